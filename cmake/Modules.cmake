@@ -1,0 +1,52 @@
+# One OBJECT library per source folder; the application library Tesmar2dll is
+# made of every module marked LIB. Tests link the modules they need directly.
+#
+#   tm_module(NAME <name> [LIB] [DEPS <targets...>])   in a source folder
+#   tm_test(NAME <name> [GUI] DEPS <targets...>)        in a tests/ folder
+#
+# Sources are every *.cpp/*.h of the folder.
+
+set_property(GLOBAL PROPERTY TM_LIB_MODULES "")
+
+function(tm_module)
+  cmake_parse_arguments(M "LIB" "NAME" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${M_NAME} OBJECT ${srcs} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  if(M_LIB)
+    set_property(GLOBAL APPEND PROPERTY TM_LIB_MODULES ${M_NAME})
+  endif()
+endfunction()
+
+set(TM_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
+
+function(tm_test)
+  cmake_parse_arguments(T "" "NAME" "DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(test_${T_NAME} ${srcs} ${T_SOURCES} ${TM_TEST_MAIN}
+                 ${CMAKE_SOURCE_DIR}/tests/common/TestUtil.cpp)
+  target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest Qt6::Widgets Qt6::Test)
+  target_compile_definitions(test_${T_NAME} PRIVATE
+    TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    TM_PROGRAM_DIR="${TM_PROGRAM_DIR}")
+  gtest_discover_tests(test_${T_NAME}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(tm_application_library)
+  get_property(mods GLOBAL PROPERTY TM_LIB_MODULES)
+  set(objs "")
+  foreach(m ${mods})
+    list(APPEND objs $<TARGET_OBJECTS:${m}>)
+  endforeach()
+  add_library(Tesmar2dll SHARED ${objs})
+  set_target_properties(Tesmar2dll PROPERTIES PREFIX "" OUTPUT_NAME Tesmar2dll
+    LIBRARY_OUTPUT_DIRECTORY ${TM_PROGRAM_DIR})
+  target_link_libraries(Tesmar2dll PRIVATE ${mods})
+  if(TARGET tm_bases)
+    add_dependencies(Tesmar2dll tm_bases)
+  endif()
+endfunction()

@@ -1,0 +1,1 @@
+// Gives every module at least one source file.
