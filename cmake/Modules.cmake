@@ -34,6 +34,10 @@ function(tm_test)
   gtest_discover_tests(test_${T_NAME}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+  # Tests read the program folder the build lays out.
+  if(TARGET tm_bases)
+    add_dependencies(test_${T_NAME} tm_bases)
+  endif()
 endfunction()
 
 function(tm_application_library)

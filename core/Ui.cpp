@@ -1,0 +1,40 @@
+#include "core/Ui.h"
+#include "platform/values/Errores.h"
+
+namespace {
+
+// Stands in until real services are installed: any question is an error,
+// so nothing is ever answered silently for the user.
+class SinServicios final : public Servicios {
+public:
+    int mensaje(const QString& texto, int, Botones) override { falla(texto); return mrCancel; }
+    void aviso(const QString& texto, const QString&, bool) override { falla(texto); }
+    void error(const QString& texto) override { falla(texto); }
+    std::unique_ptr<Espera> espera(const QString&, const QString&) override
+    {
+        struct Nada final : Espera { void ponTexto(const QString&) override {} };
+        return std::make_unique<Nada>();
+    }
+    bool pideTexto(const QString& titulo, const QString&, QString&) override { falla(titulo); return false; }
+    QString seleccionaCarpeta(const QString& titulo) override { falla(titulo); return {}; }
+    void procesaEventos() override {}
+private:
+    [[noreturn]] static void falla(const QString& texto)
+    {
+        throw Error(QStringLiteral("No hay interfaz de usuario para mostrar: ") + texto);
+    }
+};
+
+SinServicios sinServicios;
+Servicios* actuales = &sinServicios;
+
+} // namespace
+
+Servicios& Ui() { return *actuales; }
+
+Servicios* EstableceUi(Servicios* s)
+{
+    Servicios* previos = actuales;
+    actuales = s ? s : &sinServicios;
+    return previos;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Scripted user-interaction services for tests: answers are queued in order,
+// everything shown is recorded. Install with UiGuionada ui; (RAII).
+#include "core/Ui.h"
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <deque>
+
+struct MensajeVisto {
+    QString texto;
+    int tipo = -1;       // -1 for plain notices and errors
+    Botones botones = 0;
+    QString titulo;      // for notices
+};
+
+class UiGuionada : public Servicios {
+public:
+    UiGuionada() { previos_ = EstableceUi(this); }
+    ~UiGuionada() override { EstableceUi(previos_); }
+
+    // Answers for mensaje(), in order; when none is queued the default button
+    // is taken (Si, else Aceptar).
+    std::deque<int> respuestas;
+    // Answers for pideTexto(): a value, or an empty optional-like marker for cancel.
+    std::deque<QPair<bool, QString>> textos;
+    std::deque<QString> carpetas;
+
+    QList<MensajeVisto> vistos;
+    QStringList esperas;       // "titulo|texto" of every wait window shown
+    int eventosProcesados = 0;
+
+    int mensaje(const QString& texto, int tipo, Botones botones) override
+    {
+        vistos.append({texto, tipo, botones, {}});
+        if (!respuestas.empty()) { int r = respuestas.front(); respuestas.pop_front(); return r; }
+        return (botones & BotonSi) ? mrYes : mrOk;
+    }
+    void aviso(const QString& texto, const QString& titulo, bool) override { vistos.append({texto, -1, 0, titulo}); }
+    void error(const QString& texto) override { vistos.append({texto, -1, 0, QStringLiteral("Error")}); }
+    std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override
+    {
+        esperas.append(titulo + "|" + texto);
+        struct E final : Espera { void ponTexto(const QString&) override {} };
+        return std::make_unique<E>();
+    }
+    bool pideTexto(const QString&, const QString&, QString& valor) override
+    {
+        if (textos.empty()) return false;
+        auto [ok, v] = textos.front(); textos.pop_front();
+        if (ok) valor = v;
+        return ok;
+    }
+    QString seleccionaCarpeta(const QString&) override
+    {
+        if (carpetas.empty()) return {};
+        QString c = carpetas.front(); carpetas.pop_front(); return c;
+    }
+    void procesaEventos() override { ++eventosProcesados; }
+
+    QStringList textosVistos() const { QStringList l; for (auto& m : vistos) l << m.texto; return l; }
+
+private:
+    Servicios* previos_ = nullptr;
+};
