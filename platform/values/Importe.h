@@ -20,6 +20,8 @@ public:
     constexpr int64_t bruto() const { return v_; }
     long double aReal() const { return static_cast<long double>(v_) / Escala; }
     constexpr bool esCero() const { return v_ == 0; }
+    constexpr bool esNegativo() const { return v_ < 0; }
+    constexpr Importe abs() const { return v_ < 0 ? desdeBruto(-v_) : *this; }
 
     constexpr Importe operator-() const { return desdeBruto(-v_); }
     constexpr Importe operator+(Importe o) const { return desdeBruto(v_ + o.v_); }
@@ -38,6 +40,8 @@ public:
     // Returns false (and leaves *salida untouched) for anything else, or for
     // more than four decimals that are not zeros.
     static bool analiza(const QString& texto, Importe* salida);
+    // The same, raising ErrorConversion (naming the text) when it is not an amount.
+    static Importe desdeTexto(const QString& texto);
 
     // Stored form: "," decimal separator, no grouping, no trailing zeros in the
     // decimals, at most four decimals, exactly "0" for zero.
@@ -50,3 +54,8 @@ public:
 private:
     int64_t v_ = 0;
 };
+
+// A long double in the display form "#,###,##0.00" (or with `decimales`
+// decimals): "." thousands, "," decimals, halves away from zero on the decimal
+// digits of the value; never a "-" before an all-zero result.
+QString FormatoNumero(long double valor, int decimales = 2);

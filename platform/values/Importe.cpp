@@ -1,0 +1,229 @@
+#include "platform/values/Importe.h"
+#include "platform/values/Errores.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+// Rounds a long double to the nearest integer, halves away from zero, and
+// refuses what does not fit in 64 bits.
+int64_t redondeaEntero(long double x)
+{
+    if (!std::isfinite(x) || x >= 9.2233720368547758e18L || x <= -9.2233720368547758e18L)
+        throw ErrorConversion(QStringLiteral("Importe fuera de rango."));
+    return std::llround(x);
+}
+
+// Digits of a non-negative magnitude, without grouping.
+QString digitos(uint64_t n)
+{
+    return QString::number(static_cast<qulonglong>(n));
+}
+
+// "1234567" -> "1.234.567"
+QString agrupa(const QString& entero)
+{
+    QString r;
+    r.reserve(entero.size() + entero.size() / 3);
+    const int n = entero.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            r += QLatin1Char('.');
+        r += entero.at(i);
+    }
+    return r;
+}
+
+uint64_t magnitud(int64_t v)
+{
+    return v < 0 ? uint64_t(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
+} // namespace
+
+Importe Importe::desdeReal(long double valor)
+{
+    return desdeBruto(redondeaEntero(valor * Escala));
+}
+
+Importe Importe::operator*(long double factor) const
+{
+    return desdeBruto(redondeaEntero(static_cast<long double>(v_) * factor));
+}
+
+Importe Importe::operator/(long double divisor) const
+{
+    if (divisor == 0)
+        throw Error(QStringLiteral("División por cero."));
+    return desdeBruto(redondeaEntero(static_cast<long double>(v_) / divisor));
+}
+
+Importe Importe::redondeado(int decimales) const
+{
+    if (decimales >= 4)
+        return *this;
+    if (decimales < 0)
+        decimales = 0;
+    int64_t f = 1;
+    for (int i = decimales; i < 4; ++i)
+        f *= 10;
+    int64_t q = v_ / f;
+    const int64_t r = v_ % f;  // same sign as v_
+    if (r >= 0 ? 2 * r >= f : -2 * r >= f)
+        q += (v_ < 0 ? -1 : 1);
+    return desdeBruto(q * f);
+}
+
+bool Importe::analiza(const QString& texto, Importe* salida)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) {
+        if (salida)
+            *salida = Importe();
+        return true;
+    }
+    int i = 0;
+    const int n = t.size();
+    bool negativo = false;
+    if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
+        negativo = t.at(0) == QLatin1Char('-');
+        ++i;
+    }
+    uint64_t entero = 0;
+    int digitosEnteros = 0;
+    for (; i < n && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'); ++i) {
+        entero = entero * 10 + uint64_t(t.at(i).unicode() - '0');
+        if (entero > uint64_t(kMax) / Escala)
+            return false;
+        ++digitosEnteros;
+    }
+    uint64_t fraccion = 0;
+    int digitosFraccion = 0;
+    if (i < n && (t.at(i) == QLatin1Char(',') || t.at(i) == QLatin1Char('.'))) {
+        ++i;
+        for (; i < n && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'); ++i) {
+            const int d = t.at(i).unicode() - '0';
+            if (digitosFraccion < 4)
+                fraccion = fraccion * 10 + uint64_t(d);
+            else if (d != 0)
+                return false;  // more precision than an amount holds
+            ++digitosFraccion;
+        }
+    }
+    if (i != n || digitosEnteros + digitosFraccion == 0)
+        return false;
+    for (int k = digitosFraccion; k < 4; ++k)
+        fraccion *= 10;
+    const uint64_t total = entero * Escala + fraccion;
+    if (total > uint64_t(kMax))
+        return false;
+    if (salida) {
+        const int64_t v = static_cast<int64_t>(total);
+        *salida = desdeBruto(negativo ? -v : v);
+    }
+    return true;
+}
+
+Importe Importe::desdeTexto(const QString& texto)
+{
+    Importe i;
+    if (!analiza(texto, &i))
+        throw ErrorConversion(QStringLiteral("'%1' no es un importe válido.").arg(texto));
+    return i;
+}
+
+QString Importe::aTexto() const
+{
+    if (v_ == 0)
+        return QStringLiteral("0");
+    const uint64_t m = magnitud(v_);
+    QString r = digitos(m / Escala);
+    uint64_t frac = m % Escala;
+    if (frac != 0) {
+        QString f = QString::number(static_cast<qulonglong>(frac)).rightJustified(4, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        r += QLatin1Char(',') + f;
+    }
+    if (v_ < 0)
+        r.prepend(QLatin1Char('-'));
+    return r;
+}
+
+QString Importe::formato() const
+{
+    const Importe c = redondeado(2);
+    const uint64_t m = magnitud(c.v_);
+    const uint64_t centimos = m / 100;
+    QString r = agrupa(digitos(centimos / 100)) + QLatin1Char(',')
+        + QString::number(static_cast<qulonglong>(centimos % 100)).rightJustified(2, QLatin1Char('0'));
+    if (c.v_ < 0)
+        r.prepend(QLatin1Char('-'));
+    return r;
+}
+
+QString FormatoNumero(long double valor, int decimales)
+{
+    if (decimales < 0)
+        decimales = 0;
+    if (decimales > 15)
+        decimales = 15;
+    if (!std::isfinite(valor))
+        return QStringLiteral("0");
+    // Decimal digits first (18 significant, as an extended value holds them),
+    // then the decimal rounding, so binary residues like 2.34999... do not
+    // decide a half.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", valor);
+    const QString s = QString::fromLatin1(buf);
+    const bool negativo = s.startsWith(QLatin1Char('-'));
+    const int e = s.indexOf(QLatin1Char('e'));
+    QString mant = s.mid(negativo ? 1 : 0, e - (negativo ? 1 : 0));
+    mant.remove(QLatin1Char('.'));
+    const int exp = s.mid(e + 1).toInt();
+    // Digit string d0 d1 d2 ... with the decimal point after position exp.
+    // Keep the digits up to `decimales` after the point, round on the next.
+    QString digs = mant;
+    int puntoEn = exp + 1;  // number of integer digits
+    if (puntoEn <= 0) {
+        digs.prepend(QString(1 - puntoEn, QLatin1Char('0')));
+        puntoEn = 1;
+    }
+    const int corte = puntoEn + decimales;
+    if (digs.size() < corte + 1)
+        digs += QString(corte + 1 - digs.size(), QLatin1Char('0'));
+    const bool sube = digs.at(corte) >= QLatin1Char('5');
+    digs.truncate(corte);
+    if (sube) {
+        int k = corte - 1;
+        while (k >= 0) {
+            if (digs[k] == QLatin1Char('9')) {
+                digs[k] = QLatin1Char('0');
+                --k;
+            } else {
+                digs[k] = QChar(digs[k].unicode() + 1);
+                break;
+            }
+        }
+        if (k < 0) {
+            digs.prepend(QLatin1Char('1'));
+            ++puntoEn;
+        }
+    }
+    QString entero = digs.left(puntoEn);
+    while (entero.size() > 1 && entero.startsWith(QLatin1Char('0')))
+        entero.remove(0, 1);
+    const QString fraccion = digs.mid(puntoEn);
+    bool todoCero = true;
+    for (QChar ch : digs)
+        if (ch != QLatin1Char('0')) { todoCero = false; break; }
+    QString r = agrupa(entero);
+    if (decimales > 0)
+        r += QLatin1Char(',') + fraccion;
+    if (negativo && !todoCero)
+        r.prepend(QLatin1Char('-'));
+    return r;
+}
