@@ -1,0 +1,86 @@
+#pragma once
+// An SQL statement (SQLite syntax, bare table names) run on a folder. The
+// table files it names are attached on demand. Values are always bound:
+// "?" (in order, addBind) or ":name" (bind by name).
+//
+//   db::Query q(RutaDatos, "SELECT * FROM ASIENTOS WHERE FECHAA BETWEEN :d1 AND :d2 "
+//                          "ORDER BY FECHAA, REGISTRO");
+//   q.bind(":d1", desde); q.bind(":d2", hasta);
+//   for (q.open(); !q.eof(); q.next()) ... q.asString("DESCRIPCION") ...
+//
+//   db::Query u(RutaDatos, "UPDATE ASIENTOS SET AFECTADO = '' WHERE PARTIDA = ?");
+//   u.addBind(partida); int n = u.exec();
+//
+// Binding: QString binds as text (a null QString as ''), int/long long as
+// integer, Importe as its stored text, QDate as ISO text (invalid = null),
+// db::null as NULL. Results read with the same accessors as Table (dates from
+// DATE columns as "dd/mm/yyyy"). The walk goes forwards without copying rows;
+// prior(), last() and recordCount() read the whole result once into memory.
+// The same Query may be re-bound and run again.
+#include "platform/db/Value.h"
+#include "platform/values/Importe.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+
+class Query {
+public:
+    Query();
+    explicit Query(const QString& folder, const QString& sql = {});
+    ~Query();
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setFolder(const QString& folder);
+    void setSql(const QString& sql);   // closes and clears the bindings
+    QString sql() const;
+
+    void bind(int position, const Value& v);      // 1-based "?" position
+    void bind(const QString& name, const Value& v);   // ":name" (with or without ':')
+    void addBind(const Value& v);                 // the next "?"
+    void clearBindings();
+
+    void open();          // runs a statement that returns rows; positioned on the first
+    int exec();           // runs a statement; rows changed
+    void close();
+    bool isOpen() const;
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;
+    int recordCount();
+
+    int fieldCount() const;
+    QString fieldName(int i) const;
+    int fieldIndex(const QString& name) const;   // NoSuchColumnError if absent
+    bool hasField(const QString& name) const;
+
+    QString asString(const QString& field) const;
+    long long asInteger(const QString& field) const;
+    double asFloat(const QString& field) const;
+    Importe asImporte(const QString& field) const;
+    QDate asDate(const QString& field) const;
+    bool isNull(const QString& field) const;
+    Value value(const QString& field) const;
+    QString asString(int i) const;
+    long long asInteger(int i) const;
+    Importe asImporte(int i) const;
+    QDate asDate(int i) const;
+    bool isNull(int i) const;
+    Value value(int i) const;
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db
