@@ -21,13 +21,36 @@ endfunction()
 
 set(TM_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
 
+# The OBJECT modules among `ARGN` and, transitively, the modules they link:
+# linking an OBJECT library adds its objects only to the direct consumer, so a
+# test naming `tesmar` (or `platform_ini`) also needs the modules underneath.
+function(tm_object_closure out)
+  set(result "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue t)
+    if(TARGET ${t} AND NOT t IN_LIST result)
+      get_target_property(kind ${t} TYPE)
+      if(kind STREQUAL "OBJECT_LIBRARY")
+        list(APPEND result ${t})
+        get_target_property(deps ${t} LINK_LIBRARIES)
+        if(deps)
+          list(APPEND queue ${deps})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 function(tm_test)
   cmake_parse_arguments(T "" "NAME" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${T_NAME} ${srcs} ${T_SOURCES} ${TM_TEST_MAIN}
                  ${CMAKE_SOURCE_DIR}/tests/common/TestUtil.cpp)
   target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} GTest::gtest Qt6::Widgets Qt6::Test)
+  tm_object_closure(objs ${T_DEPS})
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} ${objs} GTest::gtest Qt6::Widgets Qt6::Test)
   target_compile_definitions(test_${T_NAME} PRIVATE
     TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TM_PROGRAM_DIR="${TM_PROGRAM_DIR}")

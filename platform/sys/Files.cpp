@@ -1,0 +1,150 @@
+#include "platform/sys/Files.h"
+#include "platform/sys/FileMask.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Files {
+
+namespace {
+
+constexpr QDir::Filters kTodo = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+QStringList entradas(const QString& folder, QDir::Filters filtros)
+{
+    QDir d(folder.isEmpty() ? QStringLiteral(".") : folder);
+    return d.entryList(filtros, QDir::Name | QDir::IgnoreCase);
+}
+
+QString resuelveUno(const QString& folder, const QString& name)
+{
+    const QString base = withSlash(folder);
+    if (QFileInfo::exists(base + name) || QFileInfo(base + name).isSymLink())
+        return base + name;
+    for (const QString& e : entradas(folder, kTodo))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return base + e;
+    return base + name;
+}
+
+} // namespace
+
+QString withSlash(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QStringList list(const QString& folder, const QString& mask)
+{
+    const FileMask m(mask);
+    QStringList r;
+    for (const QString& e : entradas(folder, kTodo))
+        if (m.matches(e))
+            r << e;
+    return r;
+}
+
+QStringList subfolders(const QString& folder)
+{
+    QStringList r;
+    const QString base = withSlash(folder);
+    for (const QString& e : entradas(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!QFileInfo(base + e).isSymLink())
+            r << e;
+    return r;
+}
+
+QString resolve(const QString& folder, const QString& name)
+{
+    const QStringList partes = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (partes.isEmpty())
+        return withSlash(folder) + name;
+    QString actual = folder;
+    QString ruta;
+    for (int i = 0; i < partes.size(); ++i) {
+        ruta = resuelveUno(actual, partes.at(i));
+        actual = ruta;
+    }
+    return ruta;
+}
+
+bool exists(const QString& folder, const QString& name)
+{
+    const QString p = resolve(folder, name);
+    return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    const QFileInfo origen(from);
+    if (!origen.isFile())
+        return false;
+    QFile entrada(from);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo destino(to);
+    if (destino.isDir() && !destino.isSymLink())
+        return false;
+    QSaveFile salida(to);
+    salida.setDirectWriteFallback(false);
+    if (!salida.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bloque;
+    while (!entrada.atEnd()) {
+        bloque = entrada.read(1 << 20);
+        if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) {
+            salida.cancelWriting();
+            return false;
+        }
+        if (salida.write(bloque) != bloque.size()) {
+            salida.cancelWriting();
+            return false;
+        }
+    }
+    if (entrada.error() != QFileDevice::NoError) {
+        salida.cancelWriting();
+        return false;
+    }
+    if (!salida.commit())
+        return false;
+    // No case-twins: another spelling of the same name goes away.
+    const QString carpeta = withSlash(destino.absolutePath());
+    const QString nombre = destino.fileName();
+    for (const QString& e : entradas(carpeta, kTodo))
+        if (e != nombre && e.compare(nombre, Qt::CaseInsensitive) == 0 && !QFileInfo(carpeta + e).isDir())
+            QFile::remove(carpeta + e);
+    return true;
+}
+
+bool removeFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        return false;
+    return QFile::remove(path);
+}
+
+bool emptyFolder(const QString& folder)
+{
+    const QString base = withSlash(folder);
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        return false;
+    bool todo = true;
+    for (const QString& e : entradas(base, kTodo)) {
+        const QString p = base + e;
+        const QFileInfo fi(p);
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (!emptyFolder(p) || !QDir(base).rmdir(e))
+                todo = false;
+        } else if (!QFile::remove(p)) {
+            todo = false;
+        }
+    }
+    return todo;
+}
+
+} // namespace Files

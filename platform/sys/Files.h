@@ -1,0 +1,43 @@
+#pragma once
+// File-level work on folders as the program needs it: listings that include
+// hidden and system files, copies that overwrite, case-insensitive lookup of a
+// name inside a folder (tables and documents are spelled several ways).
+// Folders are given with or without a final "/".
+#include <QString>
+#include <QStringList>
+
+namespace Files {
+
+// `folder` with a final "/" (unless empty).
+QString withSlash(const QString& folder);
+
+// Base names of the entries of `folder` (files and folders, hidden and system
+// ones included, "." and ".." never) that match the Windows mask, in
+// case-insensitive name order. Symbolic links are listed as entries.
+QStringList list(const QString& folder, const QString& mask = QStringLiteral("*"));
+// Only the sub-folders (real folders, not links to them), in the same order.
+QStringList subfolders(const QString& folder);
+
+// The path of the entry of `folder` whose name equals `name` ignoring case
+// (the exact spelling first); `name` may hold several parts ("BASES/Multi.db").
+// When nothing matches, folder + name as given.
+QString resolve(const QString& folder, const QString& name);
+// Whether resolve() finds an existing entry.
+bool exists(const QString& folder, const QString& name);
+
+// Copies the file `from` to the path `to`, replacing what is there. The data
+// goes to a temporary file first and is renamed over the target, so a failed
+// copy leaves the old target intact. A file of the target folder whose name
+// differs from the target's only in case is removed, so no case-twins remain.
+// False when `from` is not a readable file or the copy fails.
+bool copyFile(const QString& from, const QString& to);
+
+// Removes a file (or a link); false when it cannot. Never removes a folder.
+bool removeFile(const QString& path);
+
+// Empties `folder`: every file of it and of its sub-folders, then the
+// sub-folders deepest first; links are removed, never followed. What cannot be
+// removed is passed over. True when the folder ended up empty.
+bool emptyFolder(const QString& folder);
+
+} // namespace Files

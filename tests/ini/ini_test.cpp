@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/TestUtil.h"
+#include "platform/ini/IniFile.h"
+#include "platform/values/Errores.h"
+
+using testutil::TempFolder;
+using testutil::readFile;
+using testutil::writeFile;
+
+TEST(IniFile, ReadsLikeWindowsProfiles)
+{
+    TempFolder tmp;
+    const QString p = writeFile(tmp.file("DATOS.INI"),
+        "; comentario\r\n"
+        "[Datos]\r\n"
+        "Alcalde=SR. PEREZ, JUAN\r\n"
+        "  secretario  =   \"  SRA. LOPEZ \"  \r\n"
+        "FechaBloqueo=  /  /    \r\n"
+        "Tesorero='Q'\r\n"
+        "alcalde=SEGUNDO\r\n"
+        "Ruta=C:\\DATOS\\2012\\\r\n"
+        "Vacio=\r\n"
+        "Comillas=\"\r\n"
+        "[DATOS]\r\n"
+        "Habitantes=999\r\n"
+        "[Otra]\r\n"
+        "web=http://x.es/a=b\r\n");
+    const IniFile ini(p);
+    struct Caso { const char* s; const char* k; const char* esperado; };
+    const Caso casos[] = {
+        {"Datos", "Alcalde", "SR. PEREZ, JUAN"},     // commas are plain text, first key wins
+        {"datos", "SECRETARIO", "  SRA. LOPEZ "},    // one pair of quotes stripped
+        {"Datos", "FechaBloqueo", "/  /"},
+        {"Datos", "Tesorero", "Q"},
+        {"Datos", "Ruta", "C:\\DATOS\\2012\\"},       // backslashes are not escapes
+        {"Datos", "Vacio", ""},
+        {"Datos", "Comillas", "\""},
+        {"Datos", "Habitantes", "(def)"},            // a second section of the same name is ignored
+        {"OTRA", "Web", "http://x.es/a=b"},
+        {"Falta", "Alcalde", "(def)"},
+        {"Datos", "Falta", "(def)"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ini.readString(c.s, c.k, "(def)"), QString::fromUtf8(c.esperado)) << c.s << "/" << c.k;
+    EXPECT_TRUE(ini.hasKey("DATOS", "tesorero"));
+    EXPECT_EQ(ini.sections(), QStringList({"Datos", "DATOS", "Otra"}));
+}
+
+TEST(IniFile, MissingFileGivesDefaults)
+{
+    TempFolder tmp;
+    const IniFile ini(tmp.file("NADA.INI"));
+    EXPECT_FALSE(ini.existe());
+    EXPECT_EQ(ini.readString("Datos", "PathCopias", "A:\\"), "A:\\");
+}
+
+TEST(IniFile, EncodingsAndLineEnds)
+{
+    TempFolder tmp;
+    // UTF-8 with BOM, LF line ends.
+    const IniFile utf8(writeFile(tmp.file("a.ini"), "\xEF\xBB\xBF[Datos]\nAlcalde=PEÑA\n"));
+    EXPECT_EQ(utf8.readString("Datos", "Alcalde"), QString::fromUtf8("PEÑA"));
+    // An old Windows file: Windows-1252 bytes, CRLF.
+    const IniFile ansi(writeFile(tmp.file("b.ini"), "[Datos]\r\nAlcalde=PE\xD1" "A \x80\r\n"));
+    EXPECT_EQ(ansi.readString("Datos", "Alcalde"), QString::fromUtf8("PEÑA €"));
+}
+
+TEST(IniFile, WriteKeepsEverythingElse)
+{
+    TempFolder tmp;
+    const QString p = writeFile(tmp.file("CONFIG.INI"),
+        "; cabecera\r\n[datos]\r\nejercicio=2012\r\n; nota\r\nOtro=1\r\n\r\n[Resto]\r\nX=1\r\n");
+    IniFile ini(p);
+    ini.setString("Datos", "Ejercicio", "2013");            // in place
+    ini.setString("DATOS", "PathCopias", "/bak/\r\nX=inyectado"); // appended to the section, no new line
+    ini.setString("Nueva", "AutoUpdate", "0");               // new section at the end
+    ini.save();
+    EXPECT_EQ(readFile(p),
+        "; cabecera\r\n[datos]\r\nEjercicio=2013\r\n; nota\r\nOtro=1\r\nPathCopias=/bak/  X=inyectado\r\n\r\n"
+        "[Resto]\r\nX=1\r\n[Nueva]\r\nAutoUpdate=0\r\n");
+    const IniFile otra(p);
+    EXPECT_EQ(otra.readString("resto", "x"), "1");
+    EXPECT_EQ(otra.readString("datos", "pathcopias"), "/bak/  X=inyectado");
+
+    // A new file is created with UTF-8 text.
+    IniFile nuevo(tmp.file("nuevo.ini"));
+    nuevo.writeString("Datos", "Alcalde", QString::fromUtf8("MUÑOZ, ANA"));
+    EXPECT_EQ(readFile(tmp.file("nuevo.ini")), QByteArray("[Datos]\r\nAlcalde=MU\xC3\x91OZ, ANA\r\n"));
+    EXPECT_EQ(IniFile(tmp.file("nuevo.ini")).readString("datos", "alcalde"), QString::fromUtf8("MUÑOZ, ANA"));
+
+    // An LF file stays LF.
+    const QString lf = writeFile(tmp.file("lf.ini"), "[A]\nb=1");
+    IniFile(lf).writeString("A", "c", "2");
+    EXPECT_EQ(readFile(lf), "[A]\nb=1\nc=2");
+}
+
+TEST(IniFile, FailedWriteRaisesAndLeavesNoHalfFile)
+{
+    TempFolder tmp;
+    IniFile sinCarpeta(tmp.file("no/existe/DATOS.INI"));
+    try {
+        sinCarpeta.writeString("Datos", "A", "1");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.mensaje().contains("DATOS.INI"));
+    }
+    // A successful save replaces the file whole and leaves no temporary beside it.
+    IniFile bien(writeFile(tmp.file("ok/DATOS.INI"), "[Datos]\r\nA=1\r\n"));
+    bien.writeString("Datos", "A", "2");
+    EXPECT_EQ(QDir(tmp.file("ok")).entryList(QDir::Files | QDir::Hidden), QStringList{"DATOS.INI"});
+}
+
+TEST(IniFile, ReadOnlyFolderKeepsTheOldFile)
+{
+    TempFolder tmp;
+    // A read-only folder: the old content survives and no temporary file is left.
+    QDir().mkpath(tmp.file("ro"));
+    const QString p = writeFile(tmp.file("ro/DATOS.INI"), "[Datos]\r\nA=viejo\r\n");
+    QFile::setPermissions(tmp.file("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    IniFile ini(p);
+    if (QFile(tmp.file("ro/probe")).open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(tmp.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    EXPECT_THROW(ini.writeString("Datos", "A", "nuevo"), Error);
+    QFile::setPermissions(tmp.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readFile(p), "[Datos]\r\nA=viejo\r\n");
+    EXPECT_EQ(QDir(tmp.file("ro")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
