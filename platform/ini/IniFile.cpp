@@ -197,7 +197,14 @@ void IniFile::save()
         throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, f.errorString()));
     }
     const QByteArray bytes = texto.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    // QSaveFile::commit() does not see a failed flush of its buffer (disk
+    // full, size limit): flush and check first, or a cut file replaces ours.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
+        const QString motivo = f.errorString();
+        f.cancelWriting();
+        throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, motivo));
+    }
+    if (!f.commit())
         throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, f.errorString()));
     existia_ = true;
 }

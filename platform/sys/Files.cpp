@@ -105,7 +105,8 @@ bool copyFile(const QString& from, const QString& to)
             return false;
         }
     }
-    if (entrada.error() != QFileDevice::NoError) {
+    // commit() does not see a failed flush of the buffer (disk full): check it.
+    if (entrada.error() != QFileDevice::NoError || !salida.flush() || salida.error() != QFileDevice::NoError) {
         salida.cancelWriting();
         return false;
     }

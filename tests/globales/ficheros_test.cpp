@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "common/TestUtil.h"
 #include "core/Globales.h"
@@ -72,6 +74,27 @@ TEST(CopiaFicheros, CopiesOverwritingAndPassesOverFailures)
     EXPECT_TRUE(CopiaFicheros(o, d, ".*"));
     EXPECT_EQ(readFile(d + ".oculto"), "h");
     EXPECT_TRUE(CopiaFicheros(tmp.file("no-existe"), d, "*.*"));
+}
+
+TEST(Files, FailedCopyKeepsTheOldTarget)
+{
+    TempFolder tmp;
+    writeFile(tmp.file("origen/ASIENTOS.DB"), QByteArray(4096, 'n'));
+    writeFile(tmp.file("destino/ASIENTOS.DB"), "viejo");
+    // A file-size limit makes the copy fail midway, for any user.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit corto = antes;
+    corto.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &corto);
+    const bool copiado = Files::copyFile(tmp.file("origen/ASIENTOS.DB"), tmp.file("destino/ASIENTOS.DB"));
+    setrlimit(RLIMIT_FSIZE, &antes);
+    EXPECT_FALSE(copiado);
+    EXPECT_EQ(readFile(tmp.file("destino/ASIENTOS.DB")), "viejo");
+    EXPECT_EQ(QDir(tmp.file("destino")).entryList(QDir::Files | QDir::Hidden), QStringList{"ASIENTOS.DB"});
+    EXPECT_TRUE(Files::copyFile(tmp.file("origen/ASIENTOS.DB"), tmp.file("destino/ASIENTOS.DB")));
+    EXPECT_EQ(readFile(tmp.file("destino/ASIENTOS.DB")).size(), 4096);
 }
 
 TEST(BuscaFicheros, SubfoldersFirstAndHiddenIncluded)

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "common/TestUtil.h"
 #include "platform/ini/IniFile.h"
@@ -114,20 +116,26 @@ TEST(IniFile, FailedWriteRaisesAndLeavesNoHalfFile)
     EXPECT_EQ(QDir(tmp.file("ok")).entryList(QDir::Files | QDir::Hidden), QStringList{"DATOS.INI"});
 }
 
-TEST(IniFile, ReadOnlyFolderKeepsTheOldFile)
+TEST(IniFile, FailedWriteKeepsTheOldFile)
 {
     TempFolder tmp;
-    // A read-only folder: the old content survives and no temporary file is left.
-    QDir().mkpath(tmp.file("ro"));
-    const QString p = writeFile(tmp.file("ro/DATOS.INI"), "[Datos]\r\nA=viejo\r\n");
-    QFile::setPermissions(tmp.file("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString p = writeFile(tmp.file("DATOS.INI"), "[Datos]\r\nA=viejo\r\n");
     IniFile ini(p);
-    if (QFile(tmp.file("ro/probe")).open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(tmp.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    // A file-size limit makes the write fail midway, for any user.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit corto = antes;
+    corto.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &corto);
+    bool lanzado = false;
+    try {
+        ini.writeString("Datos", "A", QString(200, 'x'));
+    } catch (const Error&) {
+        lanzado = true;
     }
-    EXPECT_THROW(ini.writeString("Datos", "A", "nuevo"), Error);
-    QFile::setPermissions(tmp.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setrlimit(RLIMIT_FSIZE, &antes);
+    EXPECT_TRUE(lanzado);
     EXPECT_EQ(readFile(p), "[Datos]\r\nA=viejo\r\n");
-    EXPECT_EQ(QDir(tmp.file("ro")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"DATOS.INI"});
 }
