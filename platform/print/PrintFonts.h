@@ -1,0 +1,28 @@
+#pragma once
+// Fonts of the printed pages. A font is sized in pixels of the page's logical
+// unit (hundredths of a millimetre), never in points: point sizes follow the
+// device's resolution, not the painter's transform, and millimetre layouts
+// must hold on the screen, the printer and the PDF alike.
+#include "platform/print/PreviewPage.h"
+#include <QFont>
+#include <QFontMetricsF>
+
+namespace PrintFonts {
+
+// Installs the substitutes for the Windows report fonts ("Arial" ->
+// "Liberation Sans", its metric-compatible twin, and the like). Idempotent;
+// called by every function below.
+void installSubstitutes();
+
+// The family actually used for `name`.
+QString resolvedFamily(const QString& name);
+
+// Em size in hundredths of a millimetre of a font of `points` points.
+double emUnits(int points);
+
+// The QFont for a canvas font, sized in page units. Kerning is off, as in the
+// original drawing calls, so widths add up character by character.
+const QFont& font(const CanvasFont& spec);
+const QFontMetricsF& metrics(const CanvasFont& spec);
+
+} // namespace PrintFonts

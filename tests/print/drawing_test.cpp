@@ -1,0 +1,260 @@
+// The millimetre drawing methods, read back from the page's display list.
+#include <gtest/gtest.h>
+#include "common/UiGuionada.h"
+#include "core/ShwPreview.h"
+#include "platform/print/PageRenderer.h"
+#include "platform/print/PrintFonts.h"
+#include "print/PrintTestUtil.h"
+
+namespace {
+
+constexpr double Tol = 0.02;   // mm
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override { v.beginDoc(); }
+    const PreviewPage& page() const { return v.page(v.pageCount() - 1); }
+
+    UiGuionada ui;
+    TVistaPreliminar vista;
+    TVisor& v = *vista.Visor;
+};
+
+TEST_F(Drawing, TextAlignmentPlacesTheTextAroundX)
+{
+    for (int align : {0, 1, 2, 5}) {
+        SCOPED_TRACE(align);
+        v.beginDoc();
+        v.PintaTexto(196, 40, "Total Obligaciones", "Arial", 10, 1, 0, align);
+        const auto t = page().findText("Total Obligaciones");
+        ASSERT_TRUE(t);
+        const QRectF b = t->boundsMm;
+        EXPECT_GT(b.width(), 20);
+        EXPECT_NEAR(b.top(), 40, Tol);               // y is the top of the text
+        EXPECT_GT(t->baselineMm, 40 + 2);            // baseline = top + ascent
+        EXPECT_LT(t->baselineMm, b.bottom());
+        EXPECT_EQ(t->anchorMm, QPointF(196, 40));
+        const double edge = align == 1 ? b.right() : align == 2 ? b.center().x() : b.left();
+        EXPECT_NEAR(edge, 196, Tol);
+    }
+}
+
+TEST_F(Drawing, TextCarriesFontAndGivesTheCanvasFontBack)
+{
+    PageCanvas& c = v.canvas();
+    c.font.name = "Courier New";
+    c.font.size = 12;
+    c.font.style = CanvasFont::Italic;
+    const CanvasFont before = c.font;
+
+    v.PintaTexto(20, 20, "Entidad Local:", "Arial", 10, 5, 0x0000FF, 1);
+    EXPECT_EQ(c.font, before);
+    EXPECT_EQ(c.textAlign, TextAlign::Right);        // the alignment stays
+    v.PintaTextoAjustado(20, 30, 100, 60, "Texto ajustado", "Arial", 8, 0, 0);
+    EXPECT_EQ(c.font, before);
+    EXPECT_EQ(c.textAlign, TextAlign::Left);
+
+    const auto t = page().findText("Entidad Local:");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->font.name, "Arial");
+    EXPECT_EQ(t->font.size, 10);
+    EXPECT_EQ(t->font.style, CanvasFont::Bold | CanvasFont::Underline);
+    EXPECT_EQ(t->font.color, QColor(255, 0, 0));     // 0x0000FF is red in BGR
+}
+
+TEST(Colors, TColorIsBgr)
+{
+    EXPECT_EQ(colorFromTColor(0x000000), QColor(0, 0, 0));
+    EXPECT_EQ(colorFromTColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(colorFromTColor(0x00FF00), QColor(0, 255, 0));
+    EXPECT_EQ(colorFromTColor(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(colorFromTColor(0x123456), QColor(0x56, 0x34, 0x12));
+}
+
+TEST(Fonts, ArialIsDrawnWithItsMetricTwin)
+{
+    EXPECT_EQ(PrintFonts::resolvedFamily("Arial"), "Liberation Sans");
+    // Arial's advances: H 0.722, o 0.556, l 0.222, a 0.556 em; 10 pt = 3.528 mm.
+    CanvasFont f;
+    f.name = "Arial";
+    f.size = 10;
+    const double widthMm = PrintFonts::metrics(f).horizontalAdvance("Hola") / 100.0;
+    EXPECT_NEAR(widthMm, 2.056 * 3.5278, 0.05);
+}
+
+TEST_F(Drawing, EmptyWrappedTextDrawsNothing)
+{
+    const qsizetype before = page().items().size();
+    v.PintaTextoAjustado(20, 20, 100, 60, "", "Arial", 10, 0, 0);
+    EXPECT_EQ(page().items().size(), before);
+}
+
+TEST_F(Drawing, LongTextWrapsAtBlanksInsideTheRectangle)
+{
+    const QString text = "Modificaciones de credito aprobadas por el Pleno de la Corporacion "
+                         "en sesion ordinaria celebrada el dia quince de marzo";
+    v.PintaTextoAjustado(20, 50, 80, 100, text, "Arial", 10, 0, 0);
+    const QList<PageText> lines = page().texts();
+    ASSERT_GE(lines.size(), 3);
+    QStringList words;
+    double lastTop = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const PageText& l = lines[i];
+        SCOPED_TRACE(l.text.toStdString());
+        EXPECT_TRUE(l.wrapped);
+        EXPECT_EQ(l.clipMm, QRectF(20, 50, 60, 50));
+        EXPECT_NEAR(l.boundsMm.left(), 20, Tol);
+        EXPECT_LE(l.boundsMm.right(), 80 + Tol);
+        const double expectedTop = i == 0 ? 50 : lastTop + lines[0].boundsMm.height();
+        EXPECT_NEAR(l.boundsMm.top(), expectedTop, Tol);
+        lastTop = l.boundsMm.top();
+        EXPECT_FALSE(l.text.startsWith(' '));
+        words += l.text.split(' ');
+    }
+    EXPECT_EQ(words.join(' '), text);   // broken only between words, nothing lost
+}
+
+TEST_F(Drawing, WrappedLinesBelowTheRectangleAreLeftOut)
+{
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += "palabra ";
+    // Lines of 3.94 mm: the third would start at 57.9 mm, below the rectangle.
+    v.PintaTextoAjustado(20, 50, 60, 57, text, "Arial", 10, 0, 0);
+    const QList<PageText> lines = page().texts();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_LT(lines.back().boundsMm.top(), 57);
+    EXPECT_GT(lines.back().boundsMm.bottom(), 57);   // partly seen: clipped, kept
+}
+
+TEST_F(Drawing, LineUsesABlackPenOfTheGivenWidthAndStyle)
+{
+    v.canvas().pen.color = Qt::red;
+    v.PintaLinea(17, 60, 281, 60, 5, 2);
+    const QList<LineItem> l = page().lines();
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].from, QPointF(1700, 6000));
+    EXPECT_EQ(l[0].to, QPointF(28100, 6000));
+    EXPECT_EQ(l[0].pen.color, QColor(Qt::black));
+    EXPECT_EQ(l[0].pen.width, 5);
+    EXPECT_EQ(l[0].pen.style, CanvasPen::Dot);
+}
+
+TEST_F(Drawing, BoxWithoutShadowIsFourSides)
+{
+    v.PintaCaja(58, 10, 238, 27, 10, 1, 0);
+    EXPECT_TRUE(page().boxes().isEmpty());
+    const QList<LineItem> l = page().lines();
+    ASSERT_EQ(l.size(), 4);
+    const QList<QPair<QPointF, QPointF>> sides = {
+        {{5800, 1000}, {23800, 1000}}, {{23800, 1000}, {23800, 2700}},
+        {{23800, 2700}, {5800, 2700}}, {{5800, 2700}, {5800, 1000}}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(l[i].from, sides[i].first);
+        EXPECT_EQ(l[i].to, sides[i].second);
+        EXPECT_EQ(l[i].pen.width, 10);
+        EXPECT_EQ(l[i].pen.style, CanvasPen::Solid);
+    }
+    EXPECT_EQ(v.canvas().brush.style, CanvasBrush::Clear);
+}
+
+TEST_F(Drawing, ShadowReachesOneAndAHalfMillimetresRightAndDown)
+{
+    v.canvas().brush.color = QColor(10, 20, 30);
+    v.PintaCaja(17, 14, 196, 34, 5, 0, 1);
+    EXPECT_EQ(page().lines().size(), 4);
+    const QList<BoxItem> b = page().boxes();
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[0].rect, QRectF(QPointF(1850, 3400), QPointF(19750, 3550)));   // below
+    EXPECT_EQ(b[1].rect, QRectF(QPointF(19600, 1550), QPointF(19750, 3550)));  // right
+    for (const BoxItem& s : b) {
+        EXPECT_EQ(s.brush.style, CanvasBrush::Solid);
+        EXPECT_EQ(s.brush.color, QColor(Qt::black));
+    }
+    // Afterwards: clear brush with the earlier colour, pen width 2.
+    EXPECT_EQ(v.canvas().brush.style, CanvasBrush::Clear);
+    EXPECT_EQ(v.canvas().brush.color, QColor(10, 20, 30));
+    EXPECT_EQ(v.canvas().pen.width, 2);
+}
+
+TEST_F(Drawing, TextIsOpaqueOnlyWhileTheBrushIsSolid)
+{
+    struct Case { int relleno, sombra; bool opaque; };
+    const Case cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}, {3, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.relleno << "/" << c.sombra);
+        v.beginDoc();
+        v.PintaCaja(10, 10, 100, 30, 5, c.relleno, c.sombra);
+        v.PintaTexto(12, 12, "Dentro", "Arial", 10, 0, 0, 0);
+        const auto t = page().findText("Dentro");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->opaque, c.opaque);
+        if (c.opaque) {
+            EXPECT_EQ(t->background, QColor(Qt::white));
+        }
+    }
+}
+
+TEST_F(Drawing, EveryPageStartsWithAHalfMillimetreBlackPenAndNoFill)
+{
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const PageCanvas& c = v.canvas();
+        EXPECT_EQ(c.pen.color, QColor(Qt::black));
+        EXPECT_EQ(c.pen.width, 50);
+        EXPECT_EQ(c.brush.style, CanvasBrush::Clear);
+        v.PintaCaja(10, 10, 50, 50, 5, 0, 0);   // leaves a solid brush and a thin pen
+        v.newPage();
+    }
+    EXPECT_GE(ui.eventosProcesados, 3);         // windows kept painted between pages
+}
+
+TEST_F(Drawing, DocumentPagesAndOrientation)
+{
+    EXPECT_EQ(v.pageCount(), 1);                 // the first page exists at once
+    EXPECT_TRUE(v.isBuilding());
+    EXPECT_EQ(v.page(0).pageSize(), QSize(21000, 29700));
+    v.endDoc();
+    EXPECT_FALSE(v.isBuilding());
+    v.newPage();                                 // outside a document: ignored
+    v.PintaTexto(10, 10, "fuera", "Arial", 10, 0, 0, 0);
+    EXPECT_EQ(v.pageCount(), 1);
+    EXPECT_TRUE(v.page(0).isEmpty());
+
+    v.setOrientation(QPageLayout::Landscape);
+    v.beginDoc();
+    v.PintaTexto(10, 10, "uno", "Arial", 10, 0, 0, 0);
+    v.newPage();
+    v.PintaTexto(10, 10, "dos", "Arial", 10, 0, 0, 0);
+    v.newPage();
+    v.PintaTexto(281, 200, "tres", "Arial", 10, 0, 0, 1);
+    v.endDoc();
+    ASSERT_EQ(v.pageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(v.page(i).pageSize(), QSize(29700, 21000));
+        EXPECT_TRUE(v.page(i).isLandscape());
+    }
+    EXPECT_EQ(v.page(0).textStrings(), QStringList{"uno"});
+    EXPECT_EQ(v.page(1).textStrings(), QStringList{"dos"});
+    EXPECT_EQ(v.page(2).textStrings(), QStringList{"tres"});
+    EXPECT_EQ(v.currentPageNumber(), 1);
+
+    v.setOrientation(QPageLayout::Portrait);     // what every landscape report does after
+    v.beginDoc();
+    v.endDoc();
+    EXPECT_EQ(v.pageCount(), 1);
+    EXPECT_EQ(v.page(0).pageSize(), QSize(21000, 29700));
+}
+
+TEST(Gray, LuminanceContrastAndBrightness)
+{
+    EXPECT_EQ(PageRenderer::toGray(Qt::white, 0, 0), QColor(255, 255, 255));
+    EXPECT_EQ(PageRenderer::toGray(Qt::black, 0, 0), QColor(0, 0, 0));
+    EXPECT_EQ(PageRenderer::toGray(QColor(255, 0, 0), 0, 0), QColor(76, 76, 76));
+    EXPECT_EQ(PageRenderer::toGray(QColor(255, 0, 0), -100, 0), QColor(128, 128, 128));
+    EXPECT_EQ(PageRenderer::toGray(QColor(255, 0, 0), 0, 100), QColor(255, 255, 255));
+    EXPECT_EQ(PageRenderer::toGray(QColor(255, 0, 0), 0, -100), QColor(0, 0, 0));
+    EXPECT_EQ(PageRenderer::toGray(QColor(0, 0, 255), 100, 0), QColor(0, 0, 0));
+}
+
+} // namespace

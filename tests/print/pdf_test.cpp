@@ -1,0 +1,210 @@
+// PDF files and printing, read back with the poppler tools.
+#include <gtest/gtest.h>
+#include "common/TestUtil.h"
+#include "common/UiGuionada.h"
+#include "core/CreaPDF.h"
+#include "core/ShwPreview.h"
+#include "print/PrintTestUtil.h"
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
+#include <QToolButton>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace printtest;
+
+namespace {
+
+// A page painted by other code, of any size.
+class PaintedPage final : public PageSource {
+public:
+    PaintedPage(QSize size, QString text) : size_(size), text_(std::move(text)) {}
+    QSize pageSize() const override { return size_; }
+    void paint(QPainter& p, const Options&) const override
+    {
+        QFont f("Liberation Sans");
+        f.setPixelSize(500);
+        p.setFont(f);
+        p.drawText(QPointF(1000, 2000), text_);
+    }
+private:
+    QSize size_;
+    QString text_;
+};
+
+bool isLandscape(QSizeF s) { return s.width() > s.height(); }
+
+TEST(Pdf, SavedFromTheWindowWithItsPagesAndTexts)
+{
+    UiGuionada ui;
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("Liquidacion.pdf");
+    TVistaPreliminar vista;
+    vista.setWindowTitle("Liquidación del Presupuesto de Gastos");
+    vista.Visor->setOrientation(QPageLayout::Landscape);
+    drawPages(*vista.Visor, {"Página primera", "Segunda hoja", "Tercera ñandú"});
+    vista.eligeFicheroPDF = [&] { return path; };
+
+    vista.btnSavePDF->click();
+
+    EXPECT_TRUE(ui.vistos.isEmpty()) << ui.textosVistos().join("\n").toStdString();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(pdfPages(path), 3);
+    const QList<QSizeF> sizes = pdfPageSizes(path);
+    ASSERT_EQ(sizes.size(), 3);
+    for (const QSizeF& s : sizes) {
+        EXPECT_NEAR(s.width(), 841.89, 0.5);     // A4 landscape in points
+        EXPECT_NEAR(s.height(), 595.28, 0.5);
+    }
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains("Página primera"));
+    EXPECT_TRUE(text.contains("Segunda hoja"));
+    EXPECT_TRUE(text.contains("Tercera ñandú"));
+    EXPECT_EQ(pdfField(path, "Title"), "Liquidacion.pdf");
+    EXPECT_EQ(pdfField(path, "Creator"), "Norvanta S.L.");
+    // Nothing but the PDF is left in the folder.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"Liquidacion.pdf"});
+}
+
+TEST(Pdf, CancelledChooserWritesNothing)
+{
+    UiGuionada ui;
+    TVistaPreliminar vista;
+    drawPages(*vista.Visor, {"uno"});
+    int asked = 0;
+    vista.eligeFicheroPDF = [&] { ++asked; return QString(); };
+    vista.btnSavePDF->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ui.vistos.isEmpty());
+}
+
+TEST(Pdf, EachPageKeepsItsOrientation)
+{
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("mixto.pdf");
+    const PaintedPage portrait(A4Portrait, "vertical"), landscape(A4Landscape, "apaisada"),
+        square(QSize(20000, 20000), "cuadrada");
+    CreaPDFDeEMF({&portrait, &landscape, &square}, path);
+
+    const QList<QSizeF> sizes = pdfPageSizes(path);
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_FALSE(isLandscape(sizes[0]));
+    EXPECT_TRUE(isLandscape(sizes[1]));
+    EXPECT_NEAR(sizes[2].width(), 566.9, 0.5);   // 200 mm
+    EXPECT_NEAR(sizes[2].height(), 566.9, 0.5);
+    EXPECT_FALSE(PageRenderer::isPortrait(QSize(20000, 20000)));   // a square counts as landscape
+    const QString text = pdfText(path);
+    EXPECT_LT(text.indexOf("vertical"), text.indexOf("apaisada"));
+    EXPECT_LT(text.indexOf("apaisada"), text.indexOf("cuadrada"));
+}
+
+TEST(Pdf, UnwritablePathIsReportedNamingTheFile)
+{
+    UiGuionada ui;
+    testutil::TempFolder tmp;
+    TVistaPreliminar vista;
+    drawPages(*vista.Visor, {"uno"});
+    for (const QString& path : {tmp.file("no/existe/listado.pdf"), tmp.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        ui.vistos.clear();
+        EXPECT_FALSE(vista.GuardaComoPDF(path));
+        ASSERT_EQ(ui.vistos.size(), 1);
+        EXPECT_TRUE(ui.vistos[0].texto.contains(QDir::toNativeSeparators(path)))
+            << ui.vistos[0].texto.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(tmp.file("no")));
+}
+
+// A write that fails midway (the disk full): the earlier file survives.
+TEST(Pdf, FailedWriteLeavesTheEarlierFile)
+{
+    UiGuionada ui;
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("listado.pdf");
+    testutil::writeFile(path, "PDF anterior");
+    TVistaPreliminar vista;
+    drawPages(*vista.Visor, {"uno", "dos", "tres"});
+
+    // Every write beyond 2 KB fails with EFBIG, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = vista.GuardaComoPDF(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(ui.vistos.size(), 1);
+    EXPECT_TRUE(ui.vistos[0].texto.contains(path));
+    EXPECT_EQ(testutil::readFile(path), "PDF anterior");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"listado.pdf"});
+}
+
+TEST(Printing, RangeIsPrintedOncePerCopyWithTheCaptionAsTitle)
+{
+    UiGuionada ui;
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("impreso.pdf");
+    TVistaPreliminar vista;
+    vista.setWindowTitle("Acta de Arqueo");
+    drawPages(*vista.Visor, {"Hoja1", "Hoja2", "Hoja3", "Hoja4"});
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+
+    vista.ImprimePaginas(printer, 2, 3, 2);
+
+    EXPECT_EQ(pdfPages(path), 4);
+    const QString text = pdfText(path).simplified();
+    EXPECT_EQ(text.count("Hoja2"), 2);
+    EXPECT_EQ(text.count("Hoja3"), 2);
+    EXPECT_FALSE(text.contains("Hoja1"));
+    EXPECT_FALSE(text.contains("Hoja4"));
+    EXPECT_LT(text.indexOf("Hoja2"), text.indexOf("Hoja3"));
+    EXPECT_EQ(pdfField(path, "Title"), "Acta de Arqueo");
+    EXPECT_GE(ui.eventosProcesados, 4);
+    EXPECT_TRUE(vista.Panel(5).isEmpty());
+}
+
+TEST(Printing, LandscapePagesPrintLandscape)
+{
+    UiGuionada ui;
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("apaisado.pdf");
+    TVistaPreliminar vista;
+    vista.Visor->setOrientation(QPageLayout::Landscape);
+    drawPages(*vista.Visor, {"A", "B"});
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    vista.ImprimePaginas(printer, 1, 0, 1);
+    const QList<QSizeF> sizes = pdfPageSizes(path);
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_TRUE(isLandscape(sizes[0]));
+    EXPECT_TRUE(isLandscape(sizes[1]));
+}
+
+TEST(Printing, IgnoredWhileThePagesAreBeingBuilt)
+{
+    UiGuionada ui;
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("nada.pdf");
+    TVistaPreliminar vista;
+    vista.Visor->beginDoc();
+    vista.Visor->PintaTexto(10, 10, "a medias", "Arial", 10, 0, 0, 0);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    vista.ImprimePaginas(printer, 1, 0, 1);
+    int asked = 0;
+    vista.eligeFicheroPDF = [&] { ++asked; return tmp.file("otro.pdf"); };
+    vista.btnSavePDF->click();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(asked, 0);
+    vista.Visor->endDoc();
+}
+
+} // namespace
