@@ -368,6 +368,8 @@ QString TVistaPreliminar::Panel(int i) const
 
 int TVistaPreliminar::exec()
 {
+    if (muestraModal)
+        return muestraModal();
     setWindowState(windowState() | Qt::WindowMaximized);
     Visor->setFocus();
     return QDialog::exec();

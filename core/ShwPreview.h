@@ -115,8 +115,11 @@ public:
     // Text of status panel `i` (0: page, 1: zoom, 2: hint, 5: printing).
     QString Panel(int i) const;
 
-    // Shown modally (maximised); returns when the user closes it.
+    // Shown modally (maximised); returns when the user closes it. With
+    // `muestraModal` set, that runs instead and its result is returned: tests
+    // of the reports look at the pages there without a nested event loop.
     int exec() override;
+    std::function<int()> muestraModal;
 
     // Commands.
     void Salir1Click();

@@ -65,25 +65,38 @@ QPen qtPen(const Context& c, const CanvasPen& pen)
     return q;
 }
 
-QBrush qtBrush(const Context& c, const CanvasBrush& brush)
+// Hatch lines are drawn as geometry, about a millimetre apart, so the
+// pattern looks the same on the screen, the printer and the PDF.
+void drawHatch(Context& c, const QRectF& r, CanvasBrush::Style style, const QColor& color)
 {
-    Qt::BrushStyle style = Qt::SolidPattern;
-    switch (brush.style) {
-    case CanvasBrush::Solid: style = Qt::SolidPattern; break;
-    case CanvasBrush::Clear: return Qt::NoBrush;
-    case CanvasBrush::Horizontal: style = Qt::HorPattern; break;
-    case CanvasBrush::Vertical: style = Qt::VerPattern; break;
-    case CanvasBrush::FDiagonal: style = Qt::FDiagPattern; break;
-    case CanvasBrush::BDiagonal: style = Qt::BDiagPattern; break;
-    case CanvasBrush::Cross: style = Qt::CrossPattern; break;
-    case CanvasBrush::DiagCross: style = Qt::DiagCrossPattern; break;
-    }
-    QBrush b(c.color(brush.color), style);
-    if (style != Qt::SolidPattern) {
-        // Hatch lines about a millimetre apart whatever the device.
-        b.setTransform(QTransform::fromScale(12.5, 12.5));
-    }
-    return b;
+    constexpr double Step = 100;
+    const bool hor = style == CanvasBrush::Horizontal || style == CanvasBrush::Cross;
+    const bool ver = style == CanvasBrush::Vertical || style == CanvasBrush::Cross;
+    const bool fdiag = style == CanvasBrush::FDiagonal || style == CanvasBrush::DiagCross;
+    const bool bdiag = style == CanvasBrush::BDiagonal || style == CanvasBrush::DiagCross;
+    c.p.save();
+    c.p.setClipRect(r, Qt::IntersectClip);
+    CanvasPen pen;
+    pen.color = color;
+    pen.width = 10;
+    c.p.setPen(qtPen(c, pen));
+    QList<QLineF> lines;
+    if (hor)
+        for (double y = std::ceil(r.top() / Step) * Step; y <= r.bottom(); y += Step)
+            lines.append(QLineF(r.left(), y, r.right(), y));
+    if (ver)
+        for (double x = std::ceil(r.left() / Step) * Step; x <= r.right(); x += Step)
+            lines.append(QLineF(x, r.top(), x, r.bottom()));
+    // Diagonals on the page's grid, so neighbouring boxes line up.
+    const double h = r.height();
+    if (fdiag)   // "\\": x - y constant
+        for (double k = std::floor((r.left() - r.bottom()) / Step) * Step; k <= r.right() - r.top(); k += Step)
+            lines.append(QLineF(r.top() + k, r.top(), r.top() + k + h, r.bottom()));
+    if (bdiag)   // "////": x + y constant
+        for (double k = std::floor((r.left() + r.top()) / Step) * Step; k <= r.right() + r.bottom(); k += Step)
+            lines.append(QLineF(k - r.top(), r.top(), k - r.bottom(), r.bottom()));
+    c.p.drawLines(lines);
+    c.p.restore();
 }
 
 void draw(Context& c, const LineItem& l)
@@ -96,10 +109,15 @@ void draw(Context& c, const LineItem& l)
 
 void draw(Context& c, const BoxItem& b)
 {
-    c.p.setPen(b.outline ? qtPen(c, b.pen) : QPen(Qt::NoPen));
-    c.p.setBrush(qtBrush(c, b.brush));
-    c.p.drawRect(b.rect);
-    c.p.setBrush(Qt::NoBrush);
+    if (b.brush.style == CanvasBrush::Solid)
+        c.p.fillRect(b.rect, c.color(b.brush.color));
+    else if (b.brush.style != CanvasBrush::Clear)
+        drawHatch(c, b.rect, b.brush.style, c.color(b.brush.color));
+    if (b.outline && b.pen.style != CanvasPen::Clear) {
+        c.p.setPen(qtPen(c, b.pen));
+        c.p.setBrush(Qt::NoBrush);
+        c.p.drawRect(b.rect);
+    }
 }
 
 void draw(Context& c, const TextItem& t)

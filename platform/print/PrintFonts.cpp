@@ -22,8 +22,10 @@ QString keyOf(const CanvasFont& spec)
 
 Entry& entry(const CanvasFont& spec)
 {
-    static QHash<QString, std::shared_ptr<Entry>> cache;
-    static QString lastKey;
+    // Never destroyed: fonts must not outlive the application's font cache
+    // at exit.
+    static auto& cache = *new QHash<QString, std::shared_ptr<Entry>>;
+    static QString& lastKey = *new QString;
     static Entry* last = nullptr;
     const QString key = keyOf(spec);
     if (last && key == lastKey)

@@ -216,6 +216,16 @@ TEST_F(Window, ShownModallyUntilSalir)
     EXPECT_EQ(vista.windowTitle(), "Libro de Bancos");
 }
 
+TEST_F(Window, ModalShowingCanBeReplacedForTests)
+{
+    drawPages(*vista.Visor, {"1"});
+    int shown = 0;
+    vista.muestraModal = [&] { ++shown; return 7; };
+    EXPECT_EQ(vista.exec(), 7);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(vista.isVisible());
+}
+
 TEST(GlobalWindow, CreatedOnFirstUseAndKept)
 {
     UiGuionada ui;
