@@ -3,6 +3,11 @@
 
 namespace {
 
+[[noreturn]] void sinInterfaz(const QString& texto)
+{
+    throw Error(QStringLiteral("No hay interfaz de usuario para mostrar: ") + texto);
+}
+
 // Stands in until real services are installed: any question is an error,
 // so nothing is ever answered silently for the user.
 class SinServicios final : public Servicios {
@@ -29,6 +34,11 @@ SinServicios sinServicios;
 Servicios* actuales = &sinServicios;
 
 } // namespace
+
+// Services that do not offer these dialogs refuse them loudly.
+bool Servicios::pideNumero(PeticionNumero& p) { sinInterfaz(p.titulo); }
+bool Servicios::pideFechas(PeticionFechas& p) { sinInterfaz(p.titulo); }
+QString Servicios::pideClasificacion(const QString& tipo) { sinInterfaz(tipo); }
 
 Servicios& Ui() { return *actuales; }
 

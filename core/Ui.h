@@ -26,6 +26,25 @@ enum TipoMensaje : int {
     TipoPeligro = 0, TipoError = 1, TipoInformacion = 2, TipoConfirmacion = 3,
 };
 
+// The number dialog: what the caller proposes and what the user answered.
+struct PeticionNumero {
+    QString titulo;        // caption of the dialog
+    QString etiqueta;      // label before the edit
+    int minimo = 0;        // 0: no minimum check
+    int decimales = 0;
+    int longitud = 4;      // characters the edit takes; 0 = no limit
+    QString valor;         // proposed text; on acceptance the text typed
+};
+
+// The date-range dialog: dates as "dd/mm/yyyy" (or the blank mask), in and out.
+struct PeticionFechas {
+    QString titulo;
+    QString etiqueta1, etiqueta2;
+    QString fecha1, fecha2;
+    bool validaEjercicio = false;   // both dates inside `ejercicio`, in order
+    QString ejercicio;
+};
+
 // The wait window of a long task: closed when the object goes away.
 class Espera {
 public:
@@ -46,8 +65,15 @@ public:
     // The non-modal wait window.
     virtual std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) = 0;
     // Asks a text (upper case); false when cancelled. `valor` holds the
-    // proposed text on entry and the answer on return.
+    // proposed text on entry and the answer on return (emptied on cancel).
     virtual bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) = 0;
+    // Asks a number; true when accepted (p.valor then holds the text typed).
+    virtual bool pideNumero(PeticionNumero& p);
+    // Asks two dates; true when accepted (p.fecha1, p.fecha2 then hold them).
+    virtual bool pideFechas(PeticionFechas& p);
+    // Asks an area of expense (tipo "G") or a chapter ("C"): the digit chosen,
+    // "A" for all, "" when cancelled.
+    virtual QString pideClasificacion(const QString& tipo);
     // Folder browser; "" when cancelled.
     virtual QString seleccionaCarpeta(const QString& titulo) = 0;
     // Keeps the windows painted during a long task without taking user input;

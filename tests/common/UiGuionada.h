@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStringList>
 #include <deque>
+#include <optional>
 
 struct MensajeVisto {
     QString texto;
@@ -25,6 +26,14 @@ public:
     // Answers for pideTexto(): a value, or an empty optional-like marker for cancel.
     std::deque<QPair<bool, QString>> textos;
     std::deque<QString> carpetas;
+    // Answers for pideNumero() / pideFechas(): a value, or std::nullopt for
+    // cancel; cancel when none is queued. The requests are recorded.
+    std::deque<std::optional<QString>> numeros;
+    std::deque<std::optional<QPair<QString, QString>>> fechas;
+    // Answers for pideClasificacion() ("" = cancel, the default).
+    std::deque<QString> clasificaciones;
+    QList<PeticionNumero> numerosPedidos;
+    QList<PeticionFechas> fechasPedidas;
 
     QList<MensajeVisto> vistos;
     QStringList esperas;       // "titulo|texto" of every wait window shown
@@ -46,10 +55,29 @@ public:
     }
     bool pideTexto(const QString&, const QString&, QString& valor) override
     {
-        if (textos.empty()) return false;
+        if (textos.empty()) { valor.clear(); return false; }
         auto [ok, v] = textos.front(); textos.pop_front();
-        if (ok) valor = v;
+        valor = ok ? v : QString();
         return ok;
+    }
+    bool pideNumero(PeticionNumero& p) override
+    {
+        numerosPedidos.append(p);
+        if (numeros.empty() || !numeros.front()) { if (!numeros.empty()) numeros.pop_front(); return false; }
+        p.valor = *numeros.front(); numeros.pop_front();
+        return true;
+    }
+    bool pideFechas(PeticionFechas& p) override
+    {
+        fechasPedidas.append(p);
+        if (fechas.empty() || !fechas.front()) { if (!fechas.empty()) fechas.pop_front(); return false; }
+        p.fecha1 = fechas.front()->first; p.fecha2 = fechas.front()->second; fechas.pop_front();
+        return true;
+    }
+    QString pideClasificacion(const QString&) override
+    {
+        if (clasificaciones.empty()) return {};
+        QString c = clasificaciones.front(); clasificaciones.pop_front(); return c;
     }
     QString seleccionaCarpeta(const QString&) override
     {

@@ -1,0 +1,137 @@
+#include "core/NumEdit.h"
+#include "core/Mensajes.h"
+#include "platform/values/Errores.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTimer>
+
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAcceptDrops(false);
+    QLineEdit::setText(QStringLiteral("0"));
+}
+
+QString TNumEdit::Redondea(const QString& texto, int decimales)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return QString();
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:[,.](\\d*))?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        throw ErrorConversion(QStringLiteral("'%1' no es un valor numérico válido.").arg(texto));
+    decimales = qBound(0, decimales, 18);
+    const bool negativo = m.captured(1) == QLatin1String("-");
+    QString entero = m.captured(2);
+    if (entero.isEmpty())
+        entero = QStringLiteral("0");
+    QString fraccion = m.captured(3);
+    const bool sube = fraccion.size() > decimales && fraccion.at(decimales) >= QLatin1Char('5');
+    fraccion = fraccion.left(decimales).leftJustified(decimales, QLatin1Char('0'));
+    QString digitos = entero + fraccion;
+    if (sube) {
+        int k = digitos.size() - 1;
+        for (; k >= 0; --k) {
+            if (digitos[k] == QLatin1Char('9')) {
+                digitos[k] = QLatin1Char('0');
+            } else {
+                digitos[k] = QChar(digitos[k].unicode() + 1);
+                break;
+            }
+        }
+        if (k < 0)
+            digitos.prepend(QLatin1Char('1'));
+    }
+    QString ent = digitos.left(digitos.size() - decimales);
+    while (ent.size() > 1 && ent.startsWith(QLatin1Char('0')))
+        ent.remove(0, 1);
+    QString r = ent;
+    if (decimales > 0)
+        r += QLatin1Char(',') + digitos.right(decimales);
+    const bool cero = !digitos.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (negativo && !cero)
+        r.prepend(QLatin1Char('-'));
+    return r;
+}
+
+void TNumEdit::reformatea()
+{
+    if (!Round)
+        return;
+    try {
+        QLineEdit::setText(Redondea(text(), RoundingDecimals));
+    } catch (const Error& e) {
+        // Shown after the focus change has completed.
+        const QString m = e.mensaje();
+        QTimer::singleShot(0, this, [m] { MuestraError(m); });
+    }
+}
+
+void TNumEdit::setText(const QString& t)
+{
+    QLineEdit::setText(Round ? Redondea(t, RoundingDecimals) : t);
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent* e)
+{
+    const QString t = e->text();
+    const bool caracter = t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && (t.at(0).isPrint());
+    if (e->matches(QKeySequence::Paste)) {
+        // Only a number may come in from the clipboard.
+        QApplication::beep();
+        return;
+    }
+    if (!caracter || isReadOnly()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    const QChar c = t.at(0);
+    const QString cur = text();
+    const int ini = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int largo = hasSelectedText() ? int(selectedText().size()) : 0;
+    const QString resto = cur.left(ini) + cur.mid(ini + largo);
+    if (c.isDigit()) {
+        if (ini == 0 && resto.startsWith(QLatin1Char('-'))) {
+            QApplication::beep();
+            return;
+        }
+    } else if (c == QLatin1Char(',')) {
+        const int hay = resto.indexOf(QLatin1Char(','));
+        if (hay >= 0) {
+            // No second separator: go to the decimals already typed.
+            const int en = hay < ini ? hay : hay + largo;
+            setSelection(en + 1, int(cur.size()) - en - 1);
+            return;
+        }
+    } else if (c == QLatin1Char('-')) {
+        if (resto.contains(QLatin1Char('-')))
+            return;
+        if (ini != 0) {
+            QApplication::beep();
+            return;
+        }
+    } else {
+        QApplication::beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TNumEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (AutoRounding && e->reason() != Qt::PopupFocusReason)
+        reformatea();
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
+        reformatea();
+}

@@ -1,0 +1,101 @@
+#include "core/PideDatas.h"
+#include "core/Get.h"
+#include "core/Mensajes.h"
+#include "platform/values/Errores.h"
+#include "platform/values/Fecha.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A date edit read as a date: a blank one is not a date either.
+QDate comoFecha(TGetDate* e)
+{
+    const QDate f = e->Fecha();
+    if (!f.isValid())
+        throw ErrorConversion(QStringLiteral("'%1' no es una fecha válida.").arg(e->Text()));
+    return f;
+}
+
+} // namespace
+
+TPideFechas::TPideFechas(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PideFechas"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    GroupBox1 = new QGroupBox(this);
+    Label1 = new QLabel(QStringLiteral("Fecha:"), GroupBox1);
+    Label2 = new QLabel(QStringLiteral("Fecha:"), GroupBox1);
+    Fecha1 = new TGetDate(GroupBox1);
+    Fecha1->setObjectName(QStringLiteral("Fecha1"));
+    Fecha2 = new TGetDate(GroupBox1);
+    Fecha2->setObjectName(QStringLiteral("Fecha2"));
+    Fecha1->setFixedWidth(90);
+    Fecha2->setFixedWidth(90);
+    auto* rejilla = new QGridLayout(GroupBox1);
+    rejilla->addWidget(Label1, 0, 0);
+    rejilla->addWidget(Fecha1, 0, 1);
+    rejilla->addWidget(Label2, 1, 0);
+    rejilla->addWidget(Fecha2, 1, 1);
+
+    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnAceptar->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Cancelar"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BtnAceptar);
+    botones->addWidget(Button2);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(GroupBox1);
+    todo->addLayout(botones);
+
+    connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
+    connect(Button2, &QPushButton::clicked, this, &TPideFechas::reject);
+}
+
+void TPideFechas::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    CentraEnPrincipal(this);
+    Fecha1->setFocus(Qt::OtherFocusReason);
+}
+
+void TPideFechas::BtnAceptarClick()
+{
+    if (!ValidaEjercicio) {
+        Aceptado = true;
+        accept();
+        return;
+    }
+    const QDate desde = Fecha::desdeTexto(QStringLiteral("01/01/") + Ejercicio);
+    const QDate hasta = Fecha::desdeTexto(QStringLiteral("31/12/") + Ejercicio);
+    const QDate f1 = comoFecha(Fecha1);
+    if (f1 < desde || f1 > hasta) {
+        Fecha1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QDate f2 = comoFecha(Fecha2);
+    if (f2 < desde || f2 > hasta) {
+        Fecha2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (f2 < f1) {
+        Fecha1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Aceptado = true;
+    accept();
+}
+
+void TPideFechas::reject()
+{
+    Aceptado = false;
+    QDialog::reject();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A form created once, on first use, and kept for the whole run, so its state
+// survives between showings (the pre-created forms of the program):
+//   Precreado<TCalculador> Calculador;   ...   Calculador->Muestra();
+// LiberaPrecreados() deletes them all while the application still exists.
+#include <QPointer>
+#include <functional>
+
+namespace precreado {
+void registra(std::function<void()> libera);
+} // namespace precreado
+
+// Deletes every pre-created form made so far (at shutdown, before the
+// QApplication goes away). A later use creates a fresh one.
+void LiberaPrecreados();
+
+template <class T>
+class Precreado {
+public:
+    T* get()
+    {
+        if (!p_) {
+            p_ = new T();
+            if (!registrado_) {
+                registrado_ = true;
+                precreado::registra([this] { delete p_.data(); });
+            }
+        }
+        return p_.data();
+    }
+    T* operator->() { return get(); }
+    T& operator*() { return *get(); }
+    bool creado() const { return !p_.isNull(); }
+
+private:
+    QPointer<T> p_;
+    bool registrado_ = false;
+};

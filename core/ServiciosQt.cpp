@@ -1,0 +1,170 @@
+#include "core/ServiciosQt.h"
+#include "core/FichaPideClasificacion.h"
+#include "core/Get.h"
+#include "core/Mensajes.h"
+#include "core/PideDatas.h"
+#include "core/PideNum.h"
+#include "core/PideTexto.h"
+#include "platform/values/Errores.h"
+#include "platform/widgets/LineEdit.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+QWidget* PropietarioDialogo()
+{
+    if (QWidget* m = QApplication::activeModalWidget())
+        return m;
+    return VentanaPrincipal();
+}
+
+namespace {
+
+QString tituloAplicacion()
+{
+    QString t = QGuiApplication::applicationDisplayName();
+    return t.isEmpty() ? QStringLiteral("Tesmar2") : t;
+}
+
+// Runs a dialog modally above whatever stays on top (the wait window).
+int ejecuta(QDialog* d)
+{
+    if (HayVentanaEncima(d))
+        d->setWindowFlags(d->windowFlags() | Qt::WindowStaysOnTopHint);
+    return d->exec();
+}
+
+// Gives a dialog its owner for one showing; undone afterwards so a
+// pre-created dialog never dies with a form.
+class Prestado {
+public:
+    Prestado(QDialog* d) : d_(d)
+    {
+        QWidget* p = PropietarioDialogo();
+        if (p != d && p != d->parentWidget())
+            d->setParent(p, d->windowFlags());
+    }
+    ~Prestado()
+    {
+        if (d_ && d_->parentWidget())
+            d_->setParent(nullptr, d_->windowFlags());
+    }
+
+private:
+    QPointer<QDialog> d_;
+};
+
+} // namespace
+
+ServiciosQt::ServiciosQt() { ultimo_.start(); }
+
+int ServiciosQt::mensaje(const QString& texto, int tipo, Botones botones)
+{
+    std::unique_ptr<TFormMensaje> caja = CreaFormMensaje(texto, tipo, botones);
+    caja->setWindowTitle(TituloMensaje(tipo));
+    QPointer<TFormMensaje> vigia = caja.get();
+    if (QWidget* p = PropietarioDialogo())
+        caja->setParent(p, caja->windowFlags());
+    CentraEnPrincipal(caja.get());
+    const int r = ejecuta(caja.get());
+    if (!vigia)
+        (void)caja.release();   // went with its owner
+    return r ? r : mrCancel;
+}
+
+void ServiciosQt::aviso(const QString& texto, const QString& titulo, bool error)
+{
+    QMessageBox caja(error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                     titulo.isEmpty() ? tituloAplicacion() : titulo, texto, QMessageBox::Ok, PropietarioDialogo());
+    caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    ejecuta(&caja);
+}
+
+void ServiciosQt::error(const QString& texto)
+{
+    QMessageBox caja(QMessageBox::Critical, tituloAplicacion(), texto, QMessageBox::Ok, PropietarioDialogo());
+    caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    ejecuta(&caja);
+}
+
+std::unique_ptr<Espera> ServiciosQt::espera(const QString& titulo, const QString& texto)
+{
+    return std::make_unique<VentanaEspera>(titulo, texto);
+}
+
+bool ServiciosQt::pideTexto(const QString& titulo, const QString& etiqueta, QString& valor)
+{
+    TGetTexto* d = GetTexto.get();
+    Prestado prestado(d);
+    d->setWindowTitle(titulo.isEmpty() ? QStringLiteral("Texto") : titulo);
+    if (!etiqueta.isEmpty())
+        d->LblTexto->setText(etiqueta);
+    d->Texto->setText(valor);
+    const bool ok = ejecuta(d) == QDialog::Accepted;
+    valor = d->Texto->text();
+    return ok;
+}
+
+bool ServiciosQt::pideNumero(PeticionNumero& p)
+{
+    TPideNumero d(PropietarioDialogo());
+    d.setWindowTitle(p.titulo);
+    if (!p.etiqueta.isEmpty())
+        d.Etiqueta->setText(p.etiqueta);
+    d.Minimo = p.minimo;
+    d.Numero->setDecimals(p.decimales);
+    d.Numero->setMaxChars(p.longitud);
+    if (!p.valor.isEmpty())
+        d.Numero->setValueText(p.valor);
+    const bool ok = ejecuta(&d) == QDialog::Accepted;
+    if (!ok)
+        return false;
+    p.valor = p.minimo ? d.Resultado : d.Numero->text();
+    return true;
+}
+
+bool ServiciosQt::pideFechas(PeticionFechas& p)
+{
+    TPideFechas d(PropietarioDialogo());
+    d.setWindowTitle(p.titulo);
+    if (!p.etiqueta1.isEmpty())
+        d.Label1->setText(p.etiqueta1);
+    if (!p.etiqueta2.isEmpty())
+        d.Label2->setText(p.etiqueta2);
+    d.Fecha1->SetText(p.fecha1);
+    d.Fecha2->SetText(p.fecha2);
+    d.ValidaEjercicio = p.validaEjercicio;
+    d.Ejercicio = p.ejercicio;
+    ejecuta(&d);
+    if (!d.Aceptado)
+        return false;
+    p.fecha1 = d.Fecha1->Text();
+    p.fecha2 = d.Fecha2->Text();
+    return true;
+}
+
+QString ServiciosQt::pideClasificacion(const QString& tipo)
+{
+    TClasificacion* d = Clasificacion.get();
+    Prestado prestado(d);
+    d->Tipo = tipo;
+    return ejecuta(d) == QDialog::Accepted ? d->Codigo : QString();
+}
+
+QString ServiciosQt::seleccionaCarpeta(const QString& titulo)
+{
+    return QFileDialog::getExistingDirectory(PropietarioDialogo(), titulo, QString(), QFileDialog::ShowDirsOnly);
+}
+
+void ServiciosQt::procesaEventos()
+{
+    if (ultimo_.elapsed() < 50)
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ultimo_.restart();
+}

@@ -1,0 +1,266 @@
+#include "platform/widgets/NumericEdit.h"
+#include "platform/values/Errores.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+QString group(const QString& digits)
+{
+    QString r;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            r += QLatin1Char('.');
+        r += digits.at(i);
+    }
+    return r;
+}
+
+int64_t pow10(int n)
+{
+    int64_t f = 1;
+    while (n-- > 0)
+        f *= 10;
+    return f;
+}
+
+} // namespace
+
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAcceptDrops(false);
+    QLineEdit::setText(displayText(value_));
+}
+
+void NumericEdit::setDecimals(int decimals)
+{
+    decimals_ = qBound(0, decimals, 4);
+    setValue(value_);
+}
+
+void NumericEdit::setThousands(bool on)
+{
+    thousands_ = on;
+    setValue(value_);
+}
+
+void NumericEdit::setMinimum(Importe v) { setRange(v, max_); }
+void NumericEdit::setMaximum(Importe v) { setRange(min_, v); }
+
+void NumericEdit::setRange(Importe min, Importe max)
+{
+    min_ = min;
+    max_ = max < min ? min : max;
+    setValue(value_);
+}
+
+Importe NumericEdit::fit(Importe v) const
+{
+    v = v.redondeado(decimals_);
+    if (hasLimits()) {
+        if (v < min_)
+            v = min_;
+        if (v > max_)
+            v = max_;
+    }
+    return v;
+}
+
+QString NumericEdit::plainText(Importe v) const
+{
+    const Importe r = v.redondeado(decimals_);
+    const int64_t raw = r.bruto();
+    const uint64_t m = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    QString s = QString::number(qulonglong(m / Importe::Escala));
+    if (decimals_ > 0) {
+        const int64_t frac = int64_t(m % Importe::Escala) / pow10(4 - decimals_);
+        s += QLatin1Char(',') + QString::number(frac).rightJustified(decimals_, QLatin1Char('0'));
+    }
+    if (raw < 0)
+        s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+QString NumericEdit::displayText(Importe v) const
+{
+    QString s = plainText(v);
+    if (!thousands_)
+        return s;
+    const bool neg = s.startsWith(QLatin1Char('-'));
+    if (neg)
+        s.remove(0, 1);
+    const int comma = s.indexOf(QLatin1Char(','));
+    const QString ent = comma < 0 ? s : s.left(comma);
+    QString r = group(ent) + (comma < 0 ? QString() : s.mid(comma));
+    return neg ? QLatin1Char('-') + r : r;
+}
+
+bool NumericEdit::parse(const QString& text, Importe* out) const
+{
+    QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(",") || t == QLatin1String("-,")) {
+        *out = Importe();
+        return true;
+    }
+    // "." is the thousands separator of the shown form.
+    if (t.contains(QLatin1Char(',')) || t.count(QLatin1Char('.')) > 1
+        || (t.contains(QLatin1Char('.')) && t.size() - t.indexOf(QLatin1Char('.')) == 4))
+        t.remove(QLatin1Char('.'));
+    if (t.endsWith(QLatin1Char(',')))
+        t.chop(1);
+    return Importe::analiza(t, out);
+}
+
+Importe NumericEdit::value() const
+{
+    Importe v;
+    if (!parse(text(), &v))
+        return value_;
+    return v.redondeado(decimals_);
+}
+
+void NumericEdit::setValue(Importe v)
+{
+    const Importe nuevo = fit(v);
+    const bool changed = nuevo != value_;
+    value_ = nuevo;
+    QLineEdit::setText(hasFocus() ? plainText(value_) : displayText(value_));
+    if (changed)
+        emit valueChanged(value_);
+}
+
+void NumericEdit::setValueText(const QString& text)
+{
+    Importe v;
+    if (!parse(text, &v))
+        throw ErrorConversion(QStringLiteral("'%1' no es un valor numérico válido.").arg(text));
+    setValue(v);
+}
+
+void NumericEdit::commit()
+{
+    Importe v;
+    if (!parse(text(), &v))
+        v = value_;
+    setValue(v);
+}
+
+void NumericEdit::refuse() { QApplication::beep(); }
+
+void NumericEdit::pasteNumber()
+{
+    if (isReadOnly())
+        return;
+    Importe v;
+    const QString t = QGuiApplication::clipboard()->text();
+    if (!parse(t, &v)) {
+        refuse();
+        return;
+    }
+    setValue(v);
+    if (hasFocus())
+        selectAll();
+}
+
+void NumericEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Paste)) {
+        pasteNumber();
+        return;
+    }
+    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+        e->accept();
+        return;
+    }
+    const QString t = e->text();
+    const bool printable = t.size() == 1 && t.at(0).isPrint()
+        && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!printable || isReadOnly()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    const QChar c = t.at(0);
+    const QString cur = text();
+    const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int selLen = hasSelectedText() ? int(selectedText().size()) : 0;
+    const QString rest = cur.left(selStart) + cur.mid(selStart + selLen);
+    const QString result = cur.left(selStart) + c + cur.mid(selStart + selLen);
+
+    if (c.isDigit()) {
+        const int comma = result.indexOf(QLatin1Char(','));
+        if (comma >= 0 && result.size() - comma - 1 > decimals_) {
+            refuse();
+            return;
+        }
+        if (result.startsWith(QLatin1Char('-')) == false && selStart == 0 && rest.startsWith(QLatin1Char('-'))) {
+            refuse();
+            return;
+        }
+    } else if (c == QLatin1Char(',')) {
+        if (decimals_ == 0) {
+            refuse();
+            return;
+        }
+        const int existing = rest.indexOf(QLatin1Char(','));
+        if (existing >= 0) {
+            // A second separator jumps to the decimals already there.
+            const int at = existing < selStart ? existing : existing + selLen;
+            setSelection(at + 1, int(cur.size()) - at - 1);
+            return;
+        }
+    } else if (c == QLatin1Char('-')) {
+        if (!negativesAllowed() || selStart != 0 || rest.contains(QLatin1Char('-'))) {
+            refuse();
+            return;
+        }
+    } else if (c == QLatin1Char('.')) {
+        return;   // the thousands separator is never typed
+    } else {
+        refuse();
+        return;
+    }
+    if (maxChars_ > 0 && result.size() > maxChars_) {
+        refuse();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void NumericEdit::focusInEvent(QFocusEvent* e)
+{
+    if (e->reason() != Qt::PopupFocusReason)
+        QLineEdit::setText(plainText(value_));
+    QLineEdit::focusInEvent(e);
+}
+
+void NumericEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() == Qt::PopupFocusReason)
+        return;
+    commit();
+    QLineEdit::setText(displayText(value_));
+}
+
+void NumericEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* a : menu->actions()) {
+        const QString name = a->objectName();
+        if (name == QLatin1String("edit-paste")) {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, &NumericEdit::pasteNumber);
+        } else if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+            a->setEnabled(false);
+        }
+    }
+    menu->exec(e->globalPos());
+    delete menu;
+}

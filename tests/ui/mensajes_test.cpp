@@ -1,0 +1,201 @@
+#include "Modal.h"
+#include "common/UiGuionada.h"
+#include "core/Mensajes.h"
+#include "core/ServiciosQt.h"
+#include "platform/values/Errores.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+
+// The real services for one test.
+struct ConServiciosQt {
+    ServiciosQt servicios;
+    Servicios* previos;
+    ConServiciosQt() : previos(EstableceUi(&servicios)) {}
+    ~ConServiciosQt() { EstableceUi(previos); }
+};
+
+} // namespace
+
+TEST(MessageLayout, OneLineTextOneButton)
+{
+    const DisposicionMensaje d = messageLayout(QSize(150, 13), QSize(32, 32), 1);
+    EXPECT_EQ(d.icono, QRect(10, 10, 32, 32));
+    EXPECT_EQ(d.cliente, QSize(212, 84));           // 150 + 62, height 84
+    ASSERT_EQ(d.botones.size(), 1);
+    EXPECT_EQ(d.botones[0].top(), 52);
+    EXPECT_EQ(d.botones[0].size(), QSize(70, 24));
+    // The row is 100 wide, centred: first left = width/2 - 50 + 15.
+    EXPECT_EQ(d.botones[0].left(), 212 / 2 - 50 + 15);
+    // The text centred on the icon, right of it.
+    EXPECT_EQ(d.texto, QRect(52, 10 + 16 - 6, 150, 13));
+}
+
+TEST(MessageLayout, ShortTextKeepsMinimumWidthAndButtonRows)
+{
+    const DisposicionMensaje uno = messageLayout(QSize(20, 13), QSize(32, 32), 1);
+    EXPECT_EQ(uno.cliente.width(), 100);
+    EXPECT_EQ(uno.botones[0].left(), 15);
+    // Two buttons: row 2 x 70 + 25 + 30 = 195; three: 290.
+    const DisposicionMensaje dos = messageLayout(QSize(20, 13), QSize(32, 32), 2);
+    EXPECT_EQ(dos.cliente.width(), 195);
+    EXPECT_EQ(dos.botones[1].left() - dos.botones[0].left(), 95);
+    EXPECT_EQ(messageLayout(QSize(20, 13), QSize(32, 32), 3).cliente.width(), 290);
+}
+
+TEST(MessageLayout, TallTextStaysAboveTheButtons)
+{
+    const DisposicionMensaje d = messageLayout(QSize(300, 130), QSize(32, 32), 2);
+    EXPECT_EQ(d.cliente.height(), 130 + 10 + 24 + 18);
+    EXPECT_GE(d.texto.top(), 0);
+    for (const QRect& b : d.botones) {
+        EXPECT_GT(b.top(), d.texto.bottom());
+        EXPECT_LE(b.bottom(), d.cliente.height());
+    }
+}
+
+TEST(FormMensaje, KindsTitlesCaptionsAndOrder)
+{
+    auto caja = CreaFormMensaje(QStringLiteral("¿Seguro?"), TipoConfirmacion,
+                                BotonTerminar | BotonCancelar | BotonAceptar | BotonNo | BotonSi);
+    QStringList titulos;
+    for (QPushButton* b : caja->ListaBotones)
+        titulos << b->text();
+    EXPECT_EQ(titulos, (QStringList{"Si", "No", "Aceptar", "Cancelar", "Terminar"}));
+    EXPECT_TRUE(caja->ListaBotones[0]->isDefault());
+    EXPECT_EQ(caja->resultadoEscape(), mrCancel);
+    EXPECT_FALSE(caja->Icono->pixmap().isNull());
+    EXPECT_EQ(TituloMensaje(0), QStringLiteral("¡Peligro!"));
+    EXPECT_EQ(TituloMensaje(1), QStringLiteral("Error"));
+    EXPECT_EQ(TituloMensaje(2), QStringLiteral("Información"));
+    EXPECT_EQ(TituloMensaje(3), QStringLiteral("Confirmación"));
+    EXPECT_EQ(TituloMensaje(7), QString());
+    // Either order of CR and LF is one line break.
+    auto dos = CreaFormMensaje(QStringLiteral("a\n\rb\r\nc"), TipoInformacion, BotonAceptar);
+    EXPECT_EQ(dos->Etiqueta->text(), QStringLiteral("a\nb\nc"));
+}
+
+TEST(FormMensaje, LongTextIsWholeAboveTheButtons)
+{
+    QString largo;
+    for (int i = 0; i < 12; ++i)
+        largo += QStringLiteral("Línea %1 de un aviso bastante largo para el usuario.\n").arg(i);
+    auto caja = CreaFormMensaje(largo, TipoPeligro, BotonSi | BotonNo);
+    const QRect texto = caja->Etiqueta->geometry();
+    for (QPushButton* b : caja->ListaBotones)
+        EXPECT_GT(b->geometry().top(), texto.bottom());
+    EXPECT_LE(caja->ListaBotones[0]->geometry().bottom(), caja->height());
+}
+
+// The real box: Enter, Esc and the close box give the codes of each set.
+TEST(MuestraMensaje, CodesOfEachButtonSetWithEnterEscAndCloseBox)
+{
+    ConServiciosQt qt;
+    enum Accion { Enter, Esc, Cerrar };
+    struct Caso {
+        Botones botones;
+        Accion accion;
+        int esperado;
+    };
+    const Caso casos[] = {
+        {BotonAceptar, Enter, mrOk},
+        {BotonAceptar, Esc, mrOk},
+        {BotonAceptar, Cerrar, mrCancel},
+        {BotonSi | BotonNo, Enter, mrYes},
+        {BotonSi | BotonNo, Esc, mrNo},
+        {BotonSi | BotonNo, Cerrar, mrCancel},
+        {BotonAceptar | BotonCancelar, Enter, mrOk},
+        {BotonAceptar | BotonCancelar, Esc, mrCancel},
+        {BotonAceptar | BotonCancelar, Cerrar, mrCancel},
+        {BotonSi | BotonNo | BotonCancelar, Esc, mrCancel},
+    };
+    for (const Caso& c : casos) {
+        QString titulo;
+        testui::cuandoModal([&](QWidget* m) {
+            titulo = m->windowTitle();
+            if (c.accion == Cerrar)
+                m->close();
+            else
+                QTest::keyClick(testui::foco(m), c.accion == Enter ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        EXPECT_EQ(MuestraMensaje(QStringLiteral("Pregunta"), TipoConfirmacion, c.botones), c.esperado)
+            << "botones " << c.botones << " accion " << c.accion;
+        EXPECT_EQ(titulo, QStringLiteral("Confirmación"));
+    }
+}
+
+TEST(MuestraMensaje, ClickedButtonGivesItsResult)
+{
+    ConServiciosQt qt;
+    testui::cuandoModal([](QWidget* m) {
+        m->findChild<QPushButton*>(QStringLiteral("BotonTerminar"))->click();
+    });
+    EXPECT_EQ(MuestraMensaje(QStringLiteral("x"), TipoError, BotonAceptar | BotonTerminar), mrAbort);
+}
+
+TEST(MuestraEspera, NoButtonsNoCloseBoxOnTopAndGoneWithItsObject)
+{
+    ConServiciosQt qt;
+    QPointer<QDialog> ventana;
+    {
+        auto espera = MuestraEspera(QStringLiteral("Espere por favor"), QStringLiteral("Guardando datos en Libros Contables."));
+        ventana = static_cast<VentanaEspera*>(espera.get())->ventana();
+        ASSERT_TRUE(ventana);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_FALSE(ventana->isModal());
+        EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Espere por favor"));
+        EXPECT_TRUE(ventana->findChildren<QPushButton*>().isEmpty());
+        EXPECT_TRUE(ventana->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(ventana->windowFlags() & Qt::WindowCloseButtonHint);
+        // The user cannot close it.
+        ventana->close();
+        EXPECT_TRUE(ventana->isVisible());
+        espera->ponTexto(QStringLiteral("Otra cosa"));
+        EXPECT_EQ(ventana->findChild<QLabel*>(QStringLiteral("Etiqueta"))->text(), QStringLiteral("Otra cosa"));
+
+        // A box shown meanwhile comes above it.
+        bool encima = false;
+        testui::cuandoModal([&](QWidget* m) {
+            encima = m->windowFlags() & Qt::WindowStaysOnTopHint;
+            QTest::keyClick(testui::foco(m), Qt::Key_Return);
+        });
+        MuestraMensaje(QStringLiteral("Aviso"), TipoInformacion, BotonAceptar);
+        EXPECT_TRUE(encima);
+    }
+    EXPECT_TRUE(ventana.isNull());
+}
+
+TEST(Protege, ShowsEscapingErrorsInTheErrorBox)
+{
+    UiGuionada ui;
+    EXPECT_TRUE(Protege([] {}));
+    EXPECT_FALSE(Protege([] { throw ErrorConversion(QStringLiteral("'x' no es un importe válido.")); }));
+    EXPECT_FALSE(Protege([] { throw std::runtime_error("fallo de disco"); }));
+    EXPECT_FALSE(Protege([] { throw 5; }));
+    ASSERT_EQ(ui.vistos.size(), 3);
+    EXPECT_EQ(ui.vistos[0].texto, QStringLiteral("'x' no es un importe válido."));
+    EXPECT_EQ(ui.vistos[0].titulo, QStringLiteral("Error"));
+    EXPECT_EQ(ui.vistos[1].texto, QStringLiteral("fallo de disco"));
+
+    // As a slot: the exception never reaches the event loop.
+    QPushButton b;
+    QObject::connect(&b, &QPushButton::clicked, &b, Protegido([] { throw Error(QStringLiteral("No se pudo.")); }));
+    b.click();
+    EXPECT_EQ(ui.vistos.last().texto, QStringLiteral("No se pudo."));
+}
+
+TEST(Wrappers, GoThroughTheServices)
+{
+    UiGuionada ui;
+    ui.respuestas = {mrCancel};
+    EXPECT_FALSE(Confirma(QStringLiteral("¿Desea Borrar la Entidad?")));
+    EXPECT_EQ(ui.vistos[0].tipo, TipoConfirmacion);
+    EXPECT_EQ(ui.vistos[0].botones, Botones(BotonAceptar | BotonCancelar));
+    ui.carpetas = {QStringLiteral("/tmp/copias")};
+    EXPECT_EQ(SeleccionaCarpeta(QStringLiteral("Seleccione Carpeta para Copias")), QStringLiteral("/tmp/copias"));
+    EXPECT_EQ(SeleccionaCarpeta(QStringLiteral("Otra")), QString());
+}
