@@ -1,0 +1,541 @@
+#include "platform/db/Query.h"
+#include "platform/db/Cells.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Session.h"
+#include <QHash>
+#include <sqlite3.h>
+#include <map>
+
+namespace db {
+
+using detail::Cell;
+using detail::Session;
+
+namespace {
+
+struct QCol {
+    QString name;
+    QString table;       // table the column comes from, for messages
+    QString origin;      // its name there
+    FieldType type = FieldType::Memo;
+    bool typed = false;  // false for computed columns
+};
+
+QString u8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+} // namespace
+
+struct Query::Impl final : detail::Client {
+    QString folder, sql;
+    std::shared_ptr<Session> s;
+    bool registered = false;
+    sqlite3_stmt* st = nullptr;
+    QStringList schemas;
+
+    std::map<int, Value> posBinds;
+    std::vector<std::pair<QString, Value>> namedBinds;
+    int nextPos = 1;
+
+    bool open = false;
+    bool live = false;
+    bool onRow = false;
+    bool eofF = true, bofF = true;
+    bool emptyResult = true;
+    long long rowIndex = 0;
+    bool needResume = false;
+
+    bool materialised = false;
+    std::vector<std::vector<Value>> rows;
+    long long mpos = 0;
+
+    std::vector<QCol> cols;
+    QHash<QString, int> byName;
+    mutable QByteArray scratch;
+
+    ~Impl() override
+    {
+        finalize();
+        if (s && registered)
+            s->removeClient(this);
+    }
+
+    QString label() const { return schemas.isEmpty() ? QString() : schemas.first(); }
+
+    // ---- Client ----
+    bool usesSchema(const QString& sch) const override { return st && schemas.contains(sch); }
+    void release() override
+    {
+        if (!st)
+            return;
+        if (open && live && onRow)
+            needResume = true;
+        finalize();
+    }
+    void sessionClosed() override
+    {
+        finalize();
+        open = false;
+        needResume = false;
+        registered = false;
+        s.reset();
+    }
+
+    void finalize()
+    {
+        if (st)
+            sqlite3_finalize(st);
+        st = nullptr;
+    }
+
+    void ensureSession()
+    {
+        if (s && s->isOpen())
+            return;
+        if (s && registered)
+            s->removeClient(this);
+        registered = false;
+        s = Session::get(folder);
+        s->addClient(this);
+        registered = true;
+    }
+
+    void ensureStmt()
+    {
+        if (sql.trimmed().isEmpty())
+            throw DbError(ErrorKind::Other, QStringLiteral("La consulta no tiene ninguna sentencia SQL."));
+        ensureSession();
+        if (!st)
+            st = s->prepareUser(sql, &schemas);
+        for (const QString& sc : std::as_const(schemas))
+            s->touch(sc);
+    }
+
+    void applyBinds(sqlite3_stmt* t)
+    {
+        sqlite3_clear_bindings(t);
+        const int n = sqlite3_bind_parameter_count(t);
+        std::vector<char> bound(size_t(n) + 1, 0);
+        for (const auto& [p, v] : posBinds) {
+            if (p < 1 || p > n)
+                throw DbError(ErrorKind::Other,
+                              QStringLiteral("La consulta no tiene el parámetro número %1.").arg(p), label());
+            detail::bindValue(t, p, v);
+            bound[size_t(p)] = 1;
+        }
+        for (const auto& [name, v] : namedBinds) {
+            QString key = name.trimmed();
+            if (!key.startsWith(':') && !key.startsWith('@') && !key.startsWith('$'))
+                key.prepend(':');
+            const int i = sqlite3_bind_parameter_index(t, key.toUtf8().constData());
+            if (i == 0)
+                throw DbError(ErrorKind::Other,
+                              QStringLiteral("La consulta no tiene el parámetro %1.").arg(key), label());
+            detail::bindValue(t, i, v);
+            bound[size_t(i)] = 1;
+        }
+        for (int i = 1; i <= n; ++i)
+            if (!bound[size_t(i)]) {
+                const char* nm = sqlite3_bind_parameter_name(t, i);
+                throw DbError(ErrorKind::Other,
+                              QStringLiteral("Falta el valor del parámetro %1 de la consulta.")
+                                  .arg(nm ? u8(nm) : QString::number(i)),
+                              label());
+            }
+    }
+
+    void readCols()
+    {
+        cols.clear();
+        byName.clear();
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) {
+            QCol c;
+            c.name = u8(sqlite3_column_name(st, i));
+            const char* decl = sqlite3_column_decltype(st, i);
+            c.typed = decl != nullptr;
+            if (decl)
+                c.type = detail::parseDeclType(u8(decl)).type;
+            c.table = u8(sqlite3_column_table_name(st, i)).toUpper();
+            c.origin = u8(sqlite3_column_origin_name(st, i));
+            if (c.origin.isEmpty())
+                c.origin = c.name;
+            const QString up = c.name.toUpper();
+            if (!byName.contains(up))
+                byName.insert(up, i);
+            if (!c.table.isEmpty()) {
+                const QString q = c.table + '.' + c.origin.toUpper();
+                if (!byName.contains(q))
+                    byName.insert(q, i);
+            }
+            cols.push_back(c);
+        }
+    }
+
+    [[noreturn]] void failStep(int rc)
+    {
+        try {
+            s->failCode(rc, label());
+        } catch (...) {
+            if (st)
+                sqlite3_reset(st);
+            onRow = false;
+            throw;
+        }
+    }
+
+    // Runs the statement from the start; true when positioned on a first row.
+    bool start()
+    {
+        ensureStmt();
+        sqlite3_reset(st);
+        applyBinds(st);
+        const int rc = sqlite3_step(st);
+        rowIndex = 0;
+        if (rc == SQLITE_ROW) {
+            onRow = true;
+            return true;
+        }
+        onRow = false;
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            failStep(rc);
+        return false;
+    }
+
+    void resume()
+    {
+        if (!needResume && st)
+            return;
+        const long long target = rowIndex;
+        const bool wasOnRow = needResume || onRow;
+        needResume = false;
+        if (!wasOnRow) {
+            ensureStmt();
+            return;
+        }
+        // The statement was released while walking: run it again to the same row.
+        if (!start())
+            return;
+        while (rowIndex < target) {
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW) {
+                onRow = false;
+                eofF = true;
+                sqlite3_reset(st);
+                if (rc != SQLITE_DONE)
+                    failStep(rc);
+                return;
+            }
+            ++rowIndex;
+        }
+    }
+
+    void materialise()
+    {
+        if (materialised)
+            return;
+        requireOpen();
+        const bool wasOnRow = onRow || needResume;
+        const long long at = rowIndex;
+        needResume = false;
+        rows.clear();
+        if (start()) {
+            const int n = int(cols.size());
+            int rc;
+            do {
+                std::vector<Value> row;
+                row.reserve(size_t(n));
+                for (int i = 0; i < n; ++i)
+                    row.push_back(detail::valueOfCell(detail::cellOf(st, i)));
+                rows.push_back(std::move(row));
+            } while ((rc = sqlite3_step(st)) == SQLITE_ROW);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                failStep(rc);
+        }
+        onRow = false;
+        materialised = true;
+        live = false;
+        mpos = wasOnRow ? std::min<long long>(at, (long long)rows.size()) : (long long)rows.size();
+    }
+
+    void requireOpen() const
+    {
+        if (!open)
+            throw DbError(ErrorKind::Other, QStringLiteral("La consulta no está abierta."), label());
+    }
+
+    Cell cellAt(int i) const
+    {
+        if (i < 0 || i >= int(cols.size()))
+            throw NoSuchColumnError(QStringLiteral("La consulta no tiene el campo número %1.").arg(i + 1));
+        if (!open)
+            return Cell();
+        if (materialised) {
+            if (mpos < 0 || mpos >= (long long)rows.size())
+                return Cell();
+            return detail::cellOf(rows[size_t(mpos)][size_t(i)], scratch);
+        }
+        auto* self = const_cast<Impl*>(this);
+        self->resume();
+        if (!onRow)
+            return Cell();
+        return detail::cellOf(st, i);
+    }
+    detail::Origin origin(int i) const { return {&cols[i].table, &cols[i].origin, cols[i].type, cols[i].typed}; }
+
+    int findField(const QString& name) const
+    {
+        auto it = byName.constFind(name);
+        if (it == byName.constEnd())
+            it = byName.constFind(name.trimmed().toUpper());
+        return it == byName.constEnd() ? -1 : it.value();
+    }
+    int field(const QString& name) const
+    {
+        const int i = findField(name);
+        if (i < 0)
+            throw NoSuchColumnError(QStringLiteral("No existe el campo %1 en la consulta.").arg(name), label());
+        return i;
+    }
+
+    void closeResult()
+    {
+        if (st)
+            sqlite3_reset(st);
+        open = false;
+        live = false;
+        onRow = false;
+        needResume = false;
+        materialised = false;
+        rows.clear();
+        eofF = bofF = true;
+    }
+};
+
+Query::Query() : d(std::make_unique<Impl>()) {}
+
+Query::Query(const QString& folder, const QString& sql) : d(std::make_unique<Impl>())
+{
+    d->folder = folder;
+    d->sql = sql;
+}
+
+Query::~Query() = default;
+Query::Query(Query&&) noexcept = default;
+Query& Query::operator=(Query&&) noexcept = default;
+
+void Query::setFolder(const QString& folder)
+{
+    d->closeResult();
+    d->finalize();
+    if (d->s && d->registered)
+        d->s->removeClient(d.get());
+    d->registered = false;
+    d->s.reset();
+    d->folder = folder;
+}
+
+void Query::setSql(const QString& sql)
+{
+    d->closeResult();
+    d->finalize();
+    d->schemas.clear();
+    d->sql = sql;
+    clearBindings();
+}
+
+QString Query::sql() const { return d->sql; }
+
+void Query::bind(int position, const Value& v)
+{
+    d->posBinds[position] = v;
+    d->nextPos = std::max(d->nextPos, position + 1);
+}
+
+void Query::bind(const QString& name, const Value& v)
+{
+    for (auto& [n, val] : d->namedBinds)
+        if (n == name) {
+            val = v;
+            return;
+        }
+    d->namedBinds.emplace_back(name, v);
+}
+
+void Query::addBind(const Value& v) { bind(d->nextPos, v); }
+
+void Query::clearBindings()
+{
+    d->posBinds.clear();
+    d->namedBinds.clear();
+    d->nextPos = 1;
+}
+
+void Query::open()
+{
+    Impl& q = *d;
+    q.closeResult();
+    q.ensureStmt();
+    if (sqlite3_column_count(q.st) == 0)
+        throw DbError(ErrorKind::Other, QStringLiteral("La sentencia no devuelve filas; ejecútela con exec()."),
+                      q.label());
+    q.readCols();
+    q.open = true;
+    q.live = true;
+    try {
+        q.emptyResult = !q.start();
+    } catch (...) {
+        q.open = false;
+        throw;
+    }
+    q.bofF = true;
+    q.eofF = q.emptyResult;
+}
+
+int Query::exec()
+{
+    Impl& q = *d;
+    q.closeResult();
+    q.ensureStmt();
+    sqlite3_reset(q.st);
+    q.applyBinds(q.st);
+    int rc;
+    while ((rc = sqlite3_step(q.st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        q.failStep(rc);
+    sqlite3_reset(q.st);
+    return int(sqlite3_changes64(q.s->db()));
+}
+
+void Query::close() { d->closeResult(); }
+bool Query::isOpen() const { return d->open; }
+
+void Query::first()
+{
+    Impl& q = *d;
+    q.requireOpen();
+    if (q.materialised) {
+        q.mpos = 0;
+        q.bofF = true;
+        q.eofF = q.rows.empty();
+        return;
+    }
+    q.needResume = false;
+    q.bofF = true;
+    q.eofF = !q.start();
+}
+
+void Query::next()
+{
+    Impl& q = *d;
+    q.requireOpen();
+    if (q.materialised) {
+        if (q.mpos + 1 < (long long)q.rows.size()) {
+            ++q.mpos;
+            q.bofF = false;
+        } else {
+            q.eofF = true;
+        }
+        return;
+    }
+    q.resume();
+    if (!q.onRow) {
+        q.eofF = true;
+        return;
+    }
+    const int rc = sqlite3_step(q.st);
+    if (rc == SQLITE_ROW) {
+        ++q.rowIndex;
+        q.bofF = false;
+        return;
+    }
+    q.onRow = false;
+    q.eofF = true;
+    q.bofF = false;
+    sqlite3_reset(q.st);   // frees the read lock at once
+    if (rc != SQLITE_DONE)
+        q.failStep(rc);
+}
+
+void Query::prior()
+{
+    Impl& q = *d;
+    q.materialise();
+    if (q.rows.empty()) {
+        q.bofF = q.eofF = true;
+        return;
+    }
+    if (q.mpos > 0) {
+        q.mpos = std::min<long long>(q.mpos, (long long)q.rows.size()) - 1;
+        q.eofF = false;
+    } else {
+        q.bofF = true;
+    }
+}
+
+void Query::last()
+{
+    Impl& q = *d;
+    q.materialise();
+    q.mpos = q.rows.empty() ? 0 : (long long)q.rows.size() - 1;
+    q.eofF = true;
+    q.bofF = q.rows.empty();
+}
+
+bool Query::eof() const { return d->eofF; }
+bool Query::bof() const { return d->bofF; }
+bool Query::isEmpty() const { return d->materialised ? d->rows.empty() : d->emptyResult; }
+
+int Query::recordCount()
+{
+    Impl& q = *d;
+    q.requireOpen();
+    if (q.materialised)
+        return int(q.rows.size());
+    QString inner = q.sql.trimmed();
+    while (inner.endsWith(';'))
+        inner.chop(1);
+    q.ensureSession();
+    sqlite3_stmt* c = q.s->prepareUser(QStringLiteral("SELECT count(*) FROM (") + inner + ')', nullptr);
+    try {
+        q.applyBinds(c);
+    } catch (...) {
+        sqlite3_finalize(c);
+        throw;
+    }
+    const int rc = sqlite3_step(c);
+    const int n = rc == SQLITE_ROW ? sqlite3_column_int(c, 0) : 0;
+    sqlite3_finalize(c);
+    if (rc != SQLITE_ROW)
+        q.s->failCode(rc, q.label());
+    return n;
+}
+
+int Query::fieldCount() const { return int(d->cols.size()); }
+QString Query::fieldName(int i) const { return d->cols.at(size_t(i)).name; }
+int Query::fieldIndex(const QString& name) const { return d->field(name); }
+bool Query::hasField(const QString& name) const { return d->findField(name) >= 0; }
+
+QString Query::asString(int i) const { return detail::cellString(d->cellAt(i), d->origin(i)); }
+long long Query::asInteger(int i) const { return detail::cellInteger(d->cellAt(i), d->origin(i)); }
+Importe Query::asImporte(int i) const { return detail::cellImporte(d->cellAt(i), d->origin(i)); }
+QDate Query::asDate(int i) const { return detail::cellDate(d->cellAt(i), d->origin(i)); }
+bool Query::isNull(int i) const { return detail::cellIsNull(d->cellAt(i)); }
+Value Query::value(int i) const { return detail::cellValue(d->cellAt(i), d->origin(i)); }
+
+QString Query::asString(const QString& f) const { return asString(d->field(f)); }
+long long Query::asInteger(const QString& f) const { return asInteger(d->field(f)); }
+double Query::asFloat(const QString& f) const
+{
+    const int i = d->field(f);
+    return detail::cellFloat(d->cellAt(i), d->origin(i));
+}
+Importe Query::asImporte(const QString& f) const { return asImporte(d->field(f)); }
+QDate Query::asDate(const QString& f) const { return asDate(d->field(f)); }
+bool Query::isNull(const QString& f) const { return isNull(d->field(f)); }
+Value Query::value(const QString& f) const { return value(d->field(f)); }
+
+} // namespace db

@@ -1,0 +1,606 @@
+#include "platform/db/Session.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <algorithm>
+
+namespace db::detail {
+
+namespace {
+
+// Hidden, empty main database of every connection: anchors the super-journal
+// of transactions over several table files. Never written to.
+const QString kAnchorName = QStringLiteral(".tesmar-sesion");
+const int kBusyTimeoutMs = 3000;
+
+QHash<QString, std::shared_ptr<Session>>& registry()
+{
+    static QHash<QString, std::shared_ptr<Session>> r;
+    return r;
+}
+
+QString u(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+int authorizer(void* arg, int action, const char* a1, const char* a2, const char* dbName,
+               const char*)
+{
+    auto* s = static_cast<Session*>(arg);
+    if (s->internal_)
+        return SQLITE_OK;
+    const bool mainDb = dbName && qstrcmp(dbName, "main") == 0;
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;      // the layer alone attaches table files
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+        if (mainDb)
+            return SQLITE_DENY;  // tables live in their own files, never in the anchor
+        break;
+    default:
+        break;
+    }
+    if (s->collect_ && dbName && *dbName && !mainDb && qstrcmp(dbName, "temp") != 0) {
+        const QString name = QString::fromUtf8(dbName).toUpper();
+        if (!s->collect_->contains(name))
+            s->collect_->append(name);
+    }
+    (void)a1;
+    (void)a2;
+    return SQLITE_OK;
+}
+
+class InternalScope {
+public:
+    explicit InternalScope(Session& s) : s_(s), old_(s.internal_) { s_.internal_ = true; }
+    ~InternalScope() { s_.internal_ = old_; }
+private:
+    Session& s_;
+    bool old_;
+};
+
+} // namespace
+
+QByteArray quoteId(const QString& id)
+{
+    QByteArray r = id.toUtf8();
+    r.replace('"', "\"\"");
+    return '"' + r + '"';
+}
+
+QString labelOf(const QString& fileName) { return tableBaseName(fileName); }
+
+void bindValue(sqlite3_stmt* st, int i, const Value& v)
+{
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+    case Value::Kind::Null:
+        rc = sqlite3_bind_null(st, i);
+        break;
+    case Value::Kind::Text: {
+        const QByteArray b = v.text().toUtf8();
+        rc = sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Integer:
+        rc = sqlite3_bind_int64(st, i, v.integer());
+        break;
+    case Value::Kind::Real:
+        rc = sqlite3_bind_double(st, i, v.real());
+        break;
+    case Value::Kind::Amount: {
+        const QByteArray b = v.amount().aTexto().toUtf8();
+        rc = sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Date: {
+        const QByteArray b = v.date().toString(Qt::ISODate).toUtf8();
+        rc = sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Blob:
+        if (v.blob().isEmpty())
+            rc = sqlite3_bind_zeroblob(st, i, 0);
+        else
+            rc = sqlite3_bind_blob(st, i, v.blob().constData(), int(v.blob().size()),
+                                   SQLITE_TRANSIENT);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(ErrorKind::Other,
+                      QStringLiteral("No se puede asignar el parámetro %1 de la sentencia.").arg(i),
+                      {}, u(sqlite3_errstr(rc)));
+}
+
+// ---- registry --------------------------------------------------------------
+
+QString Session::normalizeFolder(const QString& folder)
+{
+    QString f = QDir::cleanPath(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder)
+                                    .absoluteFilePath());
+    if (!f.endsWith('/'))
+        f += '/';
+    return f;
+}
+
+std::shared_ptr<Session> Session::find(const QString& folder)
+{
+    return registry().value(normalizeFolder(folder));
+}
+
+std::shared_ptr<Session> Session::get(const QString& folder)
+{
+    const QString key = normalizeFolder(folder);
+    auto& r = registry();
+    auto it = r.find(key);
+    if (it != r.end() && it.value()->isOpen())
+        return it.value();
+    if (!QFileInfo(key).isDir())
+        throw IoError(QStringLiteral("No existe la carpeta %1.").arg(QDir::toNativeSeparators(key)));
+    auto s = std::make_shared<Session>(key);
+    s->open();
+    r.insert(key, s);
+    return s;
+}
+
+void Session::closeFolder(const QString& folder)
+{
+    if (auto s = registry().take(normalizeFolder(folder)))
+        s->close();
+}
+
+void Session::closeAll()
+{
+    const auto all = registry().values();
+    registry().clear();
+    for (const auto& s : all)
+        s->close();
+}
+
+Session::Session(const QString& folder) : folder_(folder) {}
+
+Session::~Session() { close(); }
+
+void Session::open()
+{
+    // A folder we cannot write to (a read-only copy of BASES) needs no
+    // super-journal: nothing is written there.
+    const bool writable = QFileInfo(folder_).isWritable();
+    const QByteArray mainPath = writable ? (folder_ + kAnchorName).toUtf8() : QByteArray(":memory:");
+    int rc = sqlite3_open_v2(mainPath.constData(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX
+                                 | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detail = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw IoError(QStringLiteral("No se puede abrir la carpeta de datos %1.")
+                          .arg(QDir::toNativeSeparators(folder_)),
+                      {}, detail);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    registerCollation(db_);
+    sqlite3_set_authorizer(db_, authorizer, this);
+    InternalScope scope(*this);
+    exec("PRAGMA journal_mode=DELETE", {});
+    exec("PRAGMA synchronous=FULL", {});
+    exec("PRAGMA case_sensitive_like=ON", {});
+    exec("PRAGMA foreign_keys=OFF", {});
+}
+
+void Session::close()
+{
+    if (!db_)
+        return;
+    auto self = weak_from_this().lock();   // clients may drop the last reference
+    const auto clients = clients_;
+    for (Client* c : clients)
+        c->sessionClosed();
+    clients_.clear();
+    sqlite3_stmt* st = nullptr;
+    while ((st = sqlite3_next_stmt(db_, nullptr)) != nullptr)
+        sqlite3_finalize(st);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    attached_.clear();
+    txDepth = 0;
+}
+
+void Session::addClient(Client* c) { clients_.push_back(c); }
+
+void Session::removeClient(Client* c)
+{
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), c), clients_.end());
+}
+
+// ---- files -----------------------------------------------------------------
+
+QString Session::resolve(const QString& name) const
+{
+    return resolveTableFile(folder_, name);
+}
+
+QString Session::tableOf(const QString& schema) const { return attached_.value(schema).table; }
+QString Session::pathOf(const QString& schema) const { return attached_.value(schema).path; }
+
+void Session::touch(const QString& schema)
+{
+    auto it = attached_.find(schema);
+    if (it != attached_.end())
+        it->lastUse = ++tick_;
+}
+
+Session::Pin::Pin(Session& s, const QString& schema) : s_(s), schema_(schema)
+{
+    auto it = s_.attached_.find(schema_);
+    if (it != s_.attached_.end())
+        ++it->pins;
+}
+
+Session::Pin::~Pin()
+{
+    auto it = s_.attached_.find(schema_);
+    if (it != s_.attached_.end())
+        --it->pins;
+}
+
+bool Session::tryDetach(const QString& schema)
+{
+    for (Client* c : clients_)
+        if (c->usesSchema(schema) && !c->canRelease(schema))
+            return false;
+    const auto clients = clients_;
+    for (Client* c : clients)
+        if (c->usesSchema(schema))
+            c->release();
+    InternalScope scope(*this);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "DETACH DATABASE " + quoteId(schema);
+    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return false;    // in a transaction, or still read by a statement
+    attached_.remove(schema);
+    return true;
+}
+
+void Session::makeRoom(const QString& forSchema)
+{
+    const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    while (attached_.size() >= limit) {
+        std::vector<std::pair<quint64, QString>> candidates;
+        for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
+            if (it->pins == 0 && it->exclusive == 0)
+                candidates.emplace_back(it->lastUse, it.key());
+        std::sort(candidates.begin(), candidates.end());
+        bool done = false;
+        for (const auto& c : candidates)
+            if (tryDetach(c.second)) {
+                done = true;
+                break;
+            }
+        if (!done)
+            throw DbError(ErrorKind::Other,
+                          QStringLiteral("No se pueden usar más de %1 tablas a la vez en una misma "
+                                         "sentencia o transacción (al abrir la tabla %2).")
+                              .arg(limit)
+                              .arg(forSchema),
+                          forSchema);
+    }
+}
+
+QString Session::attach(const QString& name)
+{
+    const QString schema = tableBaseName(name);
+    auto it = attached_.find(schema);
+    if (it != attached_.end()) {
+        it->lastUse = ++tick_;
+        return schema;
+    }
+    const QString path = resolve(name);
+    if (path.isEmpty())
+        throw NoSuchTableError(QStringLiteral("No existe la tabla %1 en la carpeta %2.")
+                                   .arg(tableFileName(name), QDir::toNativeSeparators(folder_)),
+                               schema);
+    makeRoom(schema);
+    InternalScope scope(*this);
+    exec("ATTACH DATABASE ? AS " + quoteId(schema), schema, {Value(path)});
+    Attached a;
+    a.path = path;
+    a.lastUse = ++tick_;
+    attached_.insert(schema, a);
+    try {
+        const QByteArray q = quoteId(schema);
+        exec("PRAGMA " + q + ".synchronous=FULL", schema);
+        // Find the table the file holds; a file copied under a new name keeps
+        // the old table name inside: give it the file's name.
+        sqlite3_stmt* st = prepare("SELECT name FROM " + q
+                                       + ".sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
+                                   schema);
+        QStringList tables;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables << u(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            failCode(rc, schema);
+        QString table;
+        for (const QString& t : tables)
+            if (t.compare(schema, Qt::CaseInsensitive) == 0)
+                table = t;
+        if (table.isEmpty() && tables.size() == 1) {
+            exec("ALTER TABLE " + q + "." + quoteId(tables.first()) + " RENAME TO " + quoteId(schema),
+                 schema);
+            table = schema;
+        }
+        if (table.isEmpty())
+            throw NoSuchTableError(QStringLiteral("El fichero %1 no contiene la tabla %2.")
+                                       .arg(QDir::toNativeSeparators(path), schema),
+                                   schema);
+        attached_[schema].table = table;
+    } catch (...) {
+        tryDetach(schema);
+        attached_.remove(schema);
+        throw;
+    }
+    return schema;
+}
+
+void Session::releaseClients(const QString& schema)
+{
+    const auto clients = clients_;
+    for (Client* c : clients)
+        if (c->usesSchema(schema))
+            c->release();
+}
+
+void Session::detachForFileWork(const QString& schema, const QString& label)
+{
+    if (!attached_.contains(schema))
+        return;
+    for (Client* c : clients_)
+        if (c->isOpenOn(schema))
+            throw LockedError(QStringLiteral("La tabla %1 está abierta.").arg(label), label);
+    if (!tryDetach(schema))
+        throw LockedError(QStringLiteral("La tabla %1 está en uso en una transacción.").arg(label),
+                          label);
+}
+
+std::vector<Column> Session::columns(const QString& schema)
+{
+    const QString table = tableOf(schema);
+    sqlite3_stmt* st = prepare("PRAGMA " + quoteId(schema) + ".table_info(" + quoteId(table) + ")",
+                               schema);
+    std::vector<Column> cols;
+    QStringList decls;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Column c;
+        c.name = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        c.quoted = quoteId(c.name);
+        const QString decl = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        const FieldDef f = parseDeclType(decl);
+        c.type = f.type;
+        c.width = f.width;
+        c.notNull = sqlite3_column_int(st, 3) != 0;
+        c.pk = sqlite3_column_int(st, 5);
+        cols.push_back(c);
+        decls << decl.trimmed().toUpper();
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        failCode(rc, schema);
+    int pkCount = 0;
+    for (const Column& c : cols)
+        pkCount += c.pk > 0 ? 1 : 0;
+    // Only a lone key declared exactly "INTEGER" is the rowid itself.
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (pkCount == 1 && cols[i].pk == 1 && decls[int(i)] == QLatin1String("INTEGER"))
+            cols[i].rowidAlias = true;
+    return cols;
+}
+
+// ---- statements ------------------------------------------------------------
+
+sqlite3_stmt* Session::prepare(const QByteArray& sql, const QString& label)
+{
+    InternalScope scope(*this);
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK)
+        failCode(rc, label);
+    return st;
+}
+
+sqlite3_stmt* Session::prepareUser(const QString& sql, QStringList* schemas)
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<std::unique_ptr<Pin>> pins;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        QStringList used;
+        collect_ = &used;
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &st, &tail);
+        collect_ = nullptr;
+        if (rc == SQLITE_OK) {
+            if (!st)
+                throw DbError(ErrorKind::Other, QStringLiteral("La sentencia SQL está vacía."));
+            for (const char* p = tail; p && *p; ++p)
+                if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\r' && *p != '\t') {
+                    sqlite3_finalize(st);
+                    throw DbError(ErrorKind::Other,
+                                  QStringLiteral("Solo se admite una sentencia SQL cada vez."));
+                }
+            for (const QString& s : used)
+                touch(s);
+            if (schemas)
+                *schemas = used;
+            return st;
+        }
+        const QString msg = u(sqlite3_errmsg(db_));
+        static const QString kNoTable = QStringLiteral("no such table: ");
+        if ((rc & 0xff) == SQLITE_ERROR && msg.startsWith(kNoTable)) {
+            QString name = msg.mid(kNoTable.size()).trimmed();
+            if (name.contains('.'))
+                name = name.section('.', 0, 0);   // "ASIENTOS.T": schema named, not attached
+            const QString schema = tableBaseName(name);
+            if (!attached_.contains(schema) && !resolve(name).isEmpty()) {
+                attach(name);
+                pins.push_back(std::make_unique<Pin>(*this, schema));
+                continue;
+            }
+            throw NoSuchTableError(QStringLiteral("No existe la tabla %1.").arg(name), name, msg);
+        }
+        if ((rc & 0xff) == SQLITE_AUTH)
+            throw DbError(ErrorKind::Other,
+                          QStringLiteral("Sentencia no permitida: las tablas se crean, adjuntan y "
+                                         "separan solo desde la capa de datos."),
+                          {}, msg);
+        failCode(rc, {}, sql);
+    }
+    throw DbError(ErrorKind::Other, QStringLiteral("La sentencia nombra demasiadas tablas."));
+}
+
+void Session::exec(const QByteArray& sql, const QString& label, const std::vector<Value>& binds)
+{
+    sqlite3_stmt* st = prepare(sql, label);
+    for (size_t i = 0; i < binds.size(); ++i)
+        bindValue(st, int(i) + 1, binds[i]);
+    int rc;
+    {
+        InternalScope scope(*this);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        failCode(rc, label);
+}
+
+void Session::fail(const QString& label, const QString& context) const
+{
+    failCode(sqlite3_extended_errcode(db_), label, context);
+}
+
+void Session::failCode(int rc, const QString& label, const QString& context) const
+{
+    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    const int code = (rc & 0xff) == (ext & 0xff) ? ext : rc;
+    QString detail = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
+    if (!context.isEmpty())
+        detail += QStringLiteral(" [") + context + ']';
+    const QString t = label.isEmpty() ? QStringLiteral("(consulta)") : label;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw LockedError(QStringLiteral("La tabla %1 está bloqueada por otro usuario.").arg(t), label,
+                          detail);
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw KeyViolationError(QStringLiteral("Clave duplicada en la tabla %1.").arg(t), label,
+                                    detail);
+        if (code == SQLITE_CONSTRAINT_NOTNULL) {
+            const QString col = detail.section(':', 1).section('.', -1).section(' ', 0, 0).trimmed();
+            throw DbError(ErrorKind::Other,
+                          QStringLiteral("El campo %1 de la tabla %2 no puede quedar vacío.")
+                              .arg(col, t),
+                          label, detail);
+        }
+        break;
+    case SQLITE_ERROR:
+        if (detail.startsWith(QStringLiteral("no such table")))
+            throw NoSuchTableError(QStringLiteral("No existe la tabla %1.")
+                                       .arg(label.isEmpty() ? detail.section(':', 1).trimmed() : t),
+                                   label, detail);
+        if (detail.startsWith(QStringLiteral("no such column"))) {
+            const QString col = detail.section(':', 1).section(' ', 1, 1).trimmed();
+            throw NoSuchColumnError(QStringLiteral("No existe el campo %1 en la tabla %2.").arg(col, t),
+                                    label, detail);
+        }
+        break;
+    case SQLITE_FULL:
+        throw IoError(QStringLiteral("No queda espacio en el disco para la tabla %1.").arg(t), label,
+                      detail);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        throw IoError(QStringLiteral("El fichero de la tabla %1 está dañado o no es una tabla.").arg(t),
+                      label, detail);
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL:
+        throw IoError(QStringLiteral("Error de lectura o escritura en la tabla %1.").arg(t), label,
+                      detail);
+    default:
+        break;
+    }
+    throw DbError(ErrorKind::Other, QStringLiteral("Error de la base de datos en la tabla %1: %2")
+                                        .arg(t, detail),
+                  label, detail);
+}
+
+void Session::rollbackAll(const QByteArray& sql)
+{
+    const auto clients = clients_;
+    for (Client* c : clients)
+        c->beforeRollback();
+    InternalScope scope(*this);
+    sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+// ---- exclusive opens -------------------------------------------------------
+
+void Session::lockExclusive(const QString& schema, const QString& label)
+{
+    auto it = attached_.find(schema);
+    if (it == attached_.end())
+        return;
+    if (it->exclusive++ > 0)
+        return;
+    const QByteArray q = quoteId(schema);
+    try {
+        exec("PRAGMA " + q + ".locking_mode=EXCLUSIVE", label);
+        if (txDepth == 0) {
+            // Taking the write lock once keeps it for as long as the mode stays exclusive.
+            exec("BEGIN EXCLUSIVE", label);
+            exec("COMMIT", label);
+        }
+    } catch (...) {
+        it = attached_.find(schema);
+        if (it != attached_.end())
+            it->exclusive = 0;
+        try {
+            exec("PRAGMA " + q + ".locking_mode=NORMAL", label);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Session::unlockExclusive(const QString& schema)
+{
+    auto it = attached_.find(schema);
+    if (it == attached_.end() || it->exclusive == 0 || --it->exclusive > 0)
+        return;
+    const QByteArray q = quoteId(schema);
+    try {
+        exec("PRAGMA " + q + ".locking_mode=NORMAL", schema);
+        // The lock goes at the next access of the file.
+        exec("SELECT count(*) FROM " + q + ".sqlite_master", schema);
+    } catch (...) {
+    }
+}
+
+} // namespace db::detail

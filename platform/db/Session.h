@@ -1,0 +1,153 @@
+#pragma once
+// Internal to the database layer: one SQLite connection per folder.
+//
+// The connection's main database is an empty anchor file in the folder (so a
+// transaction over several table files gets SQLite's super-journal and stays
+// atomic); each table file is ATTACHed under its upper-case base name when
+// first used. SQLite allows only a few attached files at once, so files are
+// detached least-recently-used first; whoever had statements on a detached
+// file (a Table, a Query) is asked to release them and comes back on its
+// next use.
+#include "platform/db/Schema.h"
+#include "platform/db/Value.h"
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db::detail {
+
+// A column as the file declares it.
+struct Column {
+    QString name;
+    QByteArray quoted;       // "\"NAME\""
+    FieldType type = FieldType::Text;
+    int width = 0;
+    bool notNull = false;
+    int pk = 0;              // position in the declared primary key, 0 = not in it
+    bool rowidAlias = false; // INTEGER PRIMARY KEY
+};
+
+// Something that holds statements on a session's attached files.
+class Client {
+public:
+    virtual ~Client() = default;
+    virtual bool usesSchema(const QString& schema) const = 0;
+    // May the file be detached now (false while holding an exclusive lock)?
+    virtual bool canRelease(const QString& schema) const { return true; }
+    // Finalise statements; keep enough state to come back on the next use.
+    virtual void release() = 0;
+    // The session is closing: drop everything.
+    virtual void sessionClosed() = 0;
+    // Before a rollback: stop reading, remember the position.
+    virtual void beforeRollback() { release(); }
+    // Whether the client is open on the file (blocks replacing or deleting it).
+    virtual bool isOpenOn(const QString& schema) const { return false; }
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    static std::shared_ptr<Session> get(const QString& folder);   // opens when needed
+    static std::shared_ptr<Session> find(const QString& folder);  // existing one or null
+    static void closeFolder(const QString& folder);
+    static void closeAll();
+    static QString normalizeFolder(const QString& folder);         // absolute, with "/"
+
+    explicit Session(const QString& folder);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const QString& folder() const { return folder_; }
+    sqlite3* db() const { return db_; }
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+
+    // Existing file of a table name in this folder (case-insensitive), or "".
+    QString resolve(const QString& name) const;
+
+    // Attaches the table file (when needed) and returns its schema name.
+    // NoSuchTableError when there is no such file.
+    QString attach(const QString& name);
+    bool isAttached(const QString& schema) const { return attached_.contains(schema); }
+    QString tableOf(const QString& schema) const;       // the table inside the file
+    QString pathOf(const QString& schema) const;
+    void touch(const QString& schema);
+    // Detaches the file so it can be replaced or deleted; LockedError while a
+    // Table is open on it or it takes part in a transaction.
+    void detachForFileWork(const QString& schema, const QString& label);
+    // Asks every client on the file to release its statements (before DDL).
+    void releaseClients(const QString& schema);
+
+    // Keeps a file attached while one operation runs.
+    class Pin {
+    public:
+        Pin(Session& s, const QString& schema);
+        ~Pin();
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+    private:
+        Session& s_;
+        QString schema_;
+    };
+
+    // Columns of the table of an attached file.
+    std::vector<Column> columns(const QString& schema);
+
+    // Statements. prepare() is for the layer's own SQL; prepareUser() for a
+    // Query's text: attaches the files it names and reports them.
+    sqlite3_stmt* prepare(const QByteArray& sql, const QString& label);
+    sqlite3_stmt* prepareUser(const QString& sql, QStringList* schemas);
+    void exec(const QByteArray& sql, const QString& label, const std::vector<Value>& binds = {});
+    [[noreturn]] void fail(const QString& label, const QString& context = {}) const;
+    [[noreturn]] void failCode(int rc, const QString& label, const QString& context = {}) const;
+
+    void addClient(Client* c);
+    void removeClient(Client* c);
+
+    // Transactions (Transaction.cpp).
+    int txDepth = 0;
+    void rollbackAll(const QByteArray& sql);
+
+    // Exclusive locks held for Tables opened exclusively.
+    void lockExclusive(const QString& schema, const QString& label);
+    void unlockExclusive(const QString& schema);
+
+    // Authorizer state (the callback is a free function).
+    bool internal_ = false;          // the layer's own statements: allow all
+    QStringList* collect_ = nullptr; // schemas a user statement reads or writes
+
+private:
+    struct Attached {
+        QString path;
+        QString table;
+        quint64 lastUse = 0;
+        int pins = 0;
+        int exclusive = 0;
+    };
+    void open();
+    void makeRoom(const QString& forSchema);
+    bool tryDetach(const QString& schema);
+
+    QString folder_;
+    sqlite3* db_ = nullptr;
+    QHash<QString, Attached> attached_;
+    std::vector<Client*> clients_;
+    quint64 tick_ = 0;
+};
+
+// Helpers shared by the layer.
+QByteArray quoteId(const QString& id);
+void bindValue(sqlite3_stmt* st, int index, const Value& v);
+int esCiCompareUtf8(const char* a, int na, const char* b, int nb);
+void registerCollation(sqlite3* db);
+FieldDef parseDeclType(const QString& decl);
+QString declType(const FieldDef& f);
+QString labelOf(const QString& fileName);   // "ASIENTOS" for messages
+
+} // namespace db::detail
