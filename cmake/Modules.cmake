@@ -63,6 +63,16 @@ function(tm_test)
   endif()
 endfunction()
 
+# An executable (tool, benchmark, program) linking OBJECT modules and what
+# they stand on:  tm_executable(NAME <name> SOURCES <files...> DEPS <targets...>)
+function(tm_executable)
+  cmake_parse_arguments(E "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${E_NAME} ${E_SOURCES})
+  target_include_directories(${E_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  tm_object_closure(objs ${E_DEPS})
+  target_link_libraries(${E_NAME} PRIVATE ${E_DEPS} ${objs})
+endfunction()
+
 function(tm_application_library)
   get_property(mods GLOBAL PROPERTY TM_LIB_MODULES)
   set(objs "")
