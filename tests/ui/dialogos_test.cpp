@@ -1,0 +1,247 @@
+#include "Modal.h"
+#include "common/UiGuionada.h"
+#include "core/FichaPideClasificacion.h"
+#include "core/Get.h"
+#include "core/PideDatas.h"
+#include "core/PideNum.h"
+#include "core/PideTexto.h"
+#include "core/ServiciosQt.h"
+#include "platform/widgets/LineEdit.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void teclea(QLineEdit* e, const QString& texto)
+{
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+}
+
+} // namespace
+
+TEST(TPideNumero, MinimumRefusesLowerAndZeroAndStaysOpen)
+{
+    UiGuionada ui;
+    TPideNumero d;
+    d.setWindowTitle(QStringLiteral("Seleccionar Ejercicio"));
+    d.Etiqueta->setText(QStringLiteral("Ejercicio: "));
+    d.Minimo = 2010;
+    d.Numero->setValue(Importe::desdeEntero(2013));
+    bool abiertoTras2009 = false, abiertoTras0 = false;
+    testui::cuandoModal([&](QWidget*) {
+        teclea(d.Numero, QStringLiteral("2009"));
+        d.Button1->click();
+        abiertoTras2009 = d.isVisible();
+        teclea(d.Numero, QStringLiteral("0"));
+        d.Button1->click();
+        abiertoTras0 = d.isVisible();
+        d.Button2->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Rejected);
+    EXPECT_TRUE(abiertoTras2009);
+    EXPECT_TRUE(abiertoTras0);
+    EXPECT_TRUE(d.Resultado.isEmpty());
+    ASSERT_EQ(ui.vistos.size(), 2);
+    EXPECT_EQ(ui.vistos[0].texto, QStringLiteral("Debe ser mayor o igual a 2010"));
+    EXPECT_EQ(ui.vistos[0].tipo, TipoPeligro);
+    EXPECT_EQ(ui.vistos[0].botones, Botones(BotonAceptar));
+    EXPECT_EQ(d.Numero->maxChars(), 4);
+    EXPECT_EQ(d.Numero->alignment() & Qt::AlignRight, Qt::AlignRight);
+
+    // An accepted value is the text typed.
+    testui::cuandoModal([&](QWidget*) {
+        teclea(d.Numero, QStringLiteral("2012"));
+        d.Button1->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_EQ(d.Resultado, QStringLiteral("2012"));
+}
+
+TEST(TPideNumero, WithoutMinimumAcceptsAndLeavesResultadoEmpty)
+{
+    UiGuionada ui;
+    TPideNumero d;
+    testui::cuandoModal([&](QWidget*) {
+        teclea(d.Numero, QStringLiteral("0"));
+        d.Button1->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_TRUE(d.Resultado.isEmpty());
+    EXPECT_TRUE(ui.vistos.isEmpty());
+}
+
+TEST(TPideFechas, YearChecksMoveTheFocusSilently)
+{
+    UiGuionada ui;
+    struct Caso {
+        const char* f1;
+        const char* f2;
+        const char* foco;   // "" when it closes accepted
+    };
+    const Caso casos[] = {
+        {"15/03/2012", "01/03/2012", "Fecha1"},
+        {"31/12/2011", "01/03/2012", "Fecha1"},
+        {"01/03/2012", "01/01/2013", "Fecha2"},
+        {"01/03/2012", "15/03/2012", ""},
+        {"01/01/2012", "31/12/2012", ""},
+    };
+    for (const Caso& c : casos) {
+        TPideFechas d;
+        d.ValidaEjercicio = true;
+        d.Ejercicio = QStringLiteral("2012");
+        d.Fecha1->SetText(QString::fromLatin1(c.f1));
+        d.Fecha2->SetText(QString::fromLatin1(c.f2));
+        QString foco;
+        bool abierto = false;
+        testui::cuandoModal([&](QWidget*) {
+            d.Fecha2->setFocus(Qt::OtherFocusReason);
+            d.BtnAceptar->click();
+            abierto = d.isVisible();
+            if (abierto) {
+                foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+                d.Button2->click();
+            }
+        });
+        d.exec();
+        EXPECT_EQ(foco, QString::fromLatin1(c.foco)) << c.f1 << " " << c.f2;
+        EXPECT_EQ(abierto, *c.foco != 0);
+        EXPECT_EQ(d.Aceptado, *c.foco == 0);
+    }
+    EXPECT_TRUE(ui.vistos.isEmpty());
+}
+
+TEST(TPideFechas, WithoutYearCheckAnyPairPassesAndBlankIsAConversionError)
+{
+    UiGuionada ui;
+    TPideFechas libre;
+    libre.Fecha1->SetText(QStringLiteral("15/03/2012"));
+    libre.Fecha2->SetText(QStringLiteral("01/03/2010"));
+    testui::cuandoModal([&](QWidget*) { libre.BtnAceptar->click(); });
+    libre.exec();
+    EXPECT_TRUE(libre.Aceptado);
+
+    TPideFechas d;
+    d.ValidaEjercicio = true;
+    d.Ejercicio = QStringLiteral("2012");
+    d.Fecha2->SetText(QStringLiteral("01/03/2012"));
+    testui::cuandoModal([&](QWidget*) {
+        d.BtnAceptar->click();
+        d.Button2->click();
+    });
+    d.exec();
+    EXPECT_FALSE(d.Aceptado);
+    ASSERT_EQ(ui.vistos.size(), 1);
+    EXPECT_TRUE(ui.vistos[0].texto.contains(QStringLiteral("no es una fecha válida")));
+}
+
+TEST(TClasificacion, ListsAndAnswers)
+{
+    struct Caso {
+        const char* tipo;
+        int indice;
+        const char* codigo;
+        int elementos;
+        const char* etiqueta;
+    };
+    const Caso casos[] = {
+        {"G", 5, "9", 7, "Área de Gastos:"},
+        {"G", 0, "A", 7, "Área de Gastos:"},
+        {"C", 9, "9", 10, "Capítulo:"},
+        {"C", 0, "A", 10, "Capítulo:"},
+    };
+    EXPECT_EQ(Clasificacion->windowTitle(), QStringLiteral("Seleccione"));
+    for (const Caso& c : casos) {
+        Clasificacion->Tipo = QString::fromLatin1(c.tipo);
+        int elementos = 0;
+        QString etiqueta;
+        testui::cuandoModal([&](QWidget*) {
+            elementos = Clasificacion->Combo->count();
+            etiqueta = Clasificacion->Texto->text();
+            Clasificacion->Combo->setCurrentIndex(c.indice);
+            Clasificacion->BtnAceptar->click();
+        });
+        EXPECT_EQ(Clasificacion->exec(), QDialog::Accepted);
+        EXPECT_EQ(Clasificacion->Codigo, QString::fromLatin1(c.codigo));
+        EXPECT_EQ(elementos, c.elementos);
+        EXPECT_EQ(etiqueta, QString::fromUtf8(c.etiqueta));
+    }
+    testui::cuandoModal([&](QWidget* m) { QTest::keyClick(testui::foco(m), Qt::Key_Escape); });
+    EXPECT_EQ(Clasificacion->exec(), QDialog::Rejected);
+    EXPECT_EQ(Clasificacion->Codigo, QString());
+}
+
+TEST(TGetTexto, UpperCaseAndEmptiedOnCancel)
+{
+    GetTexto->Texto->setText(QString());
+    QString tecleado;
+    testui::cuandoModal([&](QWidget* m) {
+        QTest::keyClicks(testui::foco(m), QStringLiteral("nomina enero"));
+        tecleado = GetTexto->Texto->text();
+        GetTexto->BtnCancelar->click();
+    });
+    EXPECT_EQ(GetTexto->exec(), QDialog::Rejected);
+    EXPECT_EQ(tecleado, QStringLiteral("NOMINA ENERO"));
+    EXPECT_EQ(GetTexto->Texto->text(), QString());
+    GetTexto->Texto->setText(QStringLiteral("algo"));
+    testui::cuandoModal([&](QWidget* m) { m->close(); });
+    GetTexto->exec();
+    EXPECT_EQ(GetTexto->Texto->text(), QString());
+}
+
+// The real services drive the real dialogs.
+TEST(ServiciosQt, AskThroughTheDialogs)
+{
+    ServiciosQt qt;
+    Servicios* previos = EstableceUi(&qt);
+
+    QString texto = QStringLiteral("propuesto");
+    testui::cuandoModal([](QWidget* m) {
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("Nombre del Apunte"));
+        GetTexto->BtnAceptar->click();
+    });
+    EXPECT_TRUE(Ui().pideTexto(QStringLiteral("Nombre del Apunte"), QString(), texto));
+    EXPECT_EQ(texto, QStringLiteral("PROPUESTO"));
+    testui::cuandoModal([](QWidget*) { GetTexto->BtnCancelar->click(); });
+    EXPECT_FALSE(Ui().pideTexto(QStringLiteral("Nombre"), QString(), texto));
+    EXPECT_EQ(texto, QString());
+
+    PeticionNumero n;
+    n.titulo = QStringLiteral("Seleccionar Ejercicio");
+    n.etiqueta = QStringLiteral("Ejercicio: ");
+    n.minimo = 2010;
+    n.valor = QStringLiteral("2013");
+    testui::cuandoModal([](QWidget* m) {
+        auto* d = static_cast<TPideNumero*>(m);
+        EXPECT_EQ(d->Etiqueta->text(), QStringLiteral("Ejercicio: "));
+        d->Button1->click();
+    });
+    EXPECT_TRUE(Ui().pideNumero(n));
+    EXPECT_EQ(n.valor, QStringLiteral("2013"));
+
+    PeticionFechas f;
+    f.titulo = QStringLiteral("Fecha Contable");
+    f.fecha1 = QStringLiteral("01/02/2012");
+    f.fecha2 = QStringLiteral("03/02/2012");
+    f.validaEjercicio = true;
+    f.ejercicio = QStringLiteral("2012");
+    testui::cuandoModal([](QWidget* m) { static_cast<TPideFechas*>(m)->BtnAceptar->click(); });
+    EXPECT_TRUE(Ui().pideFechas(f));
+    EXPECT_EQ(f.fecha2, QStringLiteral("03/02/2012"));
+    testui::cuandoModal([](QWidget* m) { static_cast<TPideFechas*>(m)->Button2->click(); });
+    EXPECT_FALSE(Ui().pideFechas(f));
+
+    testui::cuandoModal([](QWidget*) {
+        Clasificacion->Combo->setCurrentIndex(3);
+        Clasificacion->BtnAceptar->click();
+    });
+    EXPECT_EQ(Ui().pideClasificacion(QStringLiteral("C")), QStringLiteral("3"));
+    EXPECT_EQ(Clasificacion->parentWidget(), nullptr);   // lent only for the showing
+
+    EstableceUi(previos);
+}
