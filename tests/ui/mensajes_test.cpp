@@ -5,6 +5,7 @@
 #include "platform/values/Errores.h"
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
@@ -126,6 +127,21 @@ TEST(MuestraMensaje, CodesOfEachButtonSetWithEnterEscAndCloseBox)
             << "botones " << c.botones << " accion " << c.accion;
         EXPECT_EQ(titulo, QStringLiteral("Confirmación"));
     }
+}
+
+TEST(MuestraMensaje, CentredOnTheMainWindow)
+{
+    ConServiciosQt qt;
+    QMainWindow principal;
+    principal.setGeometry(100, 80, 800, 600);
+    testui::activa(&principal);
+    QPoint centro;
+    testui::cuandoModal([&](QWidget* m) {
+        centro = m->geometry().center();
+        QTest::keyClick(testui::foco(m), Qt::Key_Escape);
+    });
+    MuestraMensaje(QStringLiteral("Aviso"), TipoInformacion, BotonAceptar);
+    EXPECT_LE((centro - principal.frameGeometry().center()).manhattanLength(), 4);
 }
 
 TEST(MuestraMensaje, ClickedButtonGivesItsResult)

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -34,6 +35,7 @@ protected:
         lista->addItems({"a", "b", "c"});
         rejilla = add(new QTableWidget(3, 2));
         importe = add(new NumericEdit);
+        giro = add(new QSpinBox);
         ultima = add(new QLineEdit);
         boton = add(new QPushButton(QStringLiteral("Otro")));
         aceptar = add(new QPushButton(QStringLiteral("Aceptar")));
@@ -75,6 +77,7 @@ protected:
     QListWidget* lista;
     QTableWidget* rejilla;
     NumericEdit* importe;
+    QSpinBox* giro;
     QPushButton *boton, *aceptar;
 };
 
@@ -86,7 +89,7 @@ TEST_F(Teclado_, EnterMovesToTheNextFieldButNotInMemos)
         QWidget* desde;
         QWidget* llega;
     };
-    const Caso casos[] = {{primera, memo}, {combo, casilla}, {casilla, lista}, {importe, ultima}};
+    const Caso casos[] = {{primera, memo}, {combo, casilla}, {casilla, lista}, {importe, giro}, {giro, ultima}};
     for (const Caso& c : casos) {
         pulsa(c.desde, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), c.llega) << c.desde->metaObject()->className();
@@ -139,8 +142,12 @@ TEST_F(Teclado_, DownAndUpMoveBetweenFields)
     EXPECT_EQ(QApplication::focusWidget(), casilla);
     pulsa(aceptar, Qt::Key_Up);                     // Up also leaves a button
     EXPECT_EQ(QApplication::focusWidget(), boton);
+    giro->setValue(5);
+    pulsa(giro, Qt::Key_Down);                      // a spin box leaves instead of stepping
+    EXPECT_EQ(QApplication::focusWidget(), ultima);
+    EXPECT_EQ(giro->value(), 5);
     pulsa(ultima, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), importe);
+    EXPECT_EQ(QApplication::focusWidget(), giro);
     // A grid keeps its arrows for its rows.
     rejilla->setCurrentCell(0, 0);
     pulsa(rejilla, Qt::Key_Down);
