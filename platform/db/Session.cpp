@@ -184,6 +184,10 @@ void Session::open()
                       {}, detail);
     }
     sqlite3_extended_result_codes(db_, 1);
+    // "text" is always a name, never a string: a literal in double quotes is
+    // an error instead of silently matching a column of that name.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     registerCollation(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
@@ -319,7 +323,9 @@ QString Session::attach(const QString& name)
     attached_.insert(schema, a);
     try {
         const QByteArray q = quoteId(schema);
-        exec("PRAGMA " + q + ".synchronous=FULL", schema);
+        // Inside a transaction the level cannot change; it is FULL by default anyway.
+        if (sqlite3_get_autocommit(db_))
+            exec("PRAGMA " + q + ".synchronous=FULL", schema);
         // Find the table the file holds; a file copied under a new name keeps
         // the old table name inside: give it the file's name.
         sqlite3_stmt* st = prepare("SELECT name FROM " + q

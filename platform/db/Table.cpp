@@ -270,10 +270,19 @@ struct Table::Impl final : detail::Client {
                 colls = info.colls;
                 // The key tail added to break ties is not part of what the index names.
                 indexFields = fields;
-                while (indexFields.size() > 1 && colls.value(int(indexFields.size()) - 1) == QLatin1String("BINARY")
-                       && pk.contains(indexFields.last(), Qt::CaseInsensitive)
-                       && !(fields.size() == pk.size()))
-                    indexFields.removeLast();
+                for (int n = 1; n < fields.size(); ++n) {
+                    QStringList tail;
+                    for (const QString& k : pk)
+                        if (!fields.mid(0, n).contains(k, Qt::CaseInsensitive))
+                            tail << k.toUpper();
+                    QStringList rest;
+                    for (const QString& f : fields.mid(n))
+                        rest << f.toUpper();
+                    if (!tail.isEmpty() && rest == tail) {
+                        indexFields = fields.mid(0, n);
+                        break;
+                    }
+                }
             } else {
                 for (const QString& f : idx.split(';', Qt::SkipEmptyParts)) {
                     const int i = findField(f.trimmed());
@@ -701,7 +710,6 @@ struct Table::Impl final : detail::Client {
                     if (mod[i])
                         detail::bindValue(st, n++, buf[i]);
                 sqlite3_bind_int64(st, n, editRowid);
-                resetStream();
                 const int rc = sqlite3_step(st);
                 if (rc != SQLITE_DONE)
                     failStep(st, rc);

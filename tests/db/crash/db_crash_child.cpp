@@ -20,6 +20,9 @@ int main(int argc, char** argv)
         t.edit();
         t.setString("DESCRIPCION", QString(100, QChar('X')) + QString::number(n));
         t.setString("OPERACION", "REESCRI");
+        for (int i = 0; i < t.fieldCount(); ++i)
+            if (t.fieldName(i).startsWith("NOTA"))
+                t.setValue(i, QString(1000, QChar('0' + n % 10)));
         t.post();
         if (++n == stopAt) {
             std::printf("READY\n");

@@ -1,0 +1,136 @@
+// Transactions over several table files, and a writer killed mid-way.
+#include "DbFixture.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include <QFile>
+#include <QProcess>
+
+using namespace dbtest;
+
+namespace {
+
+void fillTwo(const QString& dir)
+{
+    db::createTable(dir, journal());
+    db::createTable(dir, named());
+    db::Table a(dir, "ASIENTOS.DB");
+    for (int r = 1; r <= 20; ++r)
+        addEntry(a, r, "01/02/2012", "PCTEGRO", QString::number(r));
+    db::Table t(dir, "TERCEROS.DB");
+    t.append();
+    t.setString("CODIGO", "0000000001");
+    t.setString("NOMBRE", "PRIMERO");
+    t.post();
+}
+
+} // namespace
+
+TEST_F(DbTest, RolledBackTransactionLeavesEveryFileAsItWas)
+{
+    fillTwo(dir());
+    db::closeAll();
+    const QByteArray journalBefore = testutil::readFile(dir() + "ASIENTOS.DB");
+    const QByteArray namesBefore = testutil::readFile(dir() + "TERCEROS.DB");
+    {
+        db::Table a(dir(), "ASIENTOS.DB");
+        a.first();
+        db::Transaction tx(dir());
+        for (a.first(); !a.eof(); a.next()) {
+            a.edit();
+            a.setString("IMPORTEA", "0");
+            a.post();
+        }
+        db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'CAMBIADO'").exec();
+        db::Query(dir(), "DELETE FROM ASIENTOS WHERE REGISTRO > 10").exec();
+        EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS"), "10");
+        // Leaves without commit() (an error on the way, say).
+    }
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS WHERE IMPORTEA <> '0'"), "20");
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "PRIMERO");
+    db::closeAll();
+    EXPECT_EQ(testutil::readFile(dir() + "ASIENTOS.DB"), journalBefore);
+    EXPECT_EQ(testutil::readFile(dir() + "TERCEROS.DB"), namesBefore);
+    EXPECT_FALSE(QFile::exists(dir() + "ASIENTOS.DB-journal"));
+}
+
+TEST_F(DbTest, CommittedAndNestedTransactions)
+{
+    fillTwo(dir());
+    db::Table a(dir(), "ASIENTOS.DB");
+    a.first();
+    {
+        db::Transaction tx(dir());
+        db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'UNO'").exec();
+        {
+            db::Transaction inner(dir());
+            db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'DOS'").exec();
+            db::Query(dir(), "DELETE FROM ASIENTOS WHERE REGISTRO = 1").exec();
+            inner.rollback();
+        }
+        {
+            db::Transaction inner(dir());
+            db::Query(dir(), "DELETE FROM ASIENTOS WHERE REGISTRO = 20").exec();
+            inner.commit();
+        }
+        // A cursor walking through the rollback keeps its place.
+        EXPECT_EQ(a.asInteger("REGISTRO"), 1);
+        a.next();
+        EXPECT_EQ(a.asInteger("REGISTRO"), 2);
+        tx.commit();
+        EXPECT_FALSE(tx.isActive());
+    }
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "UNO");
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS"), "19");
+    EXPECT_EQ(scalar(dir(), "SELECT max(REGISTRO) FROM ASIENTOS"), "19");
+
+    // closeAll() during a transaction rolls it back and ends it.
+    db::Transaction tx(dir());
+    db::Query(dir(), "DELETE FROM ASIENTOS").exec();
+    db::closeAll();
+    EXPECT_FALSE(tx.isActive());
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS"), "19");
+}
+
+TEST_F(DbTest, WriterKilledInTheMiddleOfARewriteLeavesTheTableAsItWas)
+{
+    // Wide rows, so the rewrite outgrows the page cache and reaches the file
+    // before it commits.
+    db::TableSchema s = journal();
+    for (int i = 1; i <= 8; ++i)
+        s.fields.append({QStringLiteral("NOTA%1").arg(i), FieldType::Text, 1000});
+    db::createTable(dir(), s);
+    {
+        db::Transaction tx(dir());
+        db::Table a(dir(), "ASIENTOS.DB");
+        for (int r = 1; r <= 500; ++r)
+            addEntry(a, r, QStringLiteral("%1/03/2012").arg(r % 28 + 1, 2, 10, QChar('0')), "PCTEGRO",
+                     QString::number(r), QString(100, QChar('A')) + QString::number(r));
+        tx.commit();
+    }
+    db::closeAll();
+    const QByteArray before = testutil::readFile(dir() + "ASIENTOS.DB");
+
+    QProcess child;
+    child.start(DB_CRASH_CHILD, {dir(), "400"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("READY") && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("READY")) << child.readAllStandardError().toStdString();
+    // The rewrite really reached the file (pages spilled, journal hot) before the kill.
+    EXPECT_TRUE(QFile::exists(dir() + "ASIENTOS.DB-journal"));
+    EXPECT_NE(testutil::readFile(dir() + "ASIENTOS.DB"), before);
+    child.kill();   // SIGKILL
+    child.waitForFinished();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS WHERE OPERACION = 'PCTEGRO'"), "500");
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS"), "500");
+    EXPECT_EQ(scalar(dir(), "PRAGMA ASIENTOS.integrity_check"), "ok");
+    db::Table a(dir(), "ASIENTOS.DB", "_FECHAA");
+    EXPECT_EQ(a.recordCount(), 500);
+    db::closeAll();
+    EXPECT_EQ(testutil::readFile(dir() + "ASIENTOS.DB"), before);
+    EXPECT_FALSE(QFile::exists(dir() + "ASIENTOS.DB-journal"));
+}
