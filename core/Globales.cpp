@@ -319,3 +319,80 @@ void VaciaCarpeta(const QString& Carpeta)
     if (!QuitaEspacios(Carpeta).isEmpty())
         Files::emptyFolder(Carpeta);
 }
+
+// ---------------------------------------------------------------------------
+// Codes and look-ups on the tables of the year
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include <QSet>
+
+namespace {
+
+QSet<QString> CodigosDe(const QString& base, const QString& tabla)
+{
+    QSet<QString> codigos;
+    db::Query q(base, QStringLiteral("SELECT CODIGO FROM ") + db::tableBaseName(tabla));
+    for (q.open(); !q.eof(); q.next())
+        codigos.insert(q.asString(0));
+    return codigos;
+}
+
+bool HayOperacion(const QString& condicion)
+{
+    db::Query q(RutaDatos, QStringLiteral("SELECT 1 FROM ASIENTOS WHERE ") + condicion +
+                               QStringLiteral(" LIMIT 1"));
+    q.open();
+    return !q.eof();
+}
+
+} // namespace
+
+QString SiguienteCodigo(const QString& Tabla)
+{
+    const QSet<QString> usados = CodigosDe(RutaDatos, Tabla);
+    for (int n = 1;; ++n) {
+        const QString c = FormatoCodigo10(n);
+        if (!usados.contains(c))
+            return c;
+    }
+}
+
+QString SiguienteCodigoValor() { return SiguienteCodigo(QStringLiteral("VALORES.DB")); }
+
+QString SiguienteCodigoPrefijo(const QString& Tabla, const QString& Base, const QString& Prefijo)
+{
+    const QSet<QString> usados = CodigosDe(Base, Tabla);
+    for (int n = 0;; ++n) {
+        const QString c = CodigoConPrefijo(Prefijo, n);
+        if (!usados.contains(c))
+            return c;
+    }
+}
+
+QString BuscaCampo(const QString& Base, const QString& Tabla, const QString& Indice,
+                   const QStringList& Claves, const QString& Campo)
+{
+    db::Table t(Base, Tabla, Indice);
+    std::vector<db::Value> claves;
+    for (const QString& c : Claves)
+        claves.emplace_back(c);
+    return t.findKey(claves) ? t.asString(Campo) : QString();
+}
+
+bool HayCierre() { return HayOperacion(QStringLiteral("OPERACION = 'CIERRE'")); }
+
+bool HayAperturasPendientes()
+{
+    return HayOperacion(QStringLiteral("OPERACION IN ('cdogsc', 'cdoisc')"));
+}
+
+void QuitaAfectado(const QString& Afectado, const QString& Partida)
+{
+    db::Query q(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET AFECTADO = '' "
+                                          "WHERE AFECTADO = ? AND PARTIDA = ?"));
+    q.addBind(Afectado);
+    q.addBind(Partida);
+    q.exec();
+}

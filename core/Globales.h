@@ -143,3 +143,27 @@ void BorraFicheros(const QString& Carpeta, const QString& Mascara);
 // Deletes every file of Carpeta and of its sub-folders, then the sub-folders,
 // deepest first; failures are passed over. Carpeta itself stays.
 void VaciaCarpeta(const QString& Carpeta);
+
+// ---------------------------------------------------------------------------
+// Codes and look-ups on the tables of the year (RutaDatos)
+
+// The first free 10-digit code ("%.10d", counting from 1) that is not a
+// CODIGO of the table: TERCEROS.DB, PROYECTO.DB, DEUDA.DB, COMPROMISOS.DB,
+// CONCILIACION.DB, AFECTADOS.DB, PERSONAL.DB (any table keyed by CODIGO).
+QString SiguienteCodigo(const QString& Tabla);
+// The same rule on VALORES.DB.
+QString SiguienteCodigoValor();
+// The first free Prefijo + 7 digits (counting from 0) that is not a CODIGO of
+// table Tabla of folder Base; "571" on BANCOS.DB gives "5710000000" first.
+QString SiguienteCodigoPrefijo(const QString& Tabla, const QString& Base, const QString& Prefijo);
+// Column Campo of the row of Base/Tabla whose Indice fields ("" = the
+// primary key, "_NAME", or "F1;F2") equal Claves; "" when there is none.
+QString BuscaCampo(const QString& Base, const QString& Tabla, const QString& Indice,
+                   const QStringList& Claves, const QString& Campo);
+// Whether the journal holds the closing entry "CIERRE".
+bool HayCierre();
+// Whether the journal holds opening entries still in the old structure
+// ("cdogsc", "cdoisc").
+bool HayAperturasPendientes();
+// Empties AFECTADO on every journal row of project Afectado and line Partida.
+void QuitaAfectado(const QString& Afectado, const QString& Partida);

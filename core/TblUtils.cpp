@@ -1,0 +1,312 @@
+#include "core/TblUtils.h"
+
+#include "core/Esquema.h"
+#include "core/Globales.h"
+#include "core/PreCarga.h"
+#include "core/Ui.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/Files.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QProgressBar>
+#include <memory>
+#include <vector>
+
+std::function<void(int)> PruebaRenumeracion;
+
+namespace {
+
+const QString kTituloError = QStringLiteral("Error");
+
+QString Base(const QString& fichero) { return db::tableBaseName(fichero); }
+
+// Moves the splash's bar and keeps it painted.
+class Progreso {
+public:
+    explicit Progreso(TCargando* f) : f_(f)
+    {
+        if (!f_)
+            return;
+        f_->Label4->setText(QStringLiteral("Febrero 2011.(28/02/2011)"));
+        f_->show();
+        f_->Barra->setRange(0, 36);
+        f_->Barra->setValue(0);
+        f_->Pinta();
+    }
+    void paso(int posicion)
+    {
+        if (f_) {
+            f_->Barra->setValue(posicion);
+            f_->Pinta();
+        }
+        Ui().procesaEventos();
+    }
+    void lleno() { paso(36); }
+private:
+    TCargando* f_;
+};
+
+} // namespace
+
+void DefineIndices(const QString& Carpeta, const QString& Tabla)
+{
+    db::declareIndexes(Carpeta, EsquemaTabla(Tabla));
+}
+
+bool ExisteCampo(const QString& Base, const QString& Tabla, const QString& Campo)
+{
+    return db::hasColumn(Base, Tabla, Campo);
+}
+
+void AniadeCampo(const QString& Base, const QString& Tabla, db::FieldType Tipo,
+                 const QString& Nombre, int Tamano, int Precision)
+{
+    if (!db::hasColumn(Base, Tabla, Nombre))
+        db::addColumn(Base, Tabla, Tipo, Nombre, Tamano, Precision);
+}
+
+void ActualizaAsientosAfectado()
+{
+    const QString tabla = QStringLiteral("ASIENTOS.DB");
+    if (ExisteCampo(RutaDatos, tabla, QStringLiteral("AFECTADO")))
+        return;
+    try {
+        AniadeCampo(RutaDatos, tabla, db::FieldType::Text, QStringLiteral("AFECTADO"), 10);
+    } catch (const db::DbError&) {
+        Ui().aviso(QStringLiteral("Error al intentar añadir campo AFECTADO a la tabla de Asientos."),
+                   kTituloError, true);
+        return;
+    }
+    try {
+        db::Query(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET AFECTADO = ''")).exec();
+    } catch (const db::DbError&) {
+        Ui().aviso(QStringLiteral("Error al intentar actualizar campo AFECTADO a la tabla de Asientos."),
+                   kTituloError, true);
+    }
+}
+
+void ActualizaLineasAfectados()
+{
+    static const char* const columnas[] = {"RCORRIENTE", "PCORRIENTE", "RMENOSUNO", "PMENOSUNO",
+                                           "RMENOSDOS", "PMENOSDOS", "RMENOSTRES", "PMENOSTRES",
+                                           "RMENOSCUATRO", "PMENOSCUATRO"};
+    const QString tabla = QStringLiteral("LAFECTADOS.DB");
+    try {
+        bool anadida = false;
+        for (const char* c : columnas) {
+            const QString nombre = QString::fromLatin1(c);
+            if (!ExisteCampo(RutaDatos, tabla, nombre)) {
+                AniadeCampo(RutaDatos, tabla, db::FieldType::Text, nombre, 12);
+                anadida = true;
+            }
+        }
+        // Lines of the old layout lack the amounts of earlier years: they
+        // are entered again.
+        if (anadida)
+            db::Query(RutaDatos, QStringLiteral("DELETE FROM LAFECTADOS")).exec();
+    } catch (const db::DbError&) {
+        Ui().aviso(QStringLiteral("Error al intentar añadir campos nuevos a la tabla de LAfectados."),
+                   kTituloError, true);
+    }
+}
+
+void ActualizaDeuda()
+{
+    const QString tabla = QStringLiteral("DEUDA.DB");
+    try {
+        bool nueva = false;
+        if (!ExisteCampo(RutaDatos, tabla, QStringLiteral("INTERESINICIO"))) {
+            AniadeCampo(RutaDatos, tabla, db::FieldType::Text, QStringLiteral("INTERESINICIO"), 12);
+            nueva = true;
+        }
+        db::Transaction tx(RutaDatos);
+        static const char* const importes[] = {"CAPITALTOTAL", "INTERESTOTAL", "SALDOINICIO",
+                                               "INTERESINICIO", "ALTAS", "CANCELACIONES",
+                                               "INTERESES"};
+        for (const char* c : importes) {
+            const QString col = QString::fromLatin1(c);
+            db::Query(RutaDatos, QStringLiteral("UPDATE DEUDA SET %1 = '0' WHERE TRIM(%1) = ''").arg(col))
+                .exec();
+        }
+        // The interest at the start of the year was kept in INTERESES
+        // before it had a column of its own.
+        if (nueva)
+            db::Query(RutaDatos, QStringLiteral("UPDATE DEUDA SET INTERESINICIO = INTERESES")).exec();
+        tx.commit();
+    } catch (const db::DbError&) {
+        // The loans stay as they are; the check goes on.
+    }
+    DefineIndices(RutaDatos, tabla);
+}
+
+const QStringList& DocumentosBase()
+{
+    static const QStringList d{
+        QStringLiteral("Portada.dat"), QStringLiteral("CopiaCertificada.dat"),
+        QStringLiteral("MemoriaExplicativa.dat"), QStringLiteral("SituacionDeLaDeuda.dat"),
+        QStringLiteral("PlanDeInversiones.dat"), QStringLiteral("InformeEconomico.dat"),
+        QStringLiteral("BasesDeEjecucion.dat"), QStringLiteral("ExpedienteDeTramitacion.dat"),
+        QStringLiteral("RemisionyAnuncio.dat"), QStringLiteral("EstabilidadPresupuesto.dat"),
+        QStringLiteral("EstabilidadLiquidacion.dat")};
+    return d;
+}
+
+bool CopiaDocumentosBase()
+{
+    for (const QString& doc : DocumentosBase()) {
+        if (!Files::exists(RutaBases, doc)) {
+            Ui().aviso(RutaBases + doc);
+            return false;
+        }
+        if (!Files::exists(RutaDatos, doc))
+            Files::copyFile(Files::resolve(RutaBases, doc), RutaDatos + doc);
+    }
+    return true;
+}
+
+bool CompruebaTablas()
+{
+    std::unique_ptr<TCargando> forma;
+    if (HayInterfazGrafica())
+        forma = std::make_unique<TCargando>();
+    return CompruebaTablas(forma.get());
+}
+
+bool CompruebaTablas(TCargando* Forma)
+{
+    Progreso p(Forma);
+
+    // Missing year tables come from their empty templates.
+    const QStringList& tablas = TablasEjercicio();
+    for (int i = 0; i < tablas.size(); ++i) {
+        if (!db::tableExists(RutaDatos, tablas[i]))
+            CopiaFicheros(RutaBases, RutaDatos, Base(tablas[i]) + QStringLiteral(".*"));
+        p.paso(std::min(i + 1, 13));
+    }
+
+    int posicion = 13;
+    for (const QString& t : TablasClasificacion()) {
+        DefineIndices(RutaBases, t);
+        p.paso(++posicion);
+    }
+    // Then the year tables, each followed by its upgrade where it has one
+    // (the loans' upgrade declares their indexes itself).
+    ActualizaDeuda();
+    p.paso(++posicion);
+    struct Paso { const char* tabla; void (*mejora)(); };
+    static const Paso pasos[] = {
+        {"PRESUPUESTOI.DB", nullptr}, {"PRESUPUESTOG.DB", nullptr}, {"TERCEROS.DB", nullptr},
+        {"BANCOS.DB", nullptr}, {"SUBCONNP.DB", nullptr}, {"PROYECTO.DB", nullptr},
+        {"ASIENTOS.DB", &ActualizaAsientosAfectado}, {"AFECTADOS.DB", nullptr},
+        {"LAFECTADOS.DB", &ActualizaLineasAfectados}, {"COMPROMISOS.DB", nullptr},
+        {"PERSONAL.DB", nullptr}, {"PREDEF.DB", nullptr}, {"CONCILIACION.DB", nullptr}};
+    for (const Paso& s : pasos) {
+        DefineIndices(RutaDatos, QString::fromLatin1(s.tabla));
+        if (s.mejora)
+            s.mejora();
+        p.paso(++posicion);
+    }
+    DefineIndices(RutaDatos, QStringLiteral("VALORES.DB"));
+    CopiaDocumentosBase();
+    p.lleno();
+    return true;
+}
+
+void ReconstruyeIndices(const QString& Carpeta)
+{
+    const auto espera = Ui().espera(QStringLiteral("Reindexando"),
+                                    QStringLiteral("Reconstruyendo Indices..."));
+    for (const QString& t : db::tableFiles(Carpeta)) {
+        db::reindex(Carpeta, t);
+        Ui().procesaEventos();
+    }
+}
+
+void RenumeraAsientos()
+{
+    const auto espera = Ui().espera(QStringLiteral("Renumerando"),
+                                    QStringLiteral("Renumerando Asientos..."));
+    {
+        db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+
+        // The old numbers in the new order.
+        std::vector<long long> antiguos;
+        long long mayor = 0;
+        {
+            db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO FROM ASIENTOS ORDER BY FECHAA, REGISTRO"));
+            for (q.open(); !q.eof(); q.next()) {
+                const long long r = q.asInteger(0);
+                antiguos.push_back(r);
+                mayor = std::max(mayor, r < 0 ? -r : r);
+            }
+        }
+        const long long n = static_cast<long long>(antiguos.size());
+        QHash<long long, long long> nuevo;
+        nuevo.reserve(int(n));
+        for (long long i = 0; i < n; ++i)
+            nuevo.insert(antiguos[size_t(i)], i + 1);
+
+        // First every moved row goes above all the old numbers, then down
+        // to its place, so no two rows ever share a number.
+        const long long desplazamiento = mayor + n + 1;
+        db::Query mueve(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET REGISTRO = ? WHERE REGISTRO = ?"));
+        bool movidas = false;
+        for (long long i = 0; i < n; ++i) {
+            const long long viejo = antiguos[size_t(i)];
+            if (viejo != i + 1) {
+                mueve.clearBindings();
+                mueve.addBind(i + 1 + desplazamiento);
+                mueve.addBind(viejo);
+                mueve.exec();
+                movidas = true;
+            }
+            if (PruebaRenumeracion)
+                PruebaRenumeracion(int(i));
+            if ((i & 511) == 511)
+                Ui().procesaEventos();
+        }
+        if (movidas) {
+            db::Query baja(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET REGISTRO = REGISTRO - ? "
+                                                     "WHERE REGISTRO > ?"));
+            baja.addBind(desplazamiento);
+            baja.addBind(mayor);
+            baja.exec();
+
+            // The links of closed-budget entries follow the entries they cite.
+            std::vector<std::pair<long long, QString>> enlaces;
+            {
+                db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, CERRADO FROM ASIENTOS "
+                                                      "WHERE CERRADO <> ''"));
+                for (q.open(); !q.eof(); q.next()) {
+                    const QString cerrado = q.asString(1);
+                    bool ok = false;
+                    const long long citado = cerrado.trimmed().toLongLong(&ok);
+                    if (!ok)
+                        continue;
+                    const auto it = nuevo.constFind(citado);
+                    if (it == nuevo.constEnd())
+                        continue;
+                    const QString texto = QString::number(it.value());
+                    if (texto != cerrado)
+                        enlaces.emplace_back(q.asInteger(0), texto);
+                }
+            }
+            db::Query enlaza(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET CERRADO = ? WHERE REGISTRO = ?"));
+            int k = 0;
+            for (const auto& [registro, texto] : enlaces) {
+                enlaza.clearBindings();
+                enlaza.addBind(texto);
+                enlaza.addBind(registro);
+                enlaza.exec();
+                if ((++k & 511) == 0)
+                    Ui().procesaEventos();
+            }
+        }
+        tx.commit();
+    }
+    DefineIndices(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Unit TblUtils: the start-up check of the year tables (missing tables
+// copied from BASES, indexes declared, older layouts upgraded, documents of
+// the budget dossier copied) and the maintenance commands on the tables.
+#include "platform/db/Schema.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TCargando;
+
+// The start-up check on RutaDatos (and the classification of RutaBases),
+// with the splash form as its progress when a GUI runs. Returns true.
+// An engine error while an index is declared is not caught.
+bool CompruebaTablas();
+// The same with the given progress form (nullptr: none).
+bool CompruebaTablas(TCargando* Progreso);
+
+// Declares the primary key and secondary indexes of one table of the schema
+// registry in its folder (idempotent).
+void DefineIndices(const QString& Carpeta, const QString& Tabla);
+
+// Upgrades of tables made by older builds; each changes something only when
+// its column is missing (the loans also get blank amounts as "0").
+void ActualizaAsientosAfectado();
+void ActualizaLineasAfectados();
+void ActualizaDeuda();
+
+// The eleven documents of the budget dossier, in their order.
+const QStringList& DocumentosBase();
+// Copies the documents missing from the year folder; false (after showing
+// the template's path) when a template is missing from RutaBases.
+bool CopiaDocumentosBase();
+
+// Whether table Tabla of folder Base has the column (case-insensitive).
+bool ExisteCampo(const QString& Base, const QString& Tabla, const QString& Campo);
+// Adds column Nombre when the table lacks it. Text takes Tamano characters;
+// the integer, float and date types are supported, others raise DbError.
+void AniadeCampo(const QString& Base, const QString& Tabla, db::FieldType Tipo,
+                 const QString& Nombre, int Tamano, int Precision = -1);
+
+// Rebuilds the indexes of every table of the folder (wait window).
+void ReconstruyeIndices(const QString& Carpeta);
+
+// Gives the journal the numbers 1..N in the order of date (entries without a
+// date first) and old number, in one exclusive transaction; every CERRADO
+// holding an old number follows its entry. All or nothing.
+void RenumeraAsientos();
+
+// Test seam: called after each row is moved by RenumeraAsientos, with the
+// row's position; a throw from it aborts the renumbering.
+extern std::function<void(int)> PruebaRenumeracion;

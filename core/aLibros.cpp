@@ -1,0 +1,410 @@
+#include "core/aLibros.h"
+
+#include "core/Globales.h"
+#include "core/Ui.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/values/Errores.h"
+#include "platform/values/Fecha.h"
+#include "reports/prnLiquidacionPpto.h"
+
+#include <QHash>
+#include <functional>
+
+// ---------------------------------------------------------------------------
+// The record
+
+TextoFijo<7>& RegistroApunte::Partida(int n)
+{
+    TextoFijo<7>* p[] = {&PARTIDA2, &PARTIDA3, &PARTIDA4, &PARTIDA5,
+                         &PARTIDA6, &PARTIDA7, &PARTIDA8, &PARTIDA9};
+    Q_ASSERT(n >= 2 && n <= 9);
+    return *p[n - 2];
+}
+
+const TextoFijo<7>& RegistroApunte::Partida(int n) const
+{
+    return const_cast<RegistroApunte*>(this)->Partida(n);
+}
+
+TextoFijo<12>& RegistroApunte::ImporteN(int n)
+{
+    TextoFijo<12>* p[] = {&IMPORTE2, &IMPORTE3, &IMPORTE4, &IMPORTE5,
+                          &IMPORTE6, &IMPORTE7, &IMPORTE8, &IMPORTE9};
+    Q_ASSERT(n >= 2 && n <= 9);
+    return *p[n - 2];
+}
+
+const TextoFijo<12>& RegistroApunte::ImporteN(int n) const
+{
+    return const_cast<RegistroApunte*>(this)->ImporteN(n);
+}
+
+const QStringList& CamposApunte()
+{
+    static const QStringList campos = [] {
+        QStringList l{QStringLiteral("REGISTRO")};
+        RegistroApunte a;
+        ParaCadaCampoTexto(a, [&](const char* n, auto&) { l << QString::fromLatin1(n); });
+        return l;
+    }();
+    return campos;
+}
+
+bool LeeCampoApunte(const RegistroApunte& a, const QString& campo, QString* valor)
+{
+    const QString c = campo.trimmed().toUpper();
+    if (c == QLatin1String("REGISTRO")) {
+        *valor = QString::number(a.REGISTRO);
+        return true;
+    }
+    bool hallado = false;
+    ParaCadaCampoTexto(a, [&](const char* n, const auto& f) {
+        if (!hallado && c == QLatin1String(n)) {
+            *valor = f.texto();
+            hallado = true;
+        }
+    });
+    return hallado;
+}
+
+bool PonCampoApunte(RegistroApunte& a, const QString& campo, const QString& valor)
+{
+    const QString c = campo.trimmed().toUpper();
+    if (c == QLatin1String("REGISTRO")) {
+        bool ok = false;
+        const int r = valor.trimmed().isEmpty() ? 0 : valor.trimmed().toInt(&ok);
+        if (!ok && !valor.trimmed().isEmpty())
+            return false;
+        a.REGISTRO = r;
+        return true;
+    }
+    bool hallado = false;
+    ParaCadaCampoTexto(a, [&](const char* n, auto& f) {
+        if (!hallado && c == QLatin1String(n)) {
+            f = valor;
+            hallado = true;
+        }
+    });
+    return hallado;
+}
+
+void LimpiaApunte(RegistroApunte& Apunte) { Apunte = RegistroApunte(); }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+// Text columns keep no trailing blanks.
+QString SinBlancosFinales(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+bool EsApertura(const QString& operacion)
+{
+    return operacion == QLatin1String("PCDOGAP") || operacion == QLatin1String("PCDOIAP");
+}
+
+int SiguienteRegistro(const QString& tabla)
+{
+    db::Query q(RutaDatos, QStringLiteral("SELECT MAX(REGISTRO) FROM ") + tabla);
+    q.open();
+    return (q.eof() || q.isNull(0)) ? 1 : int(q.asInteger(0)) + 1;
+}
+
+bool ExisteRegistro(const QString& tabla, int registro)
+{
+    db::Query q(RutaDatos, QStringLiteral("SELECT 1 FROM ") + tabla +
+                               QStringLiteral(" WHERE REGISTRO = ? LIMIT 1"));
+    q.addBind(registro);
+    q.open();
+    return !q.eof();
+}
+
+// The columns of one row write, in order, with their values. Dates are
+// converted when the column is added, so a bad date raises before anything
+// is written.
+struct Escritura {
+    QStringList columnas;
+    std::vector<db::Value> valores;
+    void texto(const char* c, const QString& v) { columnas << QLatin1String(c); valores.emplace_back(SinBlancosFinales(v)); }
+    void fecha(const char* c, const QString& v) { columnas << QLatin1String(c); valores.emplace_back(Fecha::desdeTexto(v)); }
+    void entero(const char* c, int v) { columnas << QLatin1String(c); valores.emplace_back(v); }
+};
+
+// The columns common to a journal row and a predefined one, with the date
+// rule: FECHAA when given, else FECHAB's date when that is given, else the
+// stored FECHAA stays (none on an append); FECHAB is written or emptied.
+void ColumnasComunes(const RegistroApunte& a, Escritura& e, bool alta)
+{
+    e.texto("PARTIDA", a.PARTIDA);
+    e.texto("OPERACION", a.OPERACION);
+    e.texto("DESCRIPCION", a.DESCRIPCION);
+    if (!Fecha::esVacia(a.FECHAA))
+        e.fecha("FECHAA", a.FECHAA);
+    else if (!Fecha::esVacia(a.FECHAB))
+        e.fecha("FECHAA", a.FECHAB);
+    else if (alta)
+        e.fecha("FECHAA", QString());
+    e.texto("IMPORTEA", a.IMPORTEA);
+    e.fecha("FECHAB", Fecha::esVacia(a.FECHAB) ? QString() : QString(a.FECHAB));
+    e.texto("IMPORTEB", a.IMPORTEB);
+    e.texto("TIPOIVA", a.TIPOIVA);
+    e.texto("IMPORTEIVA", a.IMPORTEIVA);
+    e.texto("IMPORTESS", a.IMPORTESS);
+    e.texto("IMPORTEIRPF", a.IMPORTEIRPF);
+    e.texto("TERCERO", a.TERCERO);
+    e.texto("TESORERIA", a.TESORERIA);
+    e.texto("TIPOPAGO", a.TIPOPAGO);
+    e.texto("PROYECTO", a.PROYECTO);
+    e.texto("DEUDA", a.DEUDA);
+    e.texto("EJERCICIO", a.EJERCICIO);
+}
+
+void ColumnasFinales(const RegistroApunte& a, Escritura& e)
+{
+    e.texto("NOMBREPARTIDA", a.NOMBREPARTIDA);
+    e.texto("NUMEROMC", a.NUMEROMC);
+    static const char* const partidas[] = {"PARTIDA2", "PARTIDA3", "PARTIDA4", "PARTIDA5",
+                                           "PARTIDA6", "PARTIDA7", "PARTIDA8", "PARTIDA9"};
+    static const char* const importes[] = {"IMPORTE2", "IMPORTE3", "IMPORTE4", "IMPORTE5",
+                                           "IMPORTE6", "IMPORTE7", "IMPORTE8", "IMPORTE9"};
+    for (int n = 2; n <= 9; ++n)
+        e.texto(partidas[n - 2], a.Partida(n));
+    for (int n = 2; n <= 9; ++n)
+        e.texto(importes[n - 2], a.ImporteN(n));
+}
+
+// INSERT of a new row, or UPDATE of the row `registro`.
+void Ejecuta(const QString& tabla, const Escritura& e, bool alta, int registro)
+{
+    QString sql;
+    if (alta) {
+        QStringList marcas;
+        for (int i = 0; i < e.columnas.size(); ++i)
+            marcas << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO ") + tabla + " (" + e.columnas.join(", ") +
+              ") VALUES (" + marcas.join(", ") + ")";
+    } else {
+        QStringList sets;
+        for (const QString& c : e.columnas)
+            sets << c + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE ") + tabla + " SET " + sets.join(", ") +
+              QStringLiteral(" WHERE REGISTRO = ?");
+    }
+    db::Query q(RutaDatos, sql);
+    for (const db::Value& v : e.valores)
+        q.addBind(v);
+    if (!alta)
+        q.addBind(registro);
+    q.exec();
+}
+
+// Edit or append on a table keyed by REGISTRO; returns the number written.
+// `columnas` fills the write for the number the row gets and whether it is
+// new.
+int EditaOAnade(const QString& tabla, int registro,
+                const std::function<void(Escritura&, int, bool)>& columnas)
+{
+    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+    const bool alta = !ExisteRegistro(tabla, registro);
+    const int numero = alta ? SiguienteRegistro(tabla) : registro;
+    Escritura e;
+    if (alta)
+        e.entero("REGISTRO", numero);
+    columnas(e, numero, alta);
+    Ejecuta(tabla, e, alta, numero);
+    tx.commit();
+    return numero;
+}
+
+bool PosteandoAhora = false;
+
+const QString kNoSeGuardaran = QStringLiteral("NO SE GUARDARAN LOS CAMBIOS.");
+
+} // namespace
+
+int GrabaApunte(const RegistroApunte& Apunte)
+{
+    const RegistroApunte& a = Apunte;
+    return EditaOAnade(QStringLiteral("ASIENTOS"), a.REGISTRO,
+                       [&](Escritura& e, int numero, bool alta) {
+        ColumnasComunes(a, e, alta);
+        // The free text and the endorsee belong to the document-annex form
+        // once the row exists.
+        if (alta) {
+            e.texto("TEXTOLIBRE", a.TEXTOLIBRE);
+            e.texto("ENDOSATARIO", a.ENDOSATARIO);
+        }
+        // An opening entry of a closed budget carries its own number.
+        e.texto("CERRADO", EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
+        ColumnasFinales(a, e);
+        e.texto("AFECTADO", QString());
+    });
+}
+
+int PasaALibros(const RegistroApunte& Apunte)
+{
+    if (EjercicioCerrado) {
+        Ui().aviso(QStringLiteral("¡¡¡El Ejercicio ") + Ejercicio +
+                   QStringLiteral(" está Cerrado!!! \r\n\r\n") + kNoSeGuardaran);
+        return -1;
+    }
+    // The wait window keeps the windows painted; nothing it lets run may
+    // start a second posting in the middle of this one.
+    if (PosteandoAhora)
+        return -1;
+    PosteandoAhora = true;
+    struct Libera { ~Libera() { PosteandoAhora = false; } } libera;
+
+    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
+                                    QStringLiteral("Guardando datos en Libros Contables."));
+    // The entry and the budget figures it moves are one unit: a failure
+    // anywhere leaves both as they were.
+    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+    const int registro = GrabaApunte(Apunte);
+    if (Vinculacion != QLatin1String("0")) {
+        const QString grupo = Apunte.OPERACION.left(5);
+        if (grupo == QLatin1String("PCTEG"))
+            RecalculaPresupuestoGastos(false);
+        else if (grupo == QLatin1String("PCTEI"))
+            RecalculaPresupuestoIngresos(false);
+    }
+    tx.commit();
+    return registro;
+}
+
+int GrabaPredefinido(const RegistroApunte& Apunte)
+{
+    const RegistroApunte& a = Apunte;
+    QString nombre = a.TEXTOLIBRE.trimmed();
+    if (!Ui().pideTexto(QStringLiteral("Introduzca Nombre para el Predefinido"), QString(), nombre))
+        nombre.clear();
+    // A cancelled name is no refusal: the entry is saved under its description.
+    if (nombre.isEmpty())
+        nombre = a.DESCRIPCION;
+    nombre = TextoFijo<105>(nombre);
+
+    return EditaOAnade(QStringLiteral("PREDEF"), a.REGISTRO,
+                       [&](Escritura& e, int, bool alta) {
+        ColumnasComunes(a, e, alta);
+        e.texto("NOMBRE", nombre);
+        e.texto("ENDOSATARIO", a.ENDOSATARIO);
+        e.texto("CERRADO", a.CERRADO);
+        ColumnasFinales(a, e);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Usage tests
+
+namespace {
+
+bool HayFila(const QString& sql, const std::vector<db::Value>& valores)
+{
+    db::Query q(RutaDatos, sql);
+    for (const db::Value& v : valores)
+        q.addBind(v);
+    q.open();
+    return !q.eof();
+}
+
+bool ColumnaUsada(const char* columna, const QString& codigo)
+{
+    return HayFila(QStringLiteral("SELECT 1 FROM ASIENTOS WHERE ") + QLatin1String(columna) +
+                       QStringLiteral(" = ? LIMIT 1"),
+                   {codigo});
+}
+
+} // namespace
+
+bool PartidaTieneApuntes(const QString& Clave)
+{
+    // Closed-budget entries name the line of their year of origin.
+    return HayFila(QStringLiteral("SELECT 1 FROM ASIENTOS WHERE PARTIDA = ? AND OPERACION NOT IN "
+                                  "('PCDOIAP','PCDOGAP','PCDOIRD','PCDOGPO','PCDOIMS','PCDOGMS',"
+                                  "'PCDOIDA','PCDOIDS','PCDOIDE') LIMIT 1"),
+                   {Clave});
+}
+
+bool PartidaTieneAfectados(const QString& Clave)
+{
+    return HayFila(QStringLiteral("SELECT 1 FROM LAFECTADOS WHERE PARTIDA = ? LIMIT 1"), {Clave});
+}
+
+bool TesoreriaTieneApuntes(const QString& Codigo) { return ColumnaUsada("TESORERIA", Codigo); }
+bool TerceroTieneApuntes(const QString& Codigo) { return ColumnaUsada("TERCERO", Codigo); }
+bool ProyectoTieneApuntes(const QString& Codigo) { return ColumnaUsada("PROYECTO", Codigo); }
+bool DeudaTieneApuntes(const QString& Codigo) { return ColumnaUsada("DEUDA", Codigo); }
+
+void AsignaPartidaCerrados(const QString& Cerrado, const QString& Partida,
+                           const QString& NombrePartida)
+{
+    const QString cerrado = QuitaEspacios(Cerrado);
+    // An empty link would re-point every entry that is not a closed-budget one.
+    if (cerrado.isEmpty())
+        return;
+    db::Query q(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET PARTIDA = ?, NOMBREPARTIDA = ? "
+                                          "WHERE TRIM(CERRADO) = ?"));
+    q.addBind(SinBlancosFinales(TextoFijo<7>(Partida)));
+    q.addBind(SinBlancosFinales(TextoFijo<105>(NombrePartida)));
+    q.addBind(cerrado);
+    q.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Binding level
+
+void CompruebaVinculacion(const QString& Partida)
+{
+    const QString nivel = Vinculacion.trimmed();
+    if (nivel == QLatin1String("0") || nivel.isEmpty())
+        return;
+    const QString area = Partida.mid(1, 1);
+    const QString concepto = Partida.mid(2, 3);
+    const QString sub = Partida.mid(5, 2);
+
+    QString condicion;
+    QString valor;
+    if (nivel == QLatin1String("1")) {
+        condicion = QString();
+    } else if (nivel == QLatin1String("2")) {
+        condicion = QStringLiteral(" AND CAPITULO = ?");
+        valor = concepto.left(1);
+    } else if (nivel == QLatin1String("3")) {
+        condicion = QStringLiteral(" AND ARTICULO = ?");
+        valor = concepto.left(2);
+    } else if (nivel == QLatin1String("4")) {
+        condicion = QStringLiteral(" AND CONCEPTO = ?");
+        valor = concepto;
+    } else if (nivel == QLatin1String("5")) {
+        condicion = QStringLiteral(" AND SUBCONCEPTO = ?");
+        valor = concepto + QLatin1Char('.') + sub;
+    } else {
+        return;
+    }
+
+    db::Query q(RutaDatos, QStringLiteral("SELECT PREVISION, MODIFICADO, RECONOCIDO, EJECUTADO, "
+                                          "COMPROMETIDO FROM PRESUPUESTOG WHERE GRUPO = ?") +
+                               condicion);
+    q.addBind(area);
+    if (!condicion.isEmpty())
+        q.addBind(valor);
+    Importe prevision, modificado, reconocido, ejecutado, comprometido;
+    for (q.open(); !q.eof(); q.next()) {
+        prevision += q.asImporte(0);
+        modificado += q.asImporte(1);
+        reconocido += q.asImporte(2);
+        ejecutado += q.asImporte(3);
+        comprometido += q.asImporte(4);
+    }
+    const Importe credito = prevision + modificado;
+    if (reconocido > credito || ejecutado > credito || comprometido > credito)
+        Ui().aviso(QStringLiteral("Ha sobrepasado el nivel de vinculación de la partida ") +
+                   FormatoPartida(Partida));
+}

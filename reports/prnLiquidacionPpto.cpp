@@ -1,0 +1,498 @@
+#include "reports/prnLiquidacionPpto.h"
+
+#include "core/Globales.h"
+#include "core/Ui.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/values/Errores.h"
+
+#include <QDate>
+#include <QHash>
+#include <array>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Budget execution totals
+
+namespace {
+
+constexpr int AnchoCifra = 12;
+// How many rows between two calls that keep the windows painted.
+constexpr int FilasPorRefresco = 512;
+
+const QString kGastoMultiple = QStringLiteral("PCTEGAM");
+const QString kIngresoMultiple = QStringLiteral("PCTEIAM");
+
+// 30 June of the accounting year; invalid (so nothing matches) when the year
+// is not a number.
+QDate LimiteHastaFecha()
+{
+    bool ok = false;
+    const int anio = Ejercicio.trimmed().toInt(&ok);
+    return ok ? QDate(anio, 6, 30) : QDate();
+}
+
+void Refresca(int& filas)
+{
+    if (++filas % FilasPorRefresco == 0)
+        Ui().procesaEventos();
+}
+
+// ---- the literal per-line computation -------------------------------------
+// One query per pass, as the figures are defined; also the reference the
+// one-pass recomputation is tested against.
+
+QString ConLimite(const QString& sql, bool hastaFecha)
+{
+    return hastaFecha ? sql + QStringLiteral(" AND FECHAA <= ?") : sql;
+}
+
+void Prepara(db::Query& q, const QString& sql, const QString& clave, int vecesClave, bool hastaFecha)
+{
+    q.setFolder(RutaDatos);
+    q.setSql(ConLimite(sql, hastaFecha));
+    for (int i = 0; i < vecesClave; ++i)
+        q.addBind(clave);
+    if (hastaFecha)
+        q.addBind(LimiteHastaFecha());
+}
+
+const QString kEnAlgunaPartida =
+    QStringLiteral("(PARTIDA2 = ? OR PARTIDA3 = ? OR PARTIDA4 = ? OR PARTIDA5 = ? OR "
+                   "PARTIDA6 = ? OR PARTIDA7 = ? OR PARTIDA8 = ? OR PARTIDA9 = ?)");
+const QString kColumnasMultiples =
+    QStringLiteral("PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, PARTIDA6, PARTIDA7, PARTIDA8, PARTIDA9, "
+                   "IMPORTE2, IMPORTE3, IMPORTE4, IMPORTE5, IMPORTE6, IMPORTE7, IMPORTE8, IMPORTE9");
+
+// Rows of an entry spread over PARTIDA2..9: each slot holding the key adds
+// its amount to the recognised and executed figures.
+void PasadaMultiple(const QString& clave, const QString& codigo, bool hastaFecha,
+                    Importe& reconocido, Importe& ejecutado, int& filas)
+{
+    db::Query q;
+    Prepara(q, QStringLiteral("SELECT ") + kColumnasMultiples +
+                   QStringLiteral(" FROM ASIENTOS WHERE OPERACION = '") + codigo +
+                   QStringLiteral("' AND ") + kEnAlgunaPartida,
+            clave, 8, hastaFecha);
+    for (q.open(); !q.eof(); q.next()) {
+        for (int n = 0; n < 8; ++n) {
+            if (q.asString(n) == clave) {
+                const Importe i = q.asImporte(8 + n);
+                reconocido += i;
+                ejecutado += i;
+            }
+        }
+        Refresca(filas);
+    }
+}
+
+CifrasPartida CalculaGastosLinea(const QString& clave, bool hastaFecha)
+{
+    CifrasPartida c;
+    int filas = 0;
+    {
+        // Pass 1: the line in PARTIDA.
+        db::Query q;
+        Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, "
+                                  "IMPORTEIRPF FROM ASIENTOS WHERE PARTIDA = ? AND OPERACION <> 'PCTEGAM'"),
+                clave, 1, hastaFecha);
+        for (q.open(); !q.eof(); q.next()) {
+            const QString op = q.asString(0);
+            if (op == "PCTEGRO")
+                c.Reconocido += q.asImporte(1);
+            if (op == "PCTEGPO")
+                c.Ejecutado += q.asImporte(2) - q.asImporte(3) + q.asImporte(4) + q.asImporte(5);
+            if (op == "PCTEGAO")
+                c.Reconocido -= q.asImporte(1);
+            if (op == "PCTEGRE" || op == "PCTEGRD") {
+                c.Reconocido -= q.asImporte(1);
+                c.Ejecutado -= q.asImporte(1);
+            }
+            if (op == "PCTEGAD" || op == "PCTEGPD" || op == "PCTEGRP") {
+                c.Reconocido += q.asImporte(1);
+                c.Ejecutado += q.asImporte(1);
+            }
+            if (op == "PCTEGCO")
+                c.Comprometido += q.asImporte(1);
+            if (op == "PCTEGAC")
+                c.Comprometido -= q.asImporte(1);
+            if (op == "MCBAJAS" || op == "MCTRFCR")
+                c.Modificado -= q.asImporte(1);
+            Refresca(filas);
+        }
+    }
+    {
+        // Pass 2: the line in PARTIDA2.
+        db::Query q;
+        Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB FROM ASIENTOS "
+                                  "WHERE PARTIDA2 = ? AND OPERACION <> 'PCTEGAM'"),
+                clave, 1, hastaFecha);
+        for (q.open(); !q.eof(); q.next()) {
+            const QString op = q.asString(0);
+            if (op == "PCTEGPD") {
+                c.Reconocido += q.asImporte(2);
+                c.Ejecutado += q.asImporte(2);
+            }
+            if (op == "PCTEGRD") {
+                c.Reconocido -= q.asImporte(2);
+                c.Ejecutado -= q.asImporte(2);
+            }
+            if (op == "MCMCRTE" || op == "MCMCNMI" || op == "MCMCAMC" || op == "MCMCGCI" ||
+                op == "MCTRFCR")
+                c.Modificado += q.asImporte(1);
+            Refresca(filas);
+        }
+    }
+    // Pass 3: entries spread over several lines.
+    PasadaMultiple(clave, kGastoMultiple, hastaFecha, c.Reconocido, c.Ejecutado, filas);
+    return c;
+}
+
+CifrasPartida CalculaIngresosLinea(const QString& clave, bool hastaFecha)
+{
+    CifrasPartida c;
+    int filas = 0;
+    {
+        db::Query q;
+        Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB, IMPORTEIVA FROM ASIENTOS "
+                                  "WHERE OPERACION <> 'PCTEIAM' AND PARTIDA = ?"),
+                clave, 1, hastaFecha);
+        for (q.open(); !q.eof(); q.next()) {
+            const QString op = q.asString(0);
+            if (op == "PCTEIDA")
+                c.Recodev -= q.asImporte(1);
+            if (op == "PCTEIDP")
+                c.Devuelto += q.asImporte(2) - q.asImporte(3);
+            if (op == "PCTEIDR")
+                c.Recodev += q.asImporte(1);
+            if (op == "PCTEIDV") {
+                c.Recodev += q.asImporte(1);
+                c.Devuelto += q.asImporte(1);
+            }
+            if (op == "PCTEIRD")
+                c.Reconocido += q.asImporte(1);
+            if (op == "PCTEICD")
+                c.Ejecutado += q.asImporte(2) - q.asImporte(3);
+            if (op == "PCTEIBD")
+                c.Reconocido -= q.asImporte(1);
+            if (op == "PCTEIAD") {
+                c.Reconocido += q.asImporte(1);
+                c.Ejecutado += q.asImporte(1);
+            }
+            if (op == "PCTEIRC") {
+                c.Reconocido += q.asImporte(1);
+                c.Ejecutado += q.asImporte(2) - q.asImporte(3);
+            }
+            if (op == "MCMCRTE" || op == "MCMCNMI" || op == "MCMCAMC" || op == "MCMCGCI")
+                c.Modificado += q.asImporte(1);
+            Refresca(filas);
+        }
+    }
+    PasadaMultiple(clave, kIngresoMultiple, hastaFecha, c.Reconocido, c.Ejecutado, filas);
+    // Assigned after every row read, so it ends as the final figures give
+    // it (and 0 with no rows).
+    c.Comprometido = (c.Modificado - c.Reconocido).redondeado(2);
+    return c;
+}
+
+void Asigna(const CifrasPartida& c, Importe& m, Importe& r, Importe& e, Importe& co, Importe& rd,
+            Importe& d)
+{
+    // Each through its own reference, Modificado last: a caller that passes
+    // one variable for the five others still reads a right Modificado.
+    r = c.Reconocido;
+    e = c.Ejecutado;
+    co = c.Comprometido;
+    rd = c.Recodev;
+    d = c.Devuelto;
+    m = c.Modificado;
+}
+
+// ---- the one-pass recomputation -------------------------------------------
+
+enum Efecto : int {
+    Ninguno = 0,
+    // expense side
+    GRO, GPO, GAO, GRE, GRD, GAD, GPD, GCO, GAC, GBaja, GTransfiere, GModifica, GAM,
+    // income side
+    IDA, IDP, IDR, IDV, IRD, ICD, IBD, IAD, IRC, IModifica, IAM,
+};
+
+const QHash<QString, int>& EfectosGastos()
+{
+    static const QHash<QString, int> t{
+        {"PCTEGRO", GRO}, {"PCTEGPO", GPO}, {"PCTEGAO", GAO}, {"PCTEGRE", GRE},
+        {"PCTEGRD", GRD}, {"PCTEGAD", GAD}, {"PCTEGPD", GPD}, {"PCTEGRP", GAD},
+        {"PCTEGCO", GCO}, {"PCTEGAC", GAC}, {"MCBAJAS", GBaja}, {"MCTRFCR", GTransfiere},
+        {"MCMCRTE", GModifica}, {"MCMCNMI", GModifica}, {"MCMCAMC", GModifica},
+        {"MCMCGCI", GModifica}, {"PCTEGAM", GAM}};
+    return t;
+}
+
+const QHash<QString, int>& EfectosIngresos()
+{
+    static const QHash<QString, int> t{
+        {"PCTEIDA", IDA}, {"PCTEIDP", IDP}, {"PCTEIDR", IDR}, {"PCTEIDV", IDV},
+        {"PCTEIRD", IRD}, {"PCTEICD", ICD}, {"PCTEIBD", IBD}, {"PCTEIAD", IAD},
+        {"PCTEIRC", IRC}, {"MCMCRTE", IModifica}, {"MCMCNMI", IModifica},
+        {"MCMCAMC", IModifica}, {"MCMCGCI", IModifica}, {"PCTEIAM", IAM}};
+    return t;
+}
+
+// "'A','B',..." of the codes that move one side: the other rows are not read.
+QString ListaCodigos(const QHash<QString, int>& efectos)
+{
+    QStringList l = efectos.keys();
+    l.sort();
+    for (QString& c : l)
+        c = "'" + c + "'";
+    return l.join(',');
+}
+
+// Journal columns of the pass, by position.
+enum Col : int {
+    cOperacion = 0, cPartida = 1, cPartida2 = 2, /* .. cPartida9 = 9 */
+    cImporteA = 10, cImporteB = 11, cImporteIva = 12, cImporteSs = 13, cImporteIrpf = 14,
+    cImporte2 = 15, /* .. cImporte9 = 22 */
+};
+
+QString SqlPasada(const QHash<QString, int>& efectos, bool hastaFecha)
+{
+    return QStringLiteral("SELECT OPERACION, PARTIDA, PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, "
+                          "PARTIDA6, PARTIDA7, PARTIDA8, PARTIDA9, IMPORTEA, IMPORTEB, IMPORTEIVA, "
+                          "IMPORTESS, IMPORTEIRPF, IMPORTE2, IMPORTE3, IMPORTE4, IMPORTE5, "
+                          "IMPORTE6, IMPORTE7, IMPORTE8, IMPORTE9 FROM ASIENTOS WHERE OPERACION IN (") +
+           ListaCodigos(efectos) + ")" + (hastaFecha ? QStringLiteral(" AND FECHAA <= ?") : QString());
+}
+
+// One budget row as read: its key columns, its line slot and stored texts.
+struct FilaPresupuesto {
+    std::array<QString, 5> clave;   // primary key values, in key order
+    int linea = -1;
+    std::array<QString, 6> textos;  // MODIFICADO .. DEVUELTO as stored
+};
+
+struct Lineas {
+    QHash<QString, int> porClave;
+    std::vector<CifrasPartida> cifras;
+    int busca(const QString& k) const { return porClave.value(k, -1); }
+};
+
+const char* const kColumnasCifras[6] = {"MODIFICADO", "RECONOCIDO", "EJECUTADO",
+                                        "COMPROMETIDO", "RECODEV", "DEVUELTO"};
+
+std::vector<FilaPresupuesto> LeePresupuesto(bool gastos, Lineas& lineas)
+{
+    const QString sql = gastos
+        ? QStringLiteral("SELECT GRUPO, CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO, MODIFICADO, "
+                         "RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, DEVUELTO FROM PRESUPUESTOG")
+        : QStringLiteral("SELECT CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO, GRUPO, MODIFICADO, "
+                         "RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, DEVUELTO FROM PRESUPUESTOI");
+    std::vector<FilaPresupuesto> filas;
+    db::Query q(RutaDatos, sql);
+    for (q.open(); !q.eof(); q.next()) {
+        FilaPresupuesto f;
+        for (int i = 0; i < 5; ++i)
+            f.clave[i] = q.asString(i);
+        for (int i = 0; i < 6; ++i)
+            f.textos[i] = q.asString(5 + i);
+        const QString k = gastos ? ClavePartidaGastos(f.clave[0], f.clave[3], f.clave[4])
+                                 : ClavePartidaIngresos(f.clave[2], f.clave[3]);
+        auto it = lineas.porClave.constFind(k);
+        if (it == lineas.porClave.constEnd()) {
+            f.linea = int(lineas.cifras.size());
+            lineas.porClave.insert(k, f.linea);
+            lineas.cifras.emplace_back();
+        } else {
+            f.linea = it.value();
+        }
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+void PasaDiario(bool gastos, bool hastaFecha, Lineas& l)
+{
+    const auto& efectos = gastos ? EfectosGastos() : EfectosIngresos();
+    db::Query q(RutaDatos, SqlPasada(efectos, hastaFecha));
+    if (hastaFecha)
+        q.addBind(LimiteHastaFecha());
+    int filas = 0;
+    for (q.open(); !q.eof(); q.next()) {
+        Refresca(filas);
+        const int ef = efectos.value(q.asString(cOperacion), Ninguno);
+        if (ef == GAM || ef == IAM) {
+            // Spread over PARTIDA2..9; a key in two slots counts twice.
+            for (int n = 0; n < 8; ++n) {
+                const int s = l.busca(q.asString(cPartida2 + n));
+                if (s < 0)
+                    continue;
+                const Importe i = q.asImporte(cImporte2 + n);
+                l.cifras[s].Reconocido += i;
+                l.cifras[s].Ejecutado += i;
+            }
+            continue;
+        }
+        auto A = [&] { return q.asImporte(cImporteA); };
+        auto B = [&] { return q.asImporte(cImporteB); };
+        auto IVA = [&] { return q.asImporte(cImporteIva); };
+        // The line in PARTIDA.
+        if (const int s1 = l.busca(q.asString(cPartida)); s1 >= 0) {
+            CifrasPartida& c = l.cifras[s1];
+            switch (ef) {
+            case GRO: c.Reconocido += A(); break;
+            case GPO: c.Ejecutado += B() - IVA() + q.asImporte(cImporteSs) + q.asImporte(cImporteIrpf); break;
+            case GAO: c.Reconocido -= A(); break;
+            case GRE: case GRD: { const Importe a = A(); c.Reconocido -= a; c.Ejecutado -= a; break; }
+            case GAD: case GPD: { const Importe a = A(); c.Reconocido += a; c.Ejecutado += a; break; }
+            case GCO: c.Comprometido += A(); break;
+            case GAC: c.Comprometido -= A(); break;
+            case GBaja: case GTransfiere: c.Modificado -= A(); break;
+            case IDA: c.Recodev -= A(); break;
+            case IDP: c.Devuelto += B() - IVA(); break;
+            case IDR: c.Recodev += A(); break;
+            case IDV: { const Importe a = A(); c.Recodev += a; c.Devuelto += a; break; }
+            case IRD: c.Reconocido += A(); break;
+            case ICD: c.Ejecutado += B() - IVA(); break;
+            case IBD: c.Reconocido -= A(); break;
+            case IAD: { const Importe a = A(); c.Reconocido += a; c.Ejecutado += a; break; }
+            case IRC: c.Reconocido += A(); c.Ejecutado += B() - IVA(); break;
+            case IModifica: c.Modificado += A(); break;
+            default: break;
+            }
+        }
+        // The expense line in PARTIDA2: the second line of a recognition and
+        // payment or of its refund, the destination of a transfer, the line a
+        // credit modification raises.
+        if (ef == GPD || ef == GRD || ef == GTransfiere || ef == GModifica) {
+            if (const int s2 = l.busca(q.asString(cPartida2)); s2 >= 0) {
+                CifrasPartida& c = l.cifras[s2];
+                if (ef == GPD || ef == GRD) {
+                    const Importe b = ef == GPD ? B() : -B();
+                    c.Reconocido += b;
+                    c.Ejecutado += b;
+                } else {
+                    c.Modificado += A();
+                }
+            }
+        }
+    }
+    if (!gastos) {
+        // The committed figure of an income line: what is left of the
+        // modifications once the recognised rights are taken off.
+        for (CifrasPartida& c : l.cifras)
+            c.Comprometido = (c.Modificado - c.Reconocido).redondeado(2);
+    }
+}
+
+void Recalcula(bool gastos, bool hastaFecha)
+{
+    db::Transaction tx(RutaDatos);
+    Lineas lineas;
+    const std::vector<FilaPresupuesto> filas = LeePresupuesto(gastos, lineas);
+    PasaDiario(gastos, hastaFecha, lineas);
+
+    db::Query u(RutaDatos,
+                gastos ? QStringLiteral("UPDATE PRESUPUESTOG SET MODIFICADO = ?, RECONOCIDO = ?, "
+                                        "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
+                                        "WHERE GRUPO = ? AND CAPITULO = ? AND ARTICULO = ? AND "
+                                        "CONCEPTO = ? AND SUBCONCEPTO = ?")
+                       : QStringLiteral("UPDATE PRESUPUESTOI SET MODIFICADO = ?, RECONOCIDO = ?, "
+                                        "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
+                                        "WHERE CAPITULO = ? AND ARTICULO = ? AND CONCEPTO = ? AND "
+                                        "SUBCONCEPTO = ?"));
+    const int columnasClave = gastos ? 5 : 4;
+    int n = 0;
+    for (const FilaPresupuesto& f : filas) {
+        const CifrasPartida& c = lineas.cifras[f.linea];
+        const std::array<QString, 6> nuevos{TextoCifra(c.Modificado), TextoCifra(c.Reconocido),
+                                            TextoCifra(c.Ejecutado), TextoCifra(c.Comprometido),
+                                            TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
+        Refresca(n);
+        // A row already holding its figures is left alone: same result,
+        // far fewer writes after a posting that moves one line.
+        if (nuevos == f.textos)
+            continue;
+        u.clearBindings();
+        for (const QString& t : nuevos)
+            u.addBind(t);
+        for (int i = 0; i < columnasClave; ++i)
+            u.addBind(f.clave[i]);
+        u.exec();
+    }
+    tx.commit();
+}
+
+Importe SumaEjecutado(const QString& tabla)
+{
+    Importe total;
+    db::Query q(RutaDatos, QStringLiteral("SELECT EJECUTADO FROM ") + tabla);
+    for (q.open(); !q.eof(); q.next())
+        total += q.asImporte(0);
+    return total;
+}
+
+} // namespace
+
+QString ClavePartidaGastos(const QString& Grupo, const QString& Concepto, const QString& Subconcepto)
+{
+    return QStringLiteral("G") + Grupo + Concepto + Subconcepto.mid(4, 2);
+}
+
+QString ClavePartidaIngresos(const QString& Concepto, const QString& Subconcepto)
+{
+    return QStringLiteral("I ") + Concepto + Subconcepto.mid(4, 2);
+}
+
+QString TextoCifra(Importe Valor)
+{
+    QString t = Valor.aTexto();
+    for (int d = 3; t.size() > AnchoCifra && d >= 0; --d)
+        t = Valor.redondeado(d).aTexto();
+    if (t.size() > AnchoCifra)
+        throw Error(QStringLiteral("El importe %1 no cabe en las columnas del presupuesto.")
+                        .arg(Valor.formato()));
+    return t;
+}
+
+CifrasPartida TotalesPartidaGastos(const QString& Partida, bool HastaFecha)
+{
+    return CalculaGastosLinea(Partida, HastaFecha);
+}
+
+CifrasPartida TotalesPartidaIngresos(const QString& Partida, bool HastaFecha)
+{
+    return CalculaIngresosLinea(Partida, HastaFecha);
+}
+
+void TotalesPartidaGastos(const QString& Partida, Importe& Modificado, Importe& Reconocido,
+                          Importe& Ejecutado, Importe& Comprometido, Importe& Recodev,
+                          Importe& Devuelto, bool HastaFecha)
+{
+    Asigna(CalculaGastosLinea(Partida, HastaFecha), Modificado, Reconocido, Ejecutado,
+           Comprometido, Recodev, Devuelto);
+}
+
+void TotalesPartidaIngresos(const QString& Partida, Importe& Modificado, Importe& Reconocido,
+                            Importe& Ejecutado, Importe& Comprometido, Importe& Recodev,
+                            Importe& Devuelto, bool HastaFecha)
+{
+    Asigna(CalculaIngresosLinea(Partida, HastaFecha), Modificado, Reconocido, Ejecutado,
+           Comprometido, Recodev, Devuelto);
+}
+
+void RecalculaPresupuestoGastos(bool HastaFecha) { Recalcula(true, HastaFecha); }
+
+void RecalculaPresupuestoIngresos(bool HastaFecha) { Recalcula(false, HastaFecha); }
+
+void TotalEjecutado(Importe& Ingresos, Importe& Gastos)
+{
+    Ingresos = Importe();
+    Gastos = Importe();
+    RecalculaPresupuestoGastos(false);
+    RecalculaPresupuestoIngresos(false);
+    const Importe g = SumaEjecutado(QStringLiteral("PRESUPUESTOG"));
+    const Importe i = SumaEjecutado(QStringLiteral("PRESUPUESTOI"));
+    Gastos = g;
+    Ingresos = i;
+}
