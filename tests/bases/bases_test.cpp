@@ -304,3 +304,14 @@ TEST(Bases, FailedGenerationKeepsThePreviousFolder)
                   QStringList{"BASES"});
     }
 }
+
+TEST(Bases, DocumentTemplatesAreCopied)
+{
+    const QDir fuentes(QStringLiteral(TM_SOURCE_DIR "/data/bases/documentos"));
+    if (!fuentes.exists())
+        GTEST_SKIP() << "no hay plantillas de documentos en data/bases/documentos";
+    const QStringList documentos = fuentes.entryList(QDir::Files);
+    EXPECT_FALSE(documentos.isEmpty());
+    for (const QString& d : documentos)
+        EXPECT_EQ(testutil::readFile(Bases() + d), testutil::readFile(fuentes.filePath(d))) << d.toStdString();
+}
