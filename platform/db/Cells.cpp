@@ -309,6 +309,32 @@ Value normalize(const Value& v, FieldType type, int width, const QString& table,
         case K::Date: return v;
         case K::Text: {
             const QString& t = v.text();
+            // The usual "dd/mm/yyyy" goes straight to the stored ISO text.
+            if (t.size() == 10 && t.at(2) == '/' && t.at(5) == '/') {
+                int dd = 0, mm = 0, yy = 0;
+                bool ok = true;
+                auto num = [&](int from, int len) {
+                    int r = 0;
+                    for (int k = from; k < from + len; ++k) {
+                        const char16_t ch = t.at(k).unicode();
+                        if (ch < u'0' || ch > u'9')
+                            ok = false;
+                        r = r * 10 + (ch - u'0');
+                    }
+                    return r;
+                };
+                dd = num(0, 2);
+                mm = num(3, 2);
+                yy = num(6, 4);
+                if (ok && QDate::isValid(yy, mm, dd)) {
+                    QString iso(10, Qt::Uninitialized);
+                    QChar* q = iso.data();
+                    const QChar* p = t.constData();
+                    q[0] = p[6]; q[1] = p[7]; q[2] = p[8]; q[3] = p[9]; q[4] = '-';
+                    q[5] = p[3]; q[6] = p[4]; q[7] = '-'; q[8] = p[0]; q[9] = p[1];
+                    return Value(iso);
+                }
+            }
             if (Fecha::esVacia(t))
                 return Value();
             QDate d;

@@ -50,7 +50,8 @@ struct Query::Impl final : detail::Client {
     long long mpos = 0;
 
     std::vector<QCol> cols;
-    QHash<QString, int> byName;
+    QHash<QString, int> byName;        // upper-case names
+    QHash<QByteArray, int> byLatin;    // the same, for names given as literals
     mutable QByteArray scratch;
 
     ~Impl() override
@@ -148,6 +149,7 @@ struct Query::Impl final : detail::Client {
     {
         cols.clear();
         byName.clear();
+        byLatin.clear();
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             QCol c;
@@ -161,8 +163,10 @@ struct Query::Impl final : detail::Client {
             if (c.origin.isEmpty())
                 c.origin = c.name;
             const QString up = c.name.toUpper();
-            if (!byName.contains(up))
+            if (!byName.contains(up)) {
                 byName.insert(up, i);
+                byLatin.insert(up.toLatin1(), i);
+            }
             if (!c.table.isEmpty()) {
                 const QString q = c.table + '.' + c.origin.toUpper();
                 if (!byName.contains(q))
@@ -292,11 +296,20 @@ struct Query::Impl final : detail::Client {
             it = byName.constFind(name.trimmed().toUpper());
         return it == byName.constEnd() ? -1 : it.value();
     }
-    int field(const QString& name) const
+    int findField(FieldName name) const
+    {
+        if (name.isLatin()) {
+            auto it = byLatin.constFind(QByteArray::fromRawData(name.latin(), name.latinSize()));
+            if (it != byLatin.constEnd())
+                return it.value();
+        }
+        return findField(name.toString());
+    }
+    int field(FieldName name) const
     {
         const int i = findField(name);
         if (i < 0)
-            throw NoSuchColumnError(QStringLiteral("No existe el campo %1 en la consulta.").arg(name), label());
+            throw NoSuchColumnError(QStringLiteral("No existe el campo %1 en la consulta.").arg(name.toString()), label());
         return i;
     }
 
@@ -516,8 +529,8 @@ int Query::recordCount()
 
 int Query::fieldCount() const { return int(d->cols.size()); }
 QString Query::fieldName(int i) const { return d->cols.at(size_t(i)).name; }
-int Query::fieldIndex(const QString& name) const { return d->field(name); }
-bool Query::hasField(const QString& name) const { return d->findField(name) >= 0; }
+int Query::fieldIndex(FieldName name) const { return d->field(name); }
+bool Query::hasField(FieldName name) const { return d->findField(name) >= 0; }
 
 QString Query::asString(int i) const { return detail::cellString(d->cellAt(i), d->origin(i)); }
 long long Query::asInteger(int i) const { return detail::cellInteger(d->cellAt(i), d->origin(i)); }
@@ -526,16 +539,16 @@ QDate Query::asDate(int i) const { return detail::cellDate(d->cellAt(i), d->orig
 bool Query::isNull(int i) const { return detail::cellIsNull(d->cellAt(i)); }
 Value Query::value(int i) const { return detail::cellValue(d->cellAt(i), d->origin(i)); }
 
-QString Query::asString(const QString& f) const { return asString(d->field(f)); }
-long long Query::asInteger(const QString& f) const { return asInteger(d->field(f)); }
-double Query::asFloat(const QString& f) const
+QString Query::asString(FieldName f) const { return asString(d->field(f)); }
+long long Query::asInteger(FieldName f) const { return asInteger(d->field(f)); }
+double Query::asFloat(FieldName f) const
 {
     const int i = d->field(f);
     return detail::cellFloat(d->cellAt(i), d->origin(i));
 }
-Importe Query::asImporte(const QString& f) const { return asImporte(d->field(f)); }
-QDate Query::asDate(const QString& f) const { return asDate(d->field(f)); }
-bool Query::isNull(const QString& f) const { return isNull(d->field(f)); }
-Value Query::value(const QString& f) const { return value(d->field(f)); }
+Importe Query::asImporte(FieldName f) const { return asImporte(d->field(f)); }
+QDate Query::asDate(FieldName f) const { return asDate(d->field(f)); }
+bool Query::isNull(FieldName f) const { return isNull(d->field(f)); }
+Value Query::value(FieldName f) const { return value(d->field(f)); }
 
 } // namespace db

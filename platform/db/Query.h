@@ -17,6 +17,7 @@
 // DATE columns as "dd/mm/yyyy"). The walk goes forwards without copying rows;
 // prior(), last() and recordCount() read the whole result once into memory.
 // The same Query may be re-bound and run again.
+#include "platform/db/FieldName.h"
 #include "platform/db/Value.h"
 #include "platform/values/Importe.h"
 #include <QDate>
@@ -61,16 +62,16 @@ public:
 
     int fieldCount() const;
     QString fieldName(int i) const;
-    int fieldIndex(const QString& name) const;   // NoSuchColumnError if absent
-    bool hasField(const QString& name) const;
+    int fieldIndex(FieldName name) const;   // NoSuchColumnError if absent
+    bool hasField(FieldName name) const;
 
-    QString asString(const QString& field) const;
-    long long asInteger(const QString& field) const;
-    double asFloat(const QString& field) const;
-    Importe asImporte(const QString& field) const;
-    QDate asDate(const QString& field) const;
-    bool isNull(const QString& field) const;
-    Value value(const QString& field) const;
+    QString asString(FieldName field) const;
+    long long asInteger(FieldName field) const;
+    double asFloat(FieldName field) const;
+    Importe asImporte(FieldName field) const;
+    QDate asDate(FieldName field) const;
+    bool isNull(FieldName field) const;
+    Value value(FieldName field) const;
     QString asString(int i) const;
     long long asInteger(int i) const;
     Importe asImporte(int i) const;

@@ -120,8 +120,11 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v)
 
 QString Session::normalizeFolder(const QString& folder)
 {
-    QString f = QDir::cleanPath(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder)
-                                    .absoluteFilePath());
+    // One folder reached by two spellings (a symbolic link) must share one
+    // connection, or the two would lock each other out.
+    const QFileInfo info(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QString canonical = info.canonicalFilePath();
+    QString f = QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
     if (!f.endsWith('/'))
         f += '/';
     return f;

@@ -10,6 +10,7 @@
 #include "platform/db/Session.h"
 #include <QHash>
 #include <sqlite3.h>
+#include <cstring>
 
 namespace db {
 
@@ -58,7 +59,11 @@ struct Table::Impl final : detail::Client {
     QString schema, table, label;
     QByteArray from;
     std::vector<Column> cols;
-    QHash<QString, int> byName;
+    QHash<QString, int> byName;        // upper-case names
+    QHash<QByteArray, int> byLatin;    // the same, for names given as literals
+    std::vector<QByteArray> latinNames;
+    mutable int hint = 0;              // fields are often named in column order
+    std::vector<Value> defaults;       // a new row: texts '', the rest null
     int rowidField = -1;         // the column that is the rowid, if any
     QStringList indexFields;
     std::vector<OrderCol> order;
@@ -72,6 +77,7 @@ struct Table::Impl final : detail::Client {
     std::vector<Value> baseBinds;
 
     QHash<QByteArray, sqlite3_stmt*> stmts;          // by SQL text
+    sqlite3_stmt* insertSt = nullptr;                // one of stmts
     QHash<quint64, std::vector<SegShape>> shapes;    // seek chains by shape
 
     // The stream.
@@ -139,6 +145,7 @@ struct Table::Impl final : detail::Client {
         for (sqlite3_stmt* st : std::as_const(stmts))
             sqlite3_finalize(st);
         stmts.clear();
+        insertSt = nullptr;
         for (auto& v : shapes)
             for (SegShape& g : v)
                 if (g.st)
@@ -172,14 +179,23 @@ struct Table::Impl final : detail::Client {
     {
         cols = s->columns(schema);
         byName.clear();
+        byLatin.clear();
+        latinNames.clear();
+        hint = 0;
         rowidField = -1;
         selectList = "rowid";
         for (int i = 0; i < int(cols.size()); ++i) {
             byName.insert(cols[i].name.toUpper(), i);
+            byLatin.insert(cols[i].name.toUpper().toLatin1(), i);
+            latinNames.push_back(cols[i].name.toUpper().toLatin1());
             if (cols[i].rowidAlias)
                 rowidField = i;
             selectList += ", " + cols[i].quoted;
         }
+        defaults.assign(cols.size(), Value());
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (cols[i].type == FieldType::Text || cols[i].type == FieldType::Memo)
+                defaults[i] = Value(QString(QLatin1String("")));
         resolveIndex(indexArg);
     }
 
@@ -191,11 +207,29 @@ struct Table::Impl final : detail::Client {
         it = byName.constFind(name.trimmed().toUpper());
         return it != byName.constEnd() ? it.value() : -1;
     }
-    int field(const QString& name) const
+    int findField(FieldName name) const
+    {
+        if (name.isLatin()) {
+            const int n = name.latinSize();
+            for (int k : {hint, hint + 1})
+                if (k < int(latinNames.size()) && latinNames[size_t(k)].size() == n
+                    && std::memcmp(latinNames[size_t(k)].constData(), name.latin(), size_t(n)) == 0) {
+                    hint = k;
+                    return k;
+                }
+            auto it = byLatin.constFind(QByteArray::fromRawData(name.latin(), name.latinSize()));
+            if (it != byLatin.constEnd()) {
+                hint = it.value();
+                return it.value();
+            }
+        }
+        return findField(name.toString());
+    }
+    int field(FieldName name) const
     {
         const int i = findField(name);
         if (i < 0)
-            throw NoSuchColumnError(QStringLiteral("No existe el campo %1 en la tabla %2.").arg(name, label), label);
+            throw NoSuchColumnError(QStringLiteral("No existe el campo %1 en la tabla %2.").arg(name.toString(), label), label);
         return i;
     }
 
@@ -519,6 +553,7 @@ struct Table::Impl final : detail::Client {
     bool seek(std::vector<Value> key, bool forward, bool inclusive, bool exact = false)
     {
         resetStream();
+        s->touch(schema);   // for the least-recently-used choice of files to detach
         std::vector<SegShape>& c = shapeFor(key, forward, inclusive, exact);
         chain = &c;
         chainKey = std::move(key);
@@ -595,8 +630,6 @@ struct Table::Impl final : detail::Client {
             if (state == Browse)
                 loadMeta();
             rebuildBase();
-        } else {
-            s->touch(schema);
         }
     }
     void ensurePosition()
@@ -664,6 +697,28 @@ struct Table::Impl final : detail::Client {
     }
     detail::Origin origin(int i) const { return {&label, &cols[i].name, cols[i].type, true}; }
 
+    void setText(int i, const QString& text)
+    {
+        const Column& c = cols[size_t(i)];
+        if ((state != Edit && state != Insert) || (c.type != FieldType::Text && c.type != FieldType::Memo)) {
+            setField(i, Value(text));
+            return;
+        }
+        qsizetype n = text.size();
+        if (c.type == FieldType::Text && c.width > 0 && n > c.width)
+            n = c.width;
+        qsizetype e = n;
+        while (e > 0 && text.at(e - 1) == u' ')
+            --e;
+        if (e == text.size() && !text.isNull())
+            buf[size_t(i)] = Value(text);
+        else if (e == 0)
+            buf[size_t(i)] = defaults[size_t(i)];
+        else
+            buf[size_t(i)] = Value(text.left(e));
+        mod[size_t(i)] = 1;
+    }
+
     void setField(int i, const Value& v)
     {
         if (state != Edit && state != Insert)
@@ -679,14 +734,18 @@ struct Table::Impl final : detail::Client {
         if (state != Edit && state != Insert)
             return;
         ensureReady();
+        s->touch(schema);
         long long rowid = editRowid;
         if (state == Insert) {
-            QByteArray names, marks;
-            for (size_t i = 0; i < cols.size(); ++i) {
-                names += (i ? ", " : "") + cols[i].quoted;
-                marks += i ? ", ?" : "?";
+            if (!insertSt) {
+                QByteArray names, marks;
+                for (size_t i = 0; i < cols.size(); ++i) {
+                    names += (i ? ", " : "") + cols[i].quoted;
+                    marks += i ? ", ?" : "?";
+                }
+                insertSt = stmt("INSERT INTO " + from + " (" + names + ") VALUES (" + marks + ")");
             }
-            sqlite3_stmt* st = stmt("INSERT INTO " + from + " (" + names + ") VALUES (" + marks + ")");
+            sqlite3_stmt* st = insertSt;
             sqlite3_reset(st);
             for (size_t i = 0; i < cols.size(); ++i)
                 detail::bindValue(st, int(i) + 1, buf[i]);
@@ -1094,10 +1153,7 @@ void Table::append()
     Impl& t = *d;
     t.checkBrowse();
     t.ensureReady();
-    t.buf.assign(t.cols.size(), Value());
-    for (size_t i = 0; i < t.cols.size(); ++i)
-        if (t.cols[i].type == FieldType::Text || t.cols[i].type == FieldType::Memo)
-            t.buf[i] = Value(QString(QLatin1String("")));
+    t.buf = t.defaults;
     t.mod.assign(t.cols.size(), 0);
     t.editRowid = 0;
     t.state = Insert;
@@ -1149,8 +1205,8 @@ FieldDef Table::fieldDef(int i) const
     const Column& c = d->cols.at(i);
     return FieldDef{c.name, c.type, c.width};
 }
-int Table::fieldIndex(const QString& name) const { return d->field(name); }
-bool Table::hasField(const QString& name) const { return d->findField(name) >= 0; }
+int Table::fieldIndex(FieldName name) const { return d->field(name); }
+bool Table::hasField(FieldName name) const { return d->findField(name) >= 0; }
 
 QString Table::asString(int i) const { return detail::cellString(d->cellAt(i), d->origin(i)); }
 long long Table::asInteger(int i) const { return detail::cellInteger(d->cellAt(i), d->origin(i)); }
@@ -1159,31 +1215,31 @@ QDate Table::asDate(int i) const { return detail::cellDate(d->cellAt(i), d->orig
 bool Table::isNull(int i) const { return detail::cellIsNull(d->cellAt(i)); }
 Value Table::value(int i) const { return detail::cellValue(d->cellAt(i), d->origin(i)); }
 
-QString Table::asString(const QString& f) const { return asString(d->field(f)); }
-long long Table::asInteger(const QString& f) const { return asInteger(d->field(f)); }
-double Table::asFloat(const QString& f) const
+QString Table::asString(FieldName f) const { return asString(d->field(f)); }
+long long Table::asInteger(FieldName f) const { return asInteger(d->field(f)); }
+double Table::asFloat(FieldName f) const
 {
     const int i = d->field(f);
     return detail::cellFloat(d->cellAt(i), d->origin(i));
 }
-bool Table::asBoolean(const QString& f) const
+bool Table::asBoolean(FieldName f) const
 {
     const int i = d->field(f);
     return detail::cellBoolean(d->cellAt(i), d->origin(i));
 }
-Importe Table::asImporte(const QString& f) const { return asImporte(d->field(f)); }
-QDate Table::asDate(const QString& f) const { return asDate(d->field(f)); }
-bool Table::isNull(const QString& f) const { return isNull(d->field(f)); }
-Value Table::value(const QString& f) const { return value(d->field(f)); }
+Importe Table::asImporte(FieldName f) const { return asImporte(d->field(f)); }
+QDate Table::asDate(FieldName f) const { return asDate(d->field(f)); }
+bool Table::isNull(FieldName f) const { return isNull(d->field(f)); }
+Value Table::value(FieldName f) const { return value(d->field(f)); }
 
-void Table::setString(const QString& f, const QString& text) { d->setField(d->field(f), Value(text)); }
-void Table::setInteger(const QString& f, long long v) { d->setField(d->field(f), Value(v)); }
-void Table::setFloat(const QString& f, double v) { d->setField(d->field(f), Value(v)); }
-void Table::setBoolean(const QString& f, bool v) { d->setField(d->field(f), Value(v)); }
-void Table::setImporte(const QString& f, Importe v) { d->setField(d->field(f), Value(v)); }
-void Table::setDate(const QString& f, const QDate& v) { d->setField(d->field(f), Value(v)); }
-void Table::setNull(const QString& f) { d->setField(d->field(f), Value()); }
-void Table::setValue(const QString& f, const Value& v) { d->setField(d->field(f), v); }
+void Table::setString(FieldName f, const QString& text) { d->setText(d->field(f), text); }
+void Table::setInteger(FieldName f, long long v) { d->setField(d->field(f), Value(v)); }
+void Table::setFloat(FieldName f, double v) { d->setField(d->field(f), Value(v)); }
+void Table::setBoolean(FieldName f, bool v) { d->setField(d->field(f), Value(v)); }
+void Table::setImporte(FieldName f, Importe v) { d->setField(d->field(f), Value(v)); }
+void Table::setDate(FieldName f, const QDate& v) { d->setField(d->field(f), Value(v)); }
+void Table::setNull(FieldName f) { d->setField(d->field(f), Value()); }
+void Table::setValue(FieldName f, const Value& v) { d->setField(d->field(f), v); }
 void Table::setValue(int i, const Value& v) { d->setField(i, v); }
 
 long long Table::rowId() const

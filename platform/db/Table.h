@@ -24,6 +24,7 @@
 //
 // Field names are case-insensitive. Errors are the typed DbError subclasses.
 #include "platform/db/Schema.h"
+#include "platform/db/FieldName.h"
 #include "platform/db/Value.h"
 #include "platform/values/Importe.h"
 #include <QDate>
@@ -103,17 +104,17 @@ public:
     int fieldCount() const;
     QString fieldName(int i) const;
     FieldDef fieldDef(int i) const;
-    int fieldIndex(const QString& name) const;   // NoSuchColumnError if absent
-    bool hasField(const QString& name) const;
+    int fieldIndex(FieldName name) const;   // NoSuchColumnError if absent
+    bool hasField(FieldName name) const;
 
-    QString asString(const QString& field) const;
-    long long asInteger(const QString& field) const;   // null or blank -> 0
-    double asFloat(const QString& field) const;
-    bool asBoolean(const QString& field) const;
-    Importe asImporte(const QString& field) const;
-    QDate asDate(const QString& field) const;
-    bool isNull(const QString& field) const;            // texts: true when ''
-    Value value(const QString& field) const;
+    QString asString(FieldName field) const;
+    long long asInteger(FieldName field) const;   // null or blank -> 0
+    double asFloat(FieldName field) const;
+    bool asBoolean(FieldName field) const;
+    Importe asImporte(FieldName field) const;
+    QDate asDate(FieldName field) const;
+    bool isNull(FieldName field) const;            // texts: true when ''
+    Value value(FieldName field) const;
     QString asString(int i) const;
     long long asInteger(int i) const;
     Importe asImporte(int i) const;
@@ -121,14 +122,14 @@ public:
     bool isNull(int i) const;
     Value value(int i) const;
 
-    void setString(const QString& field, const QString& text);
-    void setInteger(const QString& field, long long v);
-    void setFloat(const QString& field, double v);
-    void setBoolean(const QString& field, bool v);
-    void setImporte(const QString& field, Importe v);
-    void setDate(const QString& field, const QDate& d);   // invalid -> null
-    void setNull(const QString& field);                   // texts become ''
-    void setValue(const QString& field, const Value& v);
+    void setString(FieldName field, const QString& text);
+    void setInteger(FieldName field, long long v);
+    void setFloat(FieldName field, double v);
+    void setBoolean(FieldName field, bool v);
+    void setImporte(FieldName field, Importe v);
+    void setDate(FieldName field, const QDate& d);   // invalid -> null
+    void setNull(FieldName field);                   // texts become ''
+    void setValue(FieldName field, const Value& v);
     void setValue(int i, const Value& v);
 
     long long rowId() const;          // SQLite rowid of the current row
