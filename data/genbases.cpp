@@ -98,8 +98,7 @@ Csv LeeCsv(const QString& ruta)
 void Escribe(const QString& carpeta, const db::TableSchema& esquema, const QStringList& columnas,
              const QList<QStringList>& filas)
 {
-    // The table is opened before the transaction starts: the layer sets up a
-    // table file's connection outside transactions only.
+    // All the rows of a table in one transaction.
     db::Table t(carpeta, esquema.fileName);
     db::Transaction tx(carpeta);
     for (const QStringList& fila : filas) {
