@@ -110,6 +110,40 @@ TEST_F(DbTest, MoreTableFilesThanSqliteAttachesAtOnce)
     EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM T13, T14"), "1");
 }
 
+TEST_F(DbTest, AWalkAndAnEditSurviveTheirFileBeingDetached)
+{
+    for (int i = 1; i <= 12; ++i)
+        db::createTable(dir(), named(QStringLiteral("T%1.DB").arg(i)));
+    {
+        db::Table t(dir(), "T1.DB");
+        for (int r = 1; r <= 5; ++r) {
+            t.append();
+            t.setString("CODIGO", QString::number(r));
+            t.post();
+        }
+    }
+    db::Query q(dir(), "SELECT CODIGO FROM T1 ORDER BY CODIGO");
+    q.open();
+    q.next();
+    db::Table e(dir(), "T2.DB");
+    e.append();
+    e.setString("CODIGO", "X");
+    auto useOthers = [&] {
+        for (int i = 3; i <= 12; ++i)   // more files than fit beside T1 and T2
+            EXPECT_EQ(scalar(dir(), QStringLiteral("SELECT count(*) FROM T%1").arg(i)), "0");
+    };
+    useOthers();
+    QStringList rest;
+    for (; !q.eof(); q.next())
+        rest << q.asString(0);
+    EXPECT_EQ(rest, QStringList({"2", "3", "4", "5"}));
+    useOthers();
+    e.setString("NOMBRE", "PENDIENTE");
+    e.post();
+    EXPECT_EQ(e.asString("NOMBRE"), "PENDIENTE");
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM T2"), "PENDIENTE");
+}
+
 TEST_F(DbTest, IndexDeclarationIsIdempotentAndAUniqueKeyOverDuplicatesRaises)
 {
     db::TableSchema s = named();
