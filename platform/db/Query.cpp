@@ -165,7 +165,7 @@ struct Query::Impl final : detail::Client {
             const QString up = c.name.toUpper();
             if (!byName.contains(up)) {
                 byName.insert(up, i);
-                byLatin.insert(up.toLatin1(), i);
+                byLatin.insert(up.toUtf8(), i);
             }
             if (!c.table.isEmpty()) {
                 const QString q = c.table + '.' + c.origin.toUpper();

@@ -509,7 +509,11 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
     QString detail = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
     if (!context.isEmpty())
         detail += QStringLiteral(" [") + context + ']';
-    const QString t = label.isEmpty() ? QStringLiteral("(consulta)") : label;
+    QString t = label;
+    if (t.isEmpty() && (code & 0xff) == SQLITE_CONSTRAINT)
+        t = detail.section(':', 1).section('.', 0, 0).trimmed();   // "UNIQUE constraint failed: T.C"
+    if (t.isEmpty())
+        t = QStringLiteral("de la consulta");
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

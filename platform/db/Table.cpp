@@ -186,8 +186,8 @@ struct Table::Impl final : detail::Client {
         selectList = "rowid";
         for (int i = 0; i < int(cols.size()); ++i) {
             byName.insert(cols[i].name.toUpper(), i);
-            byLatin.insert(cols[i].name.toUpper().toLatin1(), i);
-            latinNames.push_back(cols[i].name.toUpper().toLatin1());
+            byLatin.insert(cols[i].name.toUpper().toUtf8(), i);
+            latinNames.push_back(cols[i].name.toUpper().toUtf8());
             if (cols[i].rowidAlias)
                 rowidField = i;
             selectList += ", " + cols[i].quoted;

@@ -144,4 +144,19 @@ TEST_F(DbTest, UnknownFieldAndWritingOutsideEditRaiseTypedErrors)
     EXPECT_THROW(t.setString("PARTIDA", "x"), db::DbError);
     EXPECT_EQ(t.fieldIndex("descripcion"), 3);   // names are case-insensitive
     EXPECT_THROW(db::Table(dir(), "NOHAY.DB"), db::NoSuchTableError);
+    testutil::writeFile(dir() + "VIEJA.DB", QByteArray(4096, 'P'));   // not a SQLite file
+    try {
+        db::Table v(dir(), "VIEJA.DB");
+        ADD_FAILURE() << "opened";
+    } catch (const db::IoError& e) {
+        EXPECT_TRUE(e.mensaje().contains("VIEJA")) << e.mensaje().toStdString();
+    }
+    db::Query dup(dir(), "INSERT INTO ASIENTOS (REGISTRO) VALUES (1), (1)");
+    try {
+        dup.exec();
+        ADD_FAILURE() << "no key violation";
+    } catch (const db::KeyViolationError& e) {
+        EXPECT_TRUE(e.mensaje().contains("ASIENTOS")) << e.mensaje().toStdString();
+    }
+    EXPECT_EQ(t.recordCount(), 0);
 }
