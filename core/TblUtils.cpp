@@ -52,6 +52,15 @@ private:
 
 } // namespace
 
+void PreparaTablas(const QString& Carpeta, const QStringList& Tablas)
+{
+    for (const QString& t : Tablas) {
+        db::Query q(Carpeta, QStringLiteral("SELECT 1 FROM ") + db::tableBaseName(t) +
+                                 QStringLiteral(" LIMIT 0"));
+        q.open();
+    }
+}
+
 void DefineIndices(const QString& Carpeta, const QString& Tabla)
 {
     db::declareIndexes(Carpeta, EsquemaTabla(Tabla));
@@ -123,6 +132,7 @@ void ActualizaDeuda()
             AniadeCampo(RutaDatos, tabla, db::FieldType::Text, QStringLiteral("INTERESINICIO"), 12);
             nueva = true;
         }
+        PreparaTablas(RutaDatos, {tabla});
         db::Transaction tx(RutaDatos);
         static const char* const importes[] = {"CAPITALTOTAL", "INTERESTOTAL", "SALDOINICIO",
                                                "INTERESINICIO", "ALTAS", "CANCELACIONES",
@@ -231,6 +241,7 @@ void RenumeraAsientos()
     const auto espera = Ui().espera(QStringLiteral("Renumerando"),
                                     QStringLiteral("Renumerando Asientos..."));
     {
+        PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
         db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
 
         // The old numbers in the new order.

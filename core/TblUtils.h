@@ -47,6 +47,11 @@ void ReconstruyeIndices(const QString& Carpeta);
 // holding an old number follows its entry. All or nothing.
 void RenumeraAsientos();
 
+// Opens the table files a transaction is about to use, before it begins:
+// inside a transaction the session cannot let go of other open tables, so
+// one that starts with many open could fail to open the ones it needs.
+void PreparaTablas(const QString& Carpeta, const QStringList& Tablas);
+
 // Test seam: called after each row is moved by RenumeraAsientos, with the
 // row's position; a throw from it aborts the renumbering.
 extern std::function<void(int)> PruebaRenumeracion;

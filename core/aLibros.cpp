@@ -1,6 +1,7 @@
 #include "core/aLibros.h"
 
 #include "core/Globales.h"
+#include "core/TblUtils.h"
 #include "core/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -211,6 +212,7 @@ void Ejecuta(const QString& tabla, const Escritura& e, bool alta, int registro)
 int EditaOAnade(const QString& tabla, int registro,
                 const std::function<void(Escritura&, int, bool)>& columnas)
 {
+    PreparaTablas(RutaDatos, {tabla});
     db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
     const bool alta = !ExisteRegistro(tabla, registro);
     const int numero = alta ? SiguienteRegistro(tabla) : registro;
@@ -266,6 +268,8 @@ int PasaALibros(const RegistroApunte& Apunte)
                                     QStringLiteral("Guardando datos en Libros Contables."));
     // The entry and the budget figures it moves are one unit: a failure
     // anywhere leaves both as they were.
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"), QStringLiteral("PRESUPUESTOG.DB"),
+                              QStringLiteral("PRESUPUESTOI.DB")});
     db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
     const int registro = GrabaApunte(Apunte);
     if (Vinculacion != QLatin1String("0")) {

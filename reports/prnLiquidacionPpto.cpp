@@ -1,6 +1,7 @@
 #include "reports/prnLiquidacionPpto.h"
 
 #include "core/Globales.h"
+#include "core/TblUtils.h"
 #include "core/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -387,6 +388,8 @@ void PasaDiario(bool gastos, bool hastaFecha, Lineas& l)
 
 void Recalcula(bool gastos, bool hastaFecha)
 {
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"),
+                              gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB")});
     db::Transaction tx(RutaDatos);
     Lineas lineas;
     const std::vector<FilaPresupuesto> filas = LeePresupuesto(gastos, lineas);

@@ -1,0 +1,281 @@
+// The start-up check of the year tables, its upgrades of older layouts, the
+// documents of the budget dossier and the renumbering of the journal.
+#include "posting/AnoPrueba.h"
+#include "common/UiGuionada.h"
+#include "core/Esquema.h"
+#include "core/PreCarga.h"
+#include "core/TblUtils.h"
+#include "platform/db/DbError.h"
+
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <sqlite3.h>
+
+namespace {
+
+// Name and content digest of every file of a folder.
+QMap<QString, QByteArray> Huella(const QString& carpeta)
+{
+    QMap<QString, QByteArray> h;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        QFile f(it.filePath());
+        f.open(QIODevice::ReadOnly);
+        h.insert(it.fileName(), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    }
+    return h;
+}
+
+// Index names stored in a table file, read with the engine itself.
+QStringList Indices(const QString& fichero)
+{
+    QStringList l;
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(fichero.toUtf8().constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(c, "SELECT name FROM sqlite_master WHERE type = 'index'", -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            l << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(c);
+    return l;
+}
+
+// A year table as an older build made it: the registry's layout less some columns.
+void TablaAntigua(const QString& tabla, const QStringList& sin)
+{
+    db::TableSchema s = EsquemaTabla(tabla);
+    s.fields.erase(std::remove_if(s.fields.begin(), s.fields.end(),
+                                  [&](const db::FieldDef& f) { return sin.contains(f.name); }),
+                   s.fields.end());
+    db::createTable(RutaDatos, s);
+}
+
+} // namespace
+
+TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
+{
+    AnoPrueba ano(false);
+    UiGuionada ui;
+    TCargando forma;
+    QList<int> pasos;
+    QObject::connect(forma.Barra, &QProgressBar::valueChanged, [&](int v) { pasos << v; });
+    EXPECT_TRUE(CompruebaTablas(&forma));
+    EXPECT_EQ(forma.Label4->text(), "Febrero 2011.(28/02/2011)");
+    EXPECT_EQ(forma.Barra->maximum(), 36);
+    ASSERT_FALSE(pasos.isEmpty());
+    EXPECT_EQ(pasos.last(), 36);
+    EXPECT_TRUE(std::is_sorted(pasos.begin(), pasos.end()));
+
+    for (const QString& t : TablasEjercicio()) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_TRUE(db::tableExists(RutaDatos, t));
+        for (const db::IndexDef& i : EsquemaTabla(t).indexes)
+            EXPECT_TRUE(Indices(db::resolveTableFile(RutaDatos, t)).contains(i.name)) << i.name.toStdString();
+    }
+    for (const QString& d : DocumentosBase())
+        EXPECT_TRUE(QFile::exists(RutaDatos + d)) << d.toStdString();
+    EXPECT_TRUE(ui.vistos.isEmpty());
+
+    // A second check changes nothing.
+    db::closeAll();
+    const auto antes = Huella(RutaDatos);
+    EXPECT_TRUE(CompruebaTablas(nullptr));
+    db::closeAll();
+    EXPECT_EQ(Huella(RutaDatos), antes);
+}
+
+TEST(CompruebaTablas, SinInterfazNoCreaFormulario)
+{
+    AnoPrueba ano(false);
+    UiGuionada ui;
+    EXPECT_TRUE(CompruebaTablas());
+    EXPECT_TRUE(db::tableExists(RutaDatos, "ASIENTOS.DB"));
+}
+
+TEST(CompruebaTablas, AsientosSinAfectado)
+{
+    AnoPrueba ano(false);
+    UiGuionada ui;
+    TablaAntigua("ASIENTOS.DB", {"AFECTADO"});
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "PCTEGRO"}});
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 2}, {"OPERACION", "PCTEGPO"}});
+    CompruebaTablas(nullptr);
+    EXPECT_TRUE(ExisteCampo(RutaDatos, "ASIENTOS.DB", "afectado"));
+    EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE AFECTADO = ''"), "2");
+    EXPECT_TRUE(ui.vistos.isEmpty());
+    AnoPrueba::sql("UPDATE ASIENTOS SET AFECTADO = 'P1' WHERE REGISTRO = 1");
+    CompruebaTablas(nullptr);
+    EXPECT_EQ(AnoPrueba::asiento(1, "AFECTADO"), "P1");
+}
+
+TEST(CompruebaTablas, LineasAfectadosSinUnaColumna)
+{
+    AnoPrueba ano(false);
+    UiGuionada ui;
+    TablaAntigua("LAFECTADOS.DB", {"PMENOSCUATRO"});
+    AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G122100"}});
+    CompruebaTablas(nullptr);
+    EXPECT_TRUE(ExisteCampo(RutaDatos, "Lafectados.DB", "PMENOSCUATRO"));
+    EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 0);
+    // Once upgraded, its rows stay.
+    AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G122100"}});
+    CompruebaTablas(nullptr);
+    EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 1);
+}
+
+TEST(CompruebaTablas, DeudaSinInteresesIniciales)
+{
+    AnoPrueba ano(false);
+    UiGuionada ui;
+    TablaAntigua("DEUDA.DB", {"INTERESINICIO"});
+    AnoPrueba::fila("DEUDA", {{"CODIGO", "0000000001"}, {"NOMBRE", "Prestamo"}, {"CAPITALTOTAL", " "},
+                              {"INTERESTOTAL", "10"}, {"SALDOINICIO", ""}, {"ALTAS", "0"},
+                              {"CANCELACIONES", "0"}, {"INTERESES", "150,25"}});
+    CompruebaTablas(nullptr);
+    auto campo = [](const char* c) { return AnoPrueba::valor(QStringLiteral("SELECT %1 FROM DEUDA").arg(c)); };
+    EXPECT_EQ(campo("CAPITALTOTAL"), "0");
+    EXPECT_EQ(campo("SALDOINICIO"), "0");
+    EXPECT_EQ(campo("INTERESTOTAL"), "10");
+    EXPECT_EQ(campo("INTERESINICIO"), "150,25");
+    // Later checks leave the start-of-year interest as the card stored it.
+    AnoPrueba::sql("UPDATE DEUDA SET INTERESINICIO = '70', INTERESES = '200', CAPITALTOTAL = ''");
+    CompruebaTablas(nullptr);
+    EXPECT_EQ(campo("INTERESINICIO"), "70");
+    EXPECT_EQ(campo("CAPITALTOTAL"), "0");
+}
+
+TEST(CompruebaTablas, FaltaUnaPlantillaDeDocumento)
+{
+    AnoPrueba ano(false);
+    UiGuionada ui;
+    ASSERT_TRUE(QFile::remove(RutaBases + "Portada.dat"));
+    EXPECT_TRUE(CompruebaTablas(nullptr));
+    EXPECT_FALSE(CopiaDocumentosBase());
+    ASSERT_FALSE(ui.vistos.isEmpty());
+    EXPECT_EQ(ui.vistos[0].texto, RutaBases + "Portada.dat");
+    EXPECT_TRUE(QDir(RutaDatos).entryList({"*.dat"}, QDir::Files).isEmpty());
+}
+
+// The documents are HTML the editor reads, with their merge fields as
+// anchors "campo:<id>" of the known ids.
+TEST(CompruebaTablas, DocumentosConCamposDeCombinacion)
+{
+    QSet<int> validos{1, 2, 3, 4, 5, 6, 7, 8, 32, 33, 34, 35, 36, 38, 39, 40, 41, 48};
+    for (int i = 17; i <= 25; ++i)
+        validos << i;
+    for (int i = 96; i <= 102; ++i)
+        validos << i;
+    for (const QString& d : DocumentosBase()) {
+        SCOPED_TRACE(d.toStdString());
+        QFile f(QStringLiteral(TM_SOURCE_DIR) + "/data/bases/documentos/" + d);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(f.readAll()));
+        QSet<int> ids;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                for (const QString& a : it.fragment().charFormat().anchorNames())
+                    if (a.startsWith("campo:"))
+                        ids << a.mid(6).toInt();
+        EXPECT_TRUE(ids.contains(1) && ids.contains(5));
+        EXPECT_TRUE(validos.contains(ids)) << d.toStdString();
+        if (d.startsWith("Estabilidad")) {
+            for (int i = 96; i <= 102; ++i)
+                EXPECT_TRUE(ids.contains(i)) << i;
+        }
+    }
+}
+
+TEST(CompruebaTablas, AniadeCampoPorTipo)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    AniadeCampo(RutaDatos, "VALORES.DB", db::FieldType::Integer, "NUEVO", 0);
+    AniadeCampo(RutaDatos, "VALORES.DB", db::FieldType::Date, "FECHA", 0);
+    AniadeCampo(RutaDatos, "VALORES.DB", db::FieldType::Text, "NOMBRE", 5);   // exists: nothing
+    EXPECT_TRUE(ExisteCampo(RutaDatos, "VALORES", "nuevo"));
+    EXPECT_TRUE(ExisteCampo(RutaDatos, "VALORES", "FECHA"));
+    EXPECT_FALSE(ExisteCampo(RutaDatos, "VALORES", "OTRO"));
+    EXPECT_THROW(AniadeCampo(RutaDatos, "VALORES.DB", db::FieldType::Ole, "OLE", 0), db::DbError);
+}
+
+TEST(Mantenimiento, ReconstruyeIndices)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000001"}, {"NOMBRE", "Ñandú"}});
+    ReconstruyeIndices(RutaDatos);
+    EXPECT_EQ(ui.esperas, QStringList{"Reindexando|Reconstruyendo Indices..."});
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 1);
+}
+
+namespace {
+
+void Asiento(int registro, const QDate& fecha, const QString& op, const QString& cerrado)
+{
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", registro}, {"FECHAA", fecha}, {"OPERACION", op},
+                                 {"CERRADO", cerrado}, {"DESCRIPCION", QString::number(registro)}});
+}
+
+} // namespace
+
+// 5 (1 March), 2 (1 March) and 9 (2 January) become 3, 2 and 1; the opening
+// entry 9 and the payment that cites it keep their link.
+TEST(Mantenimiento, RenumeraAsientos)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    Asiento(5, QDate(2013, 3, 1), "PCDOGPO", "9");
+    Asiento(2, QDate(2013, 3, 1), "PCTEGRO", "77");
+    Asiento(9, QDate(2013, 1, 2), "PCDOGAP", "9");
+    RenumeraAsientos();
+    EXPECT_EQ(ui.esperas, QStringList{"Renumerando|Renumerando Asientos..."});
+    EXPECT_EQ(AnoPrueba::asiento(1, "DESCRIPCION"), "9");
+    EXPECT_EQ(AnoPrueba::asiento(2, "DESCRIPCION"), "2");
+    EXPECT_EQ(AnoPrueba::asiento(3, "DESCRIPCION"), "5");
+    EXPECT_EQ(AnoPrueba::asiento(1, "CERRADO"), "1");
+    EXPECT_EQ(AnoPrueba::asiento(3, "CERRADO"), "1");
+    EXPECT_EQ(AnoPrueba::asiento(2, "CERRADO"), "77");   // cites no entry: kept
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 3);
+    EXPECT_FALSE(db::tableExists(RutaDatos, "ASIENTOSREN.DB"));
+}
+
+// A failure in the middle leaves the journal as it was; entries without a
+// date come first.
+TEST(Mantenimiento, RenumeracionFallidaNoCambiaNada)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    Asiento(10, QDate(2013, 5, 1), "PCDOIAP", "10");
+    Asiento(20, QDate(2013, 2, 1), "PCDOIRD", "10");
+    Asiento(30, QDate(), "PCTEIRD", "");
+    Asiento(40, QDate(2013, 1, 1), "PCTEGRO", "");
+    db::closeAll();
+    const auto antes = Huella(RutaDatos);
+    PruebaRenumeracion = [](int fila) {
+        if (fila == 2)
+            throw db::IoError("fallo provocado");
+    };
+    EXPECT_THROW(RenumeraAsientos(), db::IoError);
+    PruebaRenumeracion = nullptr;
+    db::closeAll();
+    EXPECT_EQ(Huella(RutaDatos), antes);
+    EXPECT_EQ(AnoPrueba::asiento(10, "CERRADO"), "10");
+
+    RenumeraAsientos();
+    EXPECT_EQ(AnoPrueba::asiento(1, "DESCRIPCION"), "30");
+    EXPECT_EQ(AnoPrueba::asiento(2, "DESCRIPCION"), "40");
+    EXPECT_EQ(AnoPrueba::asiento(3, "DESCRIPCION"), "20");
+    EXPECT_EQ(AnoPrueba::asiento(4, "DESCRIPCION"), "10");
+    EXPECT_EQ(AnoPrueba::asiento(4, "CERRADO"), "4");
+    EXPECT_EQ(AnoPrueba::asiento(3, "CERRADO"), "4");
+}
