@@ -93,7 +93,7 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
     EXPECT_EQ(Huella(RutaDatos), antes);
 }
 
-TEST(CompruebaTablas, SinInterfazNoCreaFormulario)
+TEST(CompruebaTablas, ConSuPropioFormulario)
 {
     AnoPrueba ano(false);
     UiGuionada ui;
