@@ -48,3 +48,37 @@ QString ClavePartidaIngresos(const QString& Concepto, const QString& Subconcepto
 // fewer decimals when it would not fit the 12 characters of the column.
 // Raises Error when even the whole part does not fit.
 QString TextoCifra(Importe Valor);
+
+// ---------------------------------------------------------------------------
+// Liquidation printouts (landscape, on the preview window)
+//
+// Each entry recomputes the execution columns it prints, draws its sections
+// on VistaPreliminar->Visor and, when Interactivo (every menu command passes
+// true), shows the preview modally; not interactive, the pages are built and
+// left on Visor unshown. The preview is portrait again when they return.
+
+// Expense budget: by line (article and chapter subtotals, running totals at
+// each page foot, each area on a new page), by area, by chapter.
+void ListaLiquidacionGastos(bool Interactivo);
+void ImprimeLiquidacionGastos();
+void ImprimeLiquidacionGastosAreas();
+void ImprimeLiquidacionGastosCapitulos();
+// Page frame of a section: 1 by line, 2 by area, 3 by chapter.
+void CabeceraLiquidacionGastos(int Tipo);
+// The grid every landscape liquidation page shares.
+void MarcoLiquidacion();
+void CabeceraColumnasGastos();
+
+// Income budget: by line (article and chapter subtotals), by chapter.
+void ListaLiquidacionIngresos(bool Interactivo);
+void ImprimeLiquidacionIngresos();
+void ImprimeLiquidacionIngresosCapitulos();
+// 1 by line, 2 by chapter.
+void CabeceraLiquidacionIngresos(int Tipo);
+void CabeceraColumnasIngresos();
+
+// The budget result of the year: net rights against net obligations by
+// groups of chapters, on one page.
+void ListaResultadoPresupuestario(bool Interactivo);
+void ImprimeResultadoPresupuestario();
+void CabeceraResultadoPresupuestario();

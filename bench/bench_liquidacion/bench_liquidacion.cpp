@@ -1,0 +1,238 @@
+// Expense liquidation of a large year: 500 budget lines and 100,000 journal
+// rows. Measures
+//   - the recomputation of the execution columns alone,
+//   - building the report (recomputation included) and saving it as PDF
+//     through the preview, as pages per second,
+//   - the time from the menu command to the first page painted in the
+//     preview window.
+// Usage: bench_liquidacion [lines] [journal rows] [runs]
+#include "core/Globales.h"
+#include "core/ShwPreview.h"
+#include "core/TblUtils.h"
+#include "core/Ui.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+#include "reports/prnLiquidacionPpto.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Nothing is shown but the preview; the wait windows are left out.
+class ServiciosBanco : public Servicios {
+public:
+    int mensaje(const QString& texto, int, Botones) override
+    {
+        std::fprintf(stderr, "mensaje: %s\n", qPrintable(texto));
+        return mrOk;
+    }
+    void aviso(const QString& texto, const QString&, bool) override { std::fprintf(stderr, "aviso: %s\n", qPrintable(texto)); }
+    void error(const QString& texto) override { std::fprintf(stderr, "error: %s\n", qPrintable(texto)); }
+    std::unique_ptr<Espera> espera(const QString&, const QString&) override
+    {
+        struct E final : Espera { void ponTexto(const QString&) override {} };
+        return std::make_unique<E>();
+    }
+    bool pideTexto(const QString&, const QString&, QString&) override { return false; }
+    QString seleccionaCarpeta(const QString&) override { return {}; }
+    void procesaEventos() override {}
+};
+
+struct Azar {
+    unsigned long long s = 88172645463325252ull;
+    unsigned siguiente() { s ^= s << 13; s ^= s >> 7; s ^= s << 17; return static_cast<unsigned>(s >> 11); }
+    int hasta(int n) { return static_cast<int>(siguiente() % static_cast<unsigned>(n)); }
+};
+
+QString TextoImporte(int centimos)
+{
+    return Importe::desdeCentimos(centimos).aTexto();
+}
+
+// 500 lines spread over five areas and every chapter but 5.
+std::vector<QString> CreaPresupuesto(int lineas)
+{
+    std::vector<QString> claves;
+    const char areas[] = {'1', '2', '3', '4', '9'};
+    const char capitulos[] = {'1', '2', '3', '4', '6', '7', '8', '9'};
+    db::Transaction tx(RutaDatos);
+    db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"));
+    for (int i = 0; i < lineas; ++i) {
+        const QChar area = QLatin1Char(areas[i % 5]);
+        const int resto = i / 5;
+        const QChar capitulo = QLatin1Char(capitulos[resto % 8]);
+        const int k = resto / 8;   // 0..12
+        const QString concepto = QString(capitulo) + QString::number(k % 10) + QString::number(k / 10);
+        const QString sub = concepto + QStringLiteral(".") + QStringLiteral("%1").arg(i % 100, 2, 10, QLatin1Char('0'));
+        t.append();
+        t.setString("GRUPO", area);
+        t.setString("CAPITULO", capitulo);
+        t.setString("ARTICULO", concepto.left(2));
+        t.setString("CONCEPTO", concepto);
+        t.setString("SUBCONCEPTO", sub);
+        t.setString("NOMBRE", QStringLiteral("Aplicación presupuestaria número %1 de la prueba de rendimiento").arg(i + 1));
+        t.setString("PREVISION", TextoImporte(1000000 + 137 * i));
+        t.post();
+        claves.push_back(QStringLiteral("G") + area + concepto + sub.mid(4, 2));
+    }
+    tx.commit();
+    return claves;
+}
+
+void CreaDiario(const std::vector<QString>& claves, int filas)
+{
+    Azar azar;
+    const int ejercicio = Ejercicio.toInt();
+    db::Transaction tx(RutaDatos);
+    db::Table t(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    auto clave = [&] { return claves[static_cast<size_t>(azar.hasta(static_cast<int>(claves.size())))]; };
+    for (int i = 0; i < filas; ++i) {
+        t.append();
+        t.setInteger("REGISTRO", i + 1);
+        t.setDate("FECHAA", QDate(ejercicio, 1, 1).addDays(azar.hasta(365)));
+        t.setString("DESCRIPCION", QStringLiteral("Movimiento %1").arg(i + 1));
+        t.setString("PARTIDA", clave());
+        const int a = 100 + azar.hasta(500000);
+        QString operacion;
+        switch (i % 10) {
+        case 0: case 1: case 2: operacion = QStringLiteral("PCTEGRO"); break;
+        case 3: case 4:
+            operacion = QStringLiteral("PCTEGPO");
+            t.setString("IMPORTEB", TextoImporte(a));
+            t.setString("IMPORTEIVA", TextoImporte(a / 21));
+            t.setString("IMPORTESS", TextoImporte(a / 20));
+            t.setString("IMPORTEIRPF", TextoImporte(a / 15));
+            break;
+        case 5: operacion = QStringLiteral("PCTEGCO"); break;
+        case 6: operacion = QStringLiteral("PCTEGAC"); break;
+        case 7:
+            operacion = QStringLiteral("MCTRFCR");
+            t.setString("PARTIDA2", clave());
+            break;
+        case 8:
+            operacion = QStringLiteral("PCTEGAM");
+            for (int n = 2; n <= 4; ++n) {
+                t.setString(QStringLiteral("PARTIDA%1").arg(n), clave());
+                t.setString(QStringLiteral("IMPORTE%1").arg(n), TextoImporte(100 + azar.hasta(10000)));
+            }
+            break;
+        default: operacion = QStringLiteral("PCTEGAD"); break;
+        }
+        t.setString("OPERACION", operacion);
+        t.setString("IMPORTEA", TextoImporte(a));
+        t.post();
+    }
+    tx.commit();
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int nLineas = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int nFilas = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const int nVeces = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+
+    ServiciosBanco servicios;
+    EstableceUi(&servicios);
+
+    QTemporaryDir tmp;
+    const QString programa = tmp.path() + QStringLiteral("/");
+    QDir().mkpath(programa + QStringLiteral("BASES"));
+    const QDir bases(QStringLiteral(TM_PROGRAM_DIR) + QStringLiteral("/BASES"));
+    for (const QFileInfo& f : bases.entryInfoList(QDir::Files))
+        QFile::copy(f.filePath(), programa + QStringLiteral("BASES/") + f.fileName());
+
+    PonRutaPrograma(programa);
+    PonEjercicio(QStringLiteral("2024"));
+    QDir().mkpath(RutaDatos);
+    PonEntidad(QStringLiteral("AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO"), QStringLiteral("P4712345A"),
+               QStringLiteral("VALLADOLID"), QStringLiteral("CASTILLA Y LEÓN"));
+    FechaContable = QDate(2024, 12, 31);
+    Vinculacion = QStringLiteral("0");
+    CompruebaTablas(nullptr);
+
+    QElapsedTimer reloj;
+    reloj.start();
+    const std::vector<QString> claves = CreaPresupuesto(nLineas);
+    CreaDiario(claves, nFilas);
+    std::printf("datos: %d partidas, %d apuntes (%.0f ms para crearlos)\n", nLineas, nFilas,
+                static_cast<double>(reloj.elapsed()));
+
+    std::vector<double> recalculo, construccion, pdf;
+    int paginas = 0;
+    const QString fichero = programa + QStringLiteral("liquidacion.pdf");
+    for (int i = 0; i < nVeces; ++i) {
+        reloj.restart();
+        RecalculaPresupuestoGastos(false);
+        recalculo.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+
+        reloj.restart();
+        ListaLiquidacionGastos(false);
+        construccion.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        paginas = VistaPreliminar->Visor->pageCount();
+
+        reloj.restart();
+        if (!VistaPreliminar->GuardaComoPDF(fichero))
+            return 1;
+        pdf.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+    }
+    const double tConstruccion = Mediana(construccion);
+    const double tPdf = Mediana(pdf);
+    std::printf("recálculo de PRESUPUESTOG.DB: %.1f ms (mediana de %d)\n", Mediana(recalculo), nVeces);
+    std::printf("listado (recálculo incluido): %d páginas en %.1f ms\n", paginas, tConstruccion);
+    std::printf("PDF: %.1f ms, %lld bytes\n", tPdf, static_cast<long long>(QFileInfo(fichero).size()));
+    std::printf("listado + PDF: %.1f ms, %.1f páginas/s\n", tConstruccion + tPdf,
+                paginas * 1000.0 / (tConstruccion + tPdf));
+
+    // Time to the first page shown: the real modal preview, closed as soon
+    // as its first page has been painted.
+    std::vector<double> primera;
+    for (int i = 0; i < nVeces; ++i) {
+        double ms = -1;
+        QElapsedTimer desde;
+        auto conexion = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pagePainted, [&](int numero) {
+            if (numero == 1 && ms < 0) {
+                ms = static_cast<double>(desde.nsecsElapsed()) / 1e6;
+                QTimer::singleShot(0, [] { VistaPreliminar->Salir1Click(); });
+            }
+        });
+        QTimer seguridad;
+        seguridad.setSingleShot(true);
+        QObject::connect(&seguridad, &QTimer::timeout, [] { VistaPreliminar->Salir1Click(); });
+        seguridad.start(120000);
+        desde.start();
+        ListaLiquidacionGastos(true);
+        QObject::disconnect(conexion);
+        if (ms < 0) {
+            std::printf("la vista no pintó su primera página\n");
+            return 1;
+        }
+        primera.push_back(ms);
+    }
+    std::printf("primera página en la vista: %.1f ms (mediana de %d)\n", Mediana(primera), nVeces);
+
+    VistaPreliminar.libera();
+    db::closeAll();
+    EstableceUi(nullptr);
+    return 0;
+}

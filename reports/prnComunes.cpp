@@ -1,0 +1,145 @@
+#include "reports/prnComunes.h"
+
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/ShwPreview.h"
+
+namespace Listado {
+
+TVisor& Visor()
+{
+    return *VistaPreliminar->Visor;
+}
+
+void Texto(int X, int Y, const QString& Texto, int Tamano, int Estilo, int Alineacion)
+{
+    Visor().PintaTexto(X, Y, Texto, Fuente, Tamano, Estilo, 0, Alineacion);
+}
+
+void TextoAjustado(int X1, int Y1, int X2, int Y2, const QString& Texto, int Tamano, int Estilo)
+{
+    Visor().PintaTextoAjustado(X1, Y1, X2, Y2, Texto, Fuente, Tamano, Estilo, 0);
+}
+
+void Linea(int X1, int Y1, int X2, int Y2, int GrosorLinea)
+{
+    Visor().PintaLinea(X1, Y1, X2, Y2, GrosorLinea, 0);
+}
+
+void Caja(int X1, int Y1, int X2, int Y2, int GrosorCaja)
+{
+    Visor().PintaCaja(X1, Y1, X2, Y2, GrosorCaja, 1, 1);
+}
+
+void Cifra(int X, int Y, const Importe& Valor, int Tamano, int Estilo)
+{
+    Texto(X, Y, FormatoImporte(Valor), Tamano, Estilo, Derecha);
+}
+
+QString FormatoImporte(const Importe& Valor)
+{
+    return Valor.formato();
+}
+
+QString FechaImpresion()
+{
+    return QStringLiteral("Fecha de Impresión: ") + FechaContable.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace Listado
+
+namespace {
+
+struct MedidasCabecera {
+    int x1, y1, x2, y2;
+    int lineas[3];
+    int xEtiqueta;     // "Entidad Local:", "Provincia:", "Comunidad Autónoma:"
+    int xValor;        // name, province, region
+    int xFinDerecha;   // where "N.I.F.:" and "Ejercicio:" end
+};
+
+MedidasCabecera Medidas(FormaCabecera forma)
+{
+    switch (forma) {
+    case FormaCabecera::Apaisada: return {58, 10, 238, 27, {12, 17, 22}, 60, 97, 208};
+    case FormaCabecera::Vertical: return {17, 14, 196, 34, {16, 22, 28}, 20, 57, 170};
+    case FormaCabecera::ApaisadaAncha: return {17, 10, 281, 30, {12, 18, 24}, 20, 57, 255};
+    }
+    return {};
+}
+
+} // namespace
+
+void CabeceraEntidad(FormaCabecera Forma, int GrosorCaja, int FondoCaja)
+{
+    using namespace Listado;
+    const MedidasCabecera m = Medidas(Forma);
+    Caja(m.x1, m.y1, m.x2, FondoCaja > 0 ? FondoCaja : m.y2, GrosorCaja);
+
+    const int l1 = m.lineas[0], l2 = m.lineas[1], l3 = m.lineas[2];
+    const int xDer = m.xFinDerecha + 2;
+    Texto(m.xEtiqueta, l1, QStringLiteral("Entidad Local:"), 10);
+    Texto(m.xEtiqueta, l2, QStringLiteral("Provincia:"), 10);
+    Texto(m.xFinDerecha, l2, QStringLiteral("N.I.F.:"), 10, Normal, Derecha);
+    Texto(m.xEtiqueta, l3, QStringLiteral("Comunidad Autónoma:"), 10);
+    Texto(m.xFinDerecha, l3, QStringLiteral("Ejercicio:"), 10, Normal, Derecha);
+
+    Texto(m.xValor, l1, Entidad, 10, Negrita);
+    Texto(m.xValor, l2, Provincia, 10, Negrita);
+    Texto(xDer, l2, CifEntidad, 10, Negrita);
+    Texto(m.xValor, l3, Comunidad, 10, Negrita);
+    Texto(xDer, l3, Ejercicio, 10, Negrita);
+}
+
+TEjecucionListado::TEjecucionListado(const QString& TextoEspera, bool Interactivo)
+    : interactivo_(Interactivo)
+{
+    if (interactivo_ && !TextoEspera.isEmpty())
+        espera_ = MuestraEspera(Listado::TituloEspera, TextoEspera);
+}
+
+TEjecucionListado::~TEjecucionListado()
+{
+    restaura();
+}
+
+void TEjecucionListado::Comienza(const QString& Titulo, bool Apaisado)
+{
+    TVistaPreliminar& v = *VistaPreliminar;
+    v.setWindowTitle(Titulo);
+    apaisado_ = Apaisado;
+    if (Apaisado)
+        v.Visor->setOrientation(QPageLayout::Landscape);
+    comenzado_ = true;
+    v.Visor->beginDoc();
+}
+
+void TEjecucionListado::NuevaPagina()
+{
+    VistaPreliminar->Visor->newPage();
+}
+
+void TEjecucionListado::Termina()
+{
+    TVistaPreliminar& v = *VistaPreliminar;
+    if (comenzado_ && v.Visor->isBuilding())
+        v.Visor->endDoc();
+    espera_.reset();
+    if (interactivo_ && comenzado_)
+        v.exec();
+    restaura();
+}
+
+void TEjecucionListado::restaura()
+{
+    espera_.reset();
+    if (!VistaPreliminar.existe())
+        return;
+    TVisor* visor = VistaPreliminar->Visor;
+    // A failure part-way leaves no document half-open.
+    if (comenzado_ && visor->isBuilding())
+        visor->endDoc();
+    if (apaisado_)
+        visor->setOrientation(QPageLayout::Portrait);
+    apaisado_ = false;
+}

@@ -1,0 +1,186 @@
+#include "AnioPrueba.h"
+
+#include "core/Globales.h"
+#include "core/ShwPreview.h"
+#include "core/TblUtils.h"
+#include "core/aLibros.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+
+AnioPrueba::AnioPrueba(const QString& ejercicio)
+{
+    programa_ = testutil::makeProgramFolder(tmp_);
+    ReiniciaGlobales();
+    PonRutaPrograma(programa_);
+    PonEjercicio(ejercicio);
+    QDir().mkpath(RutaDatos);
+    PonEntidad(QStringLiteral("AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO"), QStringLiteral("P4712345A"),
+               QStringLiteral("VALLADOLID"), QStringLiteral("CASTILLA Y LEÓN"));
+    FechaContable = QDate(ejercicio.toInt(), 12, 31);
+    Vinculacion = QStringLiteral("0");
+    CompruebaTablas(nullptr);
+}
+
+AnioPrueba::~AnioPrueba()
+{
+    if (VistaPreliminar.existe()) {
+        VistaPreliminar->muestraModal = nullptr;
+        VistaPreliminar->Visor->clear();
+    }
+    db::closeAll();
+    ReiniciaGlobales();
+}
+
+QString AnioPrueba::gasto(const QString& grupo, const QString& subconcepto, const QString& nombre,
+                          const QString& prevision)
+{
+    db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"));
+    t.append();
+    t.setString("GRUPO", grupo);
+    t.setString("CAPITULO", subconcepto.left(1));
+    t.setString("ARTICULO", subconcepto.left(2));
+    t.setString("CONCEPTO", subconcepto.left(3));
+    t.setString("SUBCONCEPTO", subconcepto);
+    t.setString("NOMBRE", nombre);
+    t.setString("PREVISION", prevision);
+    t.post();
+    return QStringLiteral("G") + grupo + subconcepto.left(3) + subconcepto.mid(4, 2);
+}
+
+QString AnioPrueba::ingreso(const QString& subconcepto, const QString& nombre, const QString& prevision)
+{
+    db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOI.DB"));
+    t.append();
+    t.setString("CAPITULO", subconcepto.left(1));
+    t.setString("ARTICULO", subconcepto.left(2));
+    t.setString("CONCEPTO", subconcepto.left(3));
+    t.setString("SUBCONCEPTO", subconcepto);
+    t.setString("NOMBRE", nombre);
+    t.setString("PREVISION", prevision);
+    t.post();
+    return QStringLiteral("I ") + subconcepto.left(3) + subconcepto.mid(4, 2);
+}
+
+int AnioPrueba::asienta(const Apunte& a)
+{
+    RegistroApunte r;
+    LimpiaApunte(r);
+    r.OPERACION = a.operacion;
+    r.PARTIDA = a.partida;
+    r.DESCRIPCION = QStringLiteral("Prueba ") + a.operacion;
+    r.FECHAA = a.fecha.isEmpty() ? QStringLiteral("15/03/") + Ejercicio : a.fecha;
+    r.IMPORTEA = a.importeA;
+    r.IMPORTEB = a.importeB;
+    r.IMPORTEIVA = a.iva;
+    r.IMPORTESS = a.ss;
+    r.IMPORTEIRPF = a.irpf;
+    r.PARTIDA2 = a.partida2;
+    int n = 2;
+    for (const auto& [partida, importe] : a.multi) {
+        r.Partida(n) = partida;
+        r.ImporteN(n) = importe;
+        ++n;
+    }
+    return PasaALibros(r);
+}
+
+void EjercicioDeGastos(AnioPrueba& anio)
+{
+    using Apunte = AnioPrueba::Apunte;
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos del Grupo A1", "10000");
+    const QString e2 = anio.gasto("1", "221.00", "Energía eléctrica", "3000");
+    const QString e3 = anio.gasto("9", "226.01", "Atenciones protocolarias y representativas", "1000");
+    const QString i1 = anio.ingreso("870.00", "Para gastos generales", "0");
+
+    const QList<Apunte> apuntes = {
+        {"PCTEGCO", e1, "9000"},
+        {"PCTEGRO", e1, "8000"},
+        {"PCTEGPO", e1, "0", "6000", "0", "300", "700"},
+        {"PCTEGAO", e1, "500"},
+        {"PCTEGAC", e1, "1000"},
+        {"MCTRFCR", e1, "400", "0", "0", "0", "0", e2},
+        {"MCMCRTE", i1, "600", "0", "0", "0", "0", e2},
+        {"MCBAJAS", e3, "200"},
+        {"PCTEGAD", e2, "1500"},
+        {"PCTEGRP", e2, "500"},
+        {"PCTEGPD", e3, "300", "100", "0", "0", "0", e2},
+        {"PCTEGRE", e2, "50"},
+        {"PCTEGRD", e3, "20", "10", "0", "0", "0", e2},
+        {"PCTEGAM", "", "999", "0", "0", "0", "0", "", {{e1, "250"}, {e3, "150"}}},
+        {"PCTEGCO", e3, "900"},
+        {"PCTEGCF", e3, "5000"},   // moves nothing
+    };
+    for (const Apunte& a : apuntes)
+        if (anio.asienta(a) <= 0)
+            throw std::runtime_error("asiento no grabado: " + a.operacion.toStdString());
+}
+
+Mostrado Ejecuta(const std::function<void()>& listado, const std::function<void()>& alMostrar)
+{
+    Mostrado m;
+    VistaPreliminar->muestraModal = [&] {
+        ++m.veces;
+        m.titulo = VistaPreliminar->windowTitle();
+        m.apaisado = VistaPreliminar->Visor->orientation() == QPageLayout::Landscape;
+        m.paginas = VistaPreliminar->Visor->pageCount();
+        if (alMostrar)
+            alMostrar();
+        return 0;
+    };
+    listado();
+    VistaPreliminar->muestraModal = nullptr;
+    return m;
+}
+
+int Paginas()
+{
+    return VistaPreliminar->Visor->pageCount();
+}
+
+const PreviewPage& Pagina(int indice)
+{
+    return VistaPreliminar->Visor->page(indice);
+}
+
+namespace {
+bool Igual(double a, double b) { return std::abs(a - b) < 0.005; }
+}
+
+QString TextoEn(const PreviewPage& p, double x, double y)
+{
+    for (const PageText& t : p.texts())
+        if (Igual(t.anchorMm.x(), x) && Igual(t.anchorMm.y(), y))
+            return t.text;
+    return {};
+}
+
+QStringList FilaEn(const PreviewPage& p, double y)
+{
+    QList<PageText> fila;
+    for (const PageText& t : p.texts())
+        if (Igual(t.anchorMm.y(), y))
+            fila.append(t);
+    std::stable_sort(fila.begin(), fila.end(),
+                     [](const PageText& a, const PageText& b) { return a.anchorMm.x() < b.anchorMm.x(); });
+    QStringList l;
+    for (const PageText& t : fila)
+        l << t.text;
+    return l;
+}
+
+QStringList CifrasEn(const PreviewPage& p, double y)
+{
+    QStringList l;
+    for (int x : {120, 144, 168, 192, 216, 240, 264, 288})
+        l << TextoEn(p, x, y);
+    return l;
+}
+
+bool Contiene(const PreviewPage& p, const QString& texto)
+{
+    return p.textStrings().contains(texto);
+}

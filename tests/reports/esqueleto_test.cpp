@@ -1,0 +1,185 @@
+// The report skeleton: entity header forms, amount mask, printing date, and
+// the run of a report (wait window, orientation, modal preview) on every path.
+#include "AnioPrueba.h"
+
+#include "core/Globales.h"
+#include "core/ShwPreview.h"
+#include "platform/db/Table.h"
+#include "platform/values/Errores.h"
+#include "reports/prnComunes.h"
+#include "reports/prnLiquidacionPpto.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasoCabecera {
+    FormaCabecera forma;
+    int x1, y1, x2, y2;    // the box, mm
+    int lineas[3];
+    int xEtiqueta, xValor, xFinDerecha;
+};
+
+class CabeceraTest : public ::testing::TestWithParam<CasoCabecera> {};
+
+TEST_P(CabeceraTest, CajaEtiquetasYValoresEnSuSitio)
+{
+    AnioPrueba anio;
+    // The widest values the globals hold are printed whole.
+    PonEntidad(QString(60, u'E'), QStringLiteral("P-12345678Z"), QString(25, u'P'), QString(25, u'C'));
+    const CasoCabecera c = GetParam();
+
+    TEjecucionListado listado(QString(), false);
+    listado.Comienza(QStringLiteral("Cabecera"), c.forma != FormaCabecera::Vertical);
+    CabeceraEntidad(c.forma);
+    listado.Termina();
+
+    const PreviewPage& p = Pagina(0);
+    // The box is drawn first: four sides, then its shadow.
+    const QList<LineItem> lados = p.lines();
+    ASSERT_GE(lados.size(), 4);
+    EXPECT_EQ(lados[0].from, QPointF(c.x1 * 100, c.y1 * 100));
+    EXPECT_EQ(lados[1].to, QPointF(c.x2 * 100, c.y2 * 100));
+    EXPECT_EQ(lados[0].pen.width, 5);
+    ASSERT_EQ(p.boxes().size(), 2);
+    EXPECT_EQ(p.boxes()[0].rect.bottom(), c.y2 * 100 + 150);
+    EXPECT_EQ(p.boxes()[1].rect.right(), c.x2 * 100 + 150);
+
+    EXPECT_EQ(TextoEn(p, c.xEtiqueta, c.lineas[0]), "Entidad Local:");
+    EXPECT_EQ(TextoEn(p, c.xEtiqueta, c.lineas[1]), "Provincia:");
+    EXPECT_EQ(TextoEn(p, c.xEtiqueta, c.lineas[2]), "Comunidad Autónoma:");
+    EXPECT_EQ(TextoEn(p, c.xFinDerecha, c.lineas[1]), "N.I.F.:");
+    EXPECT_EQ(TextoEn(p, c.xFinDerecha, c.lineas[2]), "Ejercicio:");
+    EXPECT_EQ(TextoEn(p, c.xValor, c.lineas[0]), Entidad);
+    EXPECT_EQ(TextoEn(p, c.xValor, c.lineas[1]), Provincia);
+    EXPECT_EQ(TextoEn(p, c.xValor, c.lineas[2]), Comunidad);
+    EXPECT_EQ(TextoEn(p, c.xFinDerecha + 2, c.lineas[1]), "P-12345678Z");
+    EXPECT_EQ(TextoEn(p, c.xFinDerecha + 2, c.lineas[2]), "2024");
+
+    for (const PageText& t : p.texts()) {
+        EXPECT_EQ(t.font.name, "Arial");
+        EXPECT_EQ(t.font.size, 10);
+        const bool etiqueta = t.text.endsWith(u':');
+        EXPECT_EQ(t.font.style, etiqueta ? 0 : 1) << t.text.toStdString();
+        const bool derecha = t.text == "N.I.F.:" || t.text == "Ejercicio:";
+        EXPECT_EQ(t.align, derecha ? TextAlign::Right : TextAlign::Left) << t.text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formas, CabeceraTest,
+    ::testing::Values(CasoCabecera{FormaCabecera::Apaisada, 58, 10, 238, 27, {12, 17, 22}, 60, 97, 208},
+                      CasoCabecera{FormaCabecera::Vertical, 17, 14, 196, 34, {16, 22, 28}, 20, 57, 170},
+                      CasoCabecera{FormaCabecera::ApaisadaAncha, 17, 10, 281, 30, {12, 18, 24}, 20, 57, 255}));
+
+TEST(Esqueleto, CajaVerticalMasAltaYConOtroGrosor)
+{
+    AnioPrueba anio;
+    TEjecucionListado listado(QString(), false);
+    listado.Comienza(QStringLiteral("Cabecera"), false);
+    CabeceraEntidad(FormaCabecera::Vertical, 10, 36);
+    listado.Termina();
+    const QList<LineItem> lados = Pagina(0).lines();
+    ASSERT_GE(lados.size(), 4);
+    EXPECT_EQ(lados[1].to, QPointF(19600, 3600));
+    EXPECT_EQ(lados[0].pen.width, 10);
+}
+
+TEST(Esqueleto, MascaraDeImportes)
+{
+    const struct { long long diezmilesimas; const char* texto; } casos[] = {
+        {12345675000, "1.234.567,50"}, {12345000, "1.234,50"}, {0, "0,00"}, {-10, "0,00"},
+        {-12345000, "-1.234,50"}, {9999, "1,00"}, {50, "0,01"}, {-50, "-0,01"}, {1000000000000, "100.000.000,00"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Listado::FormatoImporte(Importe::desdeBruto(c.diezmilesimas)), c.texto) << c.texto;
+}
+
+TEST(Esqueleto, FechaDeImpresionEsLaFechaContable)
+{
+    AnioPrueba anio;
+    FechaContable = QDate(2024, 3, 7);
+    EXPECT_EQ(Listado::FechaImpresion(), "Fecha de Impresión: 07/03/2024");
+}
+
+TEST(Esqueleto, ListadoApaisadoDevuelveLaVistaEnVertical)
+{
+    AnioPrueba anio;
+    const Mostrado m = Ejecuta([] { ListaLiquidacionGastos(true); });
+    EXPECT_EQ(m.veces, 1);
+    EXPECT_TRUE(m.apaisado);
+    EXPECT_EQ(m.titulo, "Liquidación del Presupuesto de Gastos");
+    EXPECT_TRUE(Pagina(0).isLandscape());
+    EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
+    EXPECT_FALSE(VistaPreliminar->Visor->isBuilding());
+    EXPECT_EQ(anio.ui.esperas.value(anio.ui.esperas.size() - 1), "Espere por favor|Calculando datos para Listado.");
+
+    // A portrait report after it prints in portrait.
+    const Mostrado v = Ejecuta([] {
+        TEjecucionListado listado(Listado::Procesando);
+        listado.Comienza(QStringLiteral("Vertical"), false);
+        CabeceraEntidad(FormaCabecera::Vertical);
+        listado.Termina();
+    });
+    EXPECT_EQ(v.veces, 1);
+    EXPECT_FALSE(v.apaisado);
+    EXPECT_FALSE(Pagina(0).isLandscape());
+}
+
+// Counts the wait windows still open.
+class UiEsperas : public UiGuionada {
+public:
+    int abiertas = 0;
+    std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override
+    {
+        UiGuionada::espera(titulo, texto);
+        struct E final : Espera {
+            int& n;
+            explicit E(int& c) : n(c) { ++n; }
+            ~E() override { --n; }
+            void ponTexto(const QString&) override {}
+        };
+        return std::make_unique<E>(abiertas);
+    }
+};
+
+TEST(Esqueleto, UnFalloAMitadCierraLaEsperaYVuelveAVertical)
+{
+    AnioPrueba anio;
+    anio.gasto("1", "120.00", "Sueldos", "100");
+    // An amount that is not a number stops the report while it draws.
+    {
+        db::Table t(RutaDatos, "PRESUPUESTOG.DB");
+        t.first();
+        t.edit();
+        t.setString("PREVISION", "cien");
+        t.post();
+    }
+    UiEsperas ui;
+    int abiertasAlFallar = -1;
+    const Mostrado m = Ejecuta([&] {
+        try {
+            ListaLiquidacionGastos(true);
+        } catch (const ErrorConversion& e) {
+            abiertasAlFallar = ui.abiertas;
+            EXPECT_TRUE(e.mensaje().contains("cien")) << e.mensaje().toStdString();
+        }
+    });
+    EXPECT_EQ(m.veces, 0);
+    EXPECT_EQ(abiertasAlFallar, 0);
+    EXPECT_EQ(ui.esperas.size(), 1);
+    EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
+    EXPECT_FALSE(VistaPreliminar->Visor->isBuilding());
+}
+
+TEST(Esqueleto, SinInteractivoNoHayEsperaNiVista)
+{
+    AnioPrueba anio;
+    const Mostrado m = Ejecuta([] { ListaLiquidacionIngresos(false); });
+    EXPECT_EQ(m.veces, 0);
+    EXPECT_TRUE(anio.ui.esperas.isEmpty());
+    EXPECT_EQ(Paginas(), 2);
+    EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
+}
+
+} // namespace
