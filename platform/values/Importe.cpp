@@ -1,6 +1,7 @@
 #include "platform/values/Importe.h"
 #include "platform/values/Errores.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -175,10 +176,11 @@ QString FormatoNumero(long double valor, int decimales)
         return QStringLiteral("0");
     // Decimal digits first (18 significant, as an extended value holds them),
     // then the decimal rounding, so binary residues like 2.34999... do not
-    // decide a half.
+    // decide a half. to_chars, not printf: the C library's numbers follow the
+    // process locale, which Qt sets from the environment (a decimal comma).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", valor);
-    const QString s = QString::fromLatin1(buf);
+    const auto fin = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 17).ptr;
+    const QString s = QString::fromLatin1(buf, int(fin - buf));
     const bool negativo = s.startsWith(QLatin1Char('-'));
     const int e = s.indexOf(QLatin1Char('e'));
     QString mant = s.mid(negativo ? 1 : 0, e - (negativo ? 1 : 0));
