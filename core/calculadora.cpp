@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <charconv>
 #include <cmath>
 
 Precreado<TCalculador> Calculador;
@@ -24,7 +25,7 @@ constexpr Qt::WindowFlags kVentana = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::C
 // Operation failed inside the calculator (division by zero, overflow).
 struct FalloCalculo {};
 
-double comprueba(double v)
+long double comprueba(long double v)
 {
     if (!std::isfinite(v))
         throw FalloCalculo{};
@@ -122,30 +123,35 @@ TCalculador::TCalculador(QWidget* parent) : QDialog(parent, kVentana)
 
 // ---- Numbers ------------------------------------------------------------------
 
-double TCalculador::ANumero(const QString& texto)
+long double TCalculador::ANumero(const QString& texto)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:,(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([+-]?)([0-9]*)(?:,([0-9]*))?(?:[eE]([+-]?[0-9]+))?\\s*$"));
     const QRegularExpressionMatch m = re.match(texto);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         throw ErrorConversion(QStringLiteral("'%1' no es un valor numérico válido.").arg(texto));
-    QString c = m.captured(1) + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2));
+    QString c = (m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString())
+        + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2));
     if (!m.captured(3).isEmpty())
         c += QLatin1Char('.') + m.captured(3);
     if (!m.captured(4).isEmpty())
         c += QLatin1Char('e') + m.captured(4);
-    bool ok = false;
-    const double v = c.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const QByteArray b = c.toLatin1();
+    long double v = 0;
+    const auto r = std::from_chars(b.constData(), b.constData() + b.size(), v);
+    if (r.ec != std::errc() || r.ptr != b.constData() + b.size() || !std::isfinite(v))
         throw ErrorConversion(QStringLiteral("'%1' no es un valor numérico válido.").arg(texto));
     return v;
 }
 
-QString TCalculador::ATexto(double valor)
+QString TCalculador::ATexto(long double valor)
 {
     if (valor == 0 || !std::isfinite(valor))
         return QStringLiteral("0");
     // 15 significant digits, then the shortest form of them.
-    const QString e = QString::number(valor, 'e', 14);   // "-d.dddddddddddddde+XX"
+    char buf[64];
+    const auto fin = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 14).ptr;
+    const QString e = QString::fromLatin1(buf, int(fin - buf));   // "-d.dddddddddddddde+XX"
     const bool negativo = e.startsWith(QLatin1Char('-'));
     const int pe = e.indexOf(QLatin1Char('e'));
     QString digitos = e.mid(negativo ? 1 : 0, pe - (negativo ? 1 : 0));
@@ -193,7 +199,7 @@ void TCalculador::conError(F f)
     }
 }
 
-double TCalculador::calcula(double a, double b) const
+long double TCalculador::calcula(long double a, long double b) const
 {
     switch (Operacion.unicode()) {
     case '+': return comprueba(b + a);
@@ -238,7 +244,7 @@ void TCalculador::IgualClick()
     if (Operacion == QLatin1Char('='))
         return;
     conError([&] {
-        const double a = ANumero(Anterior), b = ANumero(Actual);
+        const long double a = ANumero(Anterior), b = ANumero(Actual);
         Actual = ATexto(calcula(a, b));
         Show();
         Operacion = QLatin1Char('=');
@@ -250,8 +256,8 @@ void TCalculador::PorcentajeClick()
     if (Operacion == QLatin1Char('='))
         return;
     conError([&] {
-        const double a = ANumero(Anterior), b = ANumero(Actual);
-        double r = 0;
+        const long double a = ANumero(Anterior), b = ANumero(Actual);
+        long double r = 0;
         switch (Operacion.unicode()) {
         case '*': r = comprueba(b * a / 100); break;
         case '+': r = comprueba(a + b * a / 100); break;

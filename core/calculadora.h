@@ -41,10 +41,11 @@ public:
     void PegarClick();
 
     // The number texts of the calculator: "," decimal separator, optional
-    // exponent; ErrorConversion for anything else.
-    static double ANumero(const QString& texto);
+    // exponent; ErrorConversion for anything else. Extended precision, so a
+    // typed 1,005 is shown as 1,01 and not as its binary neighbour 1,00.
+    static long double ANumero(const QString& texto);
     // Shortest text of up to 15 significant digits ("5", "0,5", "1E20").
-    static QString ATexto(double valor);
+    static QString ATexto(long double valor);
 
 public slots:
     void reject() override;   // Esc and the close box only hide it
@@ -57,7 +58,7 @@ private:
     void Show();      // PanelEuros := Actual formatted; raises for a non-number
     void Error();     // beep, reset, "ERROR "
     template <class F> void conError(F f);
-    double calcula(double a, double b) const;
+    long double calcula(long double a, long double b) const;
     void vigila(QWidget* modal);
 
     QPointer<QWidget> vigilado_;
