@@ -257,7 +257,8 @@ QString Deletrea(qint64 n)
 QString ImporteEnLetras(Importe Valor)
 {
     static const Importe maximo = Importe::desdeCentimos(99999999999999LL);  // 999.999.999.999,99
-    if (Valor.abs() > maximo)
+    // Both bounds, not abs(): the most negative amount has no positive twin.
+    if (Valor > maximo || Valor < -maximo)
         return QStringLiteral("ERROR EN ARGUMENTOS");
     const bool negativo = Valor.esNegativo();
     const int64_t bruto = Valor.abs().bruto();

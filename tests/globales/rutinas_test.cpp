@@ -38,6 +38,9 @@ TEST(ImporteEnLetras, SpellsLikeTheOrders)
     };
     for (const Caso& c : casos)
         EXPECT_EQ(ImporteEnLetras(I(c.importe)), QString::fromUtf8(c.texto)) << c.importe;
+    // The most negative amount has no positive twin: still out of range.
+    EXPECT_EQ(ImporteEnLetras(Importe::desdeBruto(INT64_MIN)), "ERROR EN ARGUMENTOS");
+    EXPECT_EQ(ImporteEnLetras(Importe::desdeBruto(INT64_MAX)), "ERROR EN ARGUMENTOS");
 }
 
 TEST(DigitoControlCCC, WeightsAndSpecialRemainders)
