@@ -1,6 +1,7 @@
 #include "core/NumEdit.h"
 #include "core/Mensajes.h"
 #include "platform/values/Errores.h"
+#include "platform/values/Importe.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -20,42 +21,12 @@ QString TNumEdit::Redondea(const QString& texto, int decimales)
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return QString();
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:[,.](\\d*))?$"));
+    static const QRegularExpression re(QStringLiteral("^([+-]?)([0-9]*)(?:[,.]([0-9]*))?$"));
     const QRegularExpressionMatch m = re.match(t);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         throw ErrorConversion(QStringLiteral("'%1' no es un valor numérico válido.").arg(texto));
-    decimales = qBound(0, decimales, 18);
-    const bool negativo = m.captured(1) == QLatin1String("-");
-    QString entero = m.captured(2);
-    if (entero.isEmpty())
-        entero = QStringLiteral("0");
-    QString fraccion = m.captured(3);
-    const bool sube = fraccion.size() > decimales && fraccion.at(decimales) >= QLatin1Char('5');
-    fraccion = fraccion.left(decimales).leftJustified(decimales, QLatin1Char('0'));
-    QString digitos = entero + fraccion;
-    if (sube) {
-        int k = digitos.size() - 1;
-        for (; k >= 0; --k) {
-            if (digitos[k] == QLatin1Char('9')) {
-                digitos[k] = QLatin1Char('0');
-            } else {
-                digitos[k] = QChar(digitos[k].unicode() + 1);
-                break;
-            }
-        }
-        if (k < 0)
-            digitos.prepend(QLatin1Char('1'));
-    }
-    QString ent = digitos.left(digitos.size() - decimales);
-    while (ent.size() > 1 && ent.startsWith(QLatin1Char('0')))
-        ent.remove(0, 1);
-    QString r = ent;
-    if (decimales > 0)
-        r += QLatin1Char(',') + digitos.right(decimales);
-    const bool cero = !digitos.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (negativo && !cero)
-        r.prepend(QLatin1Char('-'));
-    return r;
+    return RedondeaDecimal(m.captured(1) == QLatin1String("-"), m.captured(2), m.captured(3),
+                           qBound(0, decimales, 18));
 }
 
 void TNumEdit::reformatea()

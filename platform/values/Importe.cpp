@@ -154,14 +154,55 @@ QString Importe::aTexto() const
     return r;
 }
 
-QString Importe::formato() const
+QString Importe::formato(int decimales, bool miles) const
 {
-    const Importe c = redondeado(2);
+    decimales = decimales < 0 ? 0 : decimales > 4 ? 4 : decimales;
+    const Importe c = redondeado(decimales);
     const uint64_t m = magnitud(c.v_);
-    const uint64_t centimos = m / 100;
-    QString r = agrupa(digitos(centimos / 100)) + QLatin1Char(',')
-        + QString::number(static_cast<qulonglong>(centimos % 100)).rightJustified(2, QLatin1Char('0'));
+    uint64_t f = 1;
+    for (int i = decimales; i < 4; ++i)
+        f *= 10;
+    QString r = digitos(m / Escala);
+    if (miles)
+        r = agrupa(r);
+    if (decimales > 0)
+        r += QLatin1Char(',')
+            + QString::number(static_cast<qulonglong>((m % Escala) / f)).rightJustified(decimales, QLatin1Char('0'));
     if (c.v_ < 0)
+        r.prepend(QLatin1Char('-'));
+    return r;
+}
+
+QString RedondeaDecimal(bool negativo, const QString& entero, const QString& fraccion, int decimales, bool miles)
+{
+    if (decimales < 0)
+        decimales = 0;
+    const bool sube = fraccion.size() > decimales && fraccion.at(decimales) >= QLatin1Char('5');
+    QString digs = (entero.isEmpty() ? QStringLiteral("0") : entero)
+        + fraccion.left(decimales).leftJustified(decimales, QLatin1Char('0'));
+    if (sube) {
+        int k = int(digs.size()) - 1;
+        for (; k >= 0; --k) {
+            if (digs[k] == QLatin1Char('9')) {
+                digs[k] = QLatin1Char('0');
+            } else {
+                digs[k] = QChar(digs[k].unicode() + 1);
+                break;
+            }
+        }
+        if (k < 0)
+            digs.prepend(QLatin1Char('1'));
+    }
+    QString ent = digs.left(digs.size() - decimales);
+    while (ent.size() > 1 && ent.startsWith(QLatin1Char('0')))
+        ent.remove(0, 1);
+    bool todoCero = true;
+    for (QChar ch : digs)
+        if (ch != QLatin1Char('0')) { todoCero = false; break; }
+    QString r = miles ? agrupa(ent) : ent;
+    if (decimales > 0)
+        r += QLatin1Char(',') + digs.right(decimales);
+    if (negativo && !todoCero)
         r.prepend(QLatin1Char('-'));
     return r;
 }
@@ -187,45 +228,12 @@ QString FormatoNumero(long double valor, int decimales)
     mant.remove(QLatin1Char('.'));
     const int exp = s.mid(e + 1).toInt();
     // Digit string d0 d1 d2 ... with the decimal point after position exp.
-    // Keep the digits up to `decimales` after the point, round on the next.
-    QString digs = mant;
     int puntoEn = exp + 1;  // number of integer digits
     if (puntoEn <= 0) {
-        digs.prepend(QString(1 - puntoEn, QLatin1Char('0')));
+        mant.prepend(QString(1 - puntoEn, QLatin1Char('0')));
         puntoEn = 1;
     }
-    const int corte = puntoEn + decimales;
-    if (digs.size() < corte + 1)
-        digs += QString(corte + 1 - digs.size(), QLatin1Char('0'));
-    const bool sube = digs.at(corte) >= QLatin1Char('5');
-    digs.truncate(corte);
-    if (sube) {
-        int k = corte - 1;
-        while (k >= 0) {
-            if (digs[k] == QLatin1Char('9')) {
-                digs[k] = QLatin1Char('0');
-                --k;
-            } else {
-                digs[k] = QChar(digs[k].unicode() + 1);
-                break;
-            }
-        }
-        if (k < 0) {
-            digs.prepend(QLatin1Char('1'));
-            ++puntoEn;
-        }
-    }
-    QString entero = digs.left(puntoEn);
-    while (entero.size() > 1 && entero.startsWith(QLatin1Char('0')))
-        entero.remove(0, 1);
-    const QString fraccion = digs.mid(puntoEn);
-    bool todoCero = true;
-    for (QChar ch : digs)
-        if (ch != QLatin1Char('0')) { todoCero = false; break; }
-    QString r = agrupa(entero);
-    if (decimales > 0)
-        r += QLatin1Char(',') + fraccion;
-    if (negativo && !todoCero)
-        r.prepend(QLatin1Char('-'));
-    return r;
+    if (mant.size() < puntoEn)
+        mant += QString(puntoEn - mant.size(), QLatin1Char('0'));
+    return RedondeaDecimal(negativo, mant.left(puntoEn), mant.mid(puntoEn), decimales, true);
 }

@@ -48,8 +48,9 @@ public:
     QString aTexto() const;
 
     // Display form "#,###,##0.00": "." thousands, "," decimals, rounded to cents
-    // half away from zero; never "-0,00".
-    QString formato() const;
+    // half away from zero; never "-0,00". With other `decimales` (0..4) and
+    // without grouping when `miles` is false ("1234,50").
+    QString formato(int decimales = 2, bool miles = true) const;
 
 private:
     int64_t v_ = 0;
@@ -59,3 +60,10 @@ private:
 // decimals): "." thousands, "," decimals, halves away from zero on the decimal
 // digits of the value; never a "-" before an all-zero result.
 QString FormatoNumero(long double valor, int decimales = 2);
+
+// A decimal number given by its ASCII digits, rounded half away from zero to
+// `decimales` decimals on those digits: "1234,57" ("." thousands when
+// `miles`; no "," with 0 decimals); a "-" only before a result that is not
+// all zeros. An empty `entero` counts as "0".
+QString RedondeaDecimal(bool negativo, const QString& entero, const QString& fraccion, int decimales,
+                        bool miles = false);

@@ -8,30 +8,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-namespace {
-
-QString group(const QString& digits)
-{
-    QString r;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            r += QLatin1Char('.');
-        r += digits.at(i);
-    }
-    return r;
-}
-
-int64_t pow10(int n)
-{
-    int64_t f = 1;
-    while (n-- > 0)
-        f *= 10;
-    return f;
-}
-
-} // namespace
-
 NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -73,34 +49,9 @@ Importe NumericEdit::fit(Importe v) const
     return v;
 }
 
-QString NumericEdit::plainText(Importe v) const
-{
-    const Importe r = v.redondeado(decimals_);
-    const int64_t raw = r.bruto();
-    const uint64_t m = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    QString s = QString::number(qulonglong(m / Importe::Escala));
-    if (decimals_ > 0) {
-        const int64_t frac = int64_t(m % Importe::Escala) / pow10(4 - decimals_);
-        s += QLatin1Char(',') + QString::number(frac).rightJustified(decimals_, QLatin1Char('0'));
-    }
-    if (raw < 0)
-        s.prepend(QLatin1Char('-'));
-    return s;
-}
+QString NumericEdit::plainText(Importe v) const { return v.formato(decimals_, false); }
 
-QString NumericEdit::displayText(Importe v) const
-{
-    QString s = plainText(v);
-    if (!thousands_)
-        return s;
-    const bool neg = s.startsWith(QLatin1Char('-'));
-    if (neg)
-        s.remove(0, 1);
-    const int comma = s.indexOf(QLatin1Char(','));
-    const QString ent = comma < 0 ? s : s.left(comma);
-    QString r = group(ent) + (comma < 0 ? QString() : s.mid(comma));
-    return neg ? QLatin1Char('-') + r : r;
-}
+QString NumericEdit::displayText(Importe v) const { return v.formato(decimals_, thousands_); }
 
 bool NumericEdit::parse(const QString& text, Importe* out) const
 {

@@ -117,6 +117,11 @@ TEST(Importe, StoredTextAndDisplay)
         EXPECT_EQ(I(c.texto), i) << c.texto;
     }
     EXPECT_EQ((-Importe()).aTexto(), "0");
+    // Other decimals, with and without grouping.
+    EXPECT_EQ(I("1234567,5").formato(0), "1.234.568");
+    EXPECT_EQ(I("-1234,5678").formato(3, false), "-1234,568");
+    EXPECT_EQ(I("-0,0004").formato(3), "0,000");
+    EXPECT_EQ(I("12,3456").formato(4, false), "12,3456");
 }
 
 TEST(Importe, RoundingAndRatios)
