@@ -36,13 +36,13 @@ int numero(const QString& t, int desde, int cuantos)
     return alguno ? v : 0;
 }
 
-bool motivoReal(Qt::FocusReason r)
+} // namespace
+
+bool EsSalidaReal(Qt::FocusReason r)
 {
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason
         || r == Qt::ShortcutFocusReason;
 }
-
-} // namespace
 
 void MueveFocoEntrada(QWidget* desde, bool adelante, bool botones)
 {
@@ -286,7 +286,7 @@ void TGetDate::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     leeControl();
-    if (!motivoReal(e->reason()) || EsValida())
+    if (!EsSalidaReal(e->reason()) || EsValida())
         return;
     // An invalid date cannot be left; queued, so the click or key that moved
     // the focus completes first (Esc and "Cancelar" still close the form).

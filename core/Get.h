@@ -63,6 +63,11 @@ private:
     int dia_ = 0, mes_ = 0, anio_ = 0;
 };
 
+// A focus change made by the user (Tab, Backtab, mouse, shortcut), not one
+// made by a pop-up or a message box taking the focus: the edits check their
+// text only when they are really left.
+bool EsSalidaReal(Qt::FocusReason r);
+
 // Moves the focus from `desde` forward or back to the next input control of
 // its window (line edits, spin boxes, combos, memos), or push button when
 // `botones`; passes over every other kind.

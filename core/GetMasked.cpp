@@ -1,4 +1,5 @@
 #include "core/GetMasked.h"
+#include "core/Get.h"
 #include "core/Mensajes.h"
 
 #include <QFocusEvent>
@@ -23,12 +24,6 @@ const Traduccion* traduce(QChar c)
         if (c == QLatin1Char(t.original))
             return &t;
     return nullptr;
-}
-
-bool motivoReal(Qt::FocusReason r)
-{
-    return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason
-        || r == Qt::ShortcutFocusReason;
 }
 
 } // namespace
@@ -185,7 +180,7 @@ bool TGetMasked::Valida()
 void TGetMasked::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (!motivoReal(e->reason()))
+    if (!EsSalidaReal(e->reason()))
         return;
     // Queued: the box must not open inside the focus change.
     QTimer::singleShot(0, this, [this] {

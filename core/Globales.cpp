@@ -63,10 +63,7 @@ void PonEntidad(const QString& entidad, const QString& cif, const QString& provi
 
 void AjustaAnchos()
 {
-    Entidad = Corta(Entidad, Ancho::Entidad);
-    CifEntidad = Corta(CifEntidad, Ancho::CifEntidad);
-    Provincia = Corta(Provincia, Ancho::Provincia);
-    Comunidad = Corta(Comunidad, Ancho::Comunidad);
+    PonEntidad(Entidad, CifEntidad, Provincia, Comunidad);
     Ejercicio = Corta(Ejercicio, Ancho::Ejercicio);
     for (QString* s : {&Alcalde, &Secretario, &Tesorero})
         *s = Corta(*s, Ancho::Claveros);

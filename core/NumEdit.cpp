@@ -2,6 +2,7 @@
 #include "core/Mensajes.h"
 #include "platform/values/Errores.h"
 #include "platform/values/Importe.h"
+#include "platform/widgets/LineEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -49,40 +50,30 @@ void TNumEdit::setText(const QString& t)
 
 void TNumEdit::keyPressEvent(QKeyEvent* e)
 {
-    const QString t = e->text();
-    const bool caracter = t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        && (t.at(0).isPrint());
     if (e->matches(QKeySequence::Paste)) {
         // Only a number may come in from the clipboard.
         QApplication::beep();
         return;
     }
-    if (!caracter || isReadOnly()) {
+    const std::optional<TypedKey> k = typedKey(*this, *e);
+    if (!k || isReadOnly()) {
         QLineEdit::keyPressEvent(e);
         return;
     }
-    const QChar c = t.at(0);
-    const QString cur = text();
-    const int ini = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int largo = hasSelectedText() ? int(selectedText().size()) : 0;
-    const QString resto = cur.left(ini) + cur.mid(ini + largo);
+    const QChar c = k->ch;
+    const QString resto = k->rest();
     if (c.isDigit()) {
-        if (ini == 0 && resto.startsWith(QLatin1Char('-'))) {
+        if (k->at == 0 && resto.startsWith(QLatin1Char('-'))) {
             QApplication::beep();
             return;
         }
     } else if (c == QLatin1Char(',')) {
-        const int hay = resto.indexOf(QLatin1Char(','));
-        if (hay >= 0) {
-            // No second separator: go to the decimals already typed.
-            const int en = hay < ini ? hay : hay + largo;
-            setSelection(en + 1, int(cur.size()) - en - 1);
+        if (selectDecimalsInstead(*this, *k, QLatin1Char(',')))
             return;
-        }
     } else if (c == QLatin1Char('-')) {
         if (resto.contains(QLatin1Char('-')))
             return;
-        if (ini != 0) {
+        if (k->at != 0) {
             QApplication::beep();
             return;
         }

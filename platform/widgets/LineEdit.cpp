@@ -1,5 +1,7 @@
 #include "platform/widgets/LineEdit.h"
 
+#include <QKeyEvent>
+
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, &LineEdit::edited);
@@ -28,4 +30,27 @@ void LineEdit::edited(const QString& text)
     QLineEdit::setText(up);
     setCursorPosition(pos);
     setModified(true);
+}
+
+std::optional<TypedKey> typedKey(const QLineEdit& edit, const QKeyEvent& e)
+{
+    const QString t = e.text();
+    if (t.size() != 1 || !t.at(0).isPrint() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return std::nullopt;
+    TypedKey k;
+    k.ch = t.at(0);
+    k.text = edit.text();
+    k.at = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+    k.replaced = edit.hasSelectedText() ? int(edit.selectedText().size()) : 0;
+    return k;
+}
+
+bool selectDecimalsInstead(QLineEdit& edit, const TypedKey& k, QChar separator)
+{
+    const int there = k.rest().indexOf(separator);
+    if (there < 0)
+        return false;
+    const int at = there < k.at ? there : there + k.replaced;
+    edit.setSelection(at + 1, int(k.text.size()) - at - 1);
+    return true;
 }

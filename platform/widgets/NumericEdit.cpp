@@ -1,5 +1,6 @@
 #include "platform/widgets/NumericEdit.h"
 #include "platform/values/Errores.h"
+#include "platform/widgets/LineEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,19 +131,15 @@ void NumericEdit::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    const QString t = e->text();
-    const bool printable = t.size() == 1 && t.at(0).isPrint()
-        && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!printable || isReadOnly()) {
+    const std::optional<TypedKey> k = typedKey(*this, *e);
+    if (!k || isReadOnly()) {
         QLineEdit::keyPressEvent(e);
         return;
     }
-    const QChar c = t.at(0);
-    const QString cur = text();
-    const int selStart = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int selLen = hasSelectedText() ? int(selectedText().size()) : 0;
-    const QString rest = cur.left(selStart) + cur.mid(selStart + selLen);
-    const QString result = cur.left(selStart) + c + cur.mid(selStart + selLen);
+    const QChar c = k->ch;
+    const int selStart = k->at;
+    const QString rest = k->rest();
+    const QString result = k->result();
 
     if (c.isDigit()) {
         const int comma = result.indexOf(QLatin1Char(','));
@@ -159,13 +156,8 @@ void NumericEdit::keyPressEvent(QKeyEvent* e)
             refuse();
             return;
         }
-        const int existing = rest.indexOf(QLatin1Char(','));
-        if (existing >= 0) {
-            // A second separator jumps to the decimals already there.
-            const int at = existing < selStart ? existing : existing + selLen;
-            setSelection(at + 1, int(cur.size()) - at - 1);
+        if (selectDecimalsInstead(*this, *k, QLatin1Char(',')))
             return;
-        }
     } else if (c == QLatin1Char('-')) {
         if (!negativesAllowed() || selStart != 0 || rest.contains(QLatin1Char('-'))) {
             refuse();
