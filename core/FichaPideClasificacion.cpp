@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Precreado<TClasificacion> Clasificacion;
 
@@ -14,7 +13,6 @@ TClasificacion::TClasificacion(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Clasificacion"));
     setWindowTitle(QStringLiteral("Seleccione"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     GroupBox1 = new QGroupBox(this);
     Texto = new QLabel(GroupBox1);
     Texto->setObjectName(QStringLiteral("Texto"));
@@ -26,18 +24,10 @@ TClasificacion::TClasificacion(QWidget* parent) : QDialog(parent)
     fila->addWidget(Texto);
     fila->addWidget(Combo);
 
-    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    BtnAceptar->setDefault(true);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BtnAceptar);
-    botones->addWidget(BtnCancelar);
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(GroupBox1);
-    todo->addLayout(botones);
+    const BotonesDialogo botones = MontaDialogo(this, GroupBox1, QStringLiteral("BtnAceptar"), QStringLiteral("Aceptar"),
+                                                QStringLiteral("BtnCancelar"));
+    BtnAceptar = botones.aceptar;
+    BtnCancelar = botones.cancelar;
 
     connect(BtnAceptar, &QPushButton::clicked, this, [this] { BtnAceptarClick(); });
     connect(BtnCancelar, &QPushButton::clicked, this, &TClasificacion::reject);

@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
@@ -60,6 +62,28 @@ bool Protege(const std::function<void()>& cuerpo)
         qWarning("%s", qPrintable(texto));
     }
     return false;
+}
+
+// ---- Small dialogs --------------------------------------------------------------
+
+BotonesDialogo MontaDialogo(QDialog* d, QWidget* grupo, const QString& nombreAceptar, const QString& textoAceptar,
+                            const QString& nombreCancelar)
+{
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    BotonesDialogo b;
+    b.aceptar = new QPushButton(textoAceptar, d);
+    b.aceptar->setObjectName(nombreAceptar);
+    b.aceptar->setDefault(true);
+    b.cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+    b.cancelar->setObjectName(nombreCancelar);
+    auto* fila = new QHBoxLayout;
+    fila->addStretch();
+    fila->addWidget(b.aceptar);
+    fila->addWidget(b.cancelar);
+    auto* todo = new QVBoxLayout(d);
+    todo->addWidget(grupo);
+    todo->addLayout(fila);
+    return b;
 }
 
 // ---- Layout -----------------------------------------------------------------

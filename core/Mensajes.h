@@ -65,6 +65,18 @@ struct DisposicionMensaje {
 // the icon starts level with it and pushes the buttons down below itself.
 DisposicionMensaje messageLayout(QSize textSize, QSize iconSize, int nButtons);
 
+// ---- The small dialogs that ask one value -------------------------------------
+
+struct BotonesDialogo {
+    QPushButton* aceptar;    // the default button
+    QPushButton* cancelar;
+};
+// Lays out such a dialog: a title bar with only the close box, `grupo`
+// above and the two buttons (made here, with their object names and
+// captions) at the bottom right.
+BotonesDialogo MontaDialogo(QDialog* d, QWidget* grupo, const QString& nombreAceptar, const QString& textoAceptar,
+                            const QString& nombreCancelar);
+
 // ---- The Qt box and wait window -------------------------------------------
 
 // Title of a message kind ("" for an unknown kind).

@@ -6,10 +6,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -27,7 +25,6 @@ QDate comoFecha(TGetDate* e)
 TPideFechas::TPideFechas(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PideFechas"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     GroupBox1 = new QGroupBox(this);
     Label1 = new QLabel(QStringLiteral("Fecha:"), GroupBox1);
     Label2 = new QLabel(QStringLiteral("Fecha:"), GroupBox1);
@@ -43,18 +40,10 @@ TPideFechas::TPideFechas(QWidget* parent) : QDialog(parent)
     rejilla->addWidget(Label2, 1, 0);
     rejilla->addWidget(Fecha2, 1, 1);
 
-    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    BtnAceptar->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BtnAceptar);
-    botones->addWidget(Button2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(GroupBox1);
-    todo->addLayout(botones);
+    const BotonesDialogo botones = MontaDialogo(this, GroupBox1, QStringLiteral("BtnAceptar"), QStringLiteral("Aceptar"),
+                                                QStringLiteral("Button2"));
+    BtnAceptar = botones.aceptar;
+    Button2 = botones.cancelar;
 
     connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
     connect(Button2, &QPushButton::clicked, this, &TPideFechas::reject);

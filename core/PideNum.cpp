@@ -6,12 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TPideNumero::TPideNumero(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PideNumero"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     GroupBox1 = new QGroupBox(this);
     Etiqueta = new QLabel(QStringLiteral("Que se pide:"), GroupBox1);
     Etiqueta->setObjectName(QStringLiteral("Etiqueta"));
@@ -25,18 +23,10 @@ TPideNumero::TPideNumero(QWidget* parent) : QDialog(parent)
     fila->addWidget(Etiqueta);
     fila->addWidget(Numero);
 
-    Button1 = new QPushButton(QStringLiteral("Aceptar"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(Button1);
-    botones->addWidget(Button2);
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(GroupBox1);
-    todo->addLayout(botones);
+    const BotonesDialogo botones = MontaDialogo(this, GroupBox1, QStringLiteral("Button1"), QStringLiteral("Aceptar"),
+                                                QStringLiteral("Button2"));
+    Button1 = botones.aceptar;
+    Button2 = botones.cancelar;
 
     connect(Button1, &QPushButton::clicked, this, Protegido([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, &TPideNumero::reject);

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Precreado<TGetTexto> GetTexto;
 
@@ -14,7 +13,6 @@ TGetTexto::TGetTexto(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("GetTexto"));
     setWindowTitle(QStringLiteral("Texto"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     GroupBox1 = new QGroupBox(this);
     LblTexto = new QLabel(QStringLiteral("Denominación:"), GroupBox1);
     Texto = new LineEdit(GroupBox1);
@@ -25,18 +23,10 @@ TGetTexto::TGetTexto(QWidget* parent) : QDialog(parent)
     fila->addWidget(LblTexto);
     fila->addWidget(Texto);
 
-    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
-    BtnAceptar->setDefault(true);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(BtnAceptar);
-    botones->addWidget(BtnCancelar);
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(GroupBox1);
-    todo->addLayout(botones);
+    const BotonesDialogo botones = MontaDialogo(this, GroupBox1, QStringLiteral("BtnAceptar"), QStringLiteral("&Aceptar"),
+                                                QStringLiteral("BtnCancelar"));
+    BtnAceptar = botones.aceptar;
+    BtnCancelar = botones.cancelar;
 
     connect(BtnAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
