@@ -40,9 +40,13 @@ void IniFile::reload()
     finalConSalto_ = true;
     QFile f(path_);
     existia_ = f.exists();
+    leido_ = !existia_;
     if (!f.open(QIODevice::ReadOnly))
         return;
     QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return;
+    leido_ = true;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QString texto = Win1252::esUtf8(bytes) ? QString::fromUtf8(bytes) : Win1252::decodifica(bytes);
@@ -192,6 +196,8 @@ void IniFile::save()
         if (i + 1 < lineas_.size() || finalConSalto_)
             texto += finDeLinea_;
     }
+    if (!leido_)
+        throw Error(QStringLiteral("No se puede leer el fichero %1; no se modifica.").arg(path_));
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly)) {
         throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, f.errorString()));

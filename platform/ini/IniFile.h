@@ -32,7 +32,8 @@ public:
     void setString(const QString& section, const QString& key, const QString& value);
     // Writes the file (UTF-8, the line ends it had, CRLF for a new file) through
     // a temporary file renamed over the old one. Raises Error naming the file
-    // when it cannot be written; the old file is then left as it was.
+    // when it cannot be written, or when it existed but could not be read
+    // (its other settings would be lost); the old file is then left as it was.
     void save();
     // setString + save.
     void writeString(const QString& section, const QString& key, const QString& value);
@@ -55,4 +56,5 @@ private:
     QString finDeLinea_ = QStringLiteral("\r\n");
     bool finalConSalto_ = true;
     bool existia_ = false;
+    bool leido_ = true;     // false: it exists but could not be read whole
 };

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/TestUtil.h"
 #include "platform/ini/IniFile.h"
@@ -138,4 +140,38 @@ TEST(IniFile, FailedWriteKeepsTheOldFile)
     EXPECT_TRUE(lanzado);
     EXPECT_EQ(readFile(p), "[Datos]\r\nA=viejo\r\n");
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"DATOS.INI"});
+}
+
+// A file that exists but cannot be read is not an empty one: writing a key
+// into it would replace every other setting it holds.
+TEST(IniFile, UnreadableFileIsNotReplaced)
+{
+    TempFolder tmp;
+    const QString p = writeFile(tmp.file("CONFIG.INI"), "[Datos]\r\nPathCopias=/bak/\r\nAutoUpdate=0\r\n");
+    // No descriptor left to open it with (this fails for any user, root too).
+    const int libre = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(libre, 0);
+    ::close(libre);
+    rlimit antes{};
+    getrlimit(RLIMIT_NOFILE, &antes);
+    rlimit pocos = antes;
+    pocos.rlim_cur = rlim_t(libre);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &pocos), 0);
+    IniFile ini(p);
+    setrlimit(RLIMIT_NOFILE, &antes);
+
+    EXPECT_TRUE(ini.existe());
+    EXPECT_EQ(ini.readString("Datos", "AutoUpdate", "1"), "1");
+    try {
+        ini.writeString("Datos", "Ejercicio", "2013");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.mensaje().contains("CONFIG.INI"));
+    }
+    EXPECT_EQ(readFile(p), "[Datos]\r\nPathCopias=/bak/\r\nAutoUpdate=0\r\n");
+    // Read again once it can be: everything is there and can be written.
+    ini.reload();
+    EXPECT_EQ(ini.readString("Datos", "AutoUpdate", "1"), "0");
+    ini.writeString("Datos", "Ejercicio", "2013");
+    EXPECT_EQ(IniFile(p).readString("Datos", "PathCopias"), "/bak/");
 }
