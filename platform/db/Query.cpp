@@ -65,6 +65,7 @@ struct Query::Impl final : detail::Client {
 
     // ---- Client ----
     bool usesSchema(const QString& sch) const override { return st && schemas.contains(sch); }
+    bool inUse(const QString& sch) const override { return open && schemas.contains(sch); }
     void release() override
     {
         if (!st)

@@ -371,6 +371,21 @@ void Session::releaseClients(const QString& schema)
             c->release();
 }
 
+void Session::detachIdle()
+{
+    const QStringList schemas = attached_.keys();
+    for (const QString& schema : schemas) {
+        const auto it = attached_.constFind(schema);
+        if (it == attached_.cend() || it->pins > 0 || it->exclusive > 0)
+            continue;
+        bool used = false;
+        for (const Client* c : clients_)
+            used = used || c->inUse(schema);
+        if (!used)
+            tryDetach(schema);   // a failure only keeps it attached
+    }
+}
+
 void Session::detachForFileWork(const QString& schema, const QString& label)
 {
     if (!attached_.contains(schema))

@@ -48,6 +48,9 @@ public:
     virtual void beforeRollback() { release(); }
     // Whether the client is open on the file (blocks replacing or deleting it).
     virtual bool isOpenOn(const QString& schema) const { return false; }
+    // Whether an open cursor of the client reads the file (keeps it attached
+    // when idle files are let go).
+    virtual bool inUse(const QString& schema) const { return isOpenOn(schema); }
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -83,6 +86,10 @@ public:
     void detachForFileWork(const QString& schema, const QString& label);
     // Asks every client on the file to release its statements (before DDL).
     void releaseClients(const QString& schema);
+    // Detaches every file no open cursor, pin or exclusive open holds, so a
+    // transaction that locks all attached files at its start only locks the
+    // ones in use and has room to attach more.
+    void detachIdle();
 
     // Keeps a file attached while one operation runs.
     class Pin {

@@ -17,10 +17,17 @@ Transaction::Transaction(const QString& folder, Mode mode) : d(std::make_unique<
     d->s = detail::Session::get(folder);
     auto& s = *d->s;
     d->level = s.txDepth + 1;
-    if (d->level == 1)
-        s.exec(mode == Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN", {});
-    else
+    if (d->level == 1 && mode == Exclusive) {
+        // BEGIN EXCLUSIVE locks every attached file, and a locked file cannot
+        // be detached until the end: let go of the idle ones first, or files
+        // merely used earlier would leave no room for the ones this needs.
+        s.detachIdle();
+        s.exec("BEGIN EXCLUSIVE", {});
+    } else if (d->level == 1) {
+        s.exec("BEGIN", {});
+    } else {
         s.exec("SAVEPOINT " + d->savepoint(), {});
+    }
     s.txDepth = d->level;
     d->active = true;
 }

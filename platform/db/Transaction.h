@@ -1,7 +1,8 @@
 #pragma once
 // One transaction over every table file of a folder, atomic across them
 // (rollback journal). Rolls back on destruction unless committed. Nested
-// transactions on the same folder become savepoints.
+// transactions on the same folder become savepoints. Exclusive locks at once
+// the files open on a cursor; the others lock as the transaction uses them.
 //
 //   db::Transaction tx(RutaDatos);
 //   ... Table posts, Query execs on RutaDatos ...

@@ -134,3 +134,38 @@ TEST_F(DbTest, WriterKilledInTheMiddleOfARewriteLeavesTheTableAsItWas)
     EXPECT_EQ(testutil::readFile(dir() + "ASIENTOS.DB"), before);
     EXPECT_FALSE(QFile::exists(dir() + "ASIENTOS.DB-journal"));
 }
+
+// Files used earlier and no longer open do not count against the engine's
+// limit of attached files, whatever the transaction's mode.
+class ManyFiles : public DbTest, public ::testing::WithParamInterface<db::Transaction::Mode> {};
+
+TEST_P(ManyFiles, TransactionAfterTouchingManyFilesCanUseNewOnes)
+{
+    for (int i = 1; i <= 14; ++i)
+        db::createTable(dir(), named(QStringLiteral("T%1.DB").arg(i, 2, 10, QChar('0'))));
+    db::closeAll();
+    for (int i = 1; i <= 12; ++i) {
+        db::Table t(dir(), QStringLiteral("T%1.DB").arg(i, 2, 10, QChar('0')));
+        t.first();
+    }
+    db::Query(dir(), "SELECT count(*) FROM T12").exec();
+    // One file stays open on a cursor across the transaction.
+    db::Table open(dir(), "T12.DB");
+    {
+        db::Transaction tx(dir(), GetParam());
+        db::Table t(dir(), "T13.DB");
+        t.append();
+        t.setString("CODIGO", "1");
+        t.setString("NOMBRE", "TRECE");
+        t.post();
+        db::Query ins(dir(), "INSERT INTO T14 (CODIGO, NOMBRE, CCC) VALUES ('1', 'CATORCE', '')");
+        ins.exec();
+        tx.commit();
+    }
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM T13"), "TRECE");
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM T14"), "CATORCE");
+    EXPECT_TRUE(open.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ManyFiles,
+                         ::testing::Values(db::Transaction::Deferred, db::Transaction::Exclusive));
