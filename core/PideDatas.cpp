@@ -53,7 +53,7 @@ void TPideFechas::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     CentraEnPrincipal(this);
-    Fecha1->setFocus(Qt::OtherFocusReason);
+    (Fecha1->isEnabled() ? Fecha1 : Fecha2)->setFocus(Qt::OtherFocusReason);
 }
 
 void TPideFechas::BtnAceptarClick()

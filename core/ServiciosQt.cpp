@@ -139,6 +139,7 @@ bool ServiciosQt::pideFechas(PeticionFechas& p)
     d.Fecha1->SetText(p.fecha1);
     d.Fecha2->SetText(p.fecha2);
     d.ValidaEjercicio = p.validaEjercicio;
+    d.Fecha1->setEnabled(!p.fecha1Inactiva);
     d.Ejercicio = p.ejercicio;
     ejecuta(&d);
     if (!d.Aceptado)

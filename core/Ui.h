@@ -42,6 +42,7 @@ struct PeticionFechas {
     QString etiqueta1, etiqueta2;
     QString fecha1, fecha2;
     bool validaEjercicio = false;   // both dates inside `ejercicio`, in order
+    bool fecha1Inactiva = false;    // the first date is only shown (disabled)
     QString ejercicio;
 };
 

@@ -1,0 +1,11 @@
+#pragma once
+// The one place where the core shows a form of its own modally, so a test can
+// drive the form (fill it, press its buttons) instead of blocking in exec().
+#include <QDialog>
+#include <functional>
+
+// Shows `form` modally and returns its result (QDialog::Accepted/Rejected).
+int MuestraModal(QDialog* form);
+using ManejadorModal = std::function<int(QDialog*)>;
+// Installs `h` (empty: plain exec()) and returns the previous handler.
+ManejadorModal EstableceManejadorModal(ManejadorModal h);

@@ -1,0 +1,264 @@
+// A run of the program through its export: the choice of the year at the
+// first start, the accounting-date question, a second start, the end of the
+// run.
+#include "Entorno.h"
+
+#include "core/Configuracion.h"
+#include "core/Esquema.h"
+#include "core/FichaConfiguracion.h"
+#include "core/main.h"
+#include "platform/db/Table.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/Files.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+
+using shelltest::Entorno;
+
+namespace {
+
+// Accepts the settings form as a user would: a backup folder, then "Aceptar".
+ManejadorModal aceptaPreferencias(UiGuionada& ui, const QString& copias, int* vistos = nullptr)
+{
+    return [&ui, copias, vistos](QDialog* d) {
+        auto* p = qobject_cast<TPreferencias*>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        if (vistos)
+            ++*vistos;
+        p->show();
+        ui.carpetas.push_back(copias);
+        p->BtnDirectorio->click();
+        p->BtnAceptar->click();
+        p->hide();
+        return p->result();
+    };
+}
+
+} // namespace
+
+TEST_F(Entorno, FirstStartAsksForAYearAndCreatesItsFolder)
+{
+    int formularios = 0;
+    EstableceManejadorModal(aceptaPreferencias(ui_, carpeta_.path() + QStringLiteral("copias"), &formularios));
+    ui_.numeros.push_back(QStringLiteral("2024"));
+    bool visto = false;
+    OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
+        visto = true;
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Valdoria Integrada. Sistema."));
+        EXPECT_EQ(p->Panel(0), QStringLiteral("AYUNTAMIENTO DE VILLAPRUEBA"));
+        EXPECT_EQ(p->Panel(1), QStringLiteral("2024"));
+        EXPECT_EQ(p->Panel(2), QStringLiteral("10/05/2024"));
+        EXPECT_EQ(RutaDatos, programa_ + QStringLiteral("2024/"));
+        p->close();
+    };
+
+    EXPECT_EQ(arranca(QStringLiteral("2023")), 0);
+
+    EXPECT_TRUE(visto);
+    ASSERT_EQ(ui_.numerosPedidos.size(), 1);
+    EXPECT_EQ(ui_.numerosPedidos[0].titulo, QStringLiteral("Seleccionar Ejercicio"));
+    EXPECT_EQ(ui_.numerosPedidos[0].etiqueta, QStringLiteral("Ejercicio: "));
+    EXPECT_EQ(ui_.numerosPedidos[0].minimo, 2010);
+    EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2010"));   // CONFIG.INI named none
+    EXPECT_EQ(formularios, 1);   // no earlier DATOS.INI: the settings form
+    const QStringList textos = ui_.textosVistos();
+    EXPECT_TRUE(textos.contains(QStringLiteral("El Ejercicio 2024 No Existe ¿Crear?")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Esto finalizará la ejecución del programa.")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("La fecha contable está fuera de ejercicio")));
+
+    const QString anio = programa_ + QStringLiteral("2024/");
+    for (const char* t : {"ASIENTOS.DB", "PRESUPUESTOG.DB", "PRESUPUESTOI.DB", "TERCEROS.DB", "VALORES.DB", "Portada.dat"})
+        EXPECT_TRUE(Files::exists(anio, QLatin1String(t))) << t;
+    EXPECT_TRUE(QFileInfo::exists(anio + QStringLiteral("DATOS.INI")));
+    EXPECT_EQ(IniFile(programa_ + QStringLiteral("CONFIG.INI")).readString(QStringLiteral("Datos"), QStringLiteral("Ejercicio")),
+              QStringLiteral("2024"));
+    EXPECT_EQ(Principal, nullptr);
+}
+
+TEST_F(Entorno, NoYearChosenEndsTheRun)
+{
+    ui_.numeros.push_back(std::nullopt);
+    bool iniciada = false;
+    OpcionesDeArranque().trasIniciar = [&](TPrincipal*) { iniciada = true; };
+    EXPECT_EQ(arranca(), 0);
+    EXPECT_FALSE(iniciada);
+    EXPECT_TRUE(ui_.textosVistos().contains(QStringLiteral("Ejercicio No Seleccionado")));
+    // It ends without asking.
+    EXPECT_FALSE(ui_.textosVistos().contains(QStringLiteral("Esto finalizará la ejecución del programa.")));
+    EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("CONFIG.INI")));
+}
+
+TEST_F(Entorno, YearOfConfigIniWinsOverTheArgument)
+{
+    preparaAnio(QStringLiteral("2013"));
+    preparaAnio(QStringLiteral("2014"));
+    EstableceHoy(QDate(2014, 2, 1));
+    OpcionesDeArranque().trasIniciar = [](TPrincipal* p) { p->close(); };
+    EXPECT_EQ(arranca(QStringLiteral("2013")), 0);
+    EXPECT_TRUE(ui_.numerosPedidos.isEmpty());
+    EXPECT_EQ(Ejercicio, QStringLiteral("2014"));
+    EXPECT_EQ(Alcalde, QStringLiteral("D. JUAN ALCALDE"));
+    EXPECT_EQ(IVA2, QStringLiteral("10"));
+    EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2014/"), QStringLiteral("ASIENTOS.DB")));
+    EXPECT_FALSE(Files::exists(programa_ + QStringLiteral("2013/"), QStringLiteral("ASIENTOS.DB")));
+}
+
+TEST_F(Entorno, AccountingDateOutsideTheYearIsAskedAgain)
+{
+    struct Caso {
+        QDate hoy;
+        bool pregunta;
+    };
+    const Caso casos[] = {
+        {QDate(2024, 3, 1), true}, {QDate(2022, 12, 31), true}, {QDate(2023, 1, 1), false}, {QDate(2023, 12, 31), false},
+    };
+    preparaAnio(QStringLiteral("2023"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.hoy.toString(Qt::ISODate).toStdString());
+        EstableceHoy(c.hoy);
+        ui_.vistos.clear();
+        ui_.fechasPedidas.clear();
+        ui_.fechas.push_back(QPair<QString, QString>(QString(), QStringLiteral("15/06/2023")));
+        QString panel;
+        OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
+            panel = p->Panel(2);
+            p->close();
+        };
+        EXPECT_EQ(arranca(), 0);
+        EXPECT_EQ(ui_.textosVistos().contains(QStringLiteral("La fecha contable está fuera de ejercicio")), c.pregunta);
+        if (c.pregunta) {
+            ASSERT_EQ(ui_.fechasPedidas.size(), 1);
+            const PeticionFechas& f = ui_.fechasPedidas[0];
+            EXPECT_EQ(f.titulo, QStringLiteral("Cambiar Fecha Contable"));
+            EXPECT_EQ(f.etiqueta1, QStringLiteral("Fecha Contable:"));
+            EXPECT_EQ(f.etiqueta2, QStringLiteral("Nueva Fecha:"));
+            EXPECT_EQ(f.fecha1, c.hoy.toString(QStringLiteral("dd/MM/yyyy")));
+            EXPECT_TRUE(f.fecha1Inactiva);
+            EXPECT_FALSE(f.validaEjercicio);
+            EXPECT_EQ(FechaContable, QDate(2023, 6, 15));
+            EXPECT_EQ(panel, QStringLiteral("15/06/2023"));
+        } else {
+            EXPECT_TRUE(ui_.fechasPedidas.isEmpty());
+            ui_.fechas.clear();
+            EXPECT_EQ(FechaContable, c.hoy);
+        }
+    }
+}
+
+TEST_F(Entorno, YearWhoseFolderWasDeletedIsProposedAndCreated)
+{
+    // The previous year has the budget: its copy is offered.
+    preparaAnio(QStringLiteral("2012"), false);
+    db::createTable(programa_ + QStringLiteral("2012"), EsquemaTabla(QStringLiteral("PRESUPUESTOG.DB")));
+    db::createTable(programa_ + QStringLiteral("2012"), EsquemaTabla(QStringLiteral("PRESUPUESTOI.DB")));
+    db::closeAll();
+    testutil::writeFile(programa_ + QStringLiteral("CONFIG.INI"), "[Datos]\r\nEjercicio=2013\r\n");
+    testutil::writeFile(programa_ + QStringLiteral("2012/LISTADO1.DAT"), "listado");
+    EstableceHoy(QDate(2013, 4, 4));
+    EstableceManejadorModal(aceptaPreferencias(ui_, carpeta_.path()));
+    ui_.numeros.push_back(QStringLiteral("2013"));
+    OpcionesDeArranque().trasIniciar = [](TPrincipal* p) { p->close(); };
+    EXPECT_EQ(arranca(), 0);
+
+    ASSERT_EQ(ui_.numerosPedidos.size(), 1);
+    EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2013"));
+    const QStringList textos = ui_.textosVistos();
+    EXPECT_TRUE(textos.contains(QStringLiteral("El Ejercicio 2013 No Existe ¿Crear?")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("¿Desea Pasar Datos del Presupuesto del ejercicio 2012 al ejercicio 2013?")));
+    EXPECT_TRUE(QFileInfo::exists(programa_ + QStringLiteral("2013/LISTADO1.DAT")));
+    EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2013/"), QStringLiteral("PRESUPUESTOI.DB")));
+}
+
+TEST_F(Entorno, SecondStartBringsTheRunningWindowForward)
+{
+    preparaAnio(QStringLiteral("2024"));
+    int segundo = -2;
+    bool restaurada = false;
+    TPrincipal* primero = nullptr;
+    OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
+        primero = p;
+        p->setWindowState(Qt::WindowMinimized);
+        segundo = arranca();
+        EXPECT_EQ(Principal, p);   // no second window was made
+        // The request is read by the running loop.
+        auto* sondeo = new QTimer(p);
+        int vueltas = 0;
+        QObject::connect(sondeo, &QTimer::timeout, p, [&, p, sondeo] {
+            if (!p->isMinimized() || ++vueltas > 150) {
+                restaurada = !p->isMinimized();
+                sondeo->stop();
+                p->close();
+            }
+        });
+        sondeo->start(20);
+    };
+    EXPECT_EQ(arranca(), 0);
+    EXPECT_NE(primero, nullptr);
+    EXPECT_EQ(segundo, 1);
+    EXPECT_TRUE(restaurada);
+}
+
+TEST_F(Entorno, ClosingAsksAndCancelKeepsTheWindow)
+{
+    preparaAnio(QStringLiteral("2024"));
+    bool seguia = false;
+    OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
+        ui_.respuestas.push_back(mrCancel);
+        p->close();
+        seguia = p->isVisible();
+        p->Ejecuta(QStringLiteral("MnSalir2Click"));   // "Aceptar" by default
+    };
+    EXPECT_EQ(arranca(), 0);
+    EXPECT_TRUE(seguia);
+    EXPECT_EQ(ui_.textosVistos().count(QStringLiteral("Esto finalizará la ejecución del programa.")), 2);
+}
+
+TEST_F(Entorno, DownloadedUpdateRestartsThroughTheLauncher)
+{
+    for (const bool lanzado : {true, false}) {
+        SCOPED_TRACE(lanzado);
+        preparaAnio(QStringLiteral("2024"));
+        ui_.vistos.clear();
+        QString programa;
+        QStringList argumentos;
+        OpcionesDeArranque().iniciaProceso = [&](const QString& p, const QStringList& a) {
+            programa = p;
+            argumentos = a;
+            return lanzado;
+        };
+        OpcionesDeArranque().trasIniciar = [](TPrincipal* p) {
+            p->ActualizacionDescargada = true;
+            p->close();
+        };
+        EXPECT_EQ(arranca(), 0);
+        const QStringList textos = ui_.textosVistos();
+        EXPECT_FALSE(textos.contains(QStringLiteral("Esto finalizará la ejecución del programa.")));
+        EXPECT_TRUE(textos.contains(QStringLiteral("La aplicación se reiniciará para finalizar la actualización.\r\n"
+                                                   "Si no se reiniciase, inténtelo desde el icono del programa.")));
+        EXPECT_EQ(programa, programa_ + QStringLiteral("Launcher"));
+        EXPECT_EQ(argumentos, (QStringList{QStringLiteral("Tesmar2"), QStringLiteral("Tesmar2dll"), QStringLiteral("Tesmar2"),
+                                           QStringLiteral("Valdoria Brisel 2.0")}));
+        EXPECT_EQ(textos.contains(QStringLiteral("Error al intentar relanzar la aplicación")), !lanzado);
+    }
+}
+
+TEST_F(Entorno, UpdateFoundAtStartClosesTheWindow)
+{
+    preparaAnio(QStringLiteral("2024"));
+    testutil::writeFile(programa_ + QStringLiteral("CONFIG.INI"), "[Datos]\r\nEjercicio=2024\r\nAutoUpdate=1\r\n");
+    QList<bool> llamadas;
+    ServicioActualizar() = [&](bool interactivo) {
+        llamadas.append(interactivo);
+        return true;
+    };
+    int lanzamientos = 0;
+    OpcionesDeArranque().iniciaProceso = [&](const QString&, const QStringList&) { return ++lanzamientos > 0; };
+    EXPECT_EQ(arranca(), 0);
+    ServicioActualizar() = {};
+    EXPECT_EQ(llamadas, QList<bool>{false});
+    EXPECT_EQ(lanzamientos, 1);
+    EXPECT_FALSE(ui_.textosVistos().contains(QStringLiteral("Esto finalizará la ejecución del programa.")));
+}
