@@ -1,10 +1,14 @@
 #include "platform/db/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <sqlite3.h>
 #include <algorithm>
+#include <optional>
 
 namespace db::detail {
 
@@ -52,6 +56,129 @@ int authorizer(void* arg, int action, const char* a1, const char* a2, const char
     (void)a1;
     (void)a2;
     return SQLITE_OK;
+}
+
+// ---- super-journals left by a crash -----------------------------------------
+//
+// A commit over several table files first writes a super-journal next to the
+// anchor ("<anchor>-mj...") listing every file's journal, then makes each
+// journal name it, writes the files and deletes it: that delete is the commit.
+// The engine deletes a super-journal after a crash only once it rolls back a
+// journal naming it; one the crash left before any journal named it stays for
+// ever. It is removed here, but only when no journal names it and no writer
+// may still be using it: deleting one a hot journal names would make that
+// journal look committed.
+
+const char kJournalMagic[8] = {char(0xd9), char(0xd5), char(0x05), char(0xf9),
+                               char(0x20), char(0xa1), char(0x63), char(0xd7)};
+const qint64 kMaxSuperJournal = 1 << 20;
+const qint64 kHalfWrittenSecs = 600;
+
+// The super-journal a rollback journal names in its last record ("" for
+// none); false when the journal cannot be read.
+bool superJournalNamedBy(const QString& journal, QString* named)
+{
+    named->clear();
+    QFile f(journal);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // ... name, its length (4 bytes, big-endian), checksum (4), magic (8).
+    const qint64 size = f.size();
+    if (size < 16)
+        return true;
+    QByteArray tail;
+    if (!f.seek(size - 16) || (tail = f.read(16)).size() != 16)
+        return false;
+    if (tail.mid(8) != QByteArray(kJournalMagic, 8))
+        return true;
+    const quint32 len = qFromBigEndian<quint32>(tail.constData());
+    if (len == 0 || len > 65536 || qint64(len) > size - 16)
+        return true;
+    QByteArray name;
+    if (!f.seek(size - 16 - len) || (name = f.read(len)).size() != int(len))
+        return false;
+    *named = QString::fromUtf8(name);
+    return true;
+}
+
+// Whether some connection (of any program) holds a write lock on the file;
+// false when it does not exist, nothing when it cannot be told.
+std::optional<bool> writeLocked(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    sqlite3* h = nullptr;
+    std::optional<bool> r;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_file* f = nullptr;
+        int reserved = 0;
+        if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f
+            && f->pMethods && f->pMethods->xCheckReservedLock(f, &reserved) == SQLITE_OK)
+            r = reserved != 0;
+    }
+    sqlite3_close_v2(h);
+    return r;
+}
+
+// Any doubt keeps the super-journal.
+bool isStaleSuperJournal(const QString& folder, const QString& superPath)
+{
+    QFile f(superPath);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxSuperJournal)
+        return false;
+    const QByteArray body = f.readAll();
+    if (body.size() != f.size())
+        return false;
+    // The journal paths, each ended by a NUL.
+    const QList<QByteArray> parts = body.split('\0');
+    QStringList children;
+    for (int i = 0; i + 1 < parts.size(); ++i)
+        if (!parts[i].isEmpty())
+            children << QString::fromUtf8(parts[i]);
+    // It is written in one go just before the commit syncs it: one half
+    // written may belong to a commit running right now.
+    const bool complete = !children.isEmpty() && parts.last().isEmpty();
+    if (!complete
+        && QFileInfo(superPath).lastModified().secsTo(QDateTime::currentDateTime()) < kHalfWrittenSecs)
+        return false;
+
+    QStringList journals = children;
+    const QDir dir(folder);
+    for (const QString& j : dir.entryList({QStringLiteral("*-journal")},
+                                          QDir::Files | QDir::Hidden | QDir::System))
+        journals << dir.filePath(j);
+    const QString superName = QFileInfo(superPath).fileName();
+    for (const QString& j : journals) {
+        QString named;
+        if (!superJournalNamedBy(j, &named))
+            return false;
+        if (!named.isEmpty() && QFileInfo(named).fileName() == superName)
+            return false;
+    }
+    // A live writer keeps the files it commits locked until it deletes the
+    // super-journal itself.
+    static const QString kSuffix = QStringLiteral("-journal");
+    for (const QString& c : children) {
+        if (!c.endsWith(kSuffix))
+            return false;
+        const std::optional<bool> locked = writeLocked(c.left(c.size() - kSuffix.size()));
+        if (!locked || *locked)
+            return false;
+    }
+    return true;
+}
+
+void removeStaleSuperJournals(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({kAnchorName + QStringLiteral("-mj*")},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        if (isStaleSuperJournal(folder, path))
+            QFile::remove(path);   // a failure leaves it for the next time
+    }
 }
 
 class InternalScope {
@@ -194,6 +321,8 @@ void Session::open()
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     registerCollation(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
+    if (writable)
+        removeStaleSuperJournals(folder_);
     InternalScope scope(*this);
     exec("PRAGMA journal_mode=DELETE", {});
     exec("PRAGMA synchronous=FULL", {});

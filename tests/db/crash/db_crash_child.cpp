@@ -1,10 +1,92 @@
-// Rewrites every row of a table inside one transaction, says "READY" half
-// way through and waits there to be killed.
+// Dies in the middle of a transaction, for the crash tests.
+//
+//   db_crash_child <folder> <n>       rewrites every row of ASIENTOS inside one
+//                                     transaction, says "READY" after n rows and
+//                                     waits there to be killed.
+//   db_crash_child <folder> super     changes ASIENTOS and TERCEROS in one
+//                                     transaction and kills itself in the commit
+//                                     once the super-journal is on disk, before
+//                                     any file's journal names it.
+//   db_crash_child <folder> phase1    the same, killed at the first write to a
+//                                     table file, when the first file's journal
+//                                     already names the super-journal.
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
 #include <unistd.h>
+
+namespace {
+
+// A VFS over the default one that changes the methods of some files only.
+sqlite3_vfs gVfs;
+sqlite3_vfs* gReal = nullptr;
+bool gKillAtSuperSync = false;
+bool gArmed = false;   // the super-journal is synced: kill at the next table write
+sqlite3_io_methods gSuperMethods, gDbMethods;
+const sqlite3_io_methods* gRealSuper = nullptr;
+const sqlite3_io_methods* gRealDb = nullptr;
+
+int superSync(sqlite3_file* f, int flags)
+{
+    const int rc = gRealSuper->xSync(f, flags);
+    if (gKillAtSuperSync)
+        raise(SIGKILL);
+    gArmed = true;
+    return rc;
+}
+
+int dbWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off)
+{
+    if (gArmed)
+        raise(SIGKILL);
+    return gRealDb->xWrite(f, p, n, off);
+}
+
+int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out)
+{
+    const int rc = gReal->xOpen(gReal, name, f, flags, out);
+    if (rc != SQLITE_OK || !f->pMethods)
+        return rc;
+    if (flags & SQLITE_OPEN_SUPER_JOURNAL) {
+        gRealSuper = f->pMethods;
+        gSuperMethods = *f->pMethods;
+        gSuperMethods.xSync = superSync;
+        f->pMethods = &gSuperMethods;
+    } else if (flags & SQLITE_OPEN_MAIN_DB) {
+        gRealDb = f->pMethods;
+        gDbMethods = *f->pMethods;
+        gDbMethods.xWrite = dbWrite;
+        f->pMethods = &gDbMethods;
+    }
+    return rc;
+}
+
+int crashInCommit(const QString& folder, bool atSuperSync)
+{
+    gReal = sqlite3_vfs_find(nullptr);
+    gVfs = *gReal;
+    gVfs.zName = "crash";
+    gVfs.xOpen = shimOpen;
+    sqlite3_vfs_register(&gVfs, 1);
+    gKillAtSuperSync = atSuperSync;
+
+    db::Transaction tx(folder);
+    db::Table t(folder, "ASIENTOS.DB");
+    t.first();
+    t.edit();
+    t.setString("DESCRIPCION", "CAMBIADA");
+    t.post();
+    db::Query(folder, "UPDATE TERCEROS SET NOMBRE = 'CAMBIADO'").exec();
+    tx.commit();
+    return 3;   // never reached: the commit kills the process
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,6 +94,8 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (std::strcmp(argv[2], "super") == 0 || std::strcmp(argv[2], "phase1") == 0)
+        return crashInCommit(folder, std::strcmp(argv[2], "super") == 0);
     const int stopAt = atoi(argv[2]);
     db::Transaction tx(folder);
     db::Table t(folder, "ASIENTOS.DB");
