@@ -18,6 +18,7 @@
 #include "platform/values/Fecha.h"
 #include "platform/widgets/PanelStatusBar.h"
 #include "platform/widgets/SideBar.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1021,6 +1022,11 @@ bool registraComandosPrincipales()
             Principal->close();
         }
     }, [] { return bool(ServicioActualizar()); });
+
+    // Reports of other units that are linked in.
+    RegistraComando(QStringLiteral("PresupuestodeGastos1Click"), [] { ListaLiquidacionGastos(true); });
+    RegistraComando(QStringLiteral("PresupuestodeIngresos1Click"), [] { ListaLiquidacionIngresos(true); });
+    RegistraComando(QStringLiteral("ResultadoPresupuestario1Click"), [] { ListaResultadoPresupuestario(true); });
 
     // Items that run what another item runs.
     AliasComando(QStringLiteral("ActadeArqueo2Click"), QStringLiteral("ActadeArqueo1Click"));

@@ -6,12 +6,16 @@
 #include "core/Configuracion.h"
 #include "core/Esquema.h"
 #include "core/FichaConfiguracion.h"
+#include "core/Mensajes.h"
+#include "core/PideNum.h"
 #include "core/main.h"
+#include "platform/widgets/NumericEdit.h"
 #include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Files.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 
 using shelltest::Entorno;
@@ -261,4 +265,39 @@ TEST_F(Entorno, UpdateFoundAtStartClosesTheWindow)
     EXPECT_EQ(llamadas, QList<bool>{false});
     EXPECT_EQ(lanzamientos, 1);
     EXPECT_FALSE(ui_.textosVistos().contains(QStringLiteral("Esto finalizará la ejecución del programa.")));
+}
+
+TEST_F(Entorno, FirstStartThroughTheProgramsOwnDialogs)
+{
+    // The real message boxes and dialogs, driven as a user would.
+    OpcionesDeArranque().instalaServiciosQt = true;
+    testutil::writeFile(programa_ + QStringLiteral("CONFIG.INI"),
+                        "[Datos]\r\nPathCopias=" + carpeta_.path().toUtf8() + "\r\nAutoUpdate=0\r\n");
+    QStringList vistos;
+    QTimer conductor;
+    QObject::connect(&conductor, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        if (auto* n = qobject_cast<TPideNumero*>(w)) {
+            vistos << w->windowTitle();
+            n->Numero->setValueText(QStringLiteral("2024"));
+            n->Button1->click();
+        } else if (auto* m = qobject_cast<TFormMensaje*>(w)) {
+            vistos << m->Etiqueta->text();
+            for (QPushButton* b : m->ListaBotones)
+                if (b->text().remove(QLatin1Char('&')) == QLatin1String("Aceptar"))
+                    b->click();
+        } else if (auto* p = qobject_cast<TPreferencias*>(w)) {
+            vistos << w->windowTitle();
+            p->BtnAceptar->click();
+        }
+    });
+    conductor.start(50);
+    OpcionesDeArranque().trasIniciar = [](TPrincipal* p) { p->close(); };
+    EXPECT_EQ(arranca(), 0);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Seleccionar Ejercicio"), QStringLiteral("El Ejercicio 2024 No Existe ¿Crear?"),
+                                   QStringLiteral("Configuración"), QStringLiteral("Esto finalizará la ejecución del programa.")}));
+    EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2024/"), QStringLiteral("ASIENTOS.DB")));
+    EXPECT_TRUE(QFileInfo::exists(programa_ + QStringLiteral("2024/DATOS.INI")));
 }

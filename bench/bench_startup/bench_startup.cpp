@@ -1,0 +1,154 @@
+// Start-up of a large year.
+//   - the host program started as a user starts it, until its main window has
+//     been shown and its first activation (year, settings, table check, closed
+//     and pending states) has finished: wall time from the process start, and
+//     the resident memory then;
+//   - CompruebaTablas on the same, already up-to-date, year.
+// Usage: bench_startup [journal rows] [runs]
+#include "core/Globales.h"
+#include "core/TblUtils.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Azar {
+    unsigned long long s = 88172645463325252ull;
+    unsigned siguiente() { s ^= s << 13; s ^= s >> 7; s ^= s << 17; return static_cast<unsigned>(s >> 11); }
+    int hasta(int n) { return static_cast<int>(siguiente() % static_cast<unsigned>(n)); }
+};
+
+void copiaCarpeta(const QString& de, const QString& a)
+{
+    QDir().mkpath(a);
+    for (const QString& f : QDir(de).entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(de + QLatin1Char('/') + f, a + QLatin1Char('/') + f);
+}
+
+void escribe(const QString& ruta, const QByteArray& texto)
+{
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(texto);
+}
+
+void creaDiario(int filas)
+{
+    Azar azar;
+    const int anio = Ejercicio.toInt();
+    const char* operaciones[] = {"PCTEGRO", "PCTEGPO", "PCTEGCO", "PCTEIRD", "PCTEIIR", "NPI", "NPG", "MCTRFCR"};
+    db::Transaction tx(RutaDatos);
+    db::Table t(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    for (int i = 0; i < filas; ++i) {
+        t.append();
+        t.setInteger("REGISTRO", i + 1);
+        t.setDate("FECHAA", QDate(anio, 1, 1).addDays(azar.hasta(365)));
+        t.setString("OPERACION", QLatin1String(operaciones[i % 8]));
+        t.setString("DESCRIPCION", QStringLiteral("Movimiento de prueba %1").arg(i + 1));
+        t.setString("PARTIDA", QStringLiteral("G1%1").arg(100000 + azar.hasta(800000)));
+        t.setString("IMPORTEA", Importe::desdeCentimos(100 + azar.hasta(5000000)).aTexto());
+        t.post();
+    }
+    tx.commit();
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    QTemporaryDir tmp, runtime;
+    const QString programa = tmp.path() + QStringLiteral("/");
+    const QString origen = QStringLiteral(TM_PROGRAM_DIR "/");
+    copiaCarpeta(origen + QStringLiteral("BASES"), programa + QStringLiteral("BASES"));
+    QFile::copy(origen + QStringLiteral("Tesmar2"), programa + QStringLiteral("Tesmar2"));
+    QFile(programa + QStringLiteral("Tesmar2")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(origen + QStringLiteral("Tesmar2dll.so"), programa + QStringLiteral("Tesmar2dll.so"));
+
+    // The year in use, with its journal, as after a year of work.
+    const QString anio = QString::number(QDate::currentDate().year());
+    QDir().mkpath(programa + anio);
+    escribe(programa + QStringLiteral("CONFIG.INI"),
+            "[Datos]\r\nEjercicio=" + anio.toLatin1() + "\r\nPathCopias=/tmp/\r\nAutoUpdate=0\r\n");
+    escribe(programa + anio + QStringLiteral("/DATOS.INI"), "[Datos]\r\nAlcalde=SR. ALCALDE-PRESIDENTE\r\n");
+    PonRutaPrograma(programa);
+    PonEjercicio(anio);
+    CompruebaTablas(nullptr);
+    QElapsedTimer t;
+    t.start();
+    creaDiario(filas);
+    std::printf("journal: %d rows written in %.0f ms\n", filas, double(t.elapsed()));
+
+    // The table check on the up-to-date year, on a fresh session each time as
+    // at a start.
+    std::vector<double> chequeo;
+    for (int i = 0; i < vueltas; ++i) {
+        db::closeAll();
+        QElapsedTimer c;
+        c.start();
+        CompruebaTablas(nullptr);
+        chequeo.push_back(double(c.nsecsElapsed()) / 1e6);
+    }
+    db::closeAll();
+    std::printf("CompruebaTablas (up-to-date year): median %.1f ms, min %.1f ms\n", mediana(chequeo),
+                *std::min_element(chequeo.begin(), chequeo.end()));
+
+    // The host program, as a user starts it, until the main window is up.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("TESMAR2_AUTOCIERRE"), QStringLiteral("1"));
+    const QString tiempos = programa + QStringLiteral("tiempos.txt");
+    env.insert(QStringLiteral("TESMAR2_TIEMPOS"), tiempos);
+    std::vector<double> arranques;
+    long memoria = 0;
+    for (int i = 0; i < vueltas; ++i) {
+        QFile::remove(tiempos);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
+        p.start(programa + QStringLiteral("Tesmar2"), {});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "the program did not end cleanly (exit code %d)\n", p.exitCode());
+            return 1;
+        }
+        QFile f(tiempos);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "no timing written\n");
+            return 1;
+        }
+        const QList<QByteArray> campos = f.readAll().trimmed().split(' ');
+        arranques.push_back(double(campos.value(0).toLongLong() - inicio));
+        memoria = std::max(memoria, campos.value(1).toLong());
+    }
+    std::printf("start to main window shown (%s): median %.0f ms, min %.0f ms\n",
+                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))), mediana(arranques),
+                *std::min_element(arranques.begin(), arranques.end()));
+    std::printf("resident memory then: %ld kB (%.1f MB)\n", memoria, memoria / 1024.0);
+    return 0;
+}
