@@ -181,6 +181,15 @@ void removeStaleSuperJournals(const QString& folder)
     }
 }
 
+// Inside a transaction nothing commits but its own COMMIT: once the engine
+// has rolled the transaction back by itself (full disk, I/O error), each
+// later write would otherwise be saved on its own, outside it.
+int commitHook(void* arg)
+{
+    const auto* s = static_cast<const Session*>(arg);
+    return s->txDepth > 0 && !s->committing ? 1 : 0;
+}
+
 class InternalScope {
 public:
     explicit InternalScope(Session& s) : s_(s), old_(s.internal_) { s_.internal_ = true; }
@@ -321,6 +330,7 @@ void Session::open()
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     registerCollation(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
+    sqlite3_commit_hook(db_, commitHook, this);
     if (writable)
         removeStaleSuperJournals(folder_);
     InternalScope scope(*this);
@@ -658,6 +668,9 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
         t = detail.section(':', 1).section('.', 0, 0).trimmed();   // "UNIQUE constraint failed: T.C"
     if (t.isEmpty())
         t = QStringLiteral("de la consulta");
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK)
+        throw DbError(ErrorKind::Io, QStringLiteral("La transacción se ha deshecho por un error anterior."),
+                      label, detail);
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -708,13 +721,13 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
                   label, detail);
 }
 
-void Session::rollbackAll(const QByteArray& sql)
+int Session::rollbackAll(const QByteArray& sql)
 {
     const auto clients = clients_;
     for (Client* c : clients)
         c->beforeRollback();
     InternalScope scope(*this);
-    sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+    return sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
 }
 
 // ---- exclusive opens -------------------------------------------------------

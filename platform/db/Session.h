@@ -117,9 +117,11 @@ public:
     void addClient(Client* c);
     void removeClient(Client* c);
 
-    // Transactions (Transaction.cpp).
+    // Transactions (Transaction.cpp). While txDepth > 0 only the
+    // transaction's own COMMIT (committing) may commit anything.
     int txDepth = 0;
-    void rollbackAll(const QByteArray& sql);
+    bool committing = false;
+    int rollbackAll(const QByteArray& sql);   // the engine's result code
 
     // Exclusive locks held for Tables opened exclusively.
     void lockExclusive(const QString& schema, const QString& label);

@@ -5,6 +5,15 @@
 
 namespace db {
 
+namespace {
+
+DbError rolledBack()
+{
+    return DbError(ErrorKind::Io, QStringLiteral("La transacción se ha deshecho por un error anterior."));
+}
+
+} // namespace
+
 struct Transaction::Impl {
     std::shared_ptr<detail::Session> s;
     int level = 0;        // 1 = the outermost
@@ -25,6 +34,10 @@ Transaction::Transaction(const QString& folder, Mode mode) : d(std::make_unique<
         s.exec("BEGIN EXCLUSIVE", {});
     } else if (d->level == 1) {
         s.exec("BEGIN", {});
+    } else if (sqlite3_get_autocommit(s.db())) {
+        // The engine rolled the outer transaction back: a savepoint now would
+        // begin a new one of its own.
+        throw rolledBack();
     } else {
         s.exec("SAVEPOINT " + d->savepoint(), {});
     }
@@ -56,14 +69,22 @@ void Transaction::commit()
     if (s.txDepth != d->level)
         throw DbError(ErrorKind::Other, QStringLiteral("Hay una transacción interior sin terminar."));
     if (sqlite3_get_autocommit(s.db())) {
-        // The engine already rolled it back (disk full, I/O error).
-        s.txDepth = 0;
+        // The engine already rolled it back (disk full, I/O error); the
+        // outer levels report it at their own commit.
+        s.txDepth = d->level - 1;
         d->active = false;
-        throw DbError(ErrorKind::Io, QStringLiteral("La transacción se ha deshecho por un error anterior."));
+        throw rolledBack();
     }
-    if (d->level == 1)
-        s.exec("COMMIT", {});   // on failure the transaction stays open and rolls back later
-    else
+    if (d->level == 1) {
+        // On failure the transaction stays open (or the engine has rolled it
+        // back) and ends at rollback() or the destructor.
+        struct Committing {
+            detail::Session& s;
+            explicit Committing(detail::Session& s) : s(s) { s.committing = true; }
+            ~Committing() { s.committing = false; }
+        } committing(s);
+        s.exec("COMMIT", {});
+    } else
         s.exec("RELEASE " + d->savepoint(), {});
     s.txDepth = d->level - 1;
     d->active = false;
@@ -74,12 +95,22 @@ void Transaction::rollback()
     if (!isActive())
         return;
     auto& s = *d->s;
-    if (sqlite3_get_autocommit(s.db()))
-        s.txDepth = 0;   // already rolled back by the engine
-    else if (d->level == 1)
+    if (sqlite3_get_autocommit(s.db())) {
+        // Already rolled back by the engine.
+    } else if (d->level == 1)
         s.rollbackAll("ROLLBACK");
-    else
-        s.rollbackAll("ROLLBACK TO " + d->savepoint() + "; RELEASE " + d->savepoint());
+    else if (s.rollbackAll("ROLLBACK TO " + d->savepoint()) != SQLITE_OK) {
+        // What the savepoint holds cannot be undone alone: undo it all, and
+        // the outer transaction's commit reports it.
+        if (!sqlite3_get_autocommit(s.db()))
+            s.rollbackAll("ROLLBACK");
+    } else {
+        try {
+            s.exec("RELEASE " + d->savepoint(), {});
+        } catch (...) {
+            // Already undone; the savepoint only stays on the engine's stack.
+        }
+    }
     if (s.txDepth >= d->level)
         s.txDepth = d->level - 1;
     d->active = false;

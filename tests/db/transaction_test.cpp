@@ -4,6 +4,8 @@
 #include "platform/db/Transaction.h"
 #include <QFile>
 #include <QProcess>
+#include <functional>
+#include <sqlite3.h>
 
 using namespace dbtest;
 
@@ -137,9 +139,9 @@ TEST_F(DbTest, WriterKilledInTheMiddleOfARewriteLeavesTheTableAsItWas)
 
 // Files used earlier and no longer open do not count against the engine's
 // limit of attached files, whatever the transaction's mode.
-class ManyFiles : public DbTest, public ::testing::WithParamInterface<db::Transaction::Mode> {};
+class ByMode : public DbTest, public ::testing::WithParamInterface<db::Transaction::Mode> {};
 
-TEST_P(ManyFiles, TransactionAfterTouchingManyFilesCanUseNewOnes)
+TEST_P(ByMode, TransactionAfterTouchingManyFilesCanUseNewOnes)
 {
     for (int i = 1; i <= 14; ++i)
         db::createTable(dir(), named(QStringLiteral("T%1.DB").arg(i, 2, 10, QChar('0'))));
@@ -167,5 +169,114 @@ TEST_P(ManyFiles, TransactionAfterTouchingManyFilesCanUseNewOnes)
     EXPECT_TRUE(open.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ManyFiles,
+INSTANTIATE_TEST_SUITE_P(Modes, ByMode,
                          ::testing::Values(db::Transaction::Deferred, db::Transaction::Exclusive));
+
+// A statement that fails inside a transaction: the error reaches the caller,
+// nothing of the transaction is kept and the folder takes the next one.
+TEST_P(ByMode, FailedStatementRollsBackAndTheNextTransactionWorks)
+{
+    fillTwo(dir());
+    db::Table a(dir(), "ASIENTOS.DB");
+    a.first();
+    const auto failing = [&](const std::function<void()>& fail) {
+        db::Transaction tx(dir(), GetParam());
+        db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'PERDIDO'").exec();
+        addEntry(a, 21, "01/03/2012");
+        fail();
+        tx.commit();
+    };
+    EXPECT_THROW(failing([&] { addEntry(a, 1, "01/03/2012"); }), db::KeyViolationError);
+    a.cancel();
+    EXPECT_THROW(failing([&] { db::Query(dir(), "UPDATE TERCEROS SET NADA = 1").exec(); }),
+                 db::NoSuchColumnError);
+    EXPECT_THROW(failing([&] {
+                     db::Transaction inner(dir());
+                     db::Query(dir(), "INSERT INTO TERCEROS (CODIGO) VALUES ('0000000001')").exec();
+                     inner.commit();
+                 }),
+                 db::KeyViolationError);
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "PRIMERO");
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS"), "20");
+
+    db::Transaction tx(dir(), GetParam());
+    db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'SEGUNDO'").exec();
+    addEntry(a, 21, "01/03/2012");
+    tx.commit();
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "SEGUNDO");
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM ASIENTOS"), "21");
+    EXPECT_FALSE(QFile::exists(dir() + "ASIENTOS.DB-journal"));
+}
+
+// The engine itself rolls the whole transaction back on some errors (a full
+// disk): what the caller writes after that until the transaction ends must
+// not be saved piecemeal outside it.
+TEST_F(DbTest, NothingIsSavedAfterTheEngineRolledTheTransactionBack)
+{
+    fillTwo(dir());
+    {
+        // A file with a plain table: an insert into it needs no statement journal.
+        sqlite3* h = nullptr;
+        sqlite3_open_v2((dir() + "LIBRE.DB").toUtf8().constData(), &h,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE LIBRE (DATOS BLOB)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    db::Table t(dir(), "TERCEROS.DB");
+    t.first();
+    {
+        db::Transaction tx(dir());
+        db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'PERDIDO'").exec();
+        db::Query(dir(), "SELECT count(*) FROM LIBRE").exec();
+        db::Query(dir(), "PRAGMA LIBRE.max_page_count = 2").exec();
+        EXPECT_THROW(db::Query(dir(), "INSERT INTO LIBRE VALUES (zeroblob(100000))").exec(),
+                     db::IoError);
+        // The caller goes on regardless.
+        EXPECT_THROW(db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'SUELTO'").exec(), db::DbError);
+        EXPECT_THROW(
+            {
+                t.edit();
+                t.setString("NOMBRE", "SUELTO");
+                t.post();
+            },
+            db::DbError);
+        t.cancel();
+        EXPECT_THROW(db::Transaction inner(dir()), db::DbError);
+        EXPECT_THROW(tx.commit(), db::DbError);
+        EXPECT_FALSE(tx.isActive());
+    }
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "PRIMERO");
+
+    db::Transaction tx(dir());
+    t.edit();
+    t.setString("NOMBRE", "SEGUNDO");
+    t.post();
+    tx.commit();
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "SEGUNDO");
+}
+
+// A commit another program's reader holds up fails as a lock; the
+// transaction then rolls back and the next one goes through.
+TEST_F(DbTest, CommitHeldUpByAReaderRollsBack)
+{
+    fillTwo(dir());
+    sqlite3* other = nullptr;
+    sqlite3_open_v2((dir() + "TERCEROS.DB").toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                    nullptr);
+    sqlite3_stmt* reading = nullptr;
+    sqlite3_prepare_v2(other, "SELECT * FROM TERCEROS", -1, &reading, nullptr);
+    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+    {
+        db::Transaction tx(dir());
+        db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'PERDIDO'").exec();
+        EXPECT_THROW(tx.commit(), db::LockedError);
+    }
+    sqlite3_finalize(reading);
+    sqlite3_close(other);
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "PRIMERO");
+    db::Transaction tx(dir());
+    db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'SEGUNDO'").exec();
+    tx.commit();
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "SEGUNDO");
+}
