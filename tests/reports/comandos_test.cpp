@@ -1,0 +1,32 @@
+// The liquidation menu items reach their printouts.
+#include "AnioPrueba.h"
+
+#include "core/Comandos.h"
+#include "core/ShwPreview.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ComandosLiquidacion, CadaOrdenDelMenuSacaSuListado)
+{
+    AnioPrueba anio;
+    const struct { const char* manejador; const char* titulo; } casos[] = {
+        {"PresupuestodeGastos1Click", "Liquidación del Presupuesto de Gastos"},
+        {"mnLiquidacionGastosClick", "Liquidación del Presupuesto de Gastos"},
+        {"PresupuestodeIngresos1Click", "Liquidación del Presupuesto de Ingresos"},
+        {"mnLiquidacionIngresosClick", "Liquidación del Presupuesto de Ingresos"},
+        {"ResultadoPresupuestario1Click", "Resultado Presupuestario"},
+        {"mnResultadoPresupuestarioClick", "Resultado Presupuestario"},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(ComandoDisponible(c.manejador)) << c.manejador;
+        bool ejecutado = false;
+        const Mostrado m = Ejecuta([&] { ejecutado = EjecutaComando(c.manejador); });
+        EXPECT_TRUE(ejecutado) << c.manejador;
+        EXPECT_EQ(m.veces, 1) << c.manejador;
+        EXPECT_EQ(m.titulo, c.titulo) << c.manejador;
+    }
+}
+
+} // namespace
