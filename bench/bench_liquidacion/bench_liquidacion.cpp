@@ -9,7 +9,7 @@
 #include "core/Globales.h"
 #include "core/ShwPreview.h"
 #include "core/TblUtils.h"
-#include "core/Ui.h"
+#include "core/ServiciosConsola.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
@@ -28,25 +28,6 @@
 
 namespace {
 
-// Nothing is shown but the preview; the wait windows are left out.
-class ServiciosBanco : public Servicios {
-public:
-    int mensaje(const QString& texto, int, Botones) override
-    {
-        std::fprintf(stderr, "mensaje: %s\n", qPrintable(texto));
-        return mrOk;
-    }
-    void aviso(const QString& texto, const QString&, bool) override { std::fprintf(stderr, "aviso: %s\n", qPrintable(texto)); }
-    void error(const QString& texto) override { std::fprintf(stderr, "error: %s\n", qPrintable(texto)); }
-    std::unique_ptr<Espera> espera(const QString&, const QString&) override
-    {
-        struct E final : Espera { void ponTexto(const QString&) override {} };
-        return std::make_unique<E>();
-    }
-    bool pideTexto(const QString&, const QString&, QString&) override { return false; }
-    QString seleccionaCarpeta(const QString&) override { return {}; }
-    void procesaEventos() override {}
-};
 
 struct Azar {
     unsigned long long s = 88172645463325252ull;
@@ -152,7 +133,7 @@ int main(int argc, char** argv)
     const int nFilas = argc > 2 ? std::atoi(argv[2]) : 100000;
     const int nVeces = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
-    ServiciosBanco servicios;
+    ServiciosConsola servicios;
     EstableceUi(&servicios);
 
     QTemporaryDir tmp;

@@ -13,7 +13,7 @@
 #include "core/Configuracion.h"
 #include "core/Esquema.h"
 #include "core/Globales.h"
-#include "core/Ui.h"
+#include "core/ServiciosConsola.h"
 #include "core/aLibros.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -40,20 +40,6 @@
 
 namespace {
 
-class SinVentanas final : public Servicios {
-public:
-    int mensaje(const QString& t, int, Botones) override { std::fprintf(stderr, "%s\n", qPrintable(t)); return mrOk; }
-    void aviso(const QString& t, const QString&, bool) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void error(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    std::unique_ptr<Espera> espera(const QString&, const QString&) override
-    {
-        struct E final : Espera { void ponTexto(const QString&) override {} };
-        return std::make_unique<E>();
-    }
-    bool pideTexto(const QString&, const QString&, QString&) override { return false; }
-    QString seleccionaCarpeta(const QString&) override { return {}; }
-    void procesaEventos() override {}
-};
 
 // The year tables a posting reads and writes, made from their layouts.
 void CreaTablasEjercicio(const QString& carpeta)
@@ -404,7 +390,7 @@ int PostaCsv(const QString& csv, const QString& carpeta, const QString& vinculac
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    SinVentanas ui;
+    ServiciosConsola ui;
     EstableceUi(&ui);
     const QStringList args = app.arguments();
     const int j = int(args.indexOf("--journal")), d = int(args.indexOf("--folder"));

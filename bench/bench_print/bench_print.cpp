@@ -7,7 +7,7 @@
 // (it draws through VistaPreliminar like the report itself) and it is timed
 // the same way. With no case names every case runs.
 #include "core/ShwPreview.h"
-#include "core/Ui.h"
+#include "core/ServiciosConsola.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,21 +39,6 @@ struct Caso {
     std::function<std::vector<Medida>(const Ajustes&)> corre;
 };
 
-// Services for a run without a user: nothing is asked, nothing blocks.
-class UiBench final : public Servicios {
-public:
-    int mensaje(const QString& t, int, Botones) override { std::fprintf(stderr, "%s\n", qPrintable(t)); return mrOk; }
-    void aviso(const QString& t, const QString&, bool) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void error(const QString& t) override { std::fprintf(stderr, "ERROR: %s\n", qPrintable(t)); }
-    std::unique_ptr<Espera> espera(const QString&, const QString&) override
-    {
-        struct E final : Espera { void ponTexto(const QString&) override {} };
-        return std::make_unique<E>();
-    }
-    bool pideTexto(const QString&, const QString&, QString&) override { return false; }
-    QString seleccionaCarpeta(const QString&) override { return {}; }
-    void procesaEventos() override {}
-};
 
 // A landscape listing as the budget reports draw it: the entity header, a
 // title, a framed grid of 8 columns and 37 body rows of 4 mm on every page.
@@ -150,7 +135,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    UiBench ui;
+    ServiciosConsola ui;
     EstableceUi(&ui);
 
     Ajustes a;

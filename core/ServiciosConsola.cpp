@@ -1,0 +1,28 @@
+#include "core/ServiciosConsola.h"
+#include <cstdio>
+
+int ServiciosConsola::mensaje(const QString& texto, int, Botones)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+    return mrOk;
+}
+
+void ServiciosConsola::aviso(const QString& texto, const QString&, bool)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
+
+void ServiciosConsola::error(const QString& texto)
+{
+    std::fprintf(stderr, "ERROR: %s\n", qPrintable(texto));
+}
+
+std::unique_ptr<Espera> ServiciosConsola::espera(const QString&, const QString&)
+{
+    struct SinVentana final : Espera { void ponTexto(const QString&) override {} };
+    return std::make_unique<SinVentana>();
+}
+
+bool ServiciosConsola::pideTexto(const QString&, const QString&, QString&) { return false; }
+
+QString ServiciosConsola::seleccionaCarpeta(const QString&) { return {}; }

@@ -1,0 +1,17 @@
+#pragma once
+// Services for runs without a user (tools, benchmarks, child processes of
+// tests): every text goes to the standard error stream, nothing is asked and
+// nothing blocks. A message box answers "Aceptar"; a text or folder dialog
+// counts as cancelled.
+#include "core/Ui.h"
+
+class ServiciosConsola final : public Servicios {
+public:
+    int mensaje(const QString& texto, int tipo, Botones botones) override;
+    void aviso(const QString& texto, const QString& titulo, bool error) override;
+    void error(const QString& texto) override;
+    std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override;
+    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) override;
+    QString seleccionaCarpeta(const QString& titulo) override;
+    void procesaEventos() override {}
+};
