@@ -510,18 +510,30 @@ void Session::releaseClients(const QString& schema)
             c->release();
 }
 
-void Session::detachIdle()
+void Session::leaveRoom()
 {
-    const QStringList schemas = attached_.keys();
-    for (const QString& schema : schemas) {
-        const auto it = attached_.constFind(schema);
-        if (it == attached_.cend() || it->pins > 0 || it->exclusive > 0)
+    // Detaching costs the file's page cache, so the files used last (likely
+    // the ones the transaction is about to use) stay while half the slots
+    // are free.
+    const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    const int keep = limit - limit / 2;
+    if (attached_.size() <= keep)
+        return;
+    std::vector<std::pair<quint64, QString>> idle;
+    for (auto it = attached_.cbegin(); it != attached_.cend(); ++it) {
+        if (it->pins > 0 || it->exclusive > 0)
             continue;
         bool used = false;
         for (const Client* c : clients_)
-            used = used || c->inUse(schema);
+            used = used || c->inUse(it.key());
         if (!used)
-            tryDetach(schema);   // a failure only keeps it attached
+            idle.emplace_back(it->lastUse, it.key());
+    }
+    std::sort(idle.begin(), idle.end());
+    for (const auto& f : idle) {
+        if (attached_.size() <= keep)
+            break;
+        tryDetach(f.second);   // a failure only keeps it attached
     }
 }
 

@@ -86,10 +86,11 @@ public:
     void detachForFileWork(const QString& schema, const QString& label);
     // Asks every client on the file to release its statements (before DDL).
     void releaseClients(const QString& schema);
-    // Detaches every file no open cursor, pin or exclusive open holds, so a
-    // transaction that locks all attached files at its start only locks the
-    // ones in use and has room to attach more.
-    void detachIdle();
+    // Detaches files no open cursor, pin or exclusive open holds, least
+    // recently used first, until half the engine's slots are free: a
+    // transaction that locks every attached file at its start then has room
+    // to attach the others it needs.
+    void leaveRoom();
 
     // Keeps a file attached while one operation runs.
     class Pin {

@@ -28,9 +28,9 @@ Transaction::Transaction(const QString& folder, Mode mode) : d(std::make_unique<
     d->level = s.txDepth + 1;
     if (d->level == 1 && mode == Exclusive) {
         // BEGIN EXCLUSIVE locks every attached file, and a locked file cannot
-        // be detached until the end: let go of the idle ones first, or files
+        // be detached until the end: let go of idle ones first, or files
         // merely used earlier would leave no room for the ones this needs.
-        s.detachIdle();
+        s.leaveRoom();
         s.exec("BEGIN EXCLUSIVE", {});
     } else if (d->level == 1) {
         s.exec("BEGIN", {});
