@@ -1,4 +1,5 @@
 #include "AnioPrueba.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include "core/Globales.h"
 #include "core/ShwPreview.h"
@@ -48,7 +49,7 @@ QString AnioPrueba::gasto(const QString& grupo, const QString& subconcepto, cons
     t.setString("NOMBRE", nombre);
     t.setString("PREVISION", prevision);
     t.post();
-    return QStringLiteral("G") + grupo + subconcepto.left(3) + subconcepto.mid(4, 2);
+    return ClavePartidaGastos(grupo, subconcepto.left(3), subconcepto);
 }
 
 QString AnioPrueba::ingreso(const QString& subconcepto, const QString& nombre, const QString& prevision)
@@ -62,7 +63,7 @@ QString AnioPrueba::ingreso(const QString& subconcepto, const QString& nombre, c
     t.setString("NOMBRE", nombre);
     t.setString("PREVISION", prevision);
     t.post();
-    return QStringLiteral("I ") + subconcepto.left(3) + subconcepto.mid(4, 2);
+    return ClavePartidaIngresos(subconcepto.left(3), subconcepto);
 }
 
 int AnioPrueba::asienta(const Apunte& a)
