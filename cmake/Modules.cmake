@@ -1,5 +1,12 @@
 # One OBJECT library per source folder; the application library Tesmar2dll is
-# made of every module marked LIB. Tests link the modules they need directly.
+# made of every module marked LIB. Tests, benchmarks and tools link that one
+# shared library, so the system's objects are linked once per build.
+#
+# The modules are OBJECT libraries, not static ones, because units register
+# their commands and services from static initialisers in their own files:
+# the linker drops a static library's member that nothing references, and its
+# registrations with it. Every object of an OBJECT library reaches the
+# shared library.
 #
 #   tm_module(NAME <name> [LIB] [DEPS <targets...>])   in a source folder
 #   tm_test(NAME <name> [GUI] DEPS <targets...>)        in a tests/ folder
@@ -43,17 +50,40 @@ function(tm_object_closure out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-function(tm_test)
-  cmake_parse_arguments(T "" "NAME" "DEPS;SOURCES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(test_${T_NAME} ${srcs} ${T_SOURCES} ${TM_TEST_MAIN}
-                 ${CMAKE_SOURCE_DIR}/tests/common/TestUtil.cpp)
-  target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  tm_object_closure(objs ${T_DEPS})
-  target_link_libraries(test_${T_NAME} PRIVATE ${T_DEPS} ${objs} GTest::gtest Qt6::Widgets Qt6::Test)
-  target_compile_definitions(test_${T_NAME} PRIVATE
+# Test main and test utilities, compiled once for every test executable.
+function(tm_test_support)
+  if(TARGET tm_testsupport)
+    return()
+  endif()
+  add_library(tm_testsupport STATIC ${TM_TEST_MAIN} ${CMAKE_SOURCE_DIR}/tests/common/TestUtil.cpp)
+  target_include_directories(tm_testsupport PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tm_testsupport PUBLIC Tesmar2dll GTest::gtest Qt6::Widgets Qt6::Test)
+  target_compile_definitions(tm_testsupport PUBLIC
     TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TM_PROGRAM_DIR="${TM_PROGRAM_DIR}")
+endfunction()
+
+# A test executable compiles only its own folder's sources and links the one
+# shared library of the system (Tesmar2dll), so a change in a unit relinks the
+# library once instead of every test. DEPS are kept for what a test needs on
+# top of the library (an extra Qt module, dl).
+function(tm_test)
+  cmake_parse_arguments(T "" "NAME" "DEPS;SOURCES" ${ARGN})
+  tm_test_support()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(test_${T_NAME} ${srcs} ${T_SOURCES})
+  set(extra "")
+  foreach(d ${T_DEPS})
+    if(TARGET ${d})
+      get_target_property(kind ${d} TYPE)
+      if(NOT kind STREQUAL "OBJECT_LIBRARY")
+        list(APPEND extra ${d})
+      endif()
+    else()
+      list(APPEND extra ${d})
+    endif()
+  endforeach()
+  target_link_libraries(test_${T_NAME} PRIVATE tm_testsupport ${extra})
   gtest_discover_tests(test_${T_NAME}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
@@ -63,14 +93,29 @@ function(tm_test)
   endif()
 endfunction()
 
-# An executable (tool, benchmark, program) linking OBJECT modules and what
-# they stand on:  tm_executable(NAME <name> SOURCES <files...> DEPS <targets...>)
+# An executable (tool, benchmark, test child) linking the system's shared
+# library; with STANDALONE it links the OBJECT modules named instead (the
+# host program, which loads the library itself at run time).
+#   tm_executable(NAME <name> [STANDALONE] SOURCES <files...> DEPS <targets...>)
 function(tm_executable)
-  cmake_parse_arguments(E "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(E "STANDALONE" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${E_NAME} ${E_SOURCES})
-  target_include_directories(${E_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
-  tm_object_closure(objs ${E_DEPS})
-  target_link_libraries(${E_NAME} PRIVATE ${E_DEPS} ${objs})
+  target_include_directories(${E_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  if(E_STANDALONE)
+    tm_object_closure(objs ${E_DEPS})
+    target_link_libraries(${E_NAME} PRIVATE ${E_DEPS} ${objs})
+  else()
+    set(extra "")
+    foreach(d ${E_DEPS})
+      if(TARGET ${d})
+        get_target_property(kind ${d} TYPE)
+        if(NOT kind STREQUAL "OBJECT_LIBRARY")
+          list(APPEND extra ${d})
+        endif()
+      endif()
+    endforeach()
+    target_link_libraries(${E_NAME} PRIVATE Tesmar2dll ${extra})
+  endif()
 endfunction()
 
 function(tm_application_library)
@@ -83,6 +128,11 @@ function(tm_application_library)
   set_target_properties(Tesmar2dll PROPERTIES PREFIX "" OUTPUT_NAME Tesmar2dll
     LIBRARY_OUTPUT_DIRECTORY ${TM_PROGRAM_DIR})
   target_link_libraries(Tesmar2dll PRIVATE ${mods})
+  # What the modules stand on reaches whoever links the library (tests,
+  # benchmarks, tools): headers of the units and of the libraries they use.
+  target_include_directories(Tesmar2dll PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(Tesmar2dll PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network
+    SQLite::SQLite3 PkgConfig::LIBZIP CURL::libcurl OpenSSL::Crypto)
   if(TARGET tm_bases)
     add_dependencies(Tesmar2dll tm_bases)
   endif()
