@@ -5,6 +5,7 @@
 #include "core/Mensajes.h"
 #include "core/PreCarga.h"
 #include "core/Precreado.h"
+#include "core/ServiciosConsola.h"
 #include "core/ServiciosQt.h"
 #include "core/Teclado.h"
 #include "core/main.h"
@@ -151,10 +152,14 @@ extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned cha
     }
 
     static ServiciosQt serviciosQt;
+    // An unattended run has nobody to answer a box: the texts go to the error
+    // stream and the default button is taken.
+    static ServiciosConsola serviciosConsola;
     Servicios* serviciosPrevios = nullptr;
     const bool instalaServicios = opciones.instalaServiciosQt;
     if (instalaServicios)
-        serviciosPrevios = EstableceUi(&serviciosQt);
+        serviciosPrevios = EstableceUi(opciones.cierreAutomatico ? static_cast<Servicios*>(&serviciosConsola)
+                                                                 : static_cast<Servicios*>(&serviciosQt));
     std::vector<std::unique_ptr<QTranslator>> traductores;
     if (propia)
         cargaTraducciones(app, traductores);

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace Files {
 
 namespace {
@@ -78,40 +81,47 @@ bool exists(const QString& folder, const QString& name)
     return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
 }
 
-bool copyFile(const QString& from, const QString& to)
+bool copyFile(const QString& from, const QString& to, QString* error)
 {
+    auto falla = [error](const QString& texto) {
+        if (error)
+            *error = texto;
+        return false;
+    };
     const QFileInfo origen(from);
     if (!origen.isFile())
-        return false;
+        return falla(QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") + from);
     QFile entrada(from);
     if (!entrada.open(QIODevice::ReadOnly))
-        return false;
+        return falla(entrada.errorString());
     const QFileInfo destino(to);
     if (destino.isDir() && !destino.isSymLink())
-        return false;
+        return falla(QString::fromLocal8Bit(std::strerror(EISDIR)) + QStringLiteral(": ") + to);
     QSaveFile salida(to);
     salida.setDirectWriteFallback(false);
     if (!salida.open(QIODevice::WriteOnly))
-        return false;
+        return falla(salida.errorString());
     QByteArray bloque;
     while (!entrada.atEnd()) {
         bloque = entrada.read(1 << 20);
         if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) {
             salida.cancelWriting();
-            return false;
+            return falla(entrada.errorString());
         }
         if (salida.write(bloque) != bloque.size()) {
+            const QString texto = salida.errorString();
             salida.cancelWriting();
-            return false;
+            return falla(texto);
         }
     }
     // commit() does not see a failed flush of the buffer (disk full): check it.
     if (entrada.error() != QFileDevice::NoError || !salida.flush() || salida.error() != QFileDevice::NoError) {
+        const QString texto = entrada.error() != QFileDevice::NoError ? entrada.errorString() : salida.errorString();
         salida.cancelWriting();
-        return false;
+        return falla(texto);
     }
     if (!salida.commit())
-        return false;
+        return falla(salida.errorString());
     // No case-twins: another spelling of the same name goes away.
     const QString carpeta = withSlash(destino.absolutePath());
     const QString nombre = destino.fileName();
