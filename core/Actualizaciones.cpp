@@ -6,14 +6,12 @@
 #include "core/Ui.h"
 #include "core/main.h"
 #include "platform/ini/IniFile.h"
+#include "platform/zip/ZipArchive.h"
 #include "platform/values/Errores.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <zip.h>
 
 namespace {
 
@@ -44,51 +42,20 @@ QByteArray leeClavePublica(const QString& carpeta)
 
 // Unpacks from the archive only the entry `nombre` into `carpeta`. The whole
 // archive is refused when any entry is not a plain file name (an absolute
-// path, a folder part, ".."): such a package was not made by our tool.
-bool nombreLlano(const QString& n)
-{
-    return !n.isEmpty() && !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\')) && n != QLatin1String(".")
-           && n != QLatin1String("..") && !n.contains(QLatin1Char(':'));
-}
-
+// path, a folder part, ".."): such a package was not made by our tool. An
+// archive without the entry unpacks nothing; the caller tells it is missing.
 bool extraeSolo(const QString& archivo, const QString& nombre, const QString& carpeta)
 {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!z)
+    ZipArchive zip;
+    if (!zip.open(archivo))
         return false;
-    struct Cierra {
-        zip_t* z;
-        ~Cierra() { zip_discard(z); }
-    } cierra{z};
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    zip_int64_t indice = -1;
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char* e = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!e || !nombreLlano(QString::fromUtf8(e)))
+    bool esta = false;
+    for (const ZipArchive::Entry& e : zip.entries()) {
+        if (!ZipArchive::isSafeEntryName(e.name))
             return false;
-        if (QString::fromUtf8(e) == nombre)
-            indice = i;
+        esta = esta || e.name == nombre;
     }
-    if (indice < 0)
-        return true;   // nothing to unpack: the caller tells the entry is missing
-    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(indice), 0);
-    if (!f)
-        return false;
-    QSaveFile salida(carpeta + nombre);
-    salida.setDirectWriteFallback(false);
-    bool ok = salida.open(QIODevice::WriteOnly);
-    char bloque[65536];
-    zip_int64_t leidos = 0;
-    while (ok && (leidos = zip_fread(f, bloque, sizeof bloque)) > 0)
-        ok = salida.write(bloque, leidos) == leidos;
-    ok = ok && leidos == 0;
-    zip_fclose(f);
-    if (!ok || !salida.flush()) {
-        salida.cancelWriting();
-        return false;
-    }
-    return salida.commit();
+    return !esta || zip.extract(nombre, carpeta + nombre);
 }
 
 struct Bandera {

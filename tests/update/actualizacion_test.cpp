@@ -13,12 +13,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 const QByteArray kBibliotecaNueva = QByteArray("ELF: la biblioteca nueva ") + QByteArray(300000, 'n');
 const QByteArray kBibliotecaEnUso = "ELF: la biblioteca en uso";
 const QByteArray kConfig = "[Datos]\r\nEjercicio=2024\r\n";
+
+int modo(const QString& ruta)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 // Keeps a count of the event pumps of the download, and may act in them.
 class UiContada : public UiGuionada {
@@ -163,7 +170,9 @@ TEST_F(Actualizacion, PackagesThatDoNotVerifyAreRefused)
          },
          {}, CodigoSinBiblioteca, QStringLiteral("El archivo de actualización no ha sido descargado.")},
         {"version package without version data",
-         [&](const QString& s) { PublicaPaquetes(s, QStringLiteral("2.0.0.2"), biblioteca, maker, {}, false); },
+         [&](const QString& s) {
+             PublicaPaquetes(s, QStringLiteral("2.0.0.2"), biblioteca, maker, {{QStringLiteral("LEAME.TXT"), "2.0.0.2"}}, false);
+         },
          {}, CodigoInutilizable, QStringLiteral("No se han podido comprobar los datos de la versión disponible.")},
         {"version package that is no archive",
          [&](const QString& s) { testutil::writeFile(s + QStringLiteral("GTesmar2.ver"), "no es un zip"); },
@@ -234,12 +243,12 @@ TEST_F(Actualizacion, TheAccountStaysPrivate)
     malo.password = QStringLiteral("clave-equivocada");
     apuntaA(malo);
     const QString ini = programa_ + FicheroServidorActualizaciones;
-    EXPECT_EQ(QFileInfo(ini).permissions() & 0x0FFF, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(modo(ini), 0600);
     // A file made readable by others is made private again when read.
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                    | QFileDevice::ReadOther);
     EXPECT_EQ(LeeServidorActualizaciones(programa_).password, QStringLiteral("clave-equivocada"));
-    EXPECT_EQ(QFileInfo(ini).permissions() & 0x0FFF, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(modo(ini), 0600);
 
     // A refused login is a failed fetch, and the password shows nowhere.
     EXPECT_FALSE(Actualizar(true));
