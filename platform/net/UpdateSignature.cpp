@@ -47,25 +47,17 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-Key readPrivate(const QByteArray& pem)
+// An Ed25519 key from PEM text; null for anything else.
+Key readKey(const QByteArray& pem, bool privatePart)
 {
     std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
     if (!bio)
         return {};
-    Key k(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    Key k(privatePart ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
+                      : PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     if (k && EVP_PKEY_id(k.get()) != EVP_PKEY_ED25519)
         k.reset();
-    return k;
-}
-
-Key readPublic(const QByteArray& pem)
-{
-    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())));
-    if (!bio)
-        return {};
-    Key k(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (k && EVP_PKEY_id(k.get()) != EVP_PKEY_ED25519)
-        k.reset();
+    ERR_clear_error();
     return k;
 }
 
@@ -125,7 +117,7 @@ bool generateKeyPair(QByteArray* privatePem, QByteArray* publicPem, QString* err
 
 QByteArray publicKeyOf(const QByteArray& privatePem, QString* error)
 {
-    Key k = readPrivate(privatePem);
+    Key k = readKey(privatePem, true);
     if (!k) {
         setError(error, QStringLiteral("not an Ed25519 private key"));
         return {};
@@ -135,7 +127,7 @@ QByteArray publicKeyOf(const QByteArray& privatePem, QString* error)
 
 QByteArray sign(const QByteArray& message, const QByteArray& privatePem, QString* error)
 {
-    Key k = readPrivate(privatePem);
+    Key k = readKey(privatePem, true);
     if (!k) {
         setError(error, QStringLiteral("not an Ed25519 private key"));
         return {};
@@ -158,7 +150,7 @@ bool verify(const QByteArray& message, const QByteArray& signature, const QByteA
 {
     if (signature.size() != 64)
         return false;
-    Key k = readPublic(publicPem);
+    Key k = readKey(publicPem, false);
     if (!k)
         return false;
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
