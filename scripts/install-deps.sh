@@ -9,7 +9,7 @@ PKGS=(
   libxlsxwriter-dev pxlib-dev zip unzip
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
-  python3 python3-pyftpdlib
+  python3 python3-pyftpdlib python3-openssl
   poppler-utils xvfb xauth
   ledger
 )

@@ -44,6 +44,8 @@ void commonOptions(Easy& e, const FtpServer& s, const QByteArray& urlBytes, QByt
     curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT, long(s.connectTimeoutS));
+    // TLS whenever the server offers it; a certificate that does not check
+    // ends the request, it never falls back to plain text.
     curl_easy_setopt(e.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (!s.user.isEmpty()) {
         user = utf8(s.user);

@@ -23,7 +23,7 @@ QString python()
 
 } // namespace
 
-ServidorFtp::ServidorFtp(const QString& raiz, const QStringList& cortados)
+ServidorFtp::ServidorFtp(const QString& raiz, const QStringList& cortados, bool tls)
 {
     const QString interprete = python();
     if (interprete.isEmpty()) {
@@ -32,6 +32,8 @@ ServidorFtp::ServidorFtp(const QString& raiz, const QStringList& cortados)
     }
     const QString ficheroPuerto = trabajo_.file(QStringLiteral("puerto"));
     QStringList args = {QStringLiteral(TM_SOURCE_DIR "/tests/update/servidor_ftp.py"), raiz, Usuario, Clave, ficheroPuerto};
+    if (tls)
+        args << QStringLiteral("--tls=") + trabajo_.path();
     args << cortados;
     proceso_.setProcessChannelMode(QProcess::MergedChannels);
     proceso_.start(interprete, args);

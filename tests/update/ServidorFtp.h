@@ -10,7 +10,8 @@
 class ServidorFtp {
 public:
     // Serves the folder `raiz`; the files of `cortados` arrive cut half-way.
-    explicit ServidorFtp(const QString& raiz, const QStringList& cortados = {});
+    // With `tls` the server also offers TLS, with a certificate nobody vouches for.
+    explicit ServidorFtp(const QString& raiz, const QStringList& cortados = {}, bool tls = false);
     ~ServidorFtp();
     bool enMarcha() const { return puerto_ > 0; }
     int puerto() const { return puerto_; }

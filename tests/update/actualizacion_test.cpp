@@ -261,6 +261,19 @@ TEST_F(Actualizacion, TheAccountStaysPrivate)
     sinCambios();
 }
 
+TEST_F(Actualizacion, OfferedTlsIsUsedAndNeverDroppedForPlainText)
+{
+    // The server offers TLS with a certificate nobody vouches for, and would
+    // serve the same files in plain text: a client that fell back would download.
+    publicaBuena();
+    ServidorFtp ftp(servidor_, {}, true);
+    ASSERT_TRUE(ftp.enMarcha()) << qPrintable(ftp.errores());
+    apuntaA(ftp.cuenta());
+    QString mensaje;
+    EXPECT_EQ(descarga(mensaje), CodigoSinVersiones);
+    sinCambios();
+}
+
 TEST_F(Actualizacion, OneRunAtATime)
 {
     publicaBuena();
