@@ -182,6 +182,8 @@ TEST_F(Actualizacion, PackagesThatDoNotVerifyAreRefused)
         SCOPED_TRACE(c.nombre);
         QDir(servidor_).removeRecursively();
         QDir().mkpath(servidor_);
+        for (const char* f : {"GTesmar2.ver", "GTesmar2.dat", "GTesmar2.bin"})
+            QFile::remove(programa_ + QLatin1String(f));
         c.publica(servidor_);
         ServidorFtp ftp(servidor_, c.cortados);
         ASSERT_TRUE(ftp.enMarcha()) << qPrintable(ftp.errores());
@@ -193,6 +195,10 @@ TEST_F(Actualizacion, PackagesThatDoNotVerifyAreRefused)
         EXPECT_EQ(ui_.textosVistos().contains(QStringLiteral("El fichero descargado es inutilizable")), c.cajaInutilizable);
         sinCambios();
         // A refused package is not kept.
+        // A broken transfer leaves nothing under the real name.
+        if (c.codigo == CodigoSinVersiones) {
+            EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("GTesmar2.ver")));
+        }
         if (c.codigo == CodigoSinBiblioteca || c.codigo == CodigoSinPaquete) {
             EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("GTesmar2.bin")));
         }

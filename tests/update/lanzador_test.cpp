@@ -40,52 +40,6 @@ bool cargable(const QString& ruta)
     return ok;
 }
 
-TEST(Intercambio, SwapsAndKeepsAUsableLibraryWhenARenameFails)
-{
-    struct Caso {
-        const char* nombre;
-        bool oldEsCarpeta;           // a ".old" that cannot be removed: the first rename fails
-        bool fallaSegundo;           // the second rename fails
-        ResultadoIntercambio resultado;
-    } casos[] = {
-        {"swap with a stale .old left", false, false, ResultadoIntercambio::Hecho},
-        {"first rename fails", true, false, ResultadoIntercambio::FalloPrimero},
-        {"second rename fails", false, true, ResultadoIntercambio::FalloSegundo},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        testutil::TempFolder t;
-        const QString so = t.file(QStringLiteral("Tesmar2dll.so")), upd = t.file(QStringLiteral("Tesmar2dll.upd")),
-                      old = t.file(QStringLiteral("Tesmar2dll.old"));
-        // The library in use is one the host can load; the new one is other bytes.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), so));
-        const QByteArray enUso = testutil::readFile(so);
-        testutil::writeFile(upd, kNueva);
-        if (c.oldEsCarpeta) {
-            QDir().mkpath(old);
-            testutil::writeFile(old + QStringLiteral("/dentro"), "x");
-        } else {
-            testutil::writeFile(old, "resto de una vez anterior");
-        }
-        OperacionesFichero ops = OperacionesFichero::Reales();
-        int renombrados = 0;
-        if (c.fallaSegundo) {
-            const auto real = ops.renombra;
-            ops.renombra = [&, real](const QString& a, const QString& b) { return ++renombrados == 2 ? false : real(a, b); };
-        }
-        EXPECT_EQ(IntercambiaBiblioteca(t.path(), QStringLiteral("Tesmar2dll"), ops), c.resultado);
-        if (c.resultado == ResultadoIntercambio::Hecho) {
-            EXPECT_EQ(testutil::readFile(so), kNueva);
-            EXPECT_FALSE(existe(upd));
-        } else {
-            // The library in use is still in its place and loads; the download waits for another try.
-            EXPECT_EQ(testutil::readFile(so), enUso);
-            EXPECT_TRUE(cargable(so));
-            EXPECT_EQ(testutil::readFile(upd), kNueva);
-        }
-    }
-}
-
 TEST(Intercambio, NothingToSwap)
 {
     testutil::TempFolder t;
@@ -123,6 +77,58 @@ Lanzador lanzadorDePrueba(const testutil::TempFolder& t, Registro& r, int abiert
 
 const QStringList kParametros = {QStringLiteral("Tesmar2"), QStringLiteral("Tesmar2dll"), QStringLiteral("Tesmar2"),
                                  QStringLiteral("Valdoria Brisel 2.0")};
+
+TEST(Lanzador, SwapsAndKeepsAUsableLibraryWhenARenameFails)
+{
+    struct Caso {
+        const char* nombre;
+        bool oldEsCarpeta;           // a ".old" that cannot be removed: the first rename fails
+        bool fallaSegundo;           // the second rename fails
+        ResultadoIntercambio resultado;
+    } casos[] = {
+        {"swap with a stale .old left", false, false, ResultadoIntercambio::Hecho},
+        {"first rename fails", true, false, ResultadoIntercambio::FalloPrimero},
+        {"second rename fails", false, true, ResultadoIntercambio::FalloSegundo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        testutil::TempFolder t;
+        const QString so = t.file(QStringLiteral("Tesmar2dll.so")), upd = t.file(QStringLiteral("Tesmar2dll.upd")),
+                      old = t.file(QStringLiteral("Tesmar2dll.old"));
+        // The library in use is one the host can load; the new one is other bytes.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), so));
+        const QByteArray enUso = testutil::readFile(so);
+        testutil::writeFile(upd, kNueva);
+        if (c.oldEsCarpeta) {
+            QDir().mkpath(old);
+            testutil::writeFile(old + QStringLiteral("/dentro"), "x");
+        } else {
+            testutil::writeFile(old, "resto de una vez anterior");
+        }
+        Registro r;
+        Lanzador l = lanzadorDePrueba(t, r, 0);
+        l.parametros = kParametros;
+        int renombrados = 0;
+        if (c.fallaSegundo) {
+            const auto real = l.ops.renombra;
+            l.ops.renombra = [&, real](const QString& a, const QString& b) { return ++renombrados == 2 ? false : real(a, b); };
+        }
+        EXPECT_EQ(l.ejecuta(), 0);
+        EXPECT_EQ(l.resultado, c.resultado);
+        // The host is started in every case, on whatever library stands.
+        EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
+        if (c.resultado == ResultadoIntercambio::Hecho) {
+            EXPECT_EQ(testutil::readFile(so), kNueva);
+            EXPECT_FALSE(existe(upd));
+            EXPECT_FALSE(existe(old));
+        } else {
+            // The library in use is still in its place and loads; the download waits for another try.
+            EXPECT_EQ(testutil::readFile(so), enUso);
+            EXPECT_TRUE(cargable(so));
+            EXPECT_EQ(testutil::readFile(upd), kNueva);
+        }
+    }
+}
 
 TEST(Lanzador, WaitsWhileTheApplicationRunsThenSwapsAndRestartsIt)
 {
