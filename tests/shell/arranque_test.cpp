@@ -60,6 +60,9 @@ TEST_F(Entorno, FirstStartAsksForAYearAndCreatesItsFolder)
         EXPECT_EQ(p->Panel(1), QStringLiteral("2024"));
         EXPECT_EQ(p->Panel(2), QStringLiteral("10/05/2024"));
         EXPECT_EQ(RutaDatos, programa_ + QStringLiteral("2024/"));
+        // Qt's own dialogs speak Spanish.
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Ver en:"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
         p->close();
     };
 
@@ -84,6 +87,7 @@ TEST_F(Entorno, FirstStartAsksForAYearAndCreatesItsFolder)
     EXPECT_EQ(IniFile(programa_ + QStringLiteral("CONFIG.INI")).readString(QStringLiteral("Datos"), QStringLiteral("Ejercicio")),
               QStringLiteral("2024"));
     EXPECT_EQ(Principal, nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));   // gone with the run
 }
 
 TEST_F(Entorno, NoYearChosenEndsTheRun)
