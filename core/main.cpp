@@ -887,7 +887,8 @@ void TPrincipal::Ejecuta(const QString& manejador)
         // What the main window does after some commands.
         if (manejador == QLatin1String("BorrarMovimientos1Click")) {
             compruebaCierre();
-            CompruebaCdosPtes();
+            if (cierreComprobado_)
+                CompruebaCdosPtes();
         } else if (manejador == QLatin1String("MnRestaurarCopiaClick")) {
             ejercicioSinComprobar();
             Protege([] {
