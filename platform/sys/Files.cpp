@@ -1,5 +1,6 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/FileMask.h"
+#include "platform/values/MotivoSistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 
 namespace Files {
 
@@ -83,45 +83,47 @@ bool exists(const QString& folder, const QString& name)
 
 bool copyFile(const QString& from, const QString& to, QString* error)
 {
-    auto falla = [error](const QString& texto) {
+    // The cause in Spanish, from the error number the failing call left.
+    auto falla = [error, &from, &to](int codigo) {
         if (error)
-            *error = texto;
+            *error = QStringLiteral("No se puede copiar el fichero %1 en %2: %3").arg(from, to, MotivoSistema(codigo));
         return false;
     };
     const QFileInfo origen(from);
     if (!origen.isFile())
-        return falla(QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") + from);
+        return falla(ENOENT);
     QFile entrada(from);
     if (!entrada.open(QIODevice::ReadOnly))
-        return falla(entrada.errorString());
+        return falla(errno);
     const QFileInfo destino(to);
     if (destino.isDir() && !destino.isSymLink())
-        return falla(QString::fromLocal8Bit(std::strerror(EISDIR)) + QStringLiteral(": ") + to);
+        return falla(EISDIR);
     QSaveFile salida(to);
     salida.setDirectWriteFallback(false);
     if (!salida.open(QIODevice::WriteOnly))
-        return falla(salida.errorString());
+        return falla(errno);
     QByteArray bloque;
     while (!entrada.atEnd()) {
         bloque = entrada.read(1 << 20);
         if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) {
+            const int codigo = errno;
             salida.cancelWriting();
-            return falla(entrada.errorString());
+            return falla(codigo);
         }
         if (salida.write(bloque) != bloque.size()) {
-            const QString texto = salida.errorString();
+            const int codigo = errno;
             salida.cancelWriting();
-            return falla(texto);
+            return falla(codigo);
         }
     }
     // commit() does not see a failed flush of the buffer (disk full): check it.
     if (entrada.error() != QFileDevice::NoError || !salida.flush() || salida.error() != QFileDevice::NoError) {
-        const QString texto = entrada.error() != QFileDevice::NoError ? entrada.errorString() : salida.errorString();
+        const int codigo = errno;
         salida.cancelWriting();
-        return falla(texto);
+        return falla(codigo);
     }
     if (!salida.commit())
-        return falla(salida.errorString());
+        return falla(errno);
     // No case-twins: another spelling of the same name goes away.
     const QString carpeta = withSlash(destino.absolutePath());
     const QString nombre = destino.fileName();

@@ -30,7 +30,7 @@ bool exists(const QString& folder, const QString& name);
 // copy leaves the old target intact. A file of the target folder whose name
 // differs from the target's only in case is removed, so no case-twins remain.
 // False when `from` is not a readable file or the copy fails; `error` then
-// holds the system's text.
+// names both files and the cause in Spanish.
 bool copyFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // Removes a file (or a link); false when it cannot. Never removes a folder.

@@ -98,7 +98,8 @@ TEST(Instalador, UntickedAndIncompleteInstallations)
     instalacion(sinBases, QStringLiteral("Tesmar2"), false);
     instalacion(apartada, QStringLiteral("Tesmar2"));
     Avisos avisos;
-    TMainForm forma(avisos.entorno(origenCompleto(t), {raiz}));
+    const QString origen = origenCompleto(t);
+    TMainForm forma(avisos.entorno(origen, {raiz}));
     forma.Boton->click();
     ASSERT_EQ(forma.Instalaciones, (QStringList{sinBases, apartada}));
     forma.ckLista->item(1)->setCheckState(Qt::Unchecked);
@@ -107,7 +108,9 @@ TEST(Instalador, UntickedAndIncompleteInstallations)
     EXPECT_EQ(testutil::readFile(sinBases + QStringLiteral("Tesmar2dll.so")), QByteArray("nuevo Tesmar2dll.so"));
     ASSERT_EQ(avisos.textos.size(), 4);
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(avisos.textos[i].isEmpty());
+        EXPECT_EQ(avisos.textos[i], QStringLiteral("No se puede copiar el fichero %1 en %2: la carpeta no existe")
+                                        .arg(origen + QLatin1String(FicherosActualizacion[2 + i].nombre),
+                                             sinBases + QStringLiteral("BASES/") + QLatin1String(FicherosActualizacion[2 + i].nombre)));
     EXPECT_EQ(avisos.textos[3], QStringLiteral("Se ha terminado el proceso."));
     EXPECT_EQ(testutil::readFile(apartada + QStringLiteral("Tesmar2dll.so")), QByteArray("vieja"));
     EXPECT_EQ(testutil::readFile(apartada + QStringLiteral("BASES/LENLOC2.DB")), QByteArray("tabla vieja"));
