@@ -25,7 +25,7 @@ const QSet<QByteArray>& tiposExcluidos()
         "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "autofs", "binfmt_misc",
         "nsfs", "rpc_pipefs", "efivarfs", "selinuxfs", "squashfs", "iso9660", "udf", "nfs", "nfs4", "cifs",
         "smb3", "smbfs", "ncpfs", "9p", "ceph", "glusterfs", "afs", "davfs", "fuse.sshfs", "fuse.gvfsd-fuse",
-        "fuse.portal", "fuse.rclone", "sshfs", "overlayfs-ro"};
+        "fuse.portal", "fuse.rclone", "sshfs"};
     return t;
 }
 
