@@ -212,6 +212,8 @@ int DescargaPaquete(const QString& Carpeta, const QString& Fichero, const QStrin
     borra(Carpeta + Destino);
     if (!extraeSolo(Carpeta + paquete, Destino, Carpeta)) {
         Mensaje = QStringLiteral("fichero de actualización inutilizable");
+        // Signed or not, a package that cannot be unpacked safely is of no use.
+        BorraActualizacion(Carpeta, Fichero);
         return CodigoInutilizable;
     }
     if (!QFileInfo(Carpeta + Destino).isFile()) {

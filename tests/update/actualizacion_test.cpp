@@ -199,7 +199,8 @@ TEST_F(Actualizacion, PackagesThatDoNotVerifyAreRefused)
         if (c.codigo == CodigoSinVersiones) {
             EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("GTesmar2.ver")));
         }
-        if (c.codigo == CodigoSinBiblioteca || c.codigo == CodigoSinPaquete) {
+        if (c.codigo == CodigoSinBiblioteca || c.codigo == CodigoSinPaquete
+            || c.mensaje == QStringLiteral("fichero de actualización inutilizable")) {
             EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("GTesmar2.bin")));
         }
         if (c.codigo == CodigoInutilizable && c.mensaje != QStringLiteral("fichero de actualización inutilizable")) {
