@@ -26,8 +26,6 @@ function(tm_module)
   endif()
 endfunction()
 
-set(TM_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
-
 # The OBJECT modules among `ARGN` and, transitively, the modules they link:
 # linking an OBJECT library adds its objects only to the direct consumer, so a
 # test naming `tesmar` (or `platform_ini`) also needs the modules underneath.
@@ -55,7 +53,8 @@ function(tm_test_support)
   if(TARGET tm_testsupport)
     return()
   endif()
-  add_library(tm_testsupport STATIC ${TM_TEST_MAIN} ${CMAKE_SOURCE_DIR}/tests/common/TestUtil.cpp)
+  file(GLOB common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp ${CMAKE_SOURCE_DIR}/tests/common/*.h)
+  add_library(tm_testsupport STATIC ${common})
   target_include_directories(tm_testsupport PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(tm_testsupport PUBLIC Tesmar2dll GTest::gtest Qt6::Widgets Qt6::Test)
   target_compile_definitions(tm_testsupport PUBLIC
