@@ -5,16 +5,23 @@
 #include "core/PideDatas.h"
 #include "core/PideNum.h"
 #include "core/PideTexto.h"
+#include "core/PreCarga.h"
+#include "core/ShwProgress.h"
 #include "platform/values/Errores.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
 
 QWidget* PropietarioDialogo()
 {
@@ -160,6 +167,108 @@ QString ServiciosQt::pideClasificacion(const QString& tipo)
 QString ServiciosQt::seleccionaCarpeta(const QString& titulo)
 {
     return QFileDialog::getExistingDirectory(PropietarioDialogo(), titulo, QString(), QFileDialog::ShowDirsOnly);
+}
+
+namespace {
+
+// The splash's bar and date line, or the progress window's bar and texts.
+class ProgresoCarga final : public Progreso {
+public:
+    ProgresoCarga(const QString& titulo, int pasos)
+    {
+        f_.Label4->setText(titulo);
+        f_.show();
+        ProgresoCarga::ponPasos(pasos);
+    }
+    void ponPasos(int pasos) override
+    {
+        f_.Barra->setVisible(pasos > 0);
+        f_.Barra->setRange(0, std::max(pasos, 1));
+        f_.Barra->setValue(0);
+        f_.Pinta();
+    }
+    void ponPaso(int paso) override
+    {
+        f_.Barra->setValue(paso);
+        f_.Pinta();
+    }
+    // The splash has no lines of text of its own.
+    void ponTexto(const QString&, const QString&) override {}
+
+private:
+    TCargando f_;
+};
+
+class ProgresoVentana final : public Progreso {
+public:
+    ProgresoVentana(const QString& titulo, int pasos) : f_(PropietarioDialogo())
+    {
+        f_.setWindowTitle(titulo);
+        f_.show();
+        ProgresoVentana::ponPasos(pasos);
+    }
+    void ponPasos(int pasos) override
+    {
+        f_.Barra->setVisible(pasos > 0);
+        f_.Barra->setRange(0, std::max(pasos, 1));
+        f_.Barra->setValue(0);
+        f_.Pinta();
+    }
+    void ponPaso(int paso) override
+    {
+        f_.Barra->setValue(paso);
+        f_.Pinta();
+    }
+    void ponTexto(const QString& arriba, const QString& abajo) override
+    {
+        f_.Texto1->setText(arriba);
+        f_.Texto2->setText(abajo);
+        f_.Pinta();
+    }
+
+private:
+    TProgreso f_;
+};
+
+} // namespace
+
+std::unique_ptr<Progreso> ServiciosQt::progreso(FormaProgreso forma, const QString& titulo, int pasos)
+{
+    if (forma == FormaProgreso::Carga)
+        return std::make_unique<ProgresoCarga>(titulo, pasos);
+    return std::make_unique<ProgresoVentana>(titulo, pasos);
+}
+
+QString ServiciosQt::pideFichero(const PeticionFichero& p)
+{
+    QFileDialog d(PropietarioDialogo(), p.titulo);
+    d.setAcceptMode(p.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(p.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!p.filtro.isEmpty())
+        d.setNameFilters(p.filtro.split(QStringLiteral(";;")));
+    // The suffix of the first filter is added to a name typed without one.
+    const QString filtro = d.nameFilters().value(0);
+    const qsizetype punto = filtro.indexOf(QStringLiteral("*."));
+    if (punto >= 0) {
+        QString sufijo = filtro.mid(punto + 2);
+        const qsizetype fin = sufijo.indexOf(QRegularExpression(QStringLiteral("[ ;)]")));
+        if (fin >= 0)
+            sufijo.truncate(fin);
+        if (!sufijo.isEmpty() && sufijo != QLatin1String("*"))
+            d.setDefaultSuffix(sufijo);
+    }
+    if (!p.carpeta.isEmpty())
+        d.setDirectory(p.carpeta);
+    if (!p.nombre.isEmpty())
+        d.selectFile(p.nombre);
+    if (ejecuta(&d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().first();
+}
+
+bool ServiciosQt::abreDocumento(const QString& ruta)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(ruta)));
 }
 
 void ServiciosQt::procesaEventos()

@@ -100,6 +100,8 @@ QString Volcado(const PrintPreview& documento)
 
 QString Ruta(const QString& nombre)
 {
+    if (QFileInfo(nombre).isAbsolute())
+        return nombre;
     return QStringLiteral(TM_SOURCE_DIR "/tests/golden/") + nombre;
 }
 
@@ -159,10 +161,10 @@ QString Diferencias(const QStringList& a, const QStringList& b, int contexto)
         if (i < n && j < m && a[i] == b[j]) {
             ops.push_back({' ', a[i++]});
             ++j;
-        } else if (j < m && (i == n || lcs[size_t(i)][size_t(j + 1)] >= lcs[size_t(i + 1)][size_t(j)])) {
-            ops.push_back({'+', b[j++]});
-        } else {
+        } else if (i < n && (j == m || lcs[size_t(i + 1)][size_t(j)] >= lcs[size_t(i)][size_t(j + 1)])) {
             ops.push_back({'-', a[i++]});
+        } else {
+            ops.push_back({'+', b[j++]});
         }
     }
     // Changed lines with `contexto` lines around them; "..." between runs.
@@ -204,7 +206,7 @@ QString Diferencias(const QStringList& a, const QStringList& b, int contexto)
         if (d.isEmpty())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << "difiere de tests/golden/" << nombre.toStdString() << " (- esperado, + obtenido):\n"
+               << "difiere de " << Ruta(nombre).toStdString() << " (- esperado, + obtenido):\n"
                << d.toStdString();
     });
 }
@@ -225,7 +227,7 @@ QString Diferencias(const QStringList& a, const QStringList& b, int contexto)
             return lineasDe(QString::fromUtf8(v));
         };
         return ::testing::AssertionFailure()
-               << "difiere de tests/golden/" << nombre.toStdString() << " desde el byte " << k << " ("
+               << "difiere de " << Ruta(nombre).toStdString() << " desde el byte " << k << " ("
                << guardado.size() << " bytes esperados, " << bytes.size() << " obtenidos):\n"
                << Diferencias(visible(guardado), visible(bytes)).toStdString();
     });

@@ -28,7 +28,7 @@ QStringList Lineas(const PreviewPage& pagina, int numero);
 // Every page of the document, one line per item, "\n" after each.
 QString Volcado(const PrintPreview& documento);
 
-// The file's absolute path under tests/golden/.
+// The file's absolute path under tests/golden/ (an absolute name stays).
 QString Ruta(const QString& nombre);
 
 // The text against tests/golden/<nombre>; on a difference the failure

@@ -51,13 +51,15 @@ void EjercicioDeIngresos(AnioPrueba& anio)
     const QString d = anio.ingreso("130.00", "Impuesto sobre actividades económicas", "500");
     const QString g = anio.gasto("1", "120.00", "Sueldos del Grupo A1", "1000");
     const QList<Apunte> apuntes = {
+        // a: R 4000 - 300 + 100 = 3800, E 3500 + 100 = 3600, Rd 200 - 50 + 40 = 190.
         {"PCTEIRD", a, "4000"},
-        {"PCTEICD", a, "0", "3600", "100"},
+        {"PCTEICD", a, "0", "3600", "100"},   // collected 3500 net of VAT
         {"PCTEIBD", a, "300"},
         {"PCTEIDR", a, "200"},
         {"PCTEIDA", a, "50"},
         {"PCTEIDP", a, "0", "80"},
         {"PCTEIDV", a, "40"},
+        // b: M 800, R 1000 + 700 + 25 = 1725, E 1000 + 600 + 25 = 1625.
         {"PCTEIAD", b, "1000"},
         {"PCTEIRC", b, "700", "650", "50"},
         {"MCMCRTE", b, "800", "0", "0", "0", "0", g},
@@ -87,6 +89,7 @@ struct CasoGolden {
     const char* nombre;           // tests/golden/liquidacion/<nombre>.txt
     void (*prepara)(AnioPrueba&);
     void (*listado)(bool);
+    friend void PrintTo(const CasoGolden& c, std::ostream* os) { *os << c.nombre; }
 };
 
 const CasoGolden casos[] = {

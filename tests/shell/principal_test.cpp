@@ -33,7 +33,7 @@ protected:
         ventana_ = std::make_unique<TPrincipal>();
         Principal = ventana_.get();
         PonEjercicio(QStringLiteral("2024"));
-        CompruebaTablas(nullptr);
+        CompruebaTablas();
     }
     void TearDown() override
     {
