@@ -3,10 +3,15 @@
 # shared library, so the system's objects are linked once per build.
 #
 # The modules are OBJECT libraries, not static ones, because units register
-# their commands and services from static initialisers in their own files:
-# the linker drops a static library's member that nothing references, and its
-# registrations with it. Every object of an OBJECT library reaches the
-# shared library.
+# what they provide (menu commands, browser families, services: see
+# core/Comandos.h) from static initialisers in their own files, and nothing
+# else names those files: the liquidation printouts, say, are reached only
+# through the "PresupuestodeGastos1Click" their unit registers. A linker
+# takes from a static library only the members that resolve a symbol some
+# other object needs, so such a unit would be dropped, and its registrations
+# with it (its menu items would stay disabled with no error at all). Every
+# object of an OBJECT library goes into the shared library whole, so every
+# unit's initialisers run when the library loads.
 #
 #   tm_module(NAME <name> [LIB] [DEPS <targets...>])   in a source folder
 #   tm_test(NAME <name> [GUI] DEPS <targets...>)        in a tests/ folder
