@@ -4,6 +4,7 @@
 #include "core/Arranque.h"
 #include "core/Comandos.h"
 #include "core/Configuracion.h"
+#include "core/CopiaSeguridad.h"
 #include "core/FichaConfiguracion.h"
 #include "core/Formas.h"
 #include "core/Globales.h"
@@ -646,6 +647,8 @@ void TPrincipal::fechaFueraDeEjercicio()
 
 void TPrincipal::Inicia()
 {
+    // Before anything reads a year: a restore stopped halfway is undone.
+    RecuperaRestauracionInterrumpida(RutaPrograma);
     Ejercicio = Corta(LeeEjercicioConfig(), Ancho::Ejercicio);
     if (!Ejercicio.isEmpty() && carpetaExiste(RutaPrograma + Ejercicio)) {
         ponPanel(1, Ejercicio);

@@ -58,6 +58,7 @@ ZipArchive::~ZipArchive() { close(); }
 bool ZipArchive::fail(const QString& what)
 {
     error_ = what;
+    outputFailed_ = false;
     return false;
 }
 
@@ -395,20 +396,22 @@ bool ZipArchive::extract(const QString& name, const QString& toPath)
     const zip_int64_t idx = zip_name_locate(za_, name.toUtf8().constData(), 0);
     if (idx < 0)
         return fail(QStringLiteral("No existe la entrada ") + name);
+    auto outputFailure = [&](const QString& why) {
+        fail(QStringLiteral("No se puede escribir ") + toPath + QStringLiteral(": ") + why);
+        outputFailed_ = true;
+        return false;
+    };
     QSaveFile out(toPath);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("No se puede escribir ") + toPath);
+        return outputFailure(out.errorString());
     if (!readEntry(idx, [&](const char* p, qint64 n) {
-            if (out.write(p, n) == n)
-                return true;
-            fail(QStringLiteral("No se puede escribir ") + toPath + QStringLiteral(": ") + out.errorString());
-            return false;
+            return out.write(p, n) == n || outputFailure(out.errorString());
         })) {
         out.cancelWriting();
         return false;
     }
     if (!out.commit())
-        return fail(QStringLiteral("No se puede escribir ") + toPath + QStringLiteral(": ") + out.errorString());
+        return outputFailure(out.errorString());
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za_, zip_uint64_t(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {

@@ -80,6 +80,9 @@ public:
     static bool isSafeEntryName(const QString& name);
 
     QString errorString() const { return error_; }
+    // The last failure was writing an extracted file (a full disk, say), not
+    // reading the archive.
+    bool outputFailed() const { return outputFailed_; }
 
 private:
     bool fail(const QString& what);
@@ -96,4 +99,5 @@ private:
     QStringList added_;   // entry names in the order added (progress during commit)
     Progress progress_;
     QString error_;
+    bool outputFailed_ = false;
 };
