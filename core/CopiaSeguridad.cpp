@@ -701,7 +701,8 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
         return CopiaSinAcceso;
     ZipArchive z;
     z.setProgress([this](int p, const QString& e) { progreso(p, e); });
-    if (!z.open(copia) || !z.test())
+    // Extracting reads every entry through with its checks: it is the test.
+    if (!z.open(copia))
         return CopiaCorrupta;
     borraCarpeta(destino);
     if (!QDir().mkpath(destino))

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <atomic>
@@ -396,28 +395,41 @@ bool ZipArchive::extract(const QString& name, const QString& toPath)
     const zip_int64_t idx = zip_name_locate(za_, name.toUtf8().constData(), 0);
     if (idx < 0)
         return fail(QStringLiteral("No existe la entrada ") + name);
+    return extractTo(idx, toPath, true);
+}
+
+bool ZipArchive::extractTo(qint64 index, const QString& toPath, bool sync)
+{
+    // Written under a temporary name and renamed when complete, so a file
+    // under the real name is always whole.
+    const QString temp = uniqueTempPath(toPath);
     auto outputFailure = [&](const QString& why) {
         fail(QStringLiteral("No se puede escribir ") + toPath + QStringLiteral(": ") + why);
         outputFailed_ = true;
         return false;
     };
-    QSaveFile out(toPath);
-    if (!out.open(QIODevice::WriteOnly))
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return outputFailure(out.errorString());
-    if (!readEntry(idx, [&](const char* p, qint64 n) {
-            return out.write(p, n) == n || outputFailure(out.errorString());
-        })) {
-        out.cancelWriting();
-        return false;
+    const bool read = readEntry(index, [&](const char* p, qint64 n) {
+        return out.write(p, n) == n || outputFailure(out.errorString());
+    });
+    if (!read || !out.flush()) {
+        const bool wasOutput = outputFailed_ || out.error() != QFileDevice::NoError;
+        const QString why = out.errorString();
+        out.close();
+        QFile::remove(temp);
+        return read ? outputFailure(why) : (outputFailed_ = wasOutput, false);
     }
-    if (!out.commit())
-        return outputFailure(out.errorString());
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(za_, zip_uint64_t(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
-        QFile f(toPath);
-        if (f.open(QIODevice::ReadWrite))
-            f.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime), QFileDevice::FileModificationTime);
+    if (zip_stat_index(za_, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+        out.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime), QFileDevice::FileModificationTime);
+    const bool synced = !sync || ::fsync(out.handle()) == 0;
+    out.close();
+    if (!synced || ::rename(native(temp).constData(), native(toPath).constData()) != 0) {
+        QFile::remove(temp);
+        return outputFailure(QStringLiteral("no se puede completar"));
     }
     return true;
 }
@@ -474,11 +486,22 @@ bool ZipArchive::extractAll(const QString& folder, const QStringList& masks)
     qint64 all = 0, done = 0;
     for (const Entry& e : list)
         all += e.size;
-    for (const Entry& e : list) {
+    for (int i = 0; i < list.size(); ++i) {
+        const Entry& e = list[i];
         report(all ? int(done * 100 / all) : 0, e.name);
-        if (!extract(e.name, dir + e.name))
+        if (!extractTo(i, dir + e.name, false))
             return false;
         done += e.size;
+    }
+    // One flush of the whole file system instead of one per file.
+    const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        outputFailed_ = true;
+        error_ = QStringLiteral("No se puede escribir en ") + dir;
+        return false;
     }
     report(100, QString());
     return true;

@@ -68,9 +68,11 @@ public:
     bool test();
     // The whole content of one entry (checked); empty with errorString() set on failure.
     QByteArray read(const QString& name, bool* ok = nullptr);
-    // Writes one entry to `toPath` (through a temporary file), with its time.
+    // Writes one entry to `toPath` (through a synced temporary file renamed
+    // over it), with its time.
     bool extract(const QString& name, const QString& toPath);
-    // Extracts every entry into `folder` under its own name. Refused as a
+    // Extracts every entry into `folder` under its own name, each through a
+    // temporary file, then flushes the file system once. Refused as a
     // whole, nothing written, when a name is unsafe, two names differ only in
     // case, or (when `masks` is given) a name matches none of the masks.
     bool extractAll(const QString& folder, const QStringList& masks = {});
@@ -88,6 +90,7 @@ private:
     bool fail(const QString& what);
     bool failZip(const QString& what);
     void report(int percent, const QString& entry);
+    bool extractTo(qint64 index, const QString& toPath, bool sync);
     bool readEntry(qint64 index, const std::function<bool(const char*, qint64)>& sink);
     bool checkNames(const QStringList& masks);
 
