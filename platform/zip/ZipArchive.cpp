@@ -21,6 +21,15 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 QString zipErrorText(zip_error_t* e) { return QString::fromLocal8Bit(zip_error_strerror(e)); }
 
+QString zipCodeText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString t = zipErrorText(&e);
+    zip_error_fini(&e);
+    return t;
+}
+
 QString uniqueTempPath(const QString& path)
 {
     static std::atomic<int> counter{0};
@@ -97,12 +106,8 @@ bool ZipArchive::create(const QString& path)
     int code = 0;
     za_ = zip_open(native(tempPath_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za_) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString t = zipErrorText(&e);
-        zip_error_fini(&e);
         tempPath_.clear();
-        return fail(QStringLiteral("No se puede crear ") + path + QStringLiteral(": ") + t);
+        return fail(QStringLiteral("No se puede crear ") + path + QStringLiteral(": ") + zipCodeText(code));
     }
     writing_ = true;
     return true;
@@ -117,13 +122,8 @@ bool ZipArchive::open(const QString& path)
         return fail(QStringLiteral("No existe el archivo ") + path);
     int code = 0;
     za_ = zip_open(native(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za_) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString t = zipErrorText(&e);
-        zip_error_fini(&e);
-        return fail(QStringLiteral("No se puede abrir ") + path + QStringLiteral(": ") + t);
-    }
+    if (!za_)
+        return fail(QStringLiteral("No se puede abrir ") + path + QStringLiteral(": ") + zipCodeText(code));
     return true;
 }
 
@@ -332,13 +332,8 @@ bool ZipArchive::readEntry(qint64 index, const std::function<bool(const char*, q
     }
     // zip_fclose reports a CRC mismatch found at the end of the data.
     const int closed = zip_fclose(f);
-    if (closed != 0) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, closed);
-        const QString t = zipErrorText(&e);
-        zip_error_fini(&e);
-        return fail(QStringLiteral("Error al leer ") + name + QStringLiteral(": ") + t);
-    }
+    if (closed != 0)
+        return fail(QStringLiteral("Error al leer ") + name + QStringLiteral(": ") + zipCodeText(closed));
     if ((st.valid & ZIP_STAT_SIZE) && zip_uint64_t(total) != st.size)
         return fail(QStringLiteral("Tamaño incorrecto en ") + name);
     return true;
