@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     PonEjercicio(QStringLiteral("2012"));
     QDir().mkpath(RutaDatos);
     escribe(RutaDatos + QStringLiteral("DATOS.INI"), "[Datos]\r\nAlcalde=SR. ALCALDE-PRESIDENTE\r\n");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     llenaDiario(filas);
     db::closeAll();
     const qint64 carpeta = tamano(RutaDatos);

@@ -70,7 +70,7 @@ protected:
         db::closeAll();
         PonEjercicio(anio);
         QDir().mkpath(RutaDatos);
-        CompruebaTablas(nullptr);
+        CompruebaTablas();
         writeFile(RutaDatos + "DATOS.INI", "[Datos]\r\nAlcalde=SR. ALCALDE\r\nIVA2=7\r\n");
     }
 
