@@ -1,6 +1,6 @@
 // The start-up check of the year tables, its upgrades of older layouts, the
 // documents of the budget dossier and the renumbering of the journal.
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
 #include "core/Esquema.h"
 #include "core/PreCarga.h"

@@ -1,0 +1,46 @@
+#pragma once
+// How a failed comparison shows the values of the tests: texts as quoted
+// text, dates as dd/MM/yyyy, amounts with their four decimals. Without
+// these gtest prints a QString as "2-byte object <31-00> ...".
+//
+// Every test source gets this header first (a forced include of the test
+// support library), so gtest finds these overloads wherever it prints.
+#include <QtGlobal>
+#include <iosfwd>
+
+class QString;
+class QChar;
+class QByteArray;
+class QDate;
+class QTime;
+class QDateTime;
+class QPointF;
+class QRectF;
+class QSizeF;
+class QColor;
+class QVariant;
+class Importe;
+template <typename T> class QList;
+template <int N> class TextoFijo;
+namespace db { class Value; }
+
+void PrintTo(const QString& v, std::ostream* os);
+void PrintTo(const QChar& v, std::ostream* os);
+void PrintTo(const QList<QString>& v, std::ostream* os);
+void PrintTo(const QByteArray& v, std::ostream* os);
+void PrintTo(const QDate& v, std::ostream* os);
+void PrintTo(const QTime& v, std::ostream* os);
+void PrintTo(const QDateTime& v, std::ostream* os);
+void PrintTo(const QPointF& v, std::ostream* os);
+void PrintTo(const QRectF& v, std::ostream* os);
+void PrintTo(const QSizeF& v, std::ostream* os);
+void PrintTo(const QColor& v, std::ostream* os);
+void PrintTo(const QVariant& v, std::ostream* os);
+void PrintTo(const Importe& v, std::ostream* os);
+namespace db { void PrintTo(const Value& v, std::ostream* os); }
+
+template <int N>
+void PrintTo(const TextoFijo<N>& v, std::ostream* os)
+{
+    PrintTo(v.texto(), os);
+}
