@@ -335,23 +335,24 @@ TEST(Posting, NivelesDeVinculacion)
     };
     base();
     const QString aviso = QStringLiteral("Ha sobrepasado el nivel de vinculación de la partida 1.221.00");
-    struct Caso { const char* nivel; const char* clave; bool avisa; };
+    // At its limit no level warns, whichever key is checked.
+    struct Caso { const char* nivel; const char* clave; };
     const Caso casos[] = {
-        {"0", "G122100", false},
-        {"5", "G122100", false},   // 100 recognised of 100: not above
-        {"4", "G122100", false},   // 100 of 150
-        {"3", "G122100", false},   // committed 60 of 150
-        {"2", "G122100", false},   // 160 of credit
-        {"1", "G122100", false},   // executed 51 of 160
-        {"1", "I 10000", false},
-        {"5", "", false},
+        {"0", "G122100"},
+        {"5", "G122100"},   // 100 recognised of 100: not above
+        {"4", "G122100"},   // 100 of 150
+        {"3", "G122100"},   // committed 60 of 150
+        {"2", "G122100"},   // 160 of credit
+        {"1", "G122100"},   // executed 51 of 160
+        {"1", "I 10000"},
+        {"5", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.nivel) + " " + c.clave);
         p.ui.vistos.clear();
         Vinculacion = c.nivel;
         CompruebaVinculacion(c.clave);
-        EXPECT_EQ(p.ui.vistos.size(), c.avisa ? 1 : 0);
+        EXPECT_TRUE(p.ui.textosVistos().isEmpty()) << p.ui.textosVistos().join('|').toStdString();
     }
     // Each sum one cent above the credit of one level.
     struct Subida { const char* nivel; const char* sql; };

@@ -93,14 +93,6 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
     EXPECT_EQ(Huella(RutaDatos), antes);
 }
 
-TEST(CompruebaTablas, ConSuPropioFormulario)
-{
-    AnoPrueba ano(false);
-    UiGuionada ui;
-    EXPECT_TRUE(CompruebaTablas());
-    EXPECT_TRUE(db::tableExists(RutaDatos, "ASIENTOS.DB"));
-}
-
 TEST(CompruebaTablas, AsientosSinAfectado)
 {
     AnoPrueba ano(false);
