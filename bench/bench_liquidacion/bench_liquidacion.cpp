@@ -115,7 +115,11 @@ int main(int argc, char** argv)
 
     QElapsedTimer reloj;
     reloj.start();
-    AnioPrueba::llena([&] { CreaDiario(CreaPresupuesto(nLineas), nFilas); });
+    {
+        AnioPrueba::Relleno relleno;
+        CreaDiario(CreaPresupuesto(nLineas), nFilas);
+        relleno.termina();
+    }
     std::printf("datos: %d partidas, %d apuntes (%.0f ms para crearlos)\n", nLineas, nFilas,
                 static_cast<double>(reloj.elapsed()));
 

@@ -58,19 +58,19 @@ std::vector<Linea> lineasGastos, lineasIngresos;
 
 void CreaPresupuesto()
 {
-    AnioPrueba::llena([] {
-        for (int i = 0; i < 500; ++i) {
-            const QString area = QString::number(1 + i % 9);
-            const QString con = QString::number(100 + (i / 9) % 100);
-            const QString sub = con + "." + QStringLiteral("%1").arg(i / 900, 2, 10, QChar('0'));
-            lineasGastos.push_back({area, sub, AnioPrueba::gasto(area, sub, {}, QStringLiteral("100000"))});
-        }
-        for (int i = 0; i < 200; ++i) {
-            const QString con = QString::number(100 + i / 2);
-            const QString sub = con + "." + QStringLiteral("%1").arg(i % 2, 2, 10, QChar('0'));
-            lineasIngresos.push_back({QString(), sub, AnioPrueba::ingreso(sub, {}, QStringLiteral("200000"))});
-        }
-    });
+    AnioPrueba::Relleno relleno;
+    for (int i = 0; i < 500; ++i) {
+        const QString area = QString::number(1 + i % 9);
+        const QString con = QString::number(100 + (i / 9) % 100);
+        const QString sub = con + "." + QStringLiteral("%1").arg(i / 900, 2, 10, QChar('0'));
+        lineasGastos.push_back({area, sub, AnioPrueba::gasto(area, sub, {}, QStringLiteral("100000"))});
+    }
+    for (int i = 0; i < 200; ++i) {
+        const QString con = QString::number(100 + i / 2);
+        const QString sub = con + "." + QStringLiteral("%1").arg(i % 2, 2, 10, QChar('0'));
+        lineasIngresos.push_back({QString(), sub, AnioPrueba::ingreso(sub, {}, QStringLiteral("200000"))});
+    }
+    relleno.termina();
 }
 
 std::mt19937 azar(2013);

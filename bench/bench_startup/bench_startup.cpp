@@ -37,17 +37,17 @@ void creaDiario(int filas)
     Azar azar;
     const int anio = Ejercicio.toInt();
     const char* operaciones[] = {"PCTEGRO", "PCTEGPO", "PCTEGCO", "PCTEIRD", "PCTEIIR", "NPI", "NPG", "MCTRFCR"};
-    AnioPrueba::llena([&] {
-        for (int i = 0; i < filas; ++i) {
-            AnioPrueba::Apunte x;
-            x.fecha = QDate(anio, 1, 1).addDays(azar.hasta(365)).toString(QStringLiteral("dd/MM/yyyy"));
-            x.operacion = QLatin1String(operaciones[i % 8]);
-            x.descripcion = QStringLiteral("Movimiento de prueba %1").arg(i + 1);
-            x.partida = QStringLiteral("G1%1").arg(100000 + azar.hasta(800000));
-            x.importeA = Importe::desdeCentimos(100 + azar.hasta(5000000)).aTexto();
-            AnioPrueba::anota(x);
-        }
-    });
+    AnioPrueba::Relleno relleno;
+    for (int i = 0; i < filas; ++i) {
+        AnioPrueba::Apunte x;
+        x.fecha = QDate(anio, 1, 1).addDays(azar.hasta(365)).toString(QStringLiteral("dd/MM/yyyy"));
+        x.operacion = QLatin1String(operaciones[i % 8]);
+        x.descripcion = QStringLiteral("Movimiento de prueba %1").arg(i + 1);
+        x.partida = QStringLiteral("G1%1").arg(100000 + azar.hasta(800000));
+        x.importeA = Importe::desdeCentimos(100 + azar.hasta(5000000)).aTexto();
+        AnioPrueba::anota(x);
+    }
+    relleno.termina();
 }
 
 double mediana(std::vector<double> v)

@@ -8,7 +8,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/db/Transaction.h"
 
 #include <QDate>
 #include <QDir>
@@ -49,11 +48,13 @@ AnioPrueba::~AnioPrueba()
     ReiniciaGlobales();
 }
 
-void AnioPrueba::llena(const std::function<void()>& relleno)
+AnioPrueba::Relleno::Relleno() : tx_(std::make_unique<db::Transaction>(RutaDatos)) {}
+
+AnioPrueba::Relleno::~Relleno() = default;
+
+void AnioPrueba::Relleno::termina()
 {
-    db::Transaction tx(RutaDatos);
-    relleno();
-    tx.commit();
+    tx_->commit();
 }
 
 namespace {

@@ -6,17 +6,17 @@
 // master rows and journal entries.
 //
 //   AnioPrueba anio;                                  // 2024, tables made
-//   anio.llena([&] {                                  // one transaction
-//       anio.gasto("1", "221.00", "Energía eléctrica", "3000");
-//       anio.tercero("0000000001", "SUMINISTROS DEL CAMPO SL");
-//       anio.anota({"PCTEGRO", "G122100", "150"});     // the row as it stands
-//   });
+//   AnioPrueba::Relleno relleno;                     // one transaction
+//   anio.gasto("1", "221.00", "Energía eléctrica", "3000");
+//   anio.tercero("0000000001", "SUMINISTROS DEL CAMPO SL");
+//   anio.anota({"PCTEGRO", "G122100", "150"});         // the row as it stands
+//   relleno.termina();
 //   anio.asienta({"PCTEGRO", "G122100", "150"});       // through PasaALibros
 //
 // Rows written by the builders go straight into the tables: nothing is
 // recomputed. Entries given to `asienta` go through the posting engine, as
-// a form posts them. Everything written inside `llena` is one transaction,
-// so a big fill costs one commit. Errors raise; a test that needs a failure
+// a form posts them. Everything written while a `Relleno` lives is one
+// transaction, so a big fill costs one commit. Errors raise; a test that needs a failure
 // to be a test failure uses the gtest macros around the call.
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
@@ -26,13 +26,14 @@
 #include "core/TblUtils.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/Value.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,9 +56,17 @@ public:
     // The answers the year's questions get; a test queues them here.
     UiGuionada ui;
 
-    // Runs `relleno` inside one transaction of the year folder and commits
-    // it; an exception rolls everything back and passes through.
-    static void llena(const std::function<void()>& relleno);
+    // Everything written while a Relleno lives is one transaction of the
+    // year folder: kept by termina(), undone when it ends without it (an
+    // exception on the way).
+    class Relleno {
+    public:
+        Relleno();
+        ~Relleno();
+        void termina();
+    private:
+        std::unique_ptr<db::Transaction> tx_;
+    };
 
     // --- Budget lines. The chapter, article and concept come from the
     // subconcept "CCC.SS"; the name defaults to "Linea CCC.SS"; the stored

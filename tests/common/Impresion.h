@@ -44,3 +44,23 @@ void PrintTo(const TextoFijo<N>& v, std::ostream* os)
 {
     PrintTo(v.texto(), os);
 }
+
+// A literal compared with a text prints as text, not as its address (what
+// gtest does for std::string).
+#include <gtest/gtest-printers.h>
+#include <string>
+
+namespace testing::internal {
+
+template <class Texto>
+struct LiteralComoTexto {
+    static std::string Format(const char* v) { return ::testing::PrintToString(v); }
+};
+template <> class FormatForComparison<const char*, QString> : public LiteralComoTexto<QString> {};
+template <> class FormatForComparison<char*, QString> : public LiteralComoTexto<QString> {};
+template <> class FormatForComparison<const char*, QByteArray> : public LiteralComoTexto<QByteArray> {};
+template <> class FormatForComparison<char*, QByteArray> : public LiteralComoTexto<QByteArray> {};
+template <int N> class FormatForComparison<const char*, TextoFijo<N>> : public LiteralComoTexto<TextoFijo<N>> {};
+template <int N> class FormatForComparison<char*, TextoFijo<N>> : public LiteralComoTexto<TextoFijo<N>> {};
+
+} // namespace testing::internal

@@ -314,6 +314,7 @@ TEST(TotalesPresupuesto, UnaPasadaIgualQuePorLinea)
         UiGuionada ui;
         siguiente = 1;
         QStringList claves{"G199999", "I 99999", ""};
+        AnoPrueba::Relleno relleno;   // the lines and the journal in one transaction
         for (const QString& g : gastos) {
             const QStringList s = g.split('|');
             AnoPrueba::gasto(s[0], s[1]);
@@ -353,6 +354,7 @@ TEST(TotalesPresupuesto, UnaPasadaIgualQuePorLinea)
             x.fecha = fechas[uno(6)];
             Anota(x);
         }
+        relleno.termina();
         for (bool hasta : {false, true}) {
             RecalculaPresupuestoGastos(hasta);
             RecalculaPresupuestoIngresos(hasta);
