@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         db::closeAll();
         QElapsedTimer c;
         c.start();
-        CompruebaTablas(nullptr);
+        CompruebaTablas();
         chequeo.push_back(double(c.nsecsElapsed()) / 1e6);
     }
     db::closeAll();

@@ -34,7 +34,7 @@ AnioPrueba::AnioPrueba(const QString& ejercicio, bool tablas, const QString& baj
     FechaContable = QDate(ejercicio.toInt(), 12, 31);
     Vinculacion = QStringLiteral("0");
     if (tablas)
-        CompruebaTablas(nullptr);
+        CompruebaTablas();
 }
 
 AnioPrueba::~AnioPrueba()
