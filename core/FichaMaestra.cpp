@@ -163,7 +163,8 @@ void TFichaMaestra::muestra()
     rechazado_ = nullptr;
     Codigo->clear();
     for (auto& l : enlaces_)
-        l.limpia();
+        if (l.limpia)
+            l.limpia();
     bool hallado = false;
     if (Modo == QLatin1String("A")) {
         Codigo->setText(NuevoCodigo());
@@ -173,7 +174,8 @@ void TFichaMaestra::muestra()
             hallado = true;
             Codigo->setText(t.asString("CODIGO"));
             for (auto& l : enlaces_)
-                l.carga(t);
+                if (l.carga)
+                    l.carga(t);
             Carga(t);
         }
     }
@@ -203,7 +205,8 @@ void TFichaMaestra::BtnAceptarClick()
     if (t.hasField("CODIGO") && IndiceClave().isEmpty())
         t.setString("CODIGO", Codigo->text());
     for (auto& l : enlaces_)
-        l.graba(t);
+        if (l.graba)
+            l.graba(t);
     Graba(t);
     t.post();
     Clave = Codigo->text();
