@@ -68,7 +68,7 @@ int TModeloTabla::FilaNombre(const QString& texto) const
 {
     if (filas_ == 0)
         return -1;
-    const int n = cuenta(orden_ + QStringLiteral(" COLLATE ES_CI < ?"), {texto});
+    const int n = cuenta(QLatin1Char('(') + orden_ + QStringLiteral(") COLLATE ES_CI < ?"), {texto});
     return qMin(n, filas_ - 1);
 }
 
@@ -86,7 +86,7 @@ int TModeloTabla::FilaClave(const QString& clave) const
     if (q.eof())
         return -1;
     const QString nombre = q.asString(0);
-    return cuenta(QStringLiteral("(%1 COLLATE ES_CI < ? OR (%1 COLLATE ES_CI = ? AND %2 < ?))").arg(orden_, k),
+    return cuenta(QStringLiteral("((%1) COLLATE ES_CI < ? OR ((%1) COLLATE ES_CI = ? AND %2 < ?))").arg(orden_, k),
                   {nombre, nombre, clave});
 }
 
@@ -99,7 +99,7 @@ const std::vector<QStringList>& TModeloTabla::pagina(int n) const
     if (paginas_.size() > 64)
         paginas_.clear();
     std::vector<QStringList> filas;
-    db::Query q(carpeta_, QStringLiteral("SELECT %1%2 ORDER BY %3 COLLATE ES_CI, %4 LIMIT ? OFFSET ?")
+    db::Query q(carpeta_, QStringLiteral("SELECT %1%2 ORDER BY (%3) COLLATE ES_CI, %4 LIMIT ? OFFSET ?")
                               .arg(columnas_.join(QStringLiteral(", ")), desde(), orden_, columnas_.first()));
     for (const QString& v : valores_)
         q.addBind(v);
@@ -128,9 +128,18 @@ int TModeloTabla::columnCount(const QModelIndex& p) const { return p.isValid() ?
 
 QVariant TModeloTabla::data(const QModelIndex& i, int role) const
 {
-    if (role != Qt::DisplayRole || !i.isValid())
+    if (!i.isValid())
         return {};
-    return Valor(i.row(), i.column());
+    if (role == Qt::TextAlignmentRole) {
+        for (int c : ColumnasDerecha)
+            if (c == i.column())
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    const QString v = Valor(i.row(), i.column());
+    return Formato ? Formato(i.column(), v) : v;
 }
 
 QVariant TModeloTabla::headerData(int s, Qt::Orientation o, int role) const

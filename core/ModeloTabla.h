@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     QVariant headerData(int s, Qt::Orientation o, int role) const override;
 
     static constexpr int Pagina = 128;
+
+    // How a column is shown (empty: as stored) and which columns align right.
+    std::function<QString(int columna, const QString& valor)> Formato;
+    std::vector<int> ColumnasDerecha;
 
 private:
     const std::vector<QStringList>& pagina(int n) const;
