@@ -1,5 +1,5 @@
 // The liquidation of the expense budget as it lands on the preview pages.
-#include "AnioPrueba.h"
+#include "Vista.h"
 
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"

@@ -1,5 +1,5 @@
 // The liquidation of the income budget and the budget result.
-#include "AnioPrueba.h"
+#include "Vista.h"
 
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
