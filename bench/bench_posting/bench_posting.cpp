@@ -241,11 +241,8 @@ QString EscribeLedger(const QString& ruta)
 
 int Benchmark(const QString& donde)
 {
-    QTemporaryDir tmp(donde.isEmpty() ? QDir::tempPath() + "/bench_posting-XXXXXX" : donde + "/bench_posting-XXXXXX");
-    std::printf("Year folder under %s\n", qPrintable(QFileInfo(tmp.path()).absolutePath()));
-    PonRutaPrograma(tmp.path());
-    PonEjercicio("2013");
-    CreaTablasEjercicio(RutaDatos);
+    AnoPrueba anio(true, donde);
+    std::printf("Year folder under %s\n", qPrintable(QFileInfo(anio.programa()).dir().absolutePath()));
     Vinculacion = "4";
     CreaPresupuesto();
 
@@ -275,7 +272,7 @@ int Benchmark(const QString& donde)
         std::printf("  ledger not installed: comparison skipped\n");
         return 0;
     }
-    const QString fichero = EscribeLedger(tmp.filePath("diario.ledger"));
+    const QString fichero = EscribeLedger(anio.carpeta("diario.ledger"));
     std::vector<double> tl;
     for (int i = 0; i < 3; ++i) {
         QProcess p;

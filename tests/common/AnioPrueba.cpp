@@ -22,7 +22,7 @@ void EscribeIniAnio(const QString& programa, const QString& anio, bool enConfig)
                             "[Datos]\r\nEjercicio=" + anio.toLatin1() + "\r\nPathCopias=/tmp/\r\nAutoUpdate=0\r\n");
 }
 
-AnioPrueba::AnioPrueba(const QString& ejercicio, bool tablas)
+AnioPrueba::AnioPrueba(const QString& ejercicio, bool tablas, const QString& bajo) : tmp_(bajo)
 {
     ReiniciaGlobales();
     programa_ = testutil::makeProgramFolder(tmp_);

@@ -45,8 +45,10 @@ void EscribeIniAnio(const QString& programa, const QString& anio, bool enConfig 
 class AnioPrueba {
 public:
     // `tablas` false leaves the year folder empty, for the tests of the
-    // table check itself.
-    explicit AnioPrueba(const QString& ejercicio = QStringLiteral("2024"), bool tablas = true);
+    // table check itself. `bajo`: where the temporary program folder goes
+    // ("" the system's temporary folder; a benchmark may ask for a tmpfs).
+    explicit AnioPrueba(const QString& ejercicio = QStringLiteral("2024"), bool tablas = true,
+                        const QString& bajo = {});
     ~AnioPrueba();
     AnioPrueba(const AnioPrueba&) = delete;
     AnioPrueba& operator=(const AnioPrueba&) = delete;
@@ -121,5 +123,5 @@ private:
 
 // The year 2013 the posting, budget-total and table-check tests are dated in.
 struct AnoPrueba : AnioPrueba {
-    explicit AnoPrueba(bool tablas = true) : AnioPrueba(QStringLiteral("2013"), tablas) {}
+    explicit AnoPrueba(bool tablas = true, const QString& bajo = {}) : AnioPrueba(QStringLiteral("2013"), tablas, bajo) {}
 };

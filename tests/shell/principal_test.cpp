@@ -50,12 +50,7 @@ protected:
     }
     void anotaApunte(int registro, const QString& operacion, const QDate& fecha = QDate(2024, 3, 1))
     {
-        db::Table t(RutaDatos, QStringLiteral("ASIENTOS.DB"));
-        t.append();
-        t.setInteger(QStringLiteral("REGISTRO"), registro);
-        t.setString(QStringLiteral("OPERACION"), operacion);
-        t.setDate(QStringLiteral("FECHAA"), fecha);
-        t.post();
+        AnioPrueba::fila(QStringLiteral("ASIENTOS"), {{"REGISTRO", registro}, {"OPERACION", operacion}, {"FECHAA", fecha}});
     }
     QAction* accion(const char* manejador, int i = 0) const
     {
@@ -65,8 +60,6 @@ protected:
     std::unique_ptr<TPrincipal> ventana_;
 };
 
-// Registers a command for the test unless its unit is linked in, and takes
-// it away again afterwards.
 // Stands in for a command for one test, whether or not a unit registered
 // it, and puts back what was there.
 class ComandoDePrueba {
