@@ -768,6 +768,8 @@ QStringList Session::involved() const
 
 QStringList Session::blocked(const QStringList& schemas) const
 {
+    if (schemas.size() <= 1)
+        return schemas;
     QStringList paths;
     for (const QString& s : schemas)
         paths << attached_.value(s).path;
