@@ -1,6 +1,7 @@
 #include "core/ServiciosQt.h"
 #include "core/FichaPideClasificacion.h"
 #include "core/Get.h"
+#include "core/Globales.h"
 #include "core/Mensajes.h"
 #include "core/PideDatas.h"
 #include "core/PideNum.h"
@@ -25,11 +26,7 @@ QWidget* PropietarioDialogo()
 
 namespace {
 
-QString tituloAplicacion()
-{
-    QString t = QGuiApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("Tesmar2") : t;
-}
+QString tituloAplicacion() { return NombrePrograma; }
 
 // Runs a dialog modally above whatever stays on top (the wait window).
 int ejecuta(QDialog* d)

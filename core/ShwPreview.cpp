@@ -184,10 +184,10 @@ void TVistaPreliminar::buildUi()
     btnGrayscale->setCheckable(true);
     ToolBar->addSeparator();
     btnZoomOut = toolButton(ToolBar, QStringLiteral("Disminuir Zoom"), QStringLiteral("Disminuir Zoom"),
-                            QStyle::SP_ArrowDown, true);
+                            QStyle::SP_ArrowDown);
     btnZoom = toolButton(ToolBar, QStringLiteral("Zoom"), ZoomHintAncho, QStyle::SP_CustomBase);
     btnZoomIn = toolButton(ToolBar, QStringLiteral("Aumentar"), QStringLiteral("Aumentar Zoom"),
-                           QStyle::SP_ArrowUp, true);
+                           QStyle::SP_ArrowUp);
     ToolBar->addSeparator();
     btnFirstPage = toolButton(ToolBar, QStringLiteral("Primera"), QStringLiteral("Primera página"),
                               QStyle::SP_MediaSkipBackward, true);
@@ -519,6 +519,8 @@ void TVistaPreliminar::AreaImpresion(bool mostrar)
 
 void TVistaPreliminar::ConfigurarPagina()
 {
+    // The dialog shows the page of the report on screen, landscape included.
+    Impresora().setPageOrientation(Visor->orientation());
     QPageSetupDialog dlg(&Impresora(), this);
     if (dlg.exec() == QDialog::Accepted) {
         if (Visor->showPrintableArea())

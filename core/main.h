@@ -147,6 +147,14 @@ private:
     void fechaFueraDeEjercicio();
     bool fechaEnEjercicio() const;
     void abreWeb(const QString& clave, const QString& porDefecto);
+    // The year in use has not been read yet: counted as closed, movements locked.
+    void ejercicioSinComprobar();
+    // The table check, then the closed state and (with `pendientes`) the
+    // pending openings, each whatever the one before it did.
+    void compruebaEjercicio(bool pendientes);
+    // Runs a test of the journal; false, with the cause, when it cannot be read.
+    static bool leeDiario(const std::function<bool()>& prueba, bool& resultado, QString& fallo);
+    void avisaDiarioIlegible(const QString& fallo);
     void cierraSinPreguntar();
 
     Modulo modulo_ = Modulo::Sistema;
@@ -155,7 +163,7 @@ private:
     QHash<QString, QMenu*> popups_;
     QWidget* areaImagen_ = nullptr;
     bool activacionPendiente_ = false;
-    bool cierreComprobado_ = false;   // compruebaCierre has run once
+    bool cierreComprobado_ = false;   // the closed state of the year in use came from its journal
     bool terminar_ = false;           // no year: the run ends
     bool cierreSinPregunta_ = false;
     bool cerrando_ = false;

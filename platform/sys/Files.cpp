@@ -1,5 +1,6 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/FileMask.h"
+#include "platform/values/MotivoSistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,12 +113,12 @@ QString writeFailure(const QString& folder, qint64 bytes)
     const int err = creaPrueba(folder);
     if (err == EROFS || err == EACCES || err == EPERM)
         return QStringLiteral("la carpeta %1 es de solo lectura").arg(nombre);
-    if (err == ENOSPC || err == EDQUOT)
-        return QStringLiteral("no queda espacio en el disco");
+    if (err != 0)
+        return MotivoSistema(err);
     QStorageInfo disco(folder);
     disco.refresh();
     if (disco.isValid() && disco.bytesAvailable() < qMax<qint64>(bytes, 1))
-        return QStringLiteral("no queda espacio en el disco");
+        return MotivoSistema(ENOSPC);
     if (disco.isValid() && disco.isReadOnly())
         return QStringLiteral("la carpeta %1 es de solo lectura").arg(nombre);
     return QStringLiteral("error de escritura en la carpeta %1").arg(nombre);
