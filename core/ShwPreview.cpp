@@ -4,7 +4,6 @@
 #include "platform/values/Errores.h"
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -593,24 +592,14 @@ void TVistaPreliminar::ImprimePaginas(QPrinter& impresora, int desde, int hasta,
     panels_[5]->clear();
 }
 
-QString TVistaPreliminar::pideFicheroPDF()
-{
-    if (eligeFicheroPDF)
-        return eligeFicheroPDF();
-    QFileDialog dlg(this, QStringLiteral("Guardar como PDF"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("pdf"));
-    dlg.setNameFilters({QStringLiteral("Archivos PDF (*.pdf)"), QStringLiteral("Todos  (*.*)")});
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().first();
-}
-
 void TVistaPreliminar::GuardaPDF()
 {
     if (Visor->isBuilding() || Visor->pageCount() == 0)
         return;
-    const QString fichero = pideFicheroPDF();
+    PeticionFichero p;
+    p.titulo = QStringLiteral("Guardar como PDF");
+    p.filtro = QStringLiteral("Archivos PDF (*.pdf);;Todos  (*.*)");
+    const QString fichero = Ui().pideFichero(p);
     if (!fichero.isEmpty())
         GuardaComoPDF(fichero);
 }

@@ -18,7 +18,6 @@
 #include "platform/values/Fecha.h"
 #include "platform/widgets/PanelStatusBar.h"
 #include "platform/widgets/SideBar.h"
-#include "reports/prnLiquidacionPpto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,32 +42,6 @@
 #include <QUrl>
 
 TPrincipal* Principal = nullptr;
-
-std::function<bool(bool)>& ServicioActualizar()
-{
-    static std::function<bool(bool)> f;
-    return f;
-}
-std::function<void()>& ServicioConvierteCerradosPendientes()
-{
-    static std::function<void()> f;
-    return f;
-}
-std::function<void()>& ServicioGeneraXBRLPresupuesto()
-{
-    static std::function<void()> f;
-    return f;
-}
-std::function<QString()>& ServicioGeneraXBRLLiquidacion()
-{
-    static std::function<QString()> f;
-    return f;
-}
-std::function<void(const QString&)>& ServicioGeneraCuentaGeneralXML()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
 
 namespace {
 
@@ -1098,20 +1071,6 @@ bool registraComandosPrincipales()
             Principal->close();
         }
     }, [] { return bool(ServicioActualizar()); });
-
-    // Reports of other units that are linked in.
-    RegistraComando(QStringLiteral("PresupuestodeGastos1Click"), [] { ListaLiquidacionGastos(true); });
-    RegistraComando(QStringLiteral("PresupuestodeIngresos1Click"), [] { ListaLiquidacionIngresos(true); });
-    RegistraComando(QStringLiteral("ResultadoPresupuestario1Click"), [] { ListaResultadoPresupuestario(true); });
-
-    // Items that run what another item runs.
-    AliasComando(QStringLiteral("ActadeArqueo2Click"), QStringLiteral("ActadeArqueo1Click"));
-    AliasComando(QStringLiteral("MnTesoreriaClick"), QStringLiteral("InformacindeTesorera1Click"));
-    AliasComando(QStringLiteral("MnEndeudamientoClick"), QStringLiteral("InformacinsobreEndeudamiento1Click"));
-    AliasComando(QStringLiteral("MnNoPresupuestariasClick"), QStringLiteral("OperacionesNoPresupuestarias1Click"));
-    AliasComando(QStringLiteral("mnLiquidacionGastosClick"), QStringLiteral("PresupuestodeGastos1Click"));
-    AliasComando(QStringLiteral("mnLiquidacionIngresosClick"), QStringLiteral("PresupuestodeIngresos1Click"));
-    AliasComando(QStringLiteral("mnResultadoPresupuestarioClick"), QStringLiteral("ResultadoPresupuestario1Click"));
     return true;
 }
 

@@ -22,13 +22,11 @@ class PanelStatusBar;
 class SideBar;
 class SideBarPane;
 
-// Services of units built apart, set by those units when they are linked in.
-// Empty until then: the commands that need them stay disabled.
-std::function<bool(bool Interactivo)>& ServicioActualizar();          // update search: true when downloaded
-std::function<void()>& ServicioConvierteCerradosPendientes();          // conversion of closed-budget openings
-std::function<void()>& ServicioGeneraXBRLPresupuesto();                // writes RutaDatos + "Presupuesto_<year>.XBRL"
-std::function<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
-std::function<void(const QString& Base)>& ServicioGeneraCuentaGeneralXML();  // writes Base + "_BAS_CUENTA-ENTIDADLOCAL.XML"
+// The services of other units the main window calls (ServicioActualizar,
+// ServicioGeneraXBRLPresupuesto, ...) are declared in Comandos.h and set by
+// those units when they are linked in; the commands that need them stay
+// disabled until then.
+#include "core/Comandos.h"
 
 class TPrincipal : public QMainWindow {
     Q_OBJECT

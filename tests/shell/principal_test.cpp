@@ -33,7 +33,7 @@ protected:
         ventana_ = std::make_unique<TPrincipal>();
         Principal = ventana_.get();
         PonEjercicio(QStringLiteral("2024"));
-        CompruebaTablas(nullptr);
+        CompruebaTablas();
     }
     void TearDown() override
     {
@@ -475,7 +475,7 @@ TEST_F(Ventana, ChangeOfYearIntoAClosedYearWhoseTableCheckFails)
     EXPECT_FALSE(EjercicioCerrado);
     preparaAnio(QStringLiteral("2025"), false);
     PonEjercicio(QStringLiteral("2025"));
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     anotaApunte(1, QStringLiteral("CIERRE"), QDate(2025, 12, 31));
     db::closeAll();
     testutil::writeFile(programa_ + QStringLiteral("2025/TERCEROS.DB"), QByteArray(4096, 'x'));

@@ -3,7 +3,6 @@
 #include "posting/AnoPrueba.h"
 #include "common/UiGuionada.h"
 #include "core/Esquema.h"
-#include "core/PreCarga.h"
 #include "core/TblUtils.h"
 #include "platform/db/DbError.h"
 
@@ -11,8 +10,6 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <sqlite3.h>
@@ -65,15 +62,17 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
 {
     AnoPrueba ano(false);
     UiGuionada ui;
-    TCargando forma;
-    QList<int> pasos;
-    QObject::connect(forma.Barra, &QProgressBar::valueChanged, [&](int v) { pasos << v; });
-    EXPECT_TRUE(CompruebaTablas(&forma));
-    EXPECT_EQ(forma.Label4->text(), "Febrero 2011.(28/02/2011)");
-    EXPECT_EQ(forma.Barra->maximum(), 36);
-    ASSERT_FALSE(pasos.isEmpty());
-    EXPECT_EQ(pasos.last(), 36);
-    EXPECT_TRUE(std::is_sorted(pasos.begin(), pasos.end()));
+    EXPECT_TRUE(CompruebaTablas());
+    // Its progress: the start-up splash, 36 steps, closed at the end.
+    ASSERT_EQ(ui.progresos.size(), 1);
+    const auto& progreso = ui.progresos.first();
+    EXPECT_EQ(progreso.forma, FormaProgreso::Carga);
+    EXPECT_EQ(progreso.titulo, "Febrero 2011.(28/02/2011)");
+    EXPECT_EQ(progreso.pasos, QList<int>{36});
+    ASSERT_FALSE(progreso.avance.isEmpty());
+    EXPECT_EQ(progreso.avance.last(), 36);
+    EXPECT_TRUE(std::is_sorted(progreso.avance.begin(), progreso.avance.end()));
+    EXPECT_TRUE(progreso.cerrado);
 
     for (const QString& t : TablasEjercicio()) {
         SCOPED_TRACE(t.toStdString());
@@ -88,7 +87,7 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
     // A second check changes nothing.
     db::closeAll();
     const auto antes = Huella(RutaDatos);
-    EXPECT_TRUE(CompruebaTablas(nullptr));
+    EXPECT_TRUE(CompruebaTablas());
     db::closeAll();
     EXPECT_EQ(Huella(RutaDatos), antes);
 }
@@ -103,7 +102,7 @@ TEST(CompruebaTablas, AvisaDeLasTablasCreadasVacias)
     AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000001"}, {"NOMBRE", "Uno"}});
     db::closeAll();
     QFile::remove(RutaDatos + "ASIENTOS.DB");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(ui.textosVistos(), QStringList{"En la carpeta del ejercicio 2013 faltaba la tabla ASIENTOS.DB: "
                                              "se ha creado vacía a partir de BASES."});
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 0);
@@ -112,7 +111,7 @@ TEST(CompruebaTablas, AvisaDeLasTablasCreadasVacias)
     db::closeAll();
     QFile::remove(RutaDatos + "ASIENTOS.DB");
     QFile::remove(RutaDatos + "DEUDA.DB");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(ui.textosVistos(), QStringList{"En la carpeta del ejercicio 2013 faltaban las tablas ASIENTOS.DB "
                                              "y DEUDA.DB: se han creado vacías a partir de BASES."});
 
@@ -122,7 +121,7 @@ TEST(CompruebaTablas, AvisaDeLasTablasCreadasVacias)
     for (const QString& t : TablasEjercicio())
         if (!t.startsWith("PRESUPUESTO"))
             QFile::remove(RutaDatos + t);
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_TRUE(ui.vistos.isEmpty());
     EXPECT_TRUE(db::tableExists(RutaDatos, "ASIENTOS.DB"));
 }
@@ -139,7 +138,7 @@ TEST(CompruebaTablas, CopiaFallidaDiceFicheroYCausa)
     {
         testutil::WithoutPrivileges usuario;
         try {
-            CompruebaTablas(nullptr);
+            CompruebaTablas();
         } catch (const Error& e) {
             mensaje = e.mensaje();
         }
@@ -168,7 +167,7 @@ TEST(CompruebaTablas, IndicesDeCodigosSinColacion)
     }
     AnoPrueba::lineaGastos("1", "221.00");
     db::closeAll();
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     db::closeAll();
     for (const char* f : {"PRESUPUESTOG", "PRESUPUESTOI"}) {
         SCOPED_TRACE(f);
@@ -207,14 +206,14 @@ TEST(CompruebaTablas, AsientosSinAfectado)
     TablaAntigua("ASIENTOS.DB", {"AFECTADO"});
     AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "PCTEGRO"}});
     AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 2}, {"OPERACION", "PCTEGPO"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_TRUE(ExisteCampo(RutaDatos, "ASIENTOS.DB", "afectado"));
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE AFECTADO = ''"), "2");
     // No upgrade error; only the notice of the other tables, made empty.
     ASSERT_EQ(ui.vistos.size(), 1);
     EXPECT_TRUE(ui.vistos[0].texto.startsWith("En la carpeta del ejercicio 2013 faltaban las tablas PRESUPUESTOI.DB, "));
     AnoPrueba::sql("UPDATE ASIENTOS SET AFECTADO = 'P1' WHERE REGISTRO = 1");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(AnoPrueba::asiento(1, "AFECTADO"), "P1");
 }
 
@@ -224,12 +223,12 @@ TEST(CompruebaTablas, LineasAfectadosSinUnaColumna)
     UiGuionada ui;
     TablaAntigua("LAFECTADOS.DB", {"PMENOSCUATRO"});
     AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G122100"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_TRUE(ExisteCampo(RutaDatos, "Lafectados.DB", "PMENOSCUATRO"));
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 0);
     // Once upgraded, its rows stay.
     AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G122100"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 1);
 }
 
@@ -241,7 +240,7 @@ TEST(CompruebaTablas, DeudaSinInteresesIniciales)
     AnoPrueba::fila("DEUDA", {{"CODIGO", "0000000001"}, {"NOMBRE", "Prestamo"}, {"CAPITALTOTAL", " "},
                               {"INTERESTOTAL", "10"}, {"SALDOINICIO", ""}, {"ALTAS", "0"},
                               {"CANCELACIONES", "0"}, {"INTERESES", "150,25"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     auto campo = [](const char* c) { return AnoPrueba::valor(QStringLiteral("SELECT %1 FROM DEUDA").arg(c)); };
     EXPECT_EQ(campo("CAPITALTOTAL"), "0");
     EXPECT_EQ(campo("SALDOINICIO"), "0");
@@ -249,7 +248,7 @@ TEST(CompruebaTablas, DeudaSinInteresesIniciales)
     EXPECT_EQ(campo("INTERESINICIO"), "150,25");
     // Later checks leave the start-of-year interest as the card stored it.
     AnoPrueba::sql("UPDATE DEUDA SET INTERESINICIO = '70', INTERESES = '200', CAPITALTOTAL = ''");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(campo("INTERESINICIO"), "70");
     EXPECT_EQ(campo("CAPITALTOTAL"), "0");
 }
@@ -259,7 +258,7 @@ TEST(CompruebaTablas, FaltaUnaPlantillaDeDocumento)
     AnoPrueba ano(false);
     UiGuionada ui;
     ASSERT_TRUE(QFile::remove(RutaBases + "Portada.dat"));
-    EXPECT_TRUE(CompruebaTablas(nullptr));
+    EXPECT_TRUE(CompruebaTablas());
     EXPECT_FALSE(CopiaDocumentosBase());
     ASSERT_FALSE(ui.vistos.isEmpty());
     EXPECT_EQ(ui.vistos[0].texto, RutaBases + "Portada.dat");

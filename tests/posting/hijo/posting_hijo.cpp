@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     Vinculacion = QStringLiteral("4");
     try {
         if (argc > 3 && QByteArray(argv[3]) == "comprueba") {
-            CompruebaTablas(nullptr);
+            CompruebaTablas();
             return 0;
         }
         db::Query q(RutaDatos, QStringLiteral("SELECT MAX(REGISTRO) FROM ASIENTOS"));
