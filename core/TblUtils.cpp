@@ -56,10 +56,9 @@ void CopiaPlantilla(const QString& tabla, QStringList& fallos)
         fallos << QStringLiteral("No se puede crear la tabla %1: falta su plantilla en %2.")
                       .arg(tabla, QDir::toNativeSeparators(RutaBases));
     for (const QString& f : ficheros) {
-        QString motivo;
-        if (!Files::copyFile(RutaBases + f, RutaDatos + f, &motivo))
-            fallos << QStringLiteral("No se ha podido copiar la plantilla %1 en %2: %3.")
-                          .arg(QDir::toNativeSeparators(RutaBases + f), QDir::toNativeSeparators(RutaDatos), motivo);
+        QString error;
+        if (!Files::copyFile(RutaBases + f, RutaDatos + f, &error))
+            fallos << error;
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -84,93 +83,62 @@ bool exists(const QString& folder, const QString& name)
     return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
 }
 
-namespace {
-
-// The probe file: created and removed at once.
-int creaPrueba(const QString& folder)
+bool folderWritable(const QString& folder)
 {
+    if (!QFileInfo(folder).isDir())
+        return false;
     const QByteArray p = QFile::encodeName(withSlash(folder) + QStringLiteral(".tm-escritura-%1").arg(::getpid()));
     const int fd = ::open(p.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errno == EEXIST ? 0 : errno;
+        return errno == EEXIST;
     ::close(fd);
     ::unlink(p.constData());
-    return 0;
+    return true;
 }
 
-} // namespace
-
-bool folderWritable(const QString& folder)
+bool copyFile(const QString& from, const QString& to, QString* error)
 {
-    return QFileInfo(folder).isDir() && creaPrueba(folder) == 0;
-}
-
-QString writeFailure(const QString& folder, qint64 bytes)
-{
-    const QString nombre = QDir::toNativeSeparators(withSlash(folder));
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("la carpeta %1 no existe").arg(nombre);
-    const int err = creaPrueba(folder);
-    if (err == EROFS || err == EACCES || err == EPERM)
-        return QStringLiteral("la carpeta %1 es de solo lectura").arg(nombre);
-    if (err != 0)
-        return MotivoSistema(err);
-    QStorageInfo disco(folder);
-    disco.refresh();
-    if (disco.isValid() && disco.bytesAvailable() < qMax<qint64>(bytes, 1))
-        return MotivoSistema(ENOSPC);
-    if (disco.isValid() && disco.isReadOnly())
-        return QStringLiteral("la carpeta %1 es de solo lectura").arg(nombre);
-    return QStringLiteral("error de escritura en la carpeta %1").arg(nombre);
-}
-
-bool copyFile(const QString& from, const QString& to, QString* motivo)
-{
-    const QFileInfo origen(from);
-    const QFileInfo destino(to);
-    auto falla = [&](bool alEscribir) {
-        if (motivo)
-            *motivo = alEscribir ? writeFailure(destino.absolutePath(), origen.size())
-                                 : QStringLiteral("no se puede leer %1").arg(QDir::toNativeSeparators(from));
+    // The cause in Spanish, from the error number the failing call left.
+    auto falla = [error, &from, &to](int codigo) {
+        if (error)
+            *error = QStringLiteral("No se puede copiar el fichero %1 en %2: %3").arg(from, to, MotivoSistema(codigo));
         return false;
     };
+    const QFileInfo origen(from);
     if (!origen.isFile())
-        return falla(false);
+        return falla(ENOENT);
     QFile entrada(from);
     if (!entrada.open(QIODevice::ReadOnly))
-        return falla(false);
-    if (destino.isDir() && !destino.isSymLink()) {
-        if (motivo)
-            *motivo = QStringLiteral("%1 es una carpeta").arg(QDir::toNativeSeparators(to));
-        return false;
-    }
+        return falla(errno);
+    const QFileInfo destino(to);
+    if (destino.isDir() && !destino.isSymLink())
+        return falla(EISDIR);
     QSaveFile salida(to);
     salida.setDirectWriteFallback(false);
     if (!salida.open(QIODevice::WriteOnly))
-        return falla(true);
+        return falla(errno);
     QByteArray bloque;
     while (!entrada.atEnd()) {
         bloque = entrada.read(1 << 20);
         if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) {
+            const int codigo = errno;
             salida.cancelWriting();
-            return falla(false);
+            return falla(codigo);
         }
         if (salida.write(bloque) != bloque.size()) {
+            const int codigo = errno;
             salida.cancelWriting();
-            return falla(true);
+            return falla(codigo);
         }
     }
     // commit() does not see a failed flush of the buffer (disk full): check it.
-    if (entrada.error() != QFileDevice::NoError) {
+    if (entrada.error() != QFileDevice::NoError || !salida.flush() || salida.error() != QFileDevice::NoError) {
+        const int codigo = errno;
         salida.cancelWriting();
-        return falla(false);
-    }
-    if (!salida.flush() || salida.error() != QFileDevice::NoError) {
-        salida.cancelWriting();
-        return falla(true);
+        return falla(codigo);
     }
     if (!salida.commit())
-        return falla(true);
+        return falla(errno);
     // No case-twins: another spelling of the same name goes away.
     const QString carpeta = withSlash(destino.absolutePath());
     const QString nombre = destino.fileName();

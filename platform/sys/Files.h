@@ -29,18 +29,13 @@ bool exists(const QString& folder, const QString& name);
 // goes to a temporary file first and is renamed over the target, so a failed
 // copy leaves the old target intact. A file of the target folder whose name
 // differs from the target's only in case is removed, so no case-twins remain.
-// False when `from` is not a readable file or the copy fails; then `motivo`,
-// when given, gets the cause in Spanish ("no queda espacio en el disco", "la
-// carpeta ... es de solo lectura", ...).
-bool copyFile(const QString& from, const QString& to, QString* motivo = nullptr);
+// False when `from` is not a readable file or the copy fails; `error` then
+// names both files and the cause in Spanish.
+bool copyFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // Whether a new file can be created in `folder`. It is tried, not read from
 // the permission bits, which tell nothing of a read-only disk or of root.
 bool folderWritable(const QString& folder);
-// Why nothing could be written into `folder` (a file of `bytes` bytes), in
-// Spanish and lower case: read-only folder, full disk, missing folder, or a
-// plain write error.
-QString writeFailure(const QString& folder, qint64 bytes = 0);
 
 // Removes a file (or a link); false when it cannot. Never removes a folder.
 bool removeFile(const QString& path);

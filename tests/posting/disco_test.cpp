@@ -90,9 +90,8 @@ TEST(DiscoLleno, LaCopiaDePlantillasDiceLaCausa)
     const auto error = EnDiscoPequeno(RutaDatos, 24, QString(), fin, {ano.programa, "2013", "comprueba"}, nullptr);
     if (!error)
         GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_TRUE(error->contains(QStringLiteral("No se ha podido copiar la plantilla %1").arg(RutaBases)))
+    EXPECT_TRUE(error->contains(QStringLiteral("No se puede copiar el fichero %1").arg(RutaBases)))
         << error->toStdString();
-    EXPECT_TRUE(error->contains(QStringLiteral("en %1: no queda espacio en el disco.").arg(RutaDatos)))
-        << error->toStdString();
+    EXPECT_TRUE(error->contains(QStringLiteral(".DB: no queda espacio en el disco"))) << error->toStdString();
     EXPECT_FALSE(error->contains("No existe la tabla")) << error->toStdString();
 }

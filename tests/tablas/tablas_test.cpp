@@ -147,8 +147,8 @@ TEST(CompruebaTablas, CopiaFallidaDiceFicheroYCausa)
     testutil::setMode(RutaDatos, 0755);
     const QStringList lineas = mensaje.split('\n');
     EXPECT_EQ(lineas.size(), TablasEjercicio().size());
-    EXPECT_EQ(lineas.value(0), QStringLiteral("No se ha podido copiar la plantilla %1PRESUPUESTOI.DB en %2: "
-                                              "la carpeta %2 es de solo lectura.")
+    EXPECT_EQ(lineas.value(0), QStringLiteral("No se puede copiar el fichero %1PRESUPUESTOI.DB en "
+                                              "%2PRESUPUESTOI.DB: no hay permiso de escritura")
                                    .arg(RutaBases, RutaDatos));
     EXPECT_TRUE(QDir(RutaDatos).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
