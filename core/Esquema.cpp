@@ -26,6 +26,15 @@ IndexDef Indice(const QStringList& campos)
     return i;
 }
 
+// An index on code columns (digits): byte order is their order, and the
+// stock sqlite3 tool can use it without the ES_CI collation.
+IndexDef IndiceCodigo(const QStringList& campos)
+{
+    IndexDef i = Indice(campos);
+    i.caseInsensitive = false;
+    return i;
+}
+
 TableSchema Tabla(const char* fichero, QList<FieldDef> campos, QStringList clave,
                   QList<IndexDef> indices = {})
 {
@@ -102,7 +111,7 @@ TableSchema Clasificacion(const char* fichero, bool gastos, int nivel, int ancho
         campos << A("EDITABLE", 5);
     QList<IndexDef> indices;
     if (nivel == 4)
-        indices << (gastos ? Indice({"GRUPO", "SUBCONCEPTO"}) : Indice({"SUBCONCEPTO"}));
+        indices << (gastos ? IndiceCodigo({"GRUPO", "SUBCONCEPTO"}) : IndiceCodigo({"SUBCONCEPTO"}));
     return Tabla(fichero, campos, clave, indices);
 }
 
@@ -113,10 +122,10 @@ QList<TableSchema> Construye()
 
     // The year tables, in the order of the start-up check.
     t << Tabla("PRESUPUESTOI.DB", ColumnasPresupuesto(false),
-               {"CAPITULO", "ARTICULO", "CONCEPTO", "SUBCONCEPTO"}, {Indice({"SUBCONCEPTO"})});
+               {"CAPITULO", "ARTICULO", "CONCEPTO", "SUBCONCEPTO"}, {IndiceCodigo({"SUBCONCEPTO"})});
     t << Tabla("PRESUPUESTOG.DB", ColumnasPresupuesto(true),
                {"GRUPO", "CAPITULO", "ARTICULO", "CONCEPTO", "SUBCONCEPTO"},
-               {Indice({"GRUPO", "SUBCONCEPTO"})});
+               {IndiceCodigo({"GRUPO", "SUBCONCEPTO"})});
     t << Tabla("TERCEROS.DB",
                {A("CODIGO", Ancho::Codigo), A("DOCUMENTO", 12), A("NOMBRE", Ancho::NombreTercero),
                 A("DIRECCION", Ancho::Direccion), A("DIRECCION1", Ancho::Direccion),

@@ -9,7 +9,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"
 
+#include <QDir>
 #include <QHash>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,29 @@ private:
     static constexpr int kPasos = 36;
     std::unique_ptr<Progreso> p_;
 };
+
+// "A", "A y B", "A, B y C".
+QString Enumera(const QStringList& l)
+{
+    if (l.size() <= 1)
+        return l.value(0);
+    return QStringList(l.mid(0, l.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ") + l.last();
+}
+
+// Copies the files of a year table's template (NAME.*) from RutaBases; each
+// one that cannot be copied adds its message, with the cause, to `fallos`.
+void CopiaPlantilla(const QString& tabla, QStringList& fallos)
+{
+    const QStringList ficheros = Files::list(RutaBases, Base(tabla) + QStringLiteral(".*"));
+    if (ficheros.isEmpty())
+        fallos << QStringLiteral("No se puede crear la tabla %1: falta su plantilla en %2.")
+                      .arg(tabla, QDir::toNativeSeparators(RutaBases));
+    for (const QString& f : ficheros) {
+        QString error;
+        if (!Files::copyFile(RutaBases + f, RutaDatos + f, &error))
+            fallos << error;
+    }
+}
 
 } // namespace
 
@@ -171,11 +196,32 @@ bool CompruebaTablas()
 
     // Missing year tables come from their empty templates.
     const QStringList& tablas = TablasEjercicio();
+    QStringList halladas, creadas, fallos;
+    for (const QString& t : tablas)
+        if (db::tableExists(RutaDatos, t))
+            halladas << t;
     for (int i = 0; i < tablas.size(); ++i) {
-        if (!db::tableExists(RutaDatos, tablas[i]))
-            CopiaFicheros(RutaBases, RutaDatos, Base(tablas[i]) + QStringLiteral(".*"));
+        if (!db::tableExists(RutaDatos, tablas[i])) {
+            CopiaPlantilla(tablas[i], fallos);
+            if (db::tableExists(RutaDatos, tablas[i]))
+                creadas << tablas[i];
+        }
         p.paso(std::min(i + 1, 13));
     }
+    // A failed copy is told now, with its cause, not later as a missing table.
+    if (!fallos.isEmpty())
+        throw Error(fallos.join(QLatin1Char('\n')));
+    // A new year brings at most the budget of the year before; a folder that
+    // held other tables has lost these, and the user must know they start empty.
+    const bool enUso = std::any_of(halladas.cbegin(), halladas.cend(), [](const QString& t) {
+        return Base(t) != QLatin1String("PRESUPUESTOG") && Base(t) != QLatin1String("PRESUPUESTOI");
+    });
+    if (enUso && !creadas.isEmpty())
+        Ui().aviso(creadas.size() == 1
+                       ? QStringLiteral("En la carpeta del ejercicio %1 faltaba la tabla %2: se ha creado vacía "
+                                        "a partir de BASES.").arg(Ejercicio, creadas.first())
+                       : QStringLiteral("En la carpeta del ejercicio %1 faltaban las tablas %2: se han creado "
+                                        "vacías a partir de BASES.").arg(Ejercicio, Enumera(creadas)));
 
     int posicion = 13;
     for (const QString& t : TablasClasificacion()) {
@@ -215,10 +261,11 @@ void ReconstruyeIndices(const QString& Carpeta)
     }
 }
 
-void RenumeraAsientos()
+int RenumeraAsientos()
 {
-    const auto espera = Ui().espera(QStringLiteral("Renumerando"),
-                                    QStringLiteral("Renumerando Asientos..."));
+    auto espera = Ui().espera(QStringLiteral("Renumerando"),
+                              QStringLiteral("Renumerando Asientos..."));
+    int huerfanos = 0;
     {
         PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
         db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
@@ -265,38 +312,46 @@ void RenumeraAsientos()
             baja.addBind(desplazamiento);
             baja.addBind(mayor);
             baja.exec();
-
-            // The links of closed-budget entries follow the entries they cite.
-            std::vector<std::pair<long long, QString>> enlaces;
-            {
-                db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, CERRADO FROM ASIENTOS "
-                                                      "WHERE CERRADO <> ''"));
-                for (q.open(); !q.eof(); q.next()) {
-                    const QString cerrado = q.asString(1);
-                    bool ok = false;
-                    const long long citado = cerrado.trimmed().toLongLong(&ok);
-                    if (!ok)
-                        continue;
-                    const auto it = nuevo.constFind(citado);
-                    if (it == nuevo.constEnd())
-                        continue;
-                    const QString texto = QString::number(it.value());
-                    if (texto != cerrado)
-                        enlaces.emplace_back(q.asInteger(0), texto);
-                }
+        }
+        // The links of closed-budget entries follow the entries they cite. A
+        // link to an entry that does not exist is emptied: left as it was it
+        // would now cite whichever entry took that number.
+        std::vector<std::pair<long long, QString>> enlaces;
+        {
+            db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, CERRADO FROM ASIENTOS "
+                                                  "WHERE CERRADO <> ''"));
+            for (q.open(); !q.eof(); q.next()) {
+                const QString cerrado = q.asString(1);
+                bool ok = false;
+                const long long citado = cerrado.trimmed().toLongLong(&ok);
+                if (!ok)
+                    continue;
+                const auto it = nuevo.constFind(citado);
+                const QString texto = it == nuevo.constEnd() ? QString() : QString::number(it.value());
+                if (texto.isEmpty())
+                    ++huerfanos;
+                if (texto != cerrado)
+                    enlaces.emplace_back(q.asInteger(0), texto);
             }
-            db::Query enlaza(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET CERRADO = ? WHERE REGISTRO = ?"));
-            int k = 0;
-            for (const auto& [registro, texto] : enlaces) {
-                enlaza.clearBindings();
-                enlaza.addBind(texto);
-                enlaza.addBind(registro);
-                enlaza.exec();
-                if ((++k & 511) == 0)
-                    Ui().procesaEventos();
-            }
+        }
+        db::Query enlaza(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET CERRADO = ? WHERE REGISTRO = ?"));
+        int k = 0;
+        for (const auto& [registro, texto] : enlaces) {
+            enlaza.clearBindings();
+            enlaza.addBind(texto);
+            enlaza.addBind(registro);
+            enlaza.exec();
+            if ((++k & 511) == 0)
+                Ui().procesaEventos();
         }
         tx.commit();
     }
     DefineIndices(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    espera.reset();
+    if (huerfanos > 0)
+        Ui().aviso(huerfanos == 1
+                       ? QStringLiteral("Un asiento citaba en CERRADO un asiento que no existe: se ha vaciado ese enlace.")
+                       : QStringLiteral("%1 asientos citaban en CERRADO asientos que no existen: se han vaciado esos enlaces.")
+                             .arg(huerfanos));
+    return huerfanos;
 }

@@ -41,8 +41,10 @@ void ReconstruyeIndices(const QString& Carpeta);
 
 // Gives the journal the numbers 1..N in the order of date (entries without a
 // date first) and old number, in one exclusive transaction; every CERRADO
-// holding an old number follows its entry. All or nothing.
-void RenumeraAsientos();
+// holding an old number follows its entry, and one citing no existing entry
+// is emptied. All or nothing. Returns how many such orphan links it emptied
+// (and tells the user when there were any).
+int RenumeraAsientos();
 
 // Opens the table files a transaction is about to use, before it begins:
 // inside a transaction the session cannot let go of other open tables, so

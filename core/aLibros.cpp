@@ -1,5 +1,6 @@
 #include "core/aLibros.h"
 
+#include "core/Esquema.h"
 #include "core/Globales.h"
 #include "core/TblUtils.h"
 #include "core/Ui.h"
@@ -10,6 +11,7 @@
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <functional>
 
 // ---------------------------------------------------------------------------
@@ -28,15 +30,15 @@ const TextoFijo<7>& RegistroApunte::Partida(int n) const
     return const_cast<RegistroApunte*>(this)->Partida(n);
 }
 
-TextoFijo<12>& RegistroApunte::ImporteN(int n)
+TextoImporte& RegistroApunte::ImporteN(int n)
 {
-    TextoFijo<12>* p[] = {&IMPORTE2, &IMPORTE3, &IMPORTE4, &IMPORTE5,
+    TextoImporte* p[] = {&IMPORTE2, &IMPORTE3, &IMPORTE4, &IMPORTE5,
                           &IMPORTE6, &IMPORTE7, &IMPORTE8, &IMPORTE9};
     Q_ASSERT(n >= 2 && n <= 9);
     return *p[n - 2];
 }
 
-const TextoFijo<12>& RegistroApunte::ImporteN(int n) const
+const TextoImporte& RegistroApunte::ImporteN(int n) const
 {
     return const_cast<RegistroApunte*>(this)->ImporteN(n);
 }
@@ -111,11 +113,13 @@ bool EsApertura(const QString& operacion)
     return operacion == QLatin1String("PCDOGAP") || operacion == QLatin1String("PCDOIAP");
 }
 
+// Last + 1, and never below 1: rows numbered 0 or less (imported, say) must
+// not drag a new entry onto a number that means "append".
 int SiguienteRegistro(const QString& tabla)
 {
     db::Query q(RutaDatos, QStringLiteral("SELECT MAX(REGISTRO) FROM ") + tabla);
     q.open();
-    return (q.eof() || q.isNull(0)) ? 1 : int(q.asInteger(0)) + 1;
+    return (q.eof() || q.isNull(0)) ? 1 : int(std::max<long long>(q.asInteger(0) + 1, 1));
 }
 
 bool ExisteRegistro(const QString& tabla, int registro)
@@ -127,14 +131,52 @@ bool ExisteRegistro(const QString& tabla, int registro)
     return !q.eof();
 }
 
-// The columns of one row write, in order, with their values. Dates are
-// converted when the column is added, so a bad date raises before anything
+// The stored text of an amount field: canonical ("1234,5", "0"), or
+// ErrorConversion naming the field and the value.
+QString ImporteAGrabar(const QString& tabla, const char* campo, const QString& texto)
+{
+    Importe i;
+    if (!Importe::analiza(texto, &i)) {
+        static const QRegularExpression decimales(QStringLiteral("^\\s*[+-]?[0-9]*[.,][0-9]{5,}\\s*$"));
+        if (decimales.match(texto).hasMatch())
+            throw ErrorConversion(QStringLiteral("El importe \"%1\" del campo %2 tiene más de cuatro decimales.")
+                                      .arg(texto, QLatin1String(campo)));
+        throw ErrorConversion(QStringLiteral("El valor \"%1\" del campo %2 no es un importe.")
+                                  .arg(texto, QLatin1String(campo)));
+    }
+    const QString t = i.aTexto();
+    const db::FieldDef* f = EsquemaTabla(tabla).field(QLatin1String(campo));
+    const int ancho = f ? f->width : 12;
+    if (t.size() > ancho)
+        throw ErrorConversion(QStringLiteral("El importe \"%1\" del campo %2 no cabe en sus %3 caracteres.")
+                                  .arg(texto, QLatin1String(campo))
+                                  .arg(ancho));
+    return t;
+}
+
+// A date field: null when empty, or ErrorConversion naming the field.
+db::Value FechaAGrabar(const char* campo, const QString& texto)
+{
+    if (Fecha::esVacia(texto))
+        return db::Value(QDate());
+    try {
+        return db::Value(Fecha::desdeTexto(texto));
+    } catch (const ErrorConversion&) {
+        throw ErrorConversion(QStringLiteral("El valor \"%1\" del campo %2 no es una fecha.")
+                                  .arg(texto, QLatin1String(campo)));
+    }
+}
+
+// The columns of one row write, in order, with their values. Amounts and
+// dates are checked as they are added, so a bad one raises before anything
 // is written.
 struct Escritura {
+    QString tabla;
     QStringList columnas;
     std::vector<db::Value> valores;
     void texto(const char* c, const QString& v) { columnas << QLatin1String(c); valores.emplace_back(SinBlancosFinales(v)); }
-    void fecha(const char* c, const QString& v) { columnas << QLatin1String(c); valores.emplace_back(Fecha::desdeTexto(v)); }
+    void importe(const char* c, const QString& v) { columnas << QLatin1String(c); valores.emplace_back(ImporteAGrabar(tabla, c, v)); }
+    void fecha(const char* c, const db::Value& v) { columnas << QLatin1String(c); valores.push_back(v); }
     void entero(const char* c, int v) { columnas << QLatin1String(c); valores.emplace_back(v); }
 };
 
@@ -143,22 +185,24 @@ struct Escritura {
 // stored FECHAA stays (none on an append); FECHAB is written or emptied.
 void ColumnasComunes(const RegistroApunte& a, Escritura& e, bool alta)
 {
+    const db::Value fechaA = FechaAGrabar("FECHAA", a.FECHAA);
+    const db::Value fechaB = FechaAGrabar("FECHAB", a.FECHAB);
     e.texto("PARTIDA", a.PARTIDA);
     e.texto("OPERACION", a.OPERACION);
     e.texto("DESCRIPCION", a.DESCRIPCION);
     if (!Fecha::esVacia(a.FECHAA))
-        e.fecha("FECHAA", a.FECHAA);
+        e.fecha("FECHAA", fechaA);
     else if (!Fecha::esVacia(a.FECHAB))
-        e.fecha("FECHAA", a.FECHAB);
+        e.fecha("FECHAA", fechaB);
     else if (alta)
-        e.fecha("FECHAA", QString());
-    e.texto("IMPORTEA", a.IMPORTEA);
-    e.fecha("FECHAB", Fecha::esVacia(a.FECHAB) ? QString() : QString(a.FECHAB));
-    e.texto("IMPORTEB", a.IMPORTEB);
-    e.texto("TIPOIVA", a.TIPOIVA);
-    e.texto("IMPORTEIVA", a.IMPORTEIVA);
-    e.texto("IMPORTESS", a.IMPORTESS);
-    e.texto("IMPORTEIRPF", a.IMPORTEIRPF);
+        e.fecha("FECHAA", fechaA);
+    e.importe("IMPORTEA", a.IMPORTEA);
+    e.fecha("FECHAB", fechaB);
+    e.importe("IMPORTEB", a.IMPORTEB);
+    e.importe("TIPOIVA", a.TIPOIVA);
+    e.importe("IMPORTEIVA", a.IMPORTEIVA);
+    e.importe("IMPORTESS", a.IMPORTESS);
+    e.importe("IMPORTEIRPF", a.IMPORTEIRPF);
     e.texto("TERCERO", a.TERCERO);
     e.texto("TESORERIA", a.TESORERIA);
     e.texto("TIPOPAGO", a.TIPOPAGO);
@@ -178,7 +222,7 @@ void ColumnasFinales(const RegistroApunte& a, Escritura& e)
     for (int n = 2; n <= 9; ++n)
         e.texto(partidas[n - 2], a.Partida(n));
     for (int n = 2; n <= 9; ++n)
-        e.texto(importes[n - 2], a.ImporteN(n));
+        e.importe(importes[n - 2], a.ImporteN(n));
 }
 
 // INSERT of a new row, or UPDATE of the row `registro`.
@@ -214,9 +258,11 @@ int EditaOAnade(const QString& tabla, int registro,
 {
     PreparaTablas(RutaDatos, {tabla});
     db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
-    const bool alta = !ExisteRegistro(tabla, registro);
+    // 0 and -1 mean "a new entry", even where a row of that number exists.
+    const bool alta = registro <= 0 || !ExisteRegistro(tabla, registro);
     const int numero = alta ? SiguienteRegistro(tabla) : registro;
     Escritura e;
+    e.tabla = tabla;
     if (alta)
         e.entero("REGISTRO", numero);
     columnas(e, numero, alta);
@@ -398,20 +444,39 @@ void CompruebaVinculacion(const QString& Partida)
         return;
     }
 
-    db::Query q(RutaDatos, QStringLiteral("SELECT PREVISION, MODIFICADO, RECONOCIDO, EJECUTADO, "
-                                          "COMPROMETIDO FROM PRESUPUESTOG WHERE GRUPO = ?") +
+    db::Query q(RutaDatos, QStringLiteral("SELECT GRUPO, CONCEPTO, SUBCONCEPTO, PREVISION, MODIFICADO, "
+                                          "RECONOCIDO, EJECUTADO, COMPROMETIDO FROM PRESUPUESTOG "
+                                          "WHERE GRUPO = ?") +
                                condicion);
     q.addBind(area);
     if (!condicion.isEmpty())
         q.addBind(valor);
-    Importe prevision, modificado, reconocido, ejecutado, comprometido;
+    static const char* const columnas[] = {"PREVISION", "MODIFICADO", "RECONOCIDO", "EJECUTADO",
+                                           "COMPROMETIDO"};
+    // The entry is already written: a line whose figures cannot be read is
+    // named, never raised, and the group's credit is then unknown.
+    QStringList malas;
+    Importe suma[5];
     for (q.open(); !q.eof(); q.next()) {
-        prevision += q.asImporte(0);
-        modificado += q.asImporte(1);
-        reconocido += q.asImporte(2);
-        ejecutado += q.asImporte(3);
-        comprometido += q.asImporte(4);
+        for (int i = 0; i < 5; ++i) {
+            Importe v;
+            if (!Importe::analiza(q.asString(3 + i), &v)) {
+                malas << QStringLiteral("La partida %1 tiene en %2 el valor \"%3\", que no es un importe: "
+                                        "no se puede comprobar el nivel de vinculación.")
+                             .arg(FormatoPartida(ClavePartidaGastos(q.asString(0), q.asString(1), q.asString(2))),
+                                  QLatin1String(columnas[i]), q.asString(3 + i));
+                break;
+            }
+            suma[i] += v;
+        }
     }
+    if (!malas.isEmpty()) {
+        for (const QString& m : malas)
+            Ui().aviso(m);
+        return;
+    }
+    const Importe &prevision = suma[0], &modificado = suma[1], &reconocido = suma[2],
+                  &ejecutado = suma[3], &comprometido = suma[4];
     const Importe credito = prevision + modificado;
     if (reconocido > credito || ejecutado > credito || comprometido > credito)
         Ui().aviso(QStringLiteral("Ha sobrepasado el nivel de vinculación de la partida ") +

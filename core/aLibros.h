@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <cstdint>
 
-// A text of at most N characters: whatever is assigned is cut to N.
-template <int N>
+// A text of at most N characters: whatever is assigned is cut to N. With
+// Corta false the text stays as given and N is only the width it must fit
+// when written (amounts: a longer one is refused, never cut).
+template <int N, bool Corta = true>
 class TextoFijo {
 public:
     static constexpr int Ancho = N;
@@ -35,7 +37,7 @@ public:
 private:
     static QString corta(const QString& s)
     {
-        if (s.size() <= N)
+        if (!Corta || s.size() <= N)
             return s;
         // Never leave half of a surrogate pair at the end.
         int n = N;
@@ -46,6 +48,9 @@ private:
     QString s_;
 };
 
+// An amount field ("1234,5"): kept as given, checked when written.
+using TextoImporte = TextoFijo<12, false>;
+
 // The in-memory journal entry. A default-constructed record holds the values
 // LimpiaApunte gives it.
 struct RegistroApunte {
@@ -54,13 +59,13 @@ struct RegistroApunte {
     TextoFijo<8> OPERACION;
     TextoFijo<105> DESCRIPCION;
     TextoFijo<10> FECHAA = "/  /";
-    TextoFijo<12> IMPORTEA = "0";
+    TextoImporte IMPORTEA = "0";
     TextoFijo<10> FECHAB = "/  /";
-    TextoFijo<12> IMPORTEB = "0";
-    TextoFijo<12> TIPOIVA = "0";
-    TextoFijo<12> IMPORTEIVA = "0";
-    TextoFijo<12> IMPORTESS = "0";
-    TextoFijo<12> IMPORTEIRPF = "0";
+    TextoImporte IMPORTEB = "0";
+    TextoImporte TIPOIVA = "0";
+    TextoImporte IMPORTEIVA = "0";
+    TextoImporte IMPORTESS = "0";
+    TextoImporte IMPORTEIRPF = "0";
     TextoFijo<10> TERCERO;
     TextoFijo<10> TESORERIA;
     TextoFijo<1> TIPOPAGO;
@@ -73,14 +78,14 @@ struct RegistroApunte {
     TextoFijo<105> NOMBREPARTIDA;
     TextoFijo<10> NUMEROMC;
     TextoFijo<7> PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, PARTIDA6, PARTIDA7, PARTIDA8, PARTIDA9;
-    TextoFijo<12> IMPORTE2 = "0", IMPORTE3 = "0", IMPORTE4 = "0", IMPORTE5 = "0",
-                  IMPORTE6 = "0", IMPORTE7 = "0", IMPORTE8 = "0", IMPORTE9 = "0";
+    TextoImporte IMPORTE2 = "0", IMPORTE3 = "0", IMPORTE4 = "0", IMPORTE5 = "0",
+                 IMPORTE6 = "0", IMPORTE7 = "0", IMPORTE8 = "0", IMPORTE9 = "0";
 
     // PARTIDAn / IMPORTEn for n = 2..9.
     TextoFijo<7>& Partida(int n);
     const TextoFijo<7>& Partida(int n) const;
-    TextoFijo<12>& ImporteN(int n);
-    const TextoFijo<12>& ImporteN(int n) const;
+    TextoImporte& ImporteN(int n);
+    const TextoImporte& ImporteN(int n) const;
 };
 
 // Calls f(name, field) for every text field, in the order of the record
@@ -116,9 +121,12 @@ bool PonCampoApunte(RegistroApunte& a, const QString& campo, const QString& valo
 void LimpiaApunte(RegistroApunte& Apunte);
 
 // Writes the record into ASIENTOS.DB of RutaDatos: edits the row with its
-// REGISTRO, or appends one with the next number (MAX + 1), and returns the
-// REGISTRO written. Raises ErrorConversion for a date text that is not a date
-// and the database errors; nothing is written then.
+// REGISTRO, or appends one with the next number (MAX + 1, at least 1; always
+// for a REGISTRO of 0 or less), and returns the REGISTRO written. Amounts are
+// stored in their canonical text ("1234,5", "0"). Raises ErrorConversion,
+// naming the field and its value, for a date that is not a date and an
+// amount that is not one, has more than four decimals or does not fit its
+// column, and the database errors; nothing is written then.
 int GrabaApunte(const RegistroApunte& Apunte);
 
 // Posts an entry to the books: refuses in a closed year (message, -1),
@@ -128,7 +136,8 @@ int GrabaApunte(const RegistroApunte& Apunte);
 // (closed year, or a posting already running).
 int PasaALibros(const RegistroApunte& Apunte);
 
-// Asks a name and writes the record into PREDEF.DB; returns its REGISTRO.
+// Asks a name and writes the record into PREDEF.DB (numbering, amounts and
+// dates as GrabaApunte); returns its REGISTRO.
 int GrabaPredefinido(const RegistroApunte& Apunte);
 
 // Usage tests on the year's journal (and the earmarked-project lines).
@@ -146,5 +155,7 @@ void AsignaPartidaCerrados(const QString& Cerrado, const QString& Partida,
 
 // Binding-level credit check of an expense line (levels "1" area .. "5"
 // subconcept); shows one warning when the group's recognised, executed or
-// committed sum exceeds its credit. Never refuses.
+// committed sum exceeds its credit. A line of the group whose figures are
+// not amounts is named in a warning instead (the group cannot be checked).
+// Never refuses, never raises for the figures it reads.
 void CompruebaVinculacion(const QString& Partida);

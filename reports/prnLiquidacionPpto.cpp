@@ -48,10 +48,14 @@ QString ConLimite(const QString& sql, bool hastaFecha)
     return hastaFecha ? sql + QStringLiteral(" AND FECHAA <= ?") : sql;
 }
 
+// A figure of the journal that is not an amount names its entry.
+void NombraAsientos(db::Query& q) { q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1")); }
+
 void Prepara(db::Query& q, const QString& sql, const QString& clave, int vecesClave, bool hastaFecha)
 {
     q.setFolder(RutaDatos);
     q.setSql(ConLimite(sql, hastaFecha));
+    NombraAsientos(q);
     for (int i = 0; i < vecesClave; ++i)
         q.addBind(clave);
     if (hastaFecha)
@@ -63,7 +67,7 @@ const QString kEnAlgunaPartida =
                    "PARTIDA6 = ? OR PARTIDA7 = ? OR PARTIDA8 = ? OR PARTIDA9 = ?)");
 const QString kColumnasMultiples =
     QStringLiteral("PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, PARTIDA6, PARTIDA7, PARTIDA8, PARTIDA9, "
-                   "IMPORTE2, IMPORTE3, IMPORTE4, IMPORTE5, IMPORTE6, IMPORTE7, IMPORTE8, IMPORTE9");
+                   "IMPORTE2, IMPORTE3, IMPORTE4, IMPORTE5, IMPORTE6, IMPORTE7, IMPORTE8, IMPORTE9, REGISTRO");
 
 // Rows of an entry spread over PARTIDA2..9: each slot holding the key adds
 // its amount to the recognised and executed figures.
@@ -95,7 +99,7 @@ CifrasPartida CalculaGastosLinea(const QString& clave, bool hastaFecha)
         // Pass 1: the line in PARTIDA.
         db::Query q;
         Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, "
-                                  "IMPORTEIRPF FROM ASIENTOS WHERE PARTIDA = ? AND OPERACION <> 'PCTEGAM'"),
+                                  "IMPORTEIRPF, REGISTRO FROM ASIENTOS WHERE PARTIDA = ? AND OPERACION <> 'PCTEGAM'"),
                 clave, 1, hastaFecha);
         for (q.open(); !q.eof(); q.next()) {
             const QString op = q.asString(0);
@@ -125,7 +129,7 @@ CifrasPartida CalculaGastosLinea(const QString& clave, bool hastaFecha)
     {
         // Pass 2: the line in PARTIDA2.
         db::Query q;
-        Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB FROM ASIENTOS "
+        Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB, REGISTRO FROM ASIENTOS "
                                   "WHERE PARTIDA2 = ? AND OPERACION <> 'PCTEGAM'"),
                 clave, 1, hastaFecha);
         for (q.open(); !q.eof(); q.next()) {
@@ -155,7 +159,7 @@ CifrasPartida CalculaIngresosLinea(const QString& clave, bool hastaFecha)
     int filas = 0;
     {
         db::Query q;
-        Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB, IMPORTEIVA FROM ASIENTOS "
+        Prepara(q, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB, IMPORTEIVA, REGISTRO FROM ASIENTOS "
                                   "WHERE OPERACION <> 'PCTEIAM' AND PARTIDA = ?"),
                 clave, 1, hastaFecha);
         for (q.open(); !q.eof(); q.next()) {
@@ -262,7 +266,7 @@ QString SqlPasada(const QHash<QString, int>& efectos, bool hastaFecha)
     return QStringLiteral("SELECT OPERACION, PARTIDA, PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, "
                           "PARTIDA6, PARTIDA7, PARTIDA8, PARTIDA9, IMPORTEA, IMPORTEB, IMPORTEIVA, "
                           "IMPORTESS, IMPORTEIRPF, IMPORTE2, IMPORTE3, IMPORTE4, IMPORTE5, "
-                          "IMPORTE6, IMPORTE7, IMPORTE8, IMPORTE9 FROM ASIENTOS WHERE OPERACION IN (") +
+                          "IMPORTE6, IMPORTE7, IMPORTE8, IMPORTE9, REGISTRO FROM ASIENTOS WHERE OPERACION IN (") +
            ListaCodigos(efectos) + ")" + (hastaFecha ? QStringLiteral(" AND FECHAA <= ?") : QString());
 }
 
@@ -316,6 +320,7 @@ void PasaDiario(bool gastos, bool hastaFecha, Lineas& l)
 {
     const auto& efectos = gastos ? EfectosGastos() : EfectosIngresos();
     db::Query q(RutaDatos, SqlPasada(efectos, hastaFecha));
+    NombraAsientos(q);
     if (hastaFecha)
         q.addBind(LimiteHastaFecha());
     int filas = 0;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
+#include "platform/values/Errores.h"
 #include <QHash>
 #include <sqlite3.h>
 #include <map>
@@ -48,6 +49,8 @@ struct Query::Impl final : detail::Client {
     bool materialised = false;
     std::vector<std::vector<Value>> rows;
     long long mpos = 0;
+
+    QString rowColumn, rowPhrase;      // nameRowsBy()
 
     std::vector<QCol> cols;
     QHash<QString, int> byName;        // upper-case names
@@ -290,6 +293,26 @@ struct Query::Impl final : detail::Client {
     }
     detail::Origin origin(int i) const { return {&cols[i].table, &cols[i].origin, cols[i].type, cols[i].typed}; }
 
+    // Reads a value; a conversion error names the row when asked to.
+    template <class F>
+    auto read(int i, F&& f) const
+    {
+        if (rowColumn.isEmpty())
+            return f(cellAt(i), origin(i));
+        try {
+            return f(cellAt(i), origin(i));
+        } catch (const ErrorConversion& e) {
+            const int k = findField(rowColumn);
+            if (k < 0)
+                throw;
+            QString m = e.mensaje();
+            if (m.endsWith(QLatin1Char('.')))
+                m.chop(1);
+            throw ErrorConversion(m + QStringLiteral(" (") + rowPhrase.arg(detail::cellString(cellAt(k), origin(k)))
+                                  + QStringLiteral(")."));
+        }
+    }
+
     int findField(const QString& name) const
     {
         auto it = byName.constFind(name);
@@ -424,6 +447,12 @@ int Query::exec()
     return int(sqlite3_changes64(q.s->db()));
 }
 
+void Query::nameRowsBy(FieldName column, const QString& phrase)
+{
+    d->rowColumn = column.toString().trimmed().toUpper();
+    d->rowPhrase = phrase;
+}
+
 void Query::close() { d->closeResult(); }
 bool Query::isOpen() const { return d->open; }
 
@@ -534,9 +563,9 @@ int Query::fieldIndex(FieldName name) const { return d->field(name); }
 bool Query::hasField(FieldName name) const { return d->findField(name) >= 0; }
 
 QString Query::asString(int i) const { return detail::cellString(d->cellAt(i), d->origin(i)); }
-long long Query::asInteger(int i) const { return detail::cellInteger(d->cellAt(i), d->origin(i)); }
-Importe Query::asImporte(int i) const { return detail::cellImporte(d->cellAt(i), d->origin(i)); }
-QDate Query::asDate(int i) const { return detail::cellDate(d->cellAt(i), d->origin(i)); }
+long long Query::asInteger(int i) const { return d->read(i, detail::cellInteger); }
+Importe Query::asImporte(int i) const { return d->read(i, detail::cellImporte); }
+QDate Query::asDate(int i) const { return d->read(i, detail::cellDate); }
 bool Query::isNull(int i) const { return detail::cellIsNull(d->cellAt(i)); }
 Value Query::value(int i) const { return detail::cellValue(d->cellAt(i), d->origin(i)); }
 
@@ -544,8 +573,7 @@ QString Query::asString(FieldName f) const { return asString(d->field(f)); }
 long long Query::asInteger(FieldName f) const { return asInteger(d->field(f)); }
 double Query::asFloat(FieldName f) const
 {
-    const int i = d->field(f);
-    return detail::cellFloat(d->cellAt(i), d->origin(i));
+    return d->read(d->field(f), detail::cellFloat);
 }
 Importe Query::asImporte(FieldName f) const { return asImporte(d->field(f)); }
 QDate Query::asDate(FieldName f) const { return asDate(d->field(f)); }

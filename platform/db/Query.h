@@ -46,6 +46,11 @@ public:
     void addBind(const Value& v);                 // the next "?"
     void clearBindings();
 
+    // A value of a row that cannot be read as asked (asInteger, asImporte,
+    // asDate, asFloat) raises ErrorConversion naming the row by the result
+    // column `column`: `phrase` with "%1" for its value ("asiento número %1").
+    void nameRowsBy(FieldName column, const QString& phrase);
+
     void open();          // runs a statement that returns rows; positioned on the first
     int exec();           // runs a statement; rows changed
     void close();

@@ -1,13 +1,19 @@
 #include "platform/db/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/sys/Files.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace db::detail {
@@ -188,6 +194,76 @@ int commitHook(void* arg)
 {
     const auto* s = static_cast<const Session*>(arg);
     return s->txDepth > 0 && !s->committing ? 1 : 0;
+}
+
+// ---- who holds a lock --------------------------------------------------------
+//
+// The engine says a file is busy, not which one. Another program's locks on
+// the bytes the engine locks (0x40000000 .. +511) are listed in /proc/locks;
+// in-process holders are found by trying the lock on a connection of our own.
+
+constexpr qint64 kLockFirst = 0x40000000;
+constexpr qint64 kLockLast = kLockFirst + 1 + 1 + 510 - 1;
+
+// Which of the files another process holds a lock of the engine on; nothing
+// when /proc/locks cannot be read.
+std::optional<QSet<QString>> lockedByOthers(const QStringList& paths)
+{
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    struct Id { QString path; unsigned maj, min; quint64 ino; };
+    std::vector<Id> ids;
+    for (const QString& p : paths) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) == 0)
+            ids.push_back({p, major(st.st_dev), minor(st.st_dev), quint64(st.st_ino)});
+    }
+    const qint64 self = ::getpid();
+    QSet<QString> r;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> w = line.simplified().split(' ');
+        // "1: POSIX ADVISORY READ 1234 08:02:131 1073741826 1073742335"; "->" marks a waiter.
+        if (w.size() < 8 || w.value(1) == "->")
+            continue;
+        if (w[4].toLongLong() == self)
+            continue;
+        const QList<QByteArray> dev = w[5].split(':');
+        if (dev.size() != 3)
+            continue;
+        const qint64 start = w[6].toLongLong();
+        const qint64 end = w[7] == "EOF" ? std::numeric_limits<qint64>::max() : w[7].toLongLong();
+        if (end < kLockFirst || start > kLockLast)
+            continue;
+        for (const Id& id : ids)
+            if (dev[2].toULongLong() == id.ino && dev[0].toUInt(nullptr, 16) == id.maj
+                && dev[1].toUInt(nullptr, 16) == id.min)
+                r.insert(id.path);
+    }
+    return r;
+}
+
+// Whether a connection of our own cannot lock the file at once.
+bool busyForUs(const QString& path)
+{
+    sqlite3* h = nullptr;
+    bool busy = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        if (rc == SQLITE_OK)
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(h);
+    return busy;
+}
+
+// "A", "A y B", "A, B y C".
+QString enumera(const QStringList& l)
+{
+    if (l.size() <= 1)
+        return l.value(0);
+    return QStringList(l.mid(0, l.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ") + l.last();
 }
 
 class InternalScope {
@@ -649,6 +725,10 @@ sqlite3_stmt* Session::prepareUser(const QString& sql, QStringList* schemas)
 
 void Session::exec(const QByteArray& sql, const QString& label, const std::vector<Value>& binds)
 {
+    // A commit that fails may be rolled back by the engine at once: what it
+    // was writing is noted first, for the message.
+    if (committing && label.isEmpty())
+        committingTables_ = involved();
     sqlite3_stmt* st = prepare(sql, label);
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(st, int(i) + 1, binds[i]);
@@ -668,6 +748,60 @@ void Session::fail(const QString& label, const QString& context) const
     failCode(sqlite3_extended_errcode(db_), label, context);
 }
 
+QStringList Session::involved() const
+{
+    // An exclusive transaction is in write state on every file it locked;
+    // the ones really changed have their journal beside them.
+    QStringList changed, writing, all;
+    for (auto it = attached_.cbegin(); it != attached_.cend(); ++it) {
+        all << it.key();
+        if (db_ && sqlite3_txn_state(db_, it.key().toUtf8().constData()) == SQLITE_TXN_WRITE) {
+            writing << it.key();
+            if (QFileInfo::exists(it->path + QStringLiteral("-journal")))
+                changed << it.key();
+        }
+    }
+    QStringList& r = !changed.isEmpty() ? changed : !writing.isEmpty() ? writing : all;
+    r.sort();
+    return r;
+}
+
+QStringList Session::blocked(const QStringList& schemas) const
+{
+    if (schemas.size() <= 1)
+        return schemas;
+    QStringList paths;
+    for (const QString& s : schemas)
+        paths << attached_.value(s).path;
+    if (const auto others = lockedByOthers(paths)) {
+        QStringList r;
+        for (int i = 0; i < schemas.size(); ++i)
+            if (others->contains(paths[i]))
+                r << schemas[i];
+        if (!r.isEmpty())
+            return r;
+    }
+    // Holding no lock ourselves, a try tells who does (also in this process).
+    if (db_ && sqlite3_get_autocommit(db_)) {
+        QStringList r;
+        for (int i = 0; i < schemas.size(); ++i)
+            if (attached_.value(schemas[i]).exclusive == 0 && !paths[i].isEmpty() && busyForUs(paths[i]))
+                r << schemas[i];
+        if (!r.isEmpty())
+            return r;
+    }
+    return schemas;
+}
+
+QStringList Session::readOnly(const QStringList& schemas) const
+{
+    QStringList r;
+    for (const QString& s : schemas)
+        if (db_ && attached_.contains(s) && sqlite3_db_readonly(db_, s.toUtf8().constData()) == 1)
+            r << s;
+    return r;
+}
+
 void Session::failCode(int rc, const QString& label, const QString& context) const
 {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -678,6 +812,16 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
     QString t = label;
     if (t.isEmpty() && (code & 0xff) == SQLITE_CONSTRAINT)
         t = detail.section(':', 1).section('.', 0, 0).trimmed();   // "UNIQUE constraint failed: T.C"
+    // A statement of the layer's own (BEGIN, COMMIT) names no table: the
+    // tables it concerns are found out, so the message can name them.
+    const QStringList involvedTables = !label.isEmpty()                      ? QStringList{label}
+                                       : committing && !committingTables_.isEmpty() ? committingTables_
+                                                                                    : involved();
+    auto tablas = [](const QStringList& l, const QString& una, const QString& varias) {
+        return (l.size() == 1 ? una : varias).arg(enumera(l));
+    };
+    if (t.isEmpty() && !involvedTables.isEmpty())
+        t = enumera(involvedTables);
     if (t.isEmpty())
         t = QStringLiteral("de la consulta");
     if (code == SQLITE_CONSTRAINT_COMMITHOOK)
@@ -685,9 +829,12 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
                       label, detail);
     switch (code & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw LockedError(QStringLiteral("La tabla %1 está bloqueada por otro usuario.").arg(t), label,
-                          detail);
+    case SQLITE_LOCKED: {
+        const QStringList b = involvedTables.isEmpty() ? QStringList{t} : blocked(involvedTables);
+        throw LockedError(tablas(b, QStringLiteral("La tabla %1 está bloqueada por otro usuario."),
+                                 QStringLiteral("Las tablas %1 están bloqueadas por otro usuario.")),
+                          b.size() == 1 ? b.first() : label, detail);
+    }
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
             throw KeyViolationError(QStringLiteral("Clave duplicada en la tabla %1.").arg(t), label,
@@ -712,16 +859,41 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
         }
         break;
     case SQLITE_FULL:
-        throw IoError(QStringLiteral("No queda espacio en el disco para la tabla %1.").arg(t), label,
-                      detail);
+        throw IoError(involvedTables.size() > 1
+                          ? QStringLiteral("No queda espacio en el disco para las tablas %1.").arg(t)
+                          : QStringLiteral("No queda espacio en el disco para la tabla %1.").arg(t),
+                      label, detail);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         throw IoError(QStringLiteral("El fichero de la tabla %1 está dañado o no es una tabla.").arg(t),
                       label, detail);
+    case SQLITE_READONLY:
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
+    case SQLITE_PERM: {
+        // Say which: a table file we may not write, or a folder where the
+        // journal beside it cannot be made.
+        const QStringList ro = readOnly(involvedTables);
+        if (!ro.isEmpty()) {
+            QStringList ficheros;
+            for (const QString& s : ro)
+                ficheros << QDir::toNativeSeparators(attached_.value(s).path);
+            throw IoError(ro.size() == 1
+                              ? QStringLiteral("El fichero %1 de la tabla %2 es de solo lectura.")
+                                    .arg(ficheros.first(), ro.first())
+                              : QStringLiteral("Los ficheros %1 de las tablas %2 son de solo lectura.")
+                                    .arg(enumera(ficheros), enumera(ro)),
+                          label, detail);
+        }
+        if (code == SQLITE_READONLY_DIRECTORY || !Files::folderWritable(folder_))
+            throw IoError(QStringLiteral("La carpeta %1 es de solo lectura: no se puede escribir en %2.")
+                              .arg(QDir::toNativeSeparators(folder_),
+                                   tablas(involvedTables.isEmpty() ? QStringList{t} : involvedTables,
+                                          QStringLiteral("la tabla %1"), QStringLiteral("las tablas %1"))),
+                          label, detail);
+        throw IoError(QStringLiteral("Error de lectura o escritura en la tabla %1.").arg(t), label,
+                      detail);
+    }
     case SQLITE_PROTOCOL:
         throw IoError(QStringLiteral("Error de lectura o escritura en la tabla %1.").arg(t), label,
                       detail);

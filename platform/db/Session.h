@@ -133,6 +133,16 @@ public:
     QStringList* collect_ = nullptr; // schemas a user statement reads or writes
 
 private:
+    // For an error that names no table: the files the open transaction
+    // writes, else every attached one.
+    QStringList involved() const;
+    QStringList committingTables_;   // involved() as a commit began
+    // Of `schemas`, those another connection holds a lock on; all of them
+    // when that cannot be told.
+    QStringList blocked(const QStringList& schemas) const;
+    // Of `schemas`, those attached read-only (a file we may not write).
+    QStringList readOnly(const QStringList& schemas) const;
+
     struct Attached {
         QString path;
         QString table;
@@ -154,7 +164,6 @@ private:
 // Helpers shared by the layer.
 QByteArray quoteId(const QString& id);
 void bindValue(sqlite3_stmt* st, int index, const Value& v);
-int esCiCompareUtf8(const char* a, int na, const char* b, int nb);
 void registerCollation(sqlite3* db);
 FieldDef parseDeclType(const QString& decl);
 QString declType(const FieldDef& f);

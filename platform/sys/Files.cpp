@@ -8,6 +8,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Files {
 
@@ -79,6 +81,19 @@ bool exists(const QString& folder, const QString& name)
 {
     const QString p = resolve(folder, name);
     return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
+}
+
+bool folderWritable(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QByteArray p = QFile::encodeName(withSlash(folder) + QStringLiteral(".tm-escritura-%1").arg(::getpid()));
+    const int fd = ::open(p.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST;
+    ::close(fd);
+    ::unlink(p.constData());
+    return true;
 }
 
 bool copyFile(const QString& from, const QString& to, QString* error)

@@ -33,6 +33,10 @@ bool exists(const QString& folder, const QString& name);
 // names both files and the cause in Spanish.
 bool copyFile(const QString& from, const QString& to, QString* error = nullptr);
 
+// Whether a new file can be created in `folder`. It is tried, not read from
+// the permission bits, which tell nothing of a read-only disk or of root.
+bool folderWritable(const QString& folder);
+
 // Removes a file (or a link); false when it cannot. Never removes a folder.
 bool removeFile(const QString& path);
 

@@ -21,7 +21,7 @@ class QColor;
 class QVariant;
 class Importe;
 template <typename T> class QList;
-template <int N> class TextoFijo;
+template <int N, bool Corta> class TextoFijo;
 namespace db { class Value; }
 
 void PrintTo(const QString& v, std::ostream* os);
@@ -39,8 +39,8 @@ void PrintTo(const QVariant& v, std::ostream* os);
 void PrintTo(const Importe& v, std::ostream* os);
 namespace db { void PrintTo(const Value& v, std::ostream* os); }
 
-template <int N>
-void PrintTo(const TextoFijo<N>& v, std::ostream* os)
+template <int N, bool Corta>
+void PrintTo(const TextoFijo<N, Corta>& v, std::ostream* os)
 {
     PrintTo(v.texto(), os);
 }
@@ -60,7 +60,7 @@ template <> class FormatForComparison<const char*, QString> : public LiteralComo
 template <> class FormatForComparison<char*, QString> : public LiteralComoTexto<QString> {};
 template <> class FormatForComparison<const char*, QByteArray> : public LiteralComoTexto<QByteArray> {};
 template <> class FormatForComparison<char*, QByteArray> : public LiteralComoTexto<QByteArray> {};
-template <int N> class FormatForComparison<const char*, TextoFijo<N>> : public LiteralComoTexto<TextoFijo<N>> {};
-template <int N> class FormatForComparison<char*, TextoFijo<N>> : public LiteralComoTexto<TextoFijo<N>> {};
+template <int N, bool C> class FormatForComparison<const char*, TextoFijo<N, C>> : public LiteralComoTexto<TextoFijo<N, C>> {};
+template <int N, bool C> class FormatForComparison<char*, TextoFijo<N, C>> : public LiteralComoTexto<TextoFijo<N, C>> {};
 
 } // namespace testing::internal

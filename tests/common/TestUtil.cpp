@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDirIterator>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testutil {
 
@@ -48,6 +51,25 @@ QString makeProgramFolder(const TempFolder& where)
         QFile::copy(it.filePath(), prog + "BASES/" + it.fileName());
     }
     return prog;
+}
+
+WithoutPrivileges::WithoutPrivileges()
+{
+    if (::geteuid() == 0) {
+        ::setfsuid(65534);
+        dropped_ = true;
+    }
+}
+
+WithoutPrivileges::~WithoutPrivileges()
+{
+    if (dropped_)
+        ::setfsuid(0);
+}
+
+void setMode(const QString& path, unsigned mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
 }
 
 } // namespace testutil

@@ -30,4 +30,21 @@ QString builtProgramFolder();
 // folder: returns the program folder path (with "/"). Year folders are not made.
 QString makeProgramFolder(const TempFolder& where);
 
+// While alive, file access of this thread is checked as an ordinary user's
+// (setfsuid to "nobody" when the tests run as root; nothing otherwise), so a
+// folder or file without write permission really cannot be written. The
+// folders the test uses must let that user in (setMode).
+class WithoutPrivileges {
+public:
+    WithoutPrivileges();
+    ~WithoutPrivileges();
+    WithoutPrivileges(const WithoutPrivileges&) = delete;
+    WithoutPrivileges& operator=(const WithoutPrivileges&) = delete;
+private:
+    bool dropped_ = false;
+};
+
+// chmod of a file or folder (octal mode, e.g. 0555).
+void setMode(const QString& path, unsigned mode);
+
 } // namespace testutil

@@ -6,6 +6,7 @@
 #include "core/aLibros.h"
 #include "core/Esquema.h"
 #include "platform/values/Errores.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 
@@ -388,4 +389,116 @@ TEST(Posting, TrasUsarMuchasTablas)
             AnoPrueba::cuenta(db::tableBaseName(t));
     EXPECT_EQ(PasaALibros(Apunte("PCTEGRO", "G122100", "10")), 1);
     EXPECT_EQ(AnoPrueba::cifrasGastos("1", "221.00").value(1), "10");
+}
+
+// Every amount of the record is checked before anything is written: what is
+// an amount is stored in its canonical text, anything else is refused naming
+// the field and the value.
+TEST(Posting, ImportesDelApunte)
+{
+    struct Caso { const char* campo; const char* texto; const char* guardado; const char* mensaje; };
+    const Caso casos[] = {
+        {"IMPORTEA", "1.234,5", nullptr, "El valor \"1.234,5\" del campo IMPORTEA no es un importe."},
+        {"IMPORTEA", "abc", nullptr, "El valor \"abc\" del campo IMPORTEA no es un importe."},
+        {"IMPORTEA", "12,3456789", nullptr, "El importe \"12,3456789\" del campo IMPORTEA tiene más de cuatro decimales."},
+        {"IMPORTEA", "1,5e3", nullptr, "El valor \"1,5e3\" del campo IMPORTEA no es un importe."},
+        {"IMPORTEA", "1234567890123", nullptr, "El importe \"1234567890123\" del campo IMPORTEA no cabe en sus 12 caracteres."},
+        {"IMPORTEA", "-0", "0", nullptr},
+        {"IMPORTEA", " 12,30", "12,3", nullptr},
+        {"IMPORTEA", "1234.5", "1234,5", nullptr},
+        {"IMPORTEA", "", "0", nullptr},
+        {"IMPORTEA", "-7,25", "-7,25", nullptr},
+        {"TIPOIVA", "21,00", "21", nullptr},
+        {"IMPORTEIRPF", "x", nullptr, "El valor \"x\" del campo IMPORTEIRPF no es un importe."},
+        {"IMPORTE7", "1,00001", nullptr, "El importe \"1,00001\" del campo IMPORTE7 tiene más de cuatro decimales."},
+        {"IMPORTE9", "000000000012,5", "12,5", nullptr},
+        {"FECHAB", "31/02/2013", nullptr, "El valor \"31/02/2013\" del campo FECHAB no es una fecha."},
+    };
+    Posting p;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " '" + c.texto + "'");
+        AnoPrueba::sql("DELETE FROM ASIENTOS");
+        RegistroApunte a = Apunte();
+        ASSERT_TRUE(PonCampoApunte(a, c.campo, c.texto));
+        if (c.guardado) {
+            EXPECT_EQ(PasaALibros(a), 1);
+            EXPECT_EQ(AnoPrueba::asiento(1, c.campo), c.guardado);
+            continue;
+        }
+        try {
+            PasaALibros(a);
+            ADD_FAILURE() << "written";
+        } catch (const ErrorConversion& e) {
+            EXPECT_EQ(e.mensaje(), QString::fromUtf8(c.mensaje));
+        }
+        EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 0);
+    }
+    // A predefined entry is held to the same rule.
+    RegistroApunte a = Apunte();
+    a.IMPORTEB = "abc";
+    EXPECT_THROW(GrabaPredefinido(a), ErrorConversion);
+    EXPECT_EQ(AnoPrueba::cuenta("PREDEF"), 0);
+}
+
+// REGISTRO 0 or less always appends, with last + 1 and at least 1, even
+// where a row of that number exists (an import, another program).
+TEST(Posting, RegistroCeroOMenosSiempreAnade)
+{
+    Posting p;
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", -3}, {"OPERACION", "PCTEGRO"}, {"DESCRIPCION", "menos tres"}});
+    RegistroApunte a = Apunte();
+    a.REGISTRO = -3;
+    EXPECT_EQ(PasaALibros(a), 1);
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 0}, {"OPERACION", "PCTEGRO"}, {"DESCRIPCION", "cero"}});
+    a.REGISTRO = 0;
+    EXPECT_EQ(PasaALibros(a), 2);
+    a.REGISTRO = -1;
+    EXPECT_EQ(PasaALibros(a), 3);
+    EXPECT_EQ(AnoPrueba::asiento(0, "DESCRIPCION"), "cero");
+    EXPECT_EQ(AnoPrueba::asiento(-3, "DESCRIPCION"), "menos tres");
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 5);
+}
+
+// A line of the binding group whose figures are not amounts: the check names
+// it in a warning, raises nothing, and the posting before it stands.
+TEST(Posting, VinculacionConLineaMalFormada)
+{
+    Posting p;
+    AnoPrueba::gasto("1", "221.00", {}, "100");
+    AnoPrueba::gasto("1", "221.05", {}, "1.000,00");
+    Vinculacion = "4";
+    const int r = PasaALibros(Apunte("PCTEGRO", "G122100", "500"));
+    EXPECT_EQ(r, 1);
+    p.ui.vistos.clear();
+    EXPECT_NO_THROW(CompruebaVinculacion("G122100"));
+    EXPECT_EQ(p.ui.textosVistos(),
+              QStringList{"La partida 1.221.05 tiene en PREVISION el valor \"1.000,00\", que no es un importe: "
+                          "no se puede comprobar el nivel de vinculación."});
+    EXPECT_EQ(AnoPrueba::asiento(1, "IMPORTEA"), "500");
+}
+
+// A figure of the journal that is not an amount (written by another program)
+// stops the recomputation naming the entry it is in.
+TEST(Posting, ErrorDelDiarioNombraElAsiento)
+{
+    Posting p;
+    AnoPrueba::gasto("1", "221.00");
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 7}, {"OPERACION", "PCTEGRO"}, {"PARTIDA", "G122100"},
+                                 {"IMPORTEA", "doce"}});
+    Vinculacion = "4";
+    const QString esperado = QStringLiteral("asiento número 7");
+    try {
+        PasaALibros(Apunte("PCTEGRO", "G122100", "5"));
+        ADD_FAILURE() << "posted";
+    } catch (const ErrorConversion& e) {
+        EXPECT_TRUE(e.mensaje().contains(esperado)) << e.mensaje().toStdString();
+        EXPECT_TRUE(e.mensaje().contains("IMPORTEA")) << e.mensaje().toStdString();
+    }
+    try {
+        TotalesPartidaGastos("G122100", false);
+        ADD_FAILURE() << "computed";
+    } catch (const ErrorConversion& e) {
+        EXPECT_TRUE(e.mensaje().contains(esperado)) << e.mensaje().toStdString();
+    }
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 1);
 }

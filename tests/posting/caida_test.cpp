@@ -78,6 +78,9 @@ TEST(Caida, MatadoMientrasGraba)
                 QString esperado = valor.texto();
                 if (QLatin1String(campo) == QLatin1String("FECHAB"))
                     esperado.clear();
+                // Amounts are stored in their canonical text.
+                if constexpr (std::is_same_v<std::decay_t<decltype(valor)>, TextoImporte>)
+                    esperado = Importe::desdeTexto(esperado).aTexto();
                 EXPECT_EQ(q.asString(campo), esperado) << campo << " " << n;
             });
         }

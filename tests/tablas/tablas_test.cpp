@@ -94,6 +94,105 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
     EXPECT_EQ(Huella(RutaDatos), antes);
 }
 
+// A folder of a year in use that lost tables gets them from BASES and is
+// told which start empty; a new year (nothing, or only the budget copied
+// from the year before) is not.
+TEST(CompruebaTablas, AvisaDeLasTablasCreadasVacias)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000001"}, {"NOMBRE", "Uno"}});
+    db::closeAll();
+    QFile::remove(RutaDatos + "ASIENTOS.DB");
+    CompruebaTablas();
+    EXPECT_EQ(ui.textosVistos(), QStringList{"En la carpeta del ejercicio 2013 faltaba la tabla ASIENTOS.DB: "
+                                             "se ha creado vacía a partir de BASES."});
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 0);
+
+    ui.vistos.clear();
+    db::closeAll();
+    QFile::remove(RutaDatos + "ASIENTOS.DB");
+    QFile::remove(RutaDatos + "DEUDA.DB");
+    CompruebaTablas();
+    EXPECT_EQ(ui.textosVistos(), QStringList{"En la carpeta del ejercicio 2013 faltaban las tablas ASIENTOS.DB "
+                                             "y DEUDA.DB: se han creado vacías a partir de BASES."});
+
+    // A new year with the budget of the year before: nothing to tell.
+    ui.vistos.clear();
+    db::closeAll();
+    for (const QString& t : TablasEjercicio())
+        if (!t.startsWith("PRESUPUESTO"))
+            QFile::remove(RutaDatos + t);
+    CompruebaTablas();
+    EXPECT_TRUE(ui.vistos.isEmpty());
+    EXPECT_TRUE(db::tableExists(RutaDatos, "ASIENTOS.DB"));
+}
+
+// A template that cannot be copied stops the check at once, naming the
+// file and the cause; nothing is left half-made.
+TEST(CompruebaTablas, CopiaFallidaDiceFicheroYCausa)
+{
+    AnoPrueba ano(false);
+    UiGuionada ui;
+    testutil::setMode(ano.carpeta(QString()), 0755);
+    testutil::setMode(RutaDatos, 0555);
+    QString mensaje;
+    {
+        testutil::WithoutPrivileges usuario;
+        try {
+            CompruebaTablas();
+        } catch (const Error& e) {
+            mensaje = e.mensaje();
+        }
+        db::closeAll();
+    }
+    testutil::setMode(RutaDatos, 0755);
+    const QStringList lineas = mensaje.split('\n');
+    EXPECT_EQ(lineas.size(), TablasEjercicio().size());
+    EXPECT_EQ(lineas.value(0), QStringLiteral("No se puede copiar el fichero %1PRESUPUESTOI.DB en "
+                                              "%2PRESUPUESTOI.DB: no hay permiso de escritura")
+                                   .arg(RutaBases, RutaDatos));
+    EXPECT_TRUE(QDir(RutaDatos).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Indexes on code columns need no ES_CI: an older year has them rebuilt by
+// the check, and the stock sqlite3 tool then reads those tables unaided.
+TEST(CompruebaTablas, IndicesDeCodigosSinColacion)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    for (const char* t : {"PRESUPUESTOG.DB", "PRESUPUESTOI.DB"}) {
+        db::TableSchema antigua = EsquemaTabla(t);
+        for (db::IndexDef& i : antigua.indexes)
+            i.caseInsensitive = true;
+        db::declareIndexes(RutaDatos, antigua);
+    }
+    AnoPrueba::gasto("1", "221.00");
+    db::closeAll();
+    CompruebaTablas();
+    db::closeAll();
+    for (const char* f : {"PRESUPUESTOG", "PRESUPUESTOI"}) {
+        SCOPED_TRACE(f);
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((RutaDatos + f + ".DB").toUtf8().constData(), &c, SQLITE_OPEN_READWRITE,
+                                  nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(c, "SELECT count(*) FROM sqlite_master m, pragma_index_xinfo(m.name) x "
+                                        "WHERE m.type = 'index' AND x.coll = 'ES_CI'", -1, &s, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+        sqlite3_finalize(s);
+        // An insert from outside, with no collation registered.
+        const QByteArray insert = QByteArray("INSERT INTO ") + f +
+            " (GRUPO, CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO) VALUES ('', '9', '99', '999', '999.99')";
+        EXPECT_EQ(sqlite3_exec(c, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    }
+    EXPECT_EQ(AnoPrueba::cuenta("PRESUPUESTOG"), 2);
+}
+
 TEST(CompruebaTablas, AsientosSinAfectado)
 {
     AnoPrueba ano(false);
@@ -104,7 +203,9 @@ TEST(CompruebaTablas, AsientosSinAfectado)
     CompruebaTablas();
     EXPECT_TRUE(ExisteCampo(RutaDatos, "ASIENTOS.DB", "afectado"));
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE AFECTADO = ''"), "2");
-    EXPECT_TRUE(ui.vistos.isEmpty());
+    // No upgrade error; only the notice of the other tables, made empty.
+    ASSERT_EQ(ui.vistos.size(), 1);
+    EXPECT_TRUE(ui.vistos[0].texto.startsWith("En la carpeta del ejercicio 2013 faltaban las tablas PRESUPUESTOI.DB, "));
     AnoPrueba::sql("UPDATE ASIENTOS SET AFECTADO = 'P1' WHERE REGISTRO = 1");
     CompruebaTablas();
     EXPECT_EQ(AnoPrueba::asiento(1, "AFECTADO"), "P1");
@@ -279,9 +380,39 @@ TEST(Mantenimiento, RenumeraAsientos)
     EXPECT_EQ(AnoPrueba::asiento(3, "DESCRIPCION"), "5");
     EXPECT_EQ(AnoPrueba::asiento(1, "CERRADO"), "1");
     EXPECT_EQ(AnoPrueba::asiento(3, "CERRADO"), "1");
-    EXPECT_EQ(AnoPrueba::asiento(2, "CERRADO"), "77");   // cites no entry: kept
+    EXPECT_EQ(AnoPrueba::asiento(2, "CERRADO"), "");   // cited no entry: emptied
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 3);
     EXPECT_FALSE(db::tableExists(RutaDatos, "ASIENTOSREN.DB"));
+}
+
+// A link to a number no entry has would cite whichever entry takes that
+// number: it is emptied instead, and the renumbering says how many it found,
+// also when no entry moves.
+TEST(Mantenimiento, RenumeracionVaciaLosEnlacesHuerfanos)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    Asiento(10, QDate(2013, 1, 10), "PCDOGAP", "10");
+    Asiento(20, QDate(2013, 2, 1), "PCDOGPO", "10");
+    Asiento(30, QDate(2013, 3, 1), "PCDOGPO", "2");    // no entry 2 until now
+    Asiento(40, QDate(2013, 4, 1), "PCDOGPO", " 3");   // nor 3
+    Asiento(50, QDate(2013, 5, 1), "PCTEGRO", "");
+    EXPECT_EQ(RenumeraAsientos(), 2);
+    EXPECT_EQ(AnoPrueba::asiento(1, "CERRADO"), "1");
+    EXPECT_EQ(AnoPrueba::asiento(2, "CERRADO"), "1");
+    EXPECT_EQ(AnoPrueba::asiento(3, "CERRADO"), "");
+    EXPECT_EQ(AnoPrueba::asiento(4, "CERRADO"), "");
+    EXPECT_EQ(ui.textosVistos(), QStringList{"2 asientos citaban en CERRADO asientos que no existen: "
+                                             "se han vaciado esos enlaces."});
+    ui.vistos.clear();
+    AnoPrueba::sql("UPDATE ASIENTOS SET CERRADO = '9' WHERE REGISTRO = 5");
+    EXPECT_EQ(RenumeraAsientos(), 1);
+    EXPECT_EQ(AnoPrueba::asiento(5, "CERRADO"), "");
+    EXPECT_EQ(ui.textosVistos(), QStringList{"Un asiento citaba en CERRADO un asiento que no existe: "
+                                             "se ha vaciado ese enlace."});
+    ui.vistos.clear();
+    EXPECT_EQ(RenumeraAsientos(), 0);
+    EXPECT_TRUE(ui.vistos.isEmpty());
 }
 
 // A failure in the middle leaves the journal as it was; entries without a

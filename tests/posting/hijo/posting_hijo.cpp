@@ -1,9 +1,12 @@
 // Helper of the crash test: posts entries into a year folder, one after the
-// other, printing each number written, until it is killed.
-//   posting_hijo <program folder> <year>
+// other, printing each number written, until it is killed (or fails, as on a
+// full disk: the error goes to the error stream). With "comprueba" it runs
+// the table check of the year instead.
+//   posting_hijo <program folder> <year> [comprueba]
 #include "ApunteDePrueba.h"
 #include "core/Globales.h"
 #include "core/ServiciosConsola.h"
+#include "core/TblUtils.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
@@ -20,6 +23,10 @@ int main(int argc, char** argv)
     PonEjercicio(QString::fromLocal8Bit(argv[2]));
     Vinculacion = QStringLiteral("4");
     try {
+        if (argc > 3 && QByteArray(argv[3]) == "comprueba") {
+            CompruebaTablas();
+            return 0;
+        }
         db::Query q(RutaDatos, QStringLiteral("SELECT MAX(REGISTRO) FROM ASIENTOS"));
         q.open();
         int n = q.isNull(0) ? 1 : int(q.asInteger(0)) + 1;

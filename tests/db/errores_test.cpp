@@ -1,0 +1,231 @@
+// What the layer says when another program holds a table, when a table or
+// its folder cannot be written, and the ES_CI collation as the loadable
+// extension the stock sqlite3 tool uses.
+#include "DbFixture.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <sqlite3.h>
+
+using namespace dbtest;
+
+namespace {
+
+void twoTables(const QString& dir)
+{
+    db::createTable(dir, journal());
+    db::createTable(dir, named());
+    db::Table a(dir, "ASIENTOS.DB");
+    addEntry(a, 1, "01/02/2012");
+    db::Query(dir, "INSERT INTO TERCEROS (CODIGO, NOMBRE) VALUES ('0000000001', 'PRIMERO')").exec();
+}
+
+// Another connection holding a lock on one table file.
+class Holder {
+public:
+    Holder(const QString& path, const char* how)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        if (QByteArray(how) == "reader") {
+            // A reading statement keeps its shared lock.
+            sqlite3_prepare_v2(db_, "SELECT * FROM sqlite_master", -1, &st_, nullptr);
+            sqlite3_step(st_);
+        } else {
+            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);   // reserved
+        }
+    }
+    ~Holder()
+    {
+        sqlite3_finalize(st_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// Waits (10 s at most) until some other connection holds a lock on the file.
+bool lockedSoon(const QString& path)
+{
+    for (int i = 0; i < 200; ++i) {
+        sqlite3* c = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &c, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_exec(c, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(c);
+        if (rc == SQLITE_BUSY)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QString lockMessage(const QString& dir)
+{
+    try {
+        db::Transaction tx(dir, db::Transaction::Exclusive);
+        db::Query(dir, "UPDATE TERCEROS SET NOMBRE = 'OTRO'").exec();
+        db::Query(dir, "UPDATE ASIENTOS SET IMPORTEA = '1'").exec();
+        tx.commit();
+    } catch (const db::LockedError& e) {
+        return e.mensaje();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+// An exclusive transaction over two tables, one of them held by another
+// connection: the message names the one held.
+TEST_F(DbTest, ALockNamesTheTableHeld)
+{
+    twoTables(dir());
+    struct Case { const char* how; const char* table; };
+    for (const Case& c : {Case{"reader", "ASIENTOS"}, Case{"writer", "ASIENTOS"},
+                          Case{"reader", "TERCEROS"}, Case{"writer", "TERCEROS"}}) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.table);
+        // Both files attached before the transaction begins, as a posting has them.
+        scalar(dir(), "SELECT count(*) FROM ASIENTOS");
+        scalar(dir(), "SELECT count(*) FROM TERCEROS");
+        Holder h(dir() + c.table + ".DB", c.how);
+        EXPECT_EQ(lockMessage(dir()),
+                  QStringLiteral("La tabla %1 está bloqueada por otro usuario.").arg(c.table));
+    }
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "PRIMERO");
+}
+
+// A commit held up by another program's reader: of the two files written,
+// the message names the one that program reads.
+TEST_F(DbTest, ACommitHeldUpByAnotherProgramNamesItsTable)
+{
+    const QString tool = QStandardPaths::findExecutable("sqlite3");
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlite3 tool not installed";
+    twoTables(dir());
+    QProcess other;
+    other.start(tool, {dir() + "ASIENTOS.DB"});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("BEGIN;\nSELECT count(*) FROM ASIENTOS;\n");
+    other.waitForBytesWritten(10000);
+    ASSERT_TRUE(lockedSoon(dir() + "ASIENTOS.DB"));
+    QString message;
+    {
+        db::Transaction tx(dir());
+        db::Query(dir(), "UPDATE TERCEROS SET NOMBRE = 'OTRO'").exec();
+        db::Query(dir(), "UPDATE ASIENTOS SET IMPORTEA = '1'").exec();
+        try {
+            tx.commit();
+        } catch (const db::LockedError& e) {
+            message = e.mensaje();
+        }
+    }
+    other.closeWriteChannel();
+    other.waitForFinished(10000);
+    EXPECT_EQ(message, "La tabla ASIENTOS está bloqueada por otro usuario.");
+    EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "PRIMERO");
+}
+
+// A table file or folder that may not be written says so, naming it; nothing
+// is changed.
+TEST_F(DbTest, AReadOnlyFileOrFolderSaysSo)
+{
+    struct Case { const char* what; unsigned folderMode; unsigned fileMode; const char* expected; };
+    const Case cases[] = {
+        {"file", 0777, 0444, "El fichero %1ASIENTOS.DB de la tabla ASIENTOS es de solo lectura."},
+        {"folder", 0555, 0666, "La carpeta %1 es de solo lectura: no se puede escribir en la tabla ASIENTOS."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::TempFolder t;
+        const QString d = t.path() + "datos/";
+        QDir().mkpath(d);
+        db::createTable(d, journal());
+        {
+            db::Table a(d, "ASIENTOS.DB");
+            addEntry(a, 1, "01/02/2012");
+        }
+        db::closeAll();
+        testutil::setMode(t.path(), 0755);
+        testutil::setMode(d + "ASIENTOS.DB", c.fileMode);
+        testutil::setMode(d + ".tesmar-sesion", 0666);
+        testutil::setMode(d, c.folderMode);
+        QString message;
+        {
+            testutil::WithoutPrivileges user;
+            try {
+                db::Query(d, "UPDATE ASIENTOS SET IMPORTEA = '2'").exec();
+            } catch (const db::IoError& e) {
+                message = e.mensaje();
+            }
+            db::closeAll();
+        }
+        testutil::setMode(d, 0755);
+        EXPECT_EQ(message, QString::fromUtf8(c.expected).arg(d));
+        EXPECT_EQ(scalar(d, "SELECT IMPORTEA FROM ASIENTOS"), "10");
+        db::closeAll();
+    }
+}
+
+// The extension of the program folder gives an outside connection the same
+// order: it reads the index the layer wrote and its inserts keep it sound.
+TEST_F(DbTest, TheCollationExtensionLetsOutsideToolsUseTheTables)
+{
+    db::createTable(dir(), named());
+    const QStringList names{"Ñandú", "nube", "ÁLAMO", "zorro", "avena", "Oca"};
+    {
+        db::Table t(dir(), "TERCEROS.DB");
+        for (int i = 0; i < names.size(); ++i) {
+            t.append();
+            t.setString("CODIGO", QString::number(i));
+            t.setString("NOMBRE", names[i]);
+            t.post();
+        }
+    }
+    db::closeAll();
+    const QString extension = testutil::builtProgramFolder() + "es_ci";
+
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir() + "TERCEROS.DB").toUtf8().constData(), &c, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    auto run = [&](const char* sql) {
+        char* err = nullptr;
+        QStringList rows;
+        const int rc = sqlite3_exec(c, sql, [](void* out, int, char** v, char**) {
+            static_cast<QStringList*>(out)->append(QString::fromUtf8(v[0] ? v[0] : ""));
+            return 0;
+        }, &rows, &err);
+        if (rc != SQLITE_OK)
+            rows = QStringList{"error: " + QString::fromUtf8(err ? err : "")};
+        sqlite3_free(err);
+        return rows;
+    };
+    // Without the extension an index on names can be neither read nor kept.
+    EXPECT_EQ(run("INSERT INTO TERCEROS (CODIGO, NOMBRE) VALUES ('8', 'x')"),
+              QStringList{"error: no such collation sequence: ES_CI"});
+    sqlite3_enable_load_extension(c, 1);
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_load_extension(c, extension.toUtf8().constData(), nullptr, &err), SQLITE_OK)
+        << (err ? err : "");
+    EXPECT_EQ(run("SELECT count(*) FROM TERCEROS"), QStringList{"6"});
+    EXPECT_TRUE(run("INSERT INTO TERCEROS (CODIGO, NOMBRE) VALUES ('9', 'Ñu')").isEmpty());
+    EXPECT_EQ(run("PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(run("SELECT NOMBRE FROM TERCEROS ORDER BY NOMBRE COLLATE ES_CI"),
+              (QStringList{"ÁLAMO", "avena", "nube", "Ñandú", "Ñu", "Oca", "zorro"}));
+    sqlite3_close(c);
+
+    // The program reads what the outside connection wrote, in its own order.
+    db::Table t(dir(), "TERCEROS.DB", "_NOMBRE");
+    EXPECT_EQ(walk(t, "NOMBRE"), (QStringList{"ÁLAMO", "avena", "nube", "Ñandú", "Ñu", "Oca", "zorro"}));
+
+    // The stock tool, as the README shows it.
+    const QString tool = QStandardPaths::findExecutable("sqlite3");
+    if (tool.isEmpty())
+        GTEST_SKIP() << "sqlite3 tool not installed";
+    QProcess p;
+    p.start(tool, {"-cmd", ".load " + extension, dir() + "TERCEROS.DB", "select count(*) from TERCEROS"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "7");
+}
