@@ -329,6 +329,7 @@ void Session::open()
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     registerCollation(db_);
+    registerFunctions(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
     sqlite3_commit_hook(db_, commitHook, this);
     if (writable)
@@ -740,6 +741,15 @@ int Session::rollbackAll(const QByteArray& sql)
         c->beforeRollback();
     InternalScope scope(*this);
     return sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+// ---- locks -----------------------------------------------------------------
+
+void Session::lockForWrite(const QString& schema, const QString& label)
+{
+    // A write that changes nothing still begins the file's write transaction
+    // (its reserved lock), and begins it on that file alone.
+    exec("DELETE FROM " + quoteId(schema) + "." + quoteId(tableOf(schema)) + " WHERE 0", label);
 }
 
 // ---- exclusive opens -------------------------------------------------------

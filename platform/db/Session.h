@@ -124,6 +124,11 @@ public:
     bool committing = false;
     int rollbackAll(const QByteArray& sql);   // the engine's result code
 
+    // Takes the write lock of one attached file inside the open transaction,
+    // and only of that file: the commit then involves the files written and
+    // no other (one file: no super-journal).
+    void lockForWrite(const QString& schema, const QString& label);
+
     // Exclusive locks held for Tables opened exclusively.
     void lockExclusive(const QString& schema, const QString& label);
     void unlockExclusive(const QString& schema);
@@ -156,6 +161,8 @@ QByteArray quoteId(const QString& id);
 void bindValue(sqlite3_stmt* st, int index, const Value& v);
 int esCiCompareUtf8(const char* a, int na, const char* b, int nb);
 void registerCollation(sqlite3* db);
+// DIEZMILESIMAS (Functions.cpp); the SQLite result code.
+int registerFunctions(sqlite3* db);
 FieldDef parseDeclType(const QString& decl);
 QString declType(const FieldDef& f);
 QString labelOf(const QString& fileName);   // "ASIENTOS" for messages
