@@ -297,20 +297,21 @@ QString SqlAportaciones(bool ConLimite, bool UnLado)
 
 bool EstructuraCorrecta(const QString& Carpeta)
 {
-    const QStringList esperadas = Construye();
-    db::Query q(Carpeta, QStringLiteral("SELECT name, sql FROM ASIENTOS.sqlite_master WHERE "
-                                        "(type = 'table' AND name = ?) OR (type = 'trigger' AND name IN (?, ?, ?))"));
-    q.addBind(kTabla);
-    q.addBind(kAlta);
-    q.addBind(kBaja);
-    q.addBind(kCambio);
-    int halladas = 0;
-    for (q.open(); !q.eof(); q.next()) {
-        if (!esperadas.contains(q.asString(1)))
-            return false;
-        ++halladas;
+    // The engine compares the stored statements: nothing long is read out.
+    static const QStringList esperadas = Construye();
+    static const QStringList nombres{kTabla, kAlta, kBaja, kCambio};
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ASIENTOS.sqlite_master WHERE ");
+    for (int i = 0; i < nombres.size(); ++i)
+        sql += QStringLiteral("%1(type = '%2' AND name = ? AND sql = ?)")
+                   .arg(i ? QStringLiteral(" OR ") : QString(),
+                        i ? QStringLiteral("trigger") : QStringLiteral("table"));
+    db::Query q(Carpeta, sql);
+    for (int i = 0; i < nombres.size(); ++i) {
+        q.addBind(nombres[i]);
+        q.addBind(esperadas[i]);
     }
-    return halladas == esperadas.size();
+    q.open();
+    return q.asInteger(0) == nombres.size();
 }
 
 void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca)
@@ -368,27 +369,6 @@ bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca)
         return false;
     Instala(Carpeta, Refresca);
     return true;
-}
-
-void LeeSumas(const QString& Carpeta, const QString& Lado,
-              const std::function<void(const QString&, const Sumas&)>& Cada)
-{
-    db::Query q(Carpeta, QStringLiteral("SELECT CLAVE, ") + ListaCifras() +
-                             QStringLiteral(" FROM ASIENTOS.") + kTabla + QStringLiteral(" WHERE LADO = ?"));
-    q.addBind(Lado);
-    for (q.open(); !q.eof(); q.next()) {
-        Sumas s;
-        Importe* cifras[6] = {&s.Modificado, &s.Reconocido, &s.Ejecutado,
-                              &s.Comprometido, &s.Recodev, &s.Devuelto};
-        for (int i = 0; i < 6; ++i) {
-            // A sum that left the 64 bits is stored as a real: unknown too.
-            if (q.isNull(1 + i) || q.value(1 + i).kind() != db::Value::Kind::Integer)
-                s.conocidas = false;
-            else
-                *cifras[i] = Importe::desdeBruto(q.asInteger(1 + i));
-        }
-        Cada(q.asString(0), s);
-    }
 }
 
 void SumaDiario(const QString& Carpeta, const QString& Lado, bool ConLimite, const QDate& Limite,

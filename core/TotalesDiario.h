@@ -48,11 +48,7 @@ void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca =
 // True when it rebuilt.
 bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca = {});
 
-// The stored sums of one side ("G" or "I"), for each key.
-void LeeSumas(const QString& Carpeta, const QString& Lado,
-              const std::function<void(const QString& clave, const Sumas&)>& Cada);
-
-// The same sums straight from the journal, in one scan; with ConLimite only
+// The sums of one side ("G" or "I") straight from the journal, in one scan; with ConLimite only
 // over the rows dated up to Limite (a row without a date does not count; an
 // invalid Limite lets no row through).
 void SumaDiario(const QString& Carpeta, const QString& Lado, bool ConLimite, const QDate& Limite,

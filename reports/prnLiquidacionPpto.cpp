@@ -219,6 +219,9 @@ void Asigna(const CifrasPartida& c, Importe& m, Importe& r, Importe& e, Importe&
 // whose totals are unknown (an amount that could not be read exactly) is
 // computed line by line, which names the amount when it is wrong.
 
+const char* const kColumnasCifras[6] = {"MODIFICADO", "RECONOCIDO", "EJECUTADO",
+                                        "COMPROMETIDO", "RECODEV", "DEVUELTO"};
+
 // One budget row as read: its key columns, its line slot and stored texts.
 struct FilaPresupuesto {
     std::array<QString, 5> clave;   // primary key values, in key order
@@ -282,10 +285,134 @@ void Toma(Lineas& l, const QString& clave, const TotalesDiario::Sumas& s)
     l.conocidas[size_t(i)] = s.conocidas;
 }
 
-bool TodasConocidas(const Lineas& l)
+// The key of a budget row as the engine builds it, the same text
+// ClavePartidaGastos / ClavePartidaIngresos give.
+QString SqlClave(bool gastos)
 {
-    return std::all_of(l.conocidas.begin(), l.conocidas.end(), [](bool b) { return b; });
+    return gastos ? QStringLiteral("'G' || coalesce(p.GRUPO, '') || coalesce(p.CONCEPTO, '') || "
+                                   "coalesce(substr(p.SUBCONCEPTO, 5, 2), '')")
+                  : QStringLiteral("'I ' || coalesce(p.CONCEPTO, '') || "
+                                   "coalesce(substr(p.SUBCONCEPTO, 5, 2), '')");
 }
+
+// A total as the line takes it: 0 when the journal names the line nowhere,
+// NULL when it is unknown.
+QString SqlSuma(const char* cifra)
+{
+    return QStringLiteral("CASE WHEN t.CLAVE IS NULL THEN 0 ELSE t.%1 END").arg(QLatin1String(cifra));
+}
+
+// The budget rows whose stored figures are not the amount texts of their
+// totals (or whose totals are unknown), with those totals: after a posting
+// only the few lines it moved, found by the engine without reading the
+// others out.
+QString SqlDiferencias(bool gastos)
+{
+    const QString tabla = gastos ? QStringLiteral("PRESUPUESTOG") : QStringLiteral("PRESUPUESTOI");
+    const QString clave = gastos ? QStringLiteral("p.GRUPO, p.CAPITULO, p.ARTICULO, p.CONCEPTO, p.SUBCONCEPTO")
+                                 : QStringLiteral("p.CAPITULO, p.ARTICULO, p.CONCEPTO, p.SUBCONCEPTO, p.GRUPO");
+    QStringList esperadas;
+    for (const char* c : kColumnasCifras)
+        esperadas << QStringLiteral("IMPORTE_TEXTO(") + SqlSuma(c) + QLatin1Char(')');
+    if (!gastos) {
+        // COMPROMETIDO of an income line: MODIFICADO - RECONOCIDO rounded to
+        // cents, halves away from zero.
+        const QString v = QStringLiteral("(") + SqlSuma("MODIFICADO") + QStringLiteral(" - ") +
+                          SqlSuma("RECONOCIDO") + QLatin1Char(')');
+        esperadas[3] = QStringLiteral("IMPORTE_TEXTO(CASE WHEN %1 >= 0 THEN (%1 + 50) / 100 * 100 "
+                                      "ELSE -((50 - %1) / 100 * 100) END)").arg(v);
+    }
+    QStringList difieren;
+    for (int i = 0; i < 6; ++i)
+        difieren << QStringLiteral("p.%1 IS NOT %2").arg(QLatin1String(kColumnasCifras[i]), esperadas[i]);
+    QStringList sumas;
+    for (const char* c : kColumnasCifras)
+        sumas << SqlSuma(c);
+    return QStringLiteral("SELECT ") + clave +
+           QStringLiteral(", p.MODIFICADO, p.RECONOCIDO, p.EJECUTADO, p.COMPROMETIDO, p.RECODEV, p.DEVUELTO, ") +
+           sumas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
+           QStringLiteral(" AS p LEFT JOIN ASIENTOS.TOTALESPARTIDA AS t ON t.LADO = '") +
+           (gastos ? QLatin1Char('G') : QLatin1Char('I')) + QStringLiteral("' AND t.CLAVE = ") +
+           SqlClave(gastos) + QStringLiteral(" WHERE ") + difieren.join(QStringLiteral(" OR "));
+}
+
+struct Diferencia {
+    FilaPresupuesto fila;
+    QString clave;
+    CifrasPartida cifras;
+    bool conocidas = true;
+};
+
+std::vector<Diferencia> LeeDiferencias(bool gastos)
+{
+    std::vector<Diferencia> r;
+    db::Query q(RutaDatos, SqlDiferencias(gastos));
+    for (q.open(); !q.eof(); q.next()) {
+        Diferencia d;
+        for (int i = 0; i < 5; ++i)
+            d.fila.clave[i] = q.asString(i);
+        for (int i = 0; i < 6; ++i)
+            d.fila.textos[i] = q.asString(5 + i);
+        d.clave = gastos ? ClavePartidaGastos(d.fila.clave[0], d.fila.clave[3], d.fila.clave[4])
+                         : ClavePartidaIngresos(d.fila.clave[2], d.fila.clave[3]);
+        Importe* cifras[6] = {&d.cifras.Modificado, &d.cifras.Reconocido, &d.cifras.Ejecutado,
+                              &d.cifras.Comprometido, &d.cifras.Recodev, &d.cifras.Devuelto};
+        for (int i = 0; i < 6; ++i) {
+            // A sum that left the 64 bits is stored as a real: unknown too.
+            if (q.isNull(11 + i) || q.value(11 + i).kind() != db::Value::Kind::Integer)
+                d.conocidas = false;
+            else
+                *cifras[i] = Importe::desdeBruto(q.asInteger(11 + i));
+        }
+        r.push_back(std::move(d));
+    }
+    return r;
+}
+
+bool HayDesconocidas(const std::vector<Diferencia>& d)
+{
+    return std::any_of(d.begin(), d.end(), [](const Diferencia& x) { return !x.conocidas; });
+}
+
+// Writes the six figures of a row when its stored texts differ.
+class Escritor {
+public:
+    explicit Escritor(bool gastos)
+        : u_(RutaDatos,
+             gastos ? QStringLiteral("UPDATE PRESUPUESTOG SET MODIFICADO = ?, RECONOCIDO = ?, "
+                                     "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
+                                     "WHERE GRUPO = ? AND CAPITULO = ? AND ARTICULO = ? AND "
+                                     "CONCEPTO = ? AND SUBCONCEPTO = ?")
+                    : QStringLiteral("UPDATE PRESUPUESTOI SET MODIFICADO = ?, RECONOCIDO = ?, "
+                                     "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
+                                     "WHERE CAPITULO = ? AND ARTICULO = ? AND CONCEPTO = ? AND "
+                                     "SUBCONCEPTO = ?")),
+          columnasClave_(gastos ? 5 : 4)
+    {}
+    void escribe(const FilaPresupuesto& f, CifrasPartida c, bool gastos)
+    {
+        // The committed figure of an income line: what is left of the
+        // modifications once the recognised rights are taken off.
+        if (!gastos)
+            c.Comprometido = (c.Modificado - c.Reconocido).redondeado(2);
+        const std::array<QString, 6> nuevos{TextoCifra(c.Modificado), TextoCifra(c.Reconocido),
+                                            TextoCifra(c.Ejecutado), TextoCifra(c.Comprometido),
+                                            TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
+        // A row already holding its figures is left alone: same result,
+        // far fewer writes after a posting that moves one line.
+        if (nuevos == f.textos)
+            return;
+        u_.clearBindings();
+        for (const QString& t : nuevos)
+            u_.addBind(t);
+        for (int i = 0; i < columnasClave_; ++i)
+            u_.addBind(f.clave[i]);
+        u_.exec();
+    }
+private:
+    db::Query u_;
+    int columnasClave_;
+};
 
 void Recalcula(bool gastos, bool hastaFecha)
 {
@@ -295,68 +422,47 @@ void Recalcula(bool gastos, bool hastaFecha)
     PreparaTablas(RutaDatos, {diario, tabla});
     // The journal is only read, unless its totals must be made again.
     db::Transaction tx(RutaDatos, QStringList{tabla});
-    Lineas lineas;
-    const std::vector<FilaPresupuesto> filas = LeePresupuesto(gastos, lineas);
     int refrescos = 0;
     const auto refresca = [&] { Refresca(refrescos); };
-    const auto toma = [&](const QString& k, const TotalesDiario::Sumas& s) { Toma(lineas, k, s); };
+    Escritor escritor(gastos);
+
     if (hastaFecha) {
-        TotalesDiario::SumaDiario(RutaDatos, lado, true, LimiteHastaFecha(), toma, refresca);
-    } else {
-        bool hechos = false;
-        if (!TotalesDiario::EstructuraCorrecta(RutaDatos)) {
-            tx.write(diario);
-            TotalesDiario::Instala(RutaDatos, refresca);
-            hechos = true;
+        // Up to 30 June: every line from one scan of the journal.
+        Lineas lineas;
+        const std::vector<FilaPresupuesto> filas = LeePresupuesto(gastos, lineas);
+        TotalesDiario::SumaDiario(RutaDatos, lado, true, LimiteHastaFecha(),
+                                  [&](const QString& k, const TotalesDiario::Sumas& s) { Toma(lineas, k, s); },
+                                  refresca);
+        for (size_t i = 0; i < lineas.cifras.size(); ++i)
+            if (!lineas.conocidas[i])
+                lineas.cifras[i] = gastos ? CalculaGastosLinea(lineas.claves[i], true)
+                                          : CalculaIngresosLinea(lineas.claves[i], true);
+        for (const FilaPresupuesto& f : filas) {
+            escritor.escribe(f, lineas.cifras[size_t(f.linea)], gastos);
+            Refresca(refrescos);
         }
-        TotalesDiario::LeeSumas(RutaDatos, lado, toma);
-        if (!TodasConocidas(lineas) && !hechos) {
-            // Unknown totals may come from an amount corrected since.
-            tx.write(diario);
-            TotalesDiario::Reconstruye(RutaDatos, refresca);
-            std::fill(lineas.cifras.begin(), lineas.cifras.end(), CifrasPartida());
-            std::fill(lineas.conocidas.begin(), lineas.conocidas.end(), true);
-            TotalesDiario::LeeSumas(RutaDatos, lado, toma);
-        }
-    }
-    for (size_t i = 0; i < lineas.cifras.size(); ++i)
-        if (!lineas.conocidas[i])
-            lineas.cifras[i] = gastos ? CalculaGastosLinea(lineas.claves[i], hastaFecha)
-                                      : CalculaIngresosLinea(lineas.claves[i], hastaFecha);
-    if (!gastos) {
-        // The committed figure of an income line: what is left of the
-        // modifications once the recognised rights are taken off.
-        for (CifrasPartida& c : lineas.cifras)
-            c.Comprometido = (c.Modificado - c.Reconocido).redondeado(2);
+        tx.commit();
+        return;
     }
 
-    db::Query u(RutaDatos,
-                gastos ? QStringLiteral("UPDATE PRESUPUESTOG SET MODIFICADO = ?, RECONOCIDO = ?, "
-                                        "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
-                                        "WHERE GRUPO = ? AND CAPITULO = ? AND ARTICULO = ? AND "
-                                        "CONCEPTO = ? AND SUBCONCEPTO = ?")
-                       : QStringLiteral("UPDATE PRESUPUESTOI SET MODIFICADO = ?, RECONOCIDO = ?, "
-                                        "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
-                                        "WHERE CAPITULO = ? AND ARTICULO = ? AND CONCEPTO = ? AND "
-                                        "SUBCONCEPTO = ?"));
-    const int columnasClave = gastos ? 5 : 4;
-    int n = 0;
-    for (const FilaPresupuesto& f : filas) {
-        const CifrasPartida& c = lineas.cifras[size_t(f.linea)];
-        const std::array<QString, 6> nuevos{TextoCifra(c.Modificado), TextoCifra(c.Reconocido),
-                                            TextoCifra(c.Ejecutado), TextoCifra(c.Comprometido),
-                                            TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
-        Refresca(n);
-        // A row already holding its figures is left alone: same result,
-        // far fewer writes after a posting that moves one line.
-        if (nuevos == f.textos)
-            continue;
-        u.clearBindings();
-        for (const QString& t : nuevos)
-            u.addBind(t);
-        for (int i = 0; i < columnasClave; ++i)
-            u.addBind(f.clave[i]);
-        u.exec();
+    bool hechos = false;
+    if (!TotalesDiario::EstructuraCorrecta(RutaDatos)) {
+        tx.write(diario);
+        TotalesDiario::Instala(RutaDatos, refresca);
+        hechos = true;
+    }
+    std::vector<Diferencia> diferencias = LeeDiferencias(gastos);
+    if (HayDesconocidas(diferencias) && !hechos) {
+        // Unknown totals may come from an amount corrected since.
+        tx.write(diario);
+        TotalesDiario::Reconstruye(RutaDatos, refresca);
+        diferencias = LeeDiferencias(gastos);
+    }
+    for (Diferencia& d : diferencias) {
+        if (!d.conocidas)
+            d.cifras = gastos ? CalculaGastosLinea(d.clave, false) : CalculaIngresosLinea(d.clave, false);
+        escritor.escribe(d.fila, d.cifras, gastos);
+        Refresca(refrescos);
     }
     tx.commit();
 }

@@ -7,6 +7,10 @@
 // for anything it cannot read with certainty (not an amount, a real number,
 // bytes, non-ASCII text, out of range) it gives NULL, so a sum over it is
 // NULL and the caller falls back to reading the rows itself.
+//
+// IMPORTE_TEXTO(n): the stored text of an amount of n ten-thousandths
+// ("1234,5", "-0,0001", exactly "0" for zero); NULL for NULL. Lets a query
+// compare stored amount columns with computed sums.
 #include "platform/db/Session.h"
 #include <sqlite3.h>
 #include <cstdint>
@@ -97,13 +101,52 @@ void diezmilesimas(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
+void importeTexto(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int64_t n = sqlite3_value_int64(v);
+    uint64_t m = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    uint64_t frac = m % uint64_t(kEscala);
+    m /= uint64_t(kEscala);
+    if (frac != 0) {
+        int digits = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            *--p = char('0' + frac % 10);
+            frac /= 10;
+        }
+        *--p = ',';
+    }
+    do {
+        *--p = char('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (n < 0)
+        *--p = '-';
+    sqlite3_result_text(ctx, p, int(end - p), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 int registerFunctions(sqlite3* db)
 {
-    return sqlite3_create_function_v2(db, "DIEZMILESIMAS", 1,
-                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                      diezmilesimas, nullptr, nullptr, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    const int rc = sqlite3_create_function_v2(db, "DIEZMILESIMAS", 1, flags, nullptr, diezmilesimas,
+                                              nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    return sqlite3_create_function_v2(db, "IMPORTE_TEXTO", 1, flags, nullptr, importeTexto, nullptr,
+                                      nullptr, nullptr);
 }
 
 } // namespace db::detail

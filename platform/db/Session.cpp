@@ -350,6 +350,7 @@ void Session::close()
     for (Client* c : clients)
         c->sessionClosed();
     clients_.clear();
+    cached_.clear();   // finalised with every other statement below
     sqlite3_stmt* st = nullptr;
     while ((st = sqlite3_next_stmt(db_, nullptr)) != nullptr)
         sqlite3_finalize(st);
@@ -406,6 +407,7 @@ bool Session::tryDetach(const QString& schema)
     for (Client* c : clients)
         if (c->usesSchema(schema))
             c->release();
+    dropCached(schema);
     InternalScope scope(*this);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = "DETACH DATABASE " + quoteId(schema);
@@ -509,6 +511,52 @@ void Session::releaseClients(const QString& schema)
     for (Client* c : clients)
         if (c->usesSchema(schema))
             c->release();
+    dropCached(schema);
+}
+
+sqlite3_stmt* Session::takeCached(const QByteArray& key, QStringList* schemas)
+{
+    const auto it = cached_.find(key);
+    if (it == cached_.end())
+        return nullptr;
+    sqlite3_stmt* st = it->st;
+    if (schemas)
+        *schemas = it->schemas;
+    for (const QString& s : it->schemas)
+        touch(s);
+    cached_.erase(it);
+    return st;
+}
+
+void Session::putCached(const QByteArray& key, sqlite3_stmt* st, const QStringList& schemas)
+{
+    if (!st)
+        return;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    constexpr int kMaxCached = 64;
+    if (!db_ || cached_.contains(key) || cached_.size() >= kMaxCached) {
+        sqlite3_finalize(st);
+        return;
+    }
+    for (const QString& s : schemas)
+        if (!attached_.contains(s)) {
+            sqlite3_finalize(st);
+            return;
+        }
+    cached_.insert(key, Cached{st, schemas});
+}
+
+void Session::dropCached(const QString& schema)
+{
+    for (auto it = cached_.begin(); it != cached_.end();) {
+        if (it->schemas.contains(schema)) {
+            sqlite3_finalize(it->st);
+            it = cached_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Session::leaveRoom()
@@ -600,6 +648,8 @@ sqlite3_stmt* Session::prepare(const QByteArray& sql, const QString& label)
 sqlite3_stmt* Session::prepareUser(const QString& sql, QStringList* schemas)
 {
     const QByteArray text = sql.toUtf8();
+    if (sqlite3_stmt* st = takeCached(text, schemas))
+        return st;
     std::vector<std::unique_ptr<Pin>> pins;
     for (int attempt = 0; attempt < 64; ++attempt) {
         QStringList used;
@@ -749,7 +799,18 @@ void Session::lockForWrite(const QString& schema, const QString& label)
 {
     // A write that changes nothing still begins the file's write transaction
     // (its reserved lock), and begins it on that file alone.
-    exec("DELETE FROM " + quoteId(schema) + "." + quoteId(tableOf(schema)) + " WHERE 0", label);
+    const QByteArray key = "\x01" + schema.toUtf8();
+    sqlite3_stmt* st = takeCached(key, nullptr);
+    if (!st)
+        st = prepare("DELETE FROM " + quoteId(schema) + "." + quoteId(tableOf(schema)) + " WHERE 0", label);
+    int rc;
+    {
+        InternalScope scope(*this);
+        rc = sqlite3_step(st);
+    }
+    putCached(key, st, {schema});
+    if (rc != SQLITE_DONE)
+        failCode(rc, label);
 }
 
 // ---- exclusive opens -------------------------------------------------------

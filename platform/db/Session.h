@@ -115,6 +115,14 @@ public:
     [[noreturn]] void fail(const QString& label, const QString& context = {}) const;
     [[noreturn]] void failCode(int rc, const QString& label, const QString& context = {}) const;
 
+    // Prepared statements kept between uses, by their SQL text: preparing
+    // one that writes the journal compiles its triggers too. A statement
+    // taken is the caller's until it is put back (reset); the ones on a file
+    // are finalised before the file is let go.
+    sqlite3_stmt* takeCached(const QByteArray& key, QStringList* schemas);
+    void putCached(const QByteArray& key, sqlite3_stmt* st, const QStringList& schemas);
+    void dropCached(const QString& schema);
+
     void addClient(Client* c);
     void removeClient(Client* c);
 
@@ -152,6 +160,11 @@ private:
     QString folder_;
     sqlite3* db_ = nullptr;
     QHash<QString, Attached> attached_;
+    struct Cached {
+        sqlite3_stmt* st = nullptr;
+        QStringList schemas;
+    };
+    QHash<QByteArray, Cached> cached_;
     std::vector<Client*> clients_;
     quint64 tick_ = 0;
 };
