@@ -407,7 +407,9 @@ bool Session::tryDetach(const QString& schema)
     for (Client* c : clients)
         if (c->usesSchema(schema))
             c->release();
-    dropCached(schema);
+    // A statement may name a file without reading a column of it (the
+    // authorizer does not report it): none is kept across a detach.
+    dropCached(QString());
     InternalScope scope(*this);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = "DETACH DATABASE " + quoteId(schema);
@@ -550,7 +552,7 @@ void Session::putCached(const QByteArray& key, sqlite3_stmt* st, const QStringLi
 void Session::dropCached(const QString& schema)
 {
     for (auto it = cached_.begin(); it != cached_.end();) {
-        if (it->schemas.contains(schema)) {
+        if (schema.isEmpty() || it->schemas.contains(schema)) {
             sqlite3_finalize(it->st);
             it = cached_.erase(it);
         } else {

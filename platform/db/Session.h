@@ -121,7 +121,7 @@ public:
     // are finalised before the file is let go.
     sqlite3_stmt* takeCached(const QByteArray& key, QStringList* schemas);
     void putCached(const QByteArray& key, sqlite3_stmt* st, const QStringList& schemas);
-    void dropCached(const QString& schema);
+    void dropCached(const QString& schema);   // "": every one
 
     void addClient(Client* c);
     void removeClient(Client* c);
