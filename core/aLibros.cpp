@@ -2,6 +2,7 @@
 
 #include "core/Globales.h"
 #include "core/TblUtils.h"
+#include "core/TotalesDiario.h"
 #include "core/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -278,6 +279,9 @@ int PasaALibros(const RegistroApunte& Apunte)
         tablas << (gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB"));
     PreparaTablas(RutaDatos, tablas);
     db::Transaction tx(RutaDatos, tablas);
+    // The journal's totals, altered by another program, are made again first.
+    if (!TotalesDiario::EstructuraCorrecta(RutaDatos))
+        TotalesDiario::Instala(RutaDatos, [] { Ui().procesaEventos(); });
     const int registro = GrabaApunte(Apunte);
     if (gastos)
         RecalculaPresupuestoGastos(false);

@@ -800,11 +800,19 @@ int Session::rollbackAll(const QByteArray& sql)
 void Session::lockForWrite(const QString& schema, const QString& label)
 {
     // A write that changes nothing still begins the file's write transaction
-    // (its reserved lock), and begins it on that file alone.
+    // (its reserved lock), and begins it on that file alone. An update of the
+    // first column compiles none of the table's insert or delete triggers,
+    // so it works also while those are broken (a companion table gone).
     const QByteArray key = "\x01" + schema.toUtf8();
     sqlite3_stmt* st = takeCached(key, nullptr);
-    if (!st)
-        st = prepare("DELETE FROM " + quoteId(schema) + "." + quoteId(tableOf(schema)) + " WHERE 0", label);
+    if (!st) {
+        const std::vector<Column> cols = columns(schema);
+        if (cols.empty())
+            throw NoSuchTableError(QStringLiteral("No existe la tabla %1.").arg(label), label);
+        st = prepare("UPDATE " + quoteId(schema) + "." + quoteId(tableOf(schema)) + " SET " +
+                         cols.front().quoted + " = " + cols.front().quoted + " WHERE 0",
+                     label);
+    }
     int rc;
     {
         InternalScope scope(*this);
