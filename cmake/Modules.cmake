@@ -3,10 +3,15 @@
 # shared library, so the system's objects are linked once per build.
 #
 # The modules are OBJECT libraries, not static ones, because units register
-# their commands and services from static initialisers in their own files:
-# the linker drops a static library's member that nothing references, and its
-# registrations with it. Every object of an OBJECT library reaches the
-# shared library.
+# what they provide (menu commands, browser families, services: see
+# core/Comandos.h) from static initialisers in their own files, and nothing
+# else names those files: the liquidation printouts, say, are reached only
+# through the "PresupuestodeGastos1Click" their unit registers. A linker
+# takes from a static library only the members that resolve a symbol some
+# other object needs, so such a unit would be dropped, and its registrations
+# with it (its menu items would stay disabled with no error at all). Every
+# object of an OBJECT library goes into the shared library whole, so every
+# unit's initialisers run when the library loads.
 #
 #   tm_module(NAME <name> [LIB] [DEPS <targets...>])   in a source folder
 #   tm_test(NAME <name> [GUI] DEPS <targets...>)        in a tests/ folder
@@ -25,8 +30,6 @@ function(tm_module)
     set_property(GLOBAL APPEND PROPERTY TM_LIB_MODULES ${M_NAME})
   endif()
 endfunction()
-
-set(TM_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
 
 # The OBJECT modules among `ARGN` and, transitively, the modules they link:
 # linking an OBJECT library adds its objects only to the direct consumer, so a
@@ -55,7 +58,8 @@ function(tm_test_support)
   if(TARGET tm_testsupport)
     return()
   endif()
-  add_library(tm_testsupport STATIC ${TM_TEST_MAIN} ${CMAKE_SOURCE_DIR}/tests/common/TestUtil.cpp)
+  file(GLOB common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp ${CMAKE_SOURCE_DIR}/tests/common/*.h)
+  add_library(tm_testsupport STATIC ${common})
   target_include_directories(tm_testsupport PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(tm_testsupport PUBLIC Tesmar2dll GTest::gtest Qt6::Widgets Qt6::Test)
   target_compile_definitions(tm_testsupport PUBLIC

@@ -103,7 +103,8 @@ void leeEntorno(OpcionesArranque& o)
 
 void cargaTraducciones(QApplication* app, std::vector<std::unique_ptr<QTranslator>>& traductores)
 {
-    // Qt's own dialogs (files, printing, page set-up) in Spanish.
+    // Qt's own dialogs (files, printing, page set-up) in Spanish, from
+    // Debian's qt6-translations-l10n.
     for (const char* nombre : {"qtbase_es", "qt_es"}) {
         auto t = std::make_unique<QTranslator>();
         if (t->load(QLatin1String(nombre), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -155,9 +156,9 @@ extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned cha
     const bool instalaServicios = opciones.instalaServiciosQt;
     if (instalaServicios)
         serviciosPrevios = EstableceUi(&serviciosQt);
+    // Also into a host's own application object: the dialogs are ours.
     std::vector<std::unique_ptr<QTranslator>> traductores;
-    if (propia)
-        cargaTraducciones(app, traductores);
+    cargaTraducciones(app, traductores);
 
     int resultado = 0;
     bool cursorPuesto = false;

@@ -3,6 +3,8 @@
 #include "core/Mensajes.h"
 
 #include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -73,3 +75,52 @@ QStringList ComandosRegistrados()
     l.sort();
     return l;
 }
+
+namespace {
+
+struct Familia {
+    int orden;
+    QStringList codigos;
+    AbreFamilia abre;
+};
+
+QHash<QString, std::vector<Familia>>& familias()
+{
+    static QHash<QString, std::vector<Familia>> f;
+    return f;
+}
+
+} // namespace
+
+bool RegistraFamilia(const QString& navegador, int orden, const QStringList& codigos, AbreFamilia abre)
+{
+    std::vector<Familia>& v = familias()[navegador];
+    // A family registered again at the same place replaces the earlier one.
+    std::erase_if(v, [&](const Familia& f) { return f.orden == orden; });
+    v.push_back({orden, codigos, std::move(abre)});
+    std::stable_sort(v.begin(), v.end(), [](const Familia& a, const Familia& b) { return a.orden < b.orden; });
+    return true;
+}
+
+QList<AbreFamilia> FamiliasDe(const QString& navegador, const QString& texto)
+{
+    QList<AbreFamilia> l;
+    for (const Familia& f : familias().value(navegador))
+        if (std::any_of(f.codigos.begin(), f.codigos.end(),
+                        [&](const QString& c) { return !c.isEmpty() && texto.contains(c); }))
+            l.append(f.abre);
+    return l;
+}
+
+#define TM_SERVICIO(nombre, firma)    \
+    Servicio<firma>& nombre()         \
+    {                                 \
+        static Servicio<firma> s;     \
+        return s;                     \
+    }
+
+TM_SERVICIO(ServicioActualizar, bool(bool))
+TM_SERVICIO(ServicioConvierteCerradosPendientes, void())
+TM_SERVICIO(ServicioGeneraXBRLPresupuesto, void())
+TM_SERVICIO(ServicioGeneraXBRLLiquidacion, QString())
+TM_SERVICIO(ServicioGeneraCuentaGeneralXML, void(const QString&))

@@ -1,17 +1,28 @@
 #pragma once
-// The commands of the main window's menus, side bars and tool bar, keyed by
-// handler name ("MnPreferenciasClick", "TercerosClick", ...). A unit that
-// builds the target of a command registers it when the library loads:
+// What the units of the system provide to each other, registered by each
+// unit from its own file when the library loads (a static initialiser; see
+// cmake/Modules.cmake for why every object reaches the library):
 //
-//   static const bool registrado = RegistraComando("TercerosClick", [] {
-//       MuestraTablas->Tipo = "T"; ... MuestraModal(MuestraTablas);
-//   });
+//   - commands of the menus, side bars and tool bar, by handler name:
+//       static const bool registrado = RegistraComando("TercerosClick", [] {
+//           MuestraTablas->Tipo = "T"; ... MuestraModal(MuestraTablas);
+//       });
+//   - the forms a browser opens by the family of a row:
+//       static const bool familia = RegistraFamilia("MuestraAsientos", 4,
+//           {"PCTEGRO", "PCTEGPO", ...}, [](PeticionFamilia& p) { ... });
+//   - services with a result, declared below and called by other units:
+//       static const bool servicio = RegistraServicio(ServicioActualizar(),
+//           [](bool Interactivo) { ... });
+//
+// Nothing else keeps a list of them: a unit that is not linked in leaves its
+// commands unregistered (their items disabled) and its services empty.
 //
 // A menu item whose command is not registered stays disabled. The main window
 // adds around some commands what belongs to it: the closed-year refusals of
 // "Borrar el Presupuesto" and "Borrar Movimientos", the checks after a
 // restore, a deletion or a close, and TituloListado for the budget printouts;
 // a registered command does only its target's work.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,3 +48,50 @@ bool ComandoDisponible(const QString& manejador);
 // Runs the command inside the error guard (Protege). False when it is not available.
 bool EjecutaComando(const QString& manejador);
 QStringList ComandosRegistrados();
+
+// ---------------------------------------------------------------------------
+// Browser families
+
+// What a browser hands the form it opens and reads back: the entry-form
+// protocol's mode ("A" add, "M" modify), kind letter and entry number, the
+// opening entry a closed-budget entry cites, or a card's key.
+struct PeticionFamilia {
+    QString modo;
+    QString subtipo;
+    long long registro = -1;   // in: the entry modified; out: the entry written, -1 none
+    long long cerrado = -1;
+    QString clave;             // cards: in the code shown, out the code saved
+};
+using AbreFamilia = std::function<void(PeticionFamilia&)>;
+
+// Registers a family of the browser named `navegador` ("MuestraAsientos",
+// "MuestraTablas"): the codes or prefixes it answers to and the form it
+// opens. `orden` is its place among the browser's families (registration
+// order across files is not defined). Returns true.
+bool RegistraFamilia(const QString& navegador, int orden, const QStringList& codigos, AbreFamilia abre);
+// The families of `navegador` one of whose codes occurs in `texto` (the
+// browser's code list, a row's code or a letter), in their order.
+QList<AbreFamilia> FamiliasDe(const QString& navegador, const QString& texto);
+
+// ---------------------------------------------------------------------------
+// Services
+
+// A service is a typed entry point: empty until the unit providing it
+// registers it; a caller tests it before calling (a command that needs one
+// is registered with it as its availability).
+template <class Firma>
+using Servicio = std::function<Firma>;
+
+template <class Firma, class F>
+bool RegistraServicio(Servicio<Firma>& servicio, F&& funcion)
+{
+    servicio = std::forward<F>(funcion);
+    return true;
+}
+
+// The services the main window's commands call.
+Servicio<bool(bool Interactivo)>& ServicioActualizar();          // update search: true when downloaded
+Servicio<void()>& ServicioConvierteCerradosPendientes();          // conversion of closed-budget openings
+Servicio<void()>& ServicioGeneraXBRLPresupuesto();                // writes RutaDatos + "Presupuesto_<year>.XBRL"
+Servicio<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
+Servicio<void(const QString& Base)>& ServicioGeneraCuentaGeneralXML();  // writes Base + "_BAS_CUENTA-ENTIDADLOCAL.XML"

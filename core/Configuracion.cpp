@@ -95,9 +95,20 @@ void GuardaDatosEjercicio(const TPreferenciasDatos& p)
     ini.save();
 }
 
+bool EjercicioValido(const QString& ejercicio)
+{
+    if (ejercicio.size() != Ancho::Ejercicio)
+        return false;
+    for (const QChar c : ejercicio)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return ejercicio.toInt() >= 2010;
+}
+
 QString LeeEjercicioConfig()
 {
-    return Corta(IniFile(RutaConfig()).readString(kDatos, QStringLiteral("Ejercicio")), Ancho::Ejercicio);
+    const QString anio = IniFile(RutaConfig()).readString(kDatos, QStringLiteral("Ejercicio"));
+    return EjercicioValido(anio) ? anio : QString();
 }
 
 void GuardaEjercicioConfig(const QString& ejercicio)

@@ -45,6 +45,11 @@ void GuardaPath(TPreferenciasDatos& p);
 // when the file cannot be written.
 void GuardaDatosEjercicio(const TPreferenciasDatos& p);
 
-// "CONFIG.INI" "Ejercicio": read (default "") and written by the change of year.
+// Whether a text is a year the program can work on: exactly four digits,
+// 2010 to 9999 (what the year dialog accepts). The year names a folder, so
+// nothing else may pass.
+bool EjercicioValido(const QString& ejercicio);
+// "CONFIG.INI" "Ejercicio": read (default "") and written by the change of
+// year. A value that is no valid year reads as "": no year, so one is asked.
 QString LeeEjercicioConfig();
 void GuardaEjercicioConfig(const QString& ejercicio);

@@ -45,24 +45,7 @@ NumericEdit* numero(QWidget* parent, int digitos)
     return e;
 }
 
-// The number a settings text holds, as the form's numeric edits show it.
-void ponNumero(NumericEdit* e, const QString& texto)
-{
-    e->setValueText(texto.trimmed().isEmpty() ? QStringLiteral("0") : texto.trimmed());
-}
-
 QString textoNumero(NumericEdit* e) { return e->value().aTexto(); }
-
-// An index kept in a one-character setting: a number, else a conversion error.
-int indice(const QString& texto, const char* campo)
-{
-    bool ok = false;
-    const int i = texto.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErrorConversion(QStringLiteral("'%1' no es un valor entero válido (%2)")
-                                  .arg(texto, QLatin1String(campo)));
-    return i;
-}
 
 QWidget* conPorcentaje(QWidget* parent, QWidget* e)
 {
@@ -224,17 +207,80 @@ void TPreferencias::FormActivate()
     edPresidente->setText(Alcalde);
     edSecretario->setText(Secretario);
     edTesorero->setText(Tesorero);
-    CBVinculacion->setCurrentIndex(indice(Vinculacion, "Vinculacion"));
-    CBTipoPago->setCurrentIndex(indice(Pagos, "Pagos"));
-    ponNumero(edDudosoCobro, DudosoCobro);
-    ponNumero(edIVAsr, IVA1);
-    ponNumero(edIVAr, IVA2);
-    ponNumero(edIVAg, IVA3);
+
+    // Every field is filled even when one of them cannot show its stored
+    // value: that one is left blank, named in the error and must be set
+    // before "Aceptar" writes anything.
+    sinLeer_.clear();
+    QStringList fallos;
+    auto falla = [&](QWidget* campo, const QString& texto, const char* clave) {
+        sinLeer_.append(campo);
+        fallos << QStringLiteral("'%1' no es un valor válido para %2 en %3.").arg(texto, QLatin1String(clave), FicheroDatos);
+    };
+    auto lista = [&](QComboBox* cb, const QString& texto, const char* clave) {
+        bool ok = false;
+        const int i = texto.trimmed().toInt(&ok);
+        if (ok && i >= 0 && i < cb->count()) {
+            cb->setCurrentIndex(i);
+        } else {
+            cb->setCurrentIndex(-1);
+            falla(cb, texto, clave);
+        }
+    };
+    auto numero = [&](NumericEdit* e, const QString& texto, const char* clave) {
+        try {
+            e->setValueText(texto.trimmed().isEmpty() ? QStringLiteral("0") : texto.trimmed());
+        } catch (const ErrorConversion&) {
+            e->clear();
+            falla(e, texto, clave);
+        }
+    };
+    lista(CBVinculacion, Vinculacion, "Vinculacion");
+    lista(CBTipoPago, Pagos, "Pagos");
+    numero(edDudosoCobro, DudosoCobro, "DudosoCobro");
+    numero(edIVAsr, IVA1, "IVA1");
+    numero(edIVAr, IVA2, "IVA2");
+    numero(edIVAg, IVA3, "IVA3");
 
     FechaBloqueo = TextoFecha(FechaBloqueo);
-    DateBloqueo->SetText(FechaBloqueo);
-    ponNumero(edHabitantes, Habitantes);
+    try {
+        DateBloqueo->SetText(FechaBloqueo);
+    } catch (const ErrorConversion&) {
+        // Blank is a lock date the user can keep: no lock.
+        DateBloqueo->SetText(QString());
+        fallos << QStringLiteral("'%1' no es un valor válido para FechaBloqueo en %2.").arg(FechaBloqueo, FicheroDatos);
+    }
+    numero(edHabitantes, Habitantes, "Habitantes");
     edPathCopias->setText(datos_.PathCopias);
+    if (!fallos.isEmpty())
+        throw ErrorConversion(fallos.join(QLatin1Char('\n')));
+}
+
+bool TPreferencias::camposCorregidos()
+{
+    for (QWidget* campo : std::as_const(sinLeer_)) {
+        auto* cb = qobject_cast<QComboBox*>(campo);
+        auto* e = qobject_cast<QLineEdit*>(campo);
+        if ((cb && cb->currentIndex() >= 0) || (e && !e->text().trimmed().isEmpty()))
+            continue;
+        const QString nombre = campo == CBVinculacion   ? QStringLiteral("la Vinculación")
+                               : campo == CBTipoPago    ? QStringLiteral("la Forma de Pago")
+                               : campo == edDudosoCobro ? QStringLiteral("los Saldos de Dudoso Cobro")
+                               : campo == edHabitantes  ? QStringLiteral("el Número de Habitantes")
+                                                        : QStringLiteral("los Tipos de IVA");
+        Ui().aviso(QStringLiteral("Indique ") + nombre + QStringLiteral(": su valor guardado no se pudo leer."));
+        muestraCampo(campo);
+        return false;
+    }
+    return true;
+}
+
+void TPreferencias::muestraCampo(QWidget* campo)
+{
+    for (int i = 0; i < Hoja->count(); ++i)
+        if (Hoja->widget(i)->isAncestorOf(campo))
+            Hoja->setCurrentIndex(i);
+    campo->setFocus();
 }
 
 void TPreferencias::Hoja2Show()
@@ -251,6 +297,8 @@ void TPreferencias::BtnDirectorioClick()
 
 void TPreferencias::BtnAceptarClick()
 {
+    if (!camposCorregidos())
+        return;
     Alcalde = Corta(edPresidente->text(), Ancho::Claveros);
     Secretario = Corta(edSecretario->text(), Ancho::Claveros);
     Tesorero = Corta(edTesorero->text(), Ancho::Claveros);
@@ -267,7 +315,8 @@ void TPreferencias::BtnAceptarClick()
 
     if (edPathCopias->text().trimmed().isEmpty()) {
         Ui().aviso(QStringLiteral("No hay directorio de Copias seleccionado"));
-        BtnDirectorio->setFocus();
+        // The browse button is on its own tab: shown, not focused behind another.
+        muestraCampo(BtnDirectorio);
         return;
     }
     datos_.WebOrganoControl = WebOrgExt->text().trimmed();

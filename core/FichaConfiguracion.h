@@ -7,6 +7,7 @@
 #include "core/Configuracion.h"
 
 #include <QDialog>
+#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -56,5 +57,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Whether every field that could not show its stored value has been set;
+    // otherwise says which one, shows it and returns false.
+    bool camposCorregidos();
+    // Brings a field's tab forward and puts the focus on it.
+    void muestraCampo(QWidget* campo);
+
     TPreferenciasDatos datos_;
+    QList<QWidget*> sinLeer_;   // fields whose stored value could not be shown
 };

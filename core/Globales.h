@@ -50,6 +50,10 @@ struct TCamposTexto {
     void AjustaAnchos();
 };
 
+// The program's name: the caption of its plain notices and error boxes (the
+// host's file name means nothing to a user).
+inline const QString NombrePrograma = QStringLiteral("Valdoria Brisel");
+
 // Folders, each ending with "/".
 extern QString RutaPrograma;   // the host program's folder
 extern QString RutaBases;      // RutaPrograma + "BASES/"

@@ -138,12 +138,13 @@ QWidget* VentanaPrincipal()
     return candidata;
 }
 
-void CentraEnPrincipal(QWidget* w)
+void CentraEnPrincipal(QWidget* w) { CentraSobre(w, VentanaPrincipal()); }
+
+void CentraSobre(QWidget* w, QWidget* sobre)
 {
-    QWidget* principal = VentanaPrincipal();
     QRect zona;
-    if (principal && principal->isVisible())
-        zona = principal->frameGeometry();
+    if (sobre && sobre != w && sobre->isVisible())
+        zona = sobre->frameGeometry();
     else if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen())
         zona = s->availableGeometry();
     if (zona.isNull())

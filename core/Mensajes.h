@@ -126,5 +126,7 @@ QWidget* VentanaPrincipal();
 // Places a top-level widget centred on the main window (on the screen when
 // there is none).
 void CentraEnPrincipal(QWidget* w);
+// The same over another window (the screen when it is null or hidden).
+void CentraSobre(QWidget* w, QWidget* sobre);
 // True while a visible window of the application stays on top of the others.
 bool HayVentanaEncima(const QWidget* salvo = nullptr);

@@ -1,5 +1,7 @@
 #include "core/MenuPrincipal.h"
 
+#include "core/Comandos.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -454,3 +456,17 @@ std::vector<QString> ManejadoresDeMenus()
     std::sort(v.begin(), v.end());
     return v;
 }
+
+// Items of the tables that run what another item runs: they stand in two
+// places of the menus under two handler names.
+namespace {
+
+const bool alias = [] {
+    AliasComando(QStringLiteral("ActadeArqueo2Click"), QStringLiteral("ActadeArqueo1Click"));
+    AliasComando(QStringLiteral("MnTesoreriaClick"), QStringLiteral("InformacindeTesorera1Click"));
+    AliasComando(QStringLiteral("MnEndeudamientoClick"), QStringLiteral("InformacinsobreEndeudamiento1Click"));
+    AliasComando(QStringLiteral("MnNoPresupuestariasClick"), QStringLiteral("OperacionesNoPresupuestarias1Click"));
+    return true;
+}();
+
+} // namespace

@@ -26,3 +26,11 @@ std::unique_ptr<Espera> ServiciosConsola::espera(const QString&, const QString&)
 bool ServiciosConsola::pideTexto(const QString&, const QString&, QString&) { return false; }
 
 QString ServiciosConsola::seleccionaCarpeta(const QString&) { return {}; }
+
+QString ServiciosConsola::pideFichero(const PeticionFichero&) { return {}; }
+
+bool ServiciosConsola::abreDocumento(const QString& ruta)
+{
+    std::fprintf(stderr, "Documento escrito: %s\n", qPrintable(ruta));
+    return false;
+}

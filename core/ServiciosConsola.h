@@ -1,8 +1,8 @@
 #pragma once
 // Services for runs without a user (tools, benchmarks, child processes of
 // tests): every text goes to the standard error stream, nothing is asked and
-// nothing blocks. A message box answers "Aceptar"; a text or folder dialog
-// counts as cancelled.
+// nothing blocks. A message box answers "Aceptar"; a text, folder or file
+// dialog counts as cancelled; a progress shows nothing.
 #include "core/Ui.h"
 
 class ServiciosConsola final : public Servicios {
@@ -13,5 +13,9 @@ public:
     std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override;
     bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) override;
     QString seleccionaCarpeta(const QString& titulo) override;
+    // Counts as cancelled.
+    QString pideFichero(const PeticionFichero& p) override;
+    // Names the document on the error stream; nothing is started.
+    bool abreDocumento(const QString& ruta) override;
     void procesaEventos() override {}
 };

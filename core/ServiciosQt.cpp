@@ -1,20 +1,29 @@
 #include "core/ServiciosQt.h"
 #include "core/FichaPideClasificacion.h"
 #include "core/Get.h"
+#include "core/Globales.h"
 #include "core/Mensajes.h"
 #include "core/PideDatas.h"
 #include "core/PideNum.h"
 #include "core/PideTexto.h"
+#include "core/PreCarga.h"
+#include "core/ShwProgress.h"
 #include "platform/values/Errores.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+#include <type_traits>
 
 QWidget* PropietarioDialogo()
 {
@@ -25,11 +34,7 @@ QWidget* PropietarioDialogo()
 
 namespace {
 
-QString tituloAplicacion()
-{
-    QString t = QGuiApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("Tesmar2") : t;
-}
+QString tituloAplicacion() { return NombrePrograma; }
 
 // Runs a dialog modally above whatever stays on top (the wait window).
 int ejecuta(QDialog* d)
@@ -160,6 +165,90 @@ QString ServiciosQt::pideClasificacion(const QString& tipo)
 QString ServiciosQt::seleccionaCarpeta(const QString& titulo)
 {
     return QFileDialog::getExistingDirectory(PropietarioDialogo(), titulo, QString(), QFileDialog::ShowDirsOnly);
+}
+
+namespace {
+
+// The splash's bar and date line, or the progress window's caption, bar and
+// texts. The splash has no lines of text of its own.
+template <class Forma>
+class ProgresoEn final : public Progreso {
+public:
+    ProgresoEn(const QString& titulo, int pasos)
+    {
+        if constexpr (std::is_same_v<Forma, TCargando>)
+            f_.Label4->setText(titulo);
+        else
+            f_.setWindowTitle(titulo);
+        f_.show();
+        ProgresoEn::ponPasos(pasos);
+    }
+    void ponPasos(int pasos) override
+    {
+        f_.Barra->setVisible(pasos > 0);
+        f_.Barra->setRange(0, std::max(pasos, 1));
+        f_.Barra->setValue(0);
+        f_.Pinta();
+    }
+    void ponPaso(int paso) override
+    {
+        f_.Barra->setValue(paso);
+        f_.Pinta();
+    }
+    void ponTexto(const QString& arriba, const QString& abajo) override
+    {
+        if constexpr (!std::is_same_v<Forma, TCargando>) {
+            f_.Texto1->setText(arriba);
+            f_.Texto2->setText(abajo);
+            f_.Pinta();
+        }
+    }
+
+private:
+    // The splash stands alone, as at start-up; the window belongs to the
+    // window in front.
+    Forma f_{std::is_same_v<Forma, TCargando> ? nullptr : PropietarioDialogo()};
+};
+
+} // namespace
+
+std::unique_ptr<Progreso> ServiciosQt::progreso(FormaProgreso forma, const QString& titulo, int pasos)
+{
+    if (forma == FormaProgreso::Carga)
+        return std::make_unique<ProgresoEn<TCargando>>(titulo, pasos);
+    return std::make_unique<ProgresoEn<TProgreso>>(titulo, pasos);
+}
+
+QString ServiciosQt::pideFichero(const PeticionFichero& p)
+{
+    QFileDialog d(PropietarioDialogo(), p.titulo);
+    d.setAcceptMode(p.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(p.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!p.filtro.isEmpty())
+        d.setNameFilters(p.filtro.split(QStringLiteral(";;")));
+    // The suffix of the first filter is added to a name typed without one.
+    const QString filtro = d.nameFilters().value(0);
+    const qsizetype punto = filtro.indexOf(QStringLiteral("*."));
+    if (punto >= 0) {
+        QString sufijo = filtro.mid(punto + 2);
+        const qsizetype fin = sufijo.indexOf(QRegularExpression(QStringLiteral("[ ;)]")));
+        if (fin >= 0)
+            sufijo.truncate(fin);
+        if (!sufijo.isEmpty() && sufijo != QLatin1String("*"))
+            d.setDefaultSuffix(sufijo);
+    }
+    if (!p.carpeta.isEmpty())
+        d.setDirectory(p.carpeta);
+    if (!p.nombre.isEmpty())
+        d.selectFile(p.nombre);
+    if (ejecuta(&d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().first();
+}
+
+bool ServiciosQt::abreDocumento(const QString& ruta)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(ruta)));
 }
 
 void ServiciosQt::procesaEventos()

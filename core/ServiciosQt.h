@@ -21,6 +21,10 @@ public:
     bool pideFechas(PeticionFechas& p) override;
     QString pideClasificacion(const QString& tipo) override;
     QString seleccionaCarpeta(const QString& titulo) override;
+    // The start-up splash or the progress window, shown at once.
+    std::unique_ptr<Progreso> progreso(FormaProgreso forma, const QString& titulo, int pasos) override;
+    QString pideFichero(const PeticionFichero& p) override;
+    bool abreDocumento(const QString& ruta) override;
     // Lets pending paint and timer events run, at most every 50 ms; user
     // input waits, so no second command can start meanwhile.
     void procesaEventos() override;

@@ -4,7 +4,6 @@
 #include "platform/values/Errores.h"
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -184,10 +183,10 @@ void TVistaPreliminar::buildUi()
     btnGrayscale->setCheckable(true);
     ToolBar->addSeparator();
     btnZoomOut = toolButton(ToolBar, QStringLiteral("Disminuir Zoom"), QStringLiteral("Disminuir Zoom"),
-                            QStyle::SP_ArrowDown, true);
+                            QStyle::SP_ArrowDown);
     btnZoom = toolButton(ToolBar, QStringLiteral("Zoom"), ZoomHintAncho, QStyle::SP_CustomBase);
     btnZoomIn = toolButton(ToolBar, QStringLiteral("Aumentar"), QStringLiteral("Aumentar Zoom"),
-                           QStyle::SP_ArrowUp, true);
+                           QStyle::SP_ArrowUp);
     ToolBar->addSeparator();
     btnFirstPage = toolButton(ToolBar, QStringLiteral("Primera"), QStringLiteral("Primera página"),
                               QStyle::SP_MediaSkipBackward, true);
@@ -519,6 +518,8 @@ void TVistaPreliminar::AreaImpresion(bool mostrar)
 
 void TVistaPreliminar::ConfigurarPagina()
 {
+    // The dialog shows the page of the report on screen, landscape included.
+    Impresora().setPageOrientation(Visor->orientation());
     QPageSetupDialog dlg(&Impresora(), this);
     if (dlg.exec() == QDialog::Accepted) {
         if (Visor->showPrintableArea())
@@ -591,24 +592,14 @@ void TVistaPreliminar::ImprimePaginas(QPrinter& impresora, int desde, int hasta,
     panels_[5]->clear();
 }
 
-QString TVistaPreliminar::pideFicheroPDF()
-{
-    if (eligeFicheroPDF)
-        return eligeFicheroPDF();
-    QFileDialog dlg(this, QStringLiteral("Guardar como PDF"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QStringLiteral("pdf"));
-    dlg.setNameFilters({QStringLiteral("Archivos PDF (*.pdf)"), QStringLiteral("Todos  (*.*)")});
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().first();
-}
-
 void TVistaPreliminar::GuardaPDF()
 {
     if (Visor->isBuilding() || Visor->pageCount() == 0)
         return;
-    const QString fichero = pideFicheroPDF();
+    PeticionFichero p;
+    p.titulo = QStringLiteral("Guardar como PDF");
+    p.filtro = QStringLiteral("Archivos PDF (*.pdf);;Todos  (*.*)");
+    const QString fichero = Ui().pideFichero(p);
     if (!fichero.isEmpty())
         GuardaComoPDF(fichero);
 }

@@ -127,7 +127,7 @@ public:
     // Prints pages desde..hasta (1-based) once per copy, captioned as the
     // window; progress in panel 5. Failures are shown through Ui().
     void ImprimePaginas(QPrinter& impresora, int desde, int hasta, int copias);
-    void GuardaPDF();                 // the save dialog, then GuardaComoPDF
+    void GuardaPDF();                 // the file question "Guardar como PDF", then GuardaComoPDF
     // Writes every page into `Fichero`; a failure is shown through Ui()
     // naming the file. Returns whether the file was written.
     bool GuardaComoPDF(const QString& Fichero);
@@ -140,9 +140,6 @@ public:
 
     // The printer used for set-up and printing, created on first use.
     QPrinter& Impresora();
-    // Chooses the PDF path; by default the "Guardar como PDF" dialog.
-    // "" cancels. Tests put their own chooser here.
-    std::function<QString()> eligeFicheroPDF;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -154,7 +151,6 @@ private:
     void actualizaZoom();
     void actualizaGrises();
     void iniciaPagina(int numero);
-    QString pideFicheroPDF();
     void refrescaAreaImpresion();
 
     QLabel* panels_[6] = {};

@@ -2,7 +2,6 @@
 
 #include "core/Esquema.h"
 #include "core/Globales.h"
-#include "core/PreCarga.h"
 #include "core/TotalesDiario.h"
 #include "core/Ui.h"
 #include "platform/db/Database.h"
@@ -12,8 +11,6 @@
 #include "platform/sys/Files.h"
 
 #include <QHash>
-#include <QLabel>
-#include <QProgressBar>
 #include <memory>
 #include <vector>
 
@@ -25,30 +22,20 @@ const QString kTituloError = QStringLiteral("Error");
 
 QString Base(const QString& fichero) { return db::tableBaseName(fichero); }
 
-// Moves the splash's bar and keeps it painted.
-class Progreso {
+// The check's progress: the splash's bar when a window runs, nothing
+// without one; the windows stay painted at every step.
+class ProgresoComprobacion {
 public:
-    explicit Progreso(TCargando* f) : f_(f)
-    {
-        if (!f_)
-            return;
-        f_->Label4->setText(QStringLiteral("Febrero 2011.(28/02/2011)"));
-        f_->show();
-        f_->Barra->setRange(0, 36);
-        f_->Barra->setValue(0);
-        f_->Pinta();
-    }
+    ProgresoComprobacion() : p_(Ui().progreso(FormaProgreso::Carga, QStringLiteral("Febrero 2011.(28/02/2011)"), kPasos)) {}
     void paso(int posicion)
     {
-        if (f_) {
-            f_->Barra->setValue(posicion);
-            f_->Pinta();
-        }
+        p_->ponPaso(posicion);
         Ui().procesaEventos();
     }
-    void lleno() { paso(36); }
+    void lleno() { paso(kPasos); }
 private:
-    TCargando* f_;
+    static constexpr int kPasos = 36;
+    std::unique_ptr<Progreso> p_;
 };
 
 } // namespace
@@ -187,15 +174,7 @@ bool CopiaDocumentosBase()
 
 bool CompruebaTablas()
 {
-    std::unique_ptr<TCargando> forma;
-    if (HayInterfazGrafica())
-        forma = std::make_unique<TCargando>();
-    return CompruebaTablas(forma.get());
-}
-
-bool CompruebaTablas(TCargando* Forma)
-{
-    Progreso p(Forma);
+    ProgresoComprobacion p;
 
     // Missing year tables come from their empty templates.
     const QStringList& tablas = TablasEjercicio();

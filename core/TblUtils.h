@@ -7,14 +7,11 @@
 #include <QStringList>
 #include <functional>
 
-class TCargando;
-
 // The start-up check on RutaDatos (and the classification of RutaBases),
-// with the splash form as its progress when a GUI runs. Returns true.
-// An engine error while an index is declared is not caught.
+// its 36 steps shown through the progress service (the splash when a window
+// runs). Returns true. An engine error while an index is declared is not
+// caught.
 bool CompruebaTablas();
-// The same with the given progress form (nullptr: none).
-bool CompruebaTablas(TCargando* Progreso);
 
 // Declares the primary key and secondary indexes of one table of the schema
 // registry in its folder (idempotent).

@@ -37,6 +37,18 @@ Servicios* actuales = &sinServicios;
 
 // Services that do not offer these dialogs refuse them loudly.
 bool Servicios::pideNumero(PeticionNumero& p) { sinInterfaz(p.titulo); }
+QString Servicios::pideFichero(const PeticionFichero& p) { sinInterfaz(p.titulo); }
+bool Servicios::abreDocumento(const QString& ruta) { sinInterfaz(ruta); }
+
+std::unique_ptr<Progreso> Servicios::progreso(FormaProgreso, const QString&, int)
+{
+    struct SinVentana final : Progreso {
+        void ponPasos(int) override {}
+        void ponPaso(int) override {}
+        void ponTexto(const QString&, const QString&) override {}
+    };
+    return std::make_unique<SinVentana>();
+}
 bool Servicios::pideFechas(PeticionFechas& p) { sinInterfaz(p.titulo); }
 QString Servicios::pideClasificacion(const QString& tipo) { sinInterfaz(tipo); }
 

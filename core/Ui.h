@@ -53,6 +53,36 @@ public:
     virtual void ponTexto(const QString& texto) = 0;
 };
 
+// The progress of a long run (the table check, the run of documents, the
+// exports, the opening of the next year): a caption, a number of steps and
+// the step reached, with up to two lines of text. Closed when the object
+// goes away. It only shows: the run keeps the windows painted itself
+// (procesaEventos), so it works the same with no window.
+class Progreso {
+public:
+    virtual ~Progreso() = default;
+    // Steps of the bar; 0 hides it.
+    virtual void ponPasos(int pasos) = 0;
+    // The step reached, 0..pasos.
+    virtual void ponPaso(int paso) = 0;
+    // The line above the bar and the one below it.
+    virtual void ponTexto(const QString& arriba, const QString& abajo = QString()) = 0;
+};
+
+// Where a progress is shown: the splash of the start-up (its date line
+// takes the caption), or the small progress window of the long runs.
+enum class FormaProgreso { Carga, Ventana };
+
+// The file question: save or open, caption, filter ("Documento PDF (*.pdf)",
+// several separated by ";;"), proposed name and folder.
+struct PeticionFichero {
+    bool guardar = true;
+    QString titulo;
+    QString filtro;
+    QString nombre;
+    QString carpeta;
+};
+
 class Servicios {
 public:
     virtual ~Servicios() = default;
@@ -77,6 +107,14 @@ public:
     virtual QString pideClasificacion(const QString& tipo);
     // Folder browser; "" when cancelled.
     virtual QString seleccionaCarpeta(const QString& titulo) = 0;
+    // A progress; without a window of its own it shows nothing.
+    virtual std::unique_ptr<Progreso> progreso(FormaProgreso forma, const QString& titulo, int pasos);
+    // The file to save or open; "" when cancelled. Services without a file
+    // dialog refuse loudly.
+    virtual QString pideFichero(const PeticionFichero& p);
+    // Opens a written document with the program the desktop gives its kind;
+    // false when none could be started.
+    virtual bool abreDocumento(const QString& ruta);
     // Keeps the windows painted during a long task without taking user input;
     // throttled by the implementation.
     virtual void procesaEventos() = 0;

@@ -378,6 +378,14 @@ void TCalculador::Muestra()
         move(donde);
         vigila(modal);
     }
+    // The first showing opens over the window in use, not at the screen's
+    // corner over its buttons; later ones keep where the user left it.
+    if (!colocada_) {
+        adjustSize();
+        QWidget* activa = QApplication::activeWindow();
+        CentraSobre(this, activa && activa != this ? activa : modal ? modal : VentanaPrincipal());
+        colocada_ = true;
+    }
     show();
     raise();
     activateWindow();

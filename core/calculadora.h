@@ -62,6 +62,7 @@ private:
     void vigila(QWidget* modal);
 
     QPointer<QWidget> vigilado_;
+    bool colocada_ = false;   // placed at its first showing
 };
 
 extern Precreado<TCalculador> Calculador;

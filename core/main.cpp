@@ -18,7 +18,6 @@
 #include "platform/values/Fecha.h"
 #include "platform/widgets/PanelStatusBar.h"
 #include "platform/widgets/SideBar.h"
-#include "reports/prnLiquidacionPpto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,32 +42,6 @@
 #include <QUrl>
 
 TPrincipal* Principal = nullptr;
-
-std::function<bool(bool)>& ServicioActualizar()
-{
-    static std::function<bool(bool)> f;
-    return f;
-}
-std::function<void()>& ServicioConvierteCerradosPendientes()
-{
-    static std::function<void()> f;
-    return f;
-}
-std::function<void()>& ServicioGeneraXBRLPresupuesto()
-{
-    static std::function<void()> f;
-    return f;
-}
-std::function<QString()>& ServicioGeneraXBRLLiquidacion()
-{
-    static std::function<QString()> f;
-    return f;
-}
-std::function<void(const QString&)>& ServicioGeneraCuentaGeneralXML()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
 
 namespace {
 
@@ -451,7 +424,7 @@ void TPrincipal::ActualizaEstados()
             activa = activa && cierreComprobado_ && EjercicioCerrado;
         if (a.marcas & MarcaSoloAbierto)
             activa = activa && !EjercicioCerrado;
-        if (a.bloqueable && AperturasPendientes)
+        if (a.bloqueable && (AperturasPendientes || !cierreComprobado_))
             activa = false;
         a.accion->setEnabled(activa);
     }
@@ -461,7 +434,7 @@ void TPrincipal::ActualizaEstados()
             if (!barra->isBlank(i))
                 barra->setItemEnabled(i, m.startsWith(QLatin1Char('#')) || ComandoDisponible(m));
         }
-    XPMovimientos->setEnabled(!AperturasPendientes);
+    XPMovimientos->setEnabled(!AperturasPendientes && cierreComprobado_);
 }
 
 // ---------------------------------------------------------------------------
@@ -525,6 +498,12 @@ void TPrincipal::MnPresupuestoClick() { cambiaModulo(Modulo::Presupuesto); }
 void TPrincipal::MnContabilidadClick()
 {
     cambiaModulo(Modulo::Contabilidad);
+    // A journal that could not be read before gets another try here.
+    if (!cierreComprobado_) {
+        compruebaCierre();
+        if (!cierreComprobado_)
+            return;
+    }
     CompruebaCdosPtes();
 }
 
@@ -646,27 +625,52 @@ void TPrincipal::fechaFueraDeEjercicio()
 
 void TPrincipal::Inicia()
 {
-    Ejercicio = Corta(LeeEjercicioConfig(), Ancho::Ejercicio);
+    // Every step below runs whatever the one before it did (a failed table
+    // check, a blank date): the closed and pending states must always come
+    // from the journal before the user can post anything.
+    Ejercicio = LeeEjercicioConfig();
     if (!Ejercicio.isEmpty() && carpetaExiste(RutaPrograma + Ejercicio)) {
         ponPanel(1, Ejercicio);
         PonEjercicio(Ejercicio);
-        TPreferenciasDatos p;
-        LeeDatosEjercicio(p);
+        ejercicioSinComprobar();
+        Protege([] {
+            TPreferenciasDatos p;
+            LeeDatosEjercicio(p);
+        });
         ponPanel(0, Entidad);
         if (!fechaEnEjercicio())
-            fechaFueraDeEjercicio();
-        CompruebaTablas();
-        compruebaCierre();
-        CompruebaCdosPtes();
+            Protege([this] { fechaFueraDeEjercicio(); });
+        compruebaEjercicio(true);
         return;
     }
-    if (!CambiaEjercicio()) {
+    bool elegido = false;
+    Protege([&] { elegido = CambiaEjercicio(); });
+    if (!elegido) {
         MuestraMensaje(QStringLiteral("Ejercicio No Seleccionado"), TipoPeligro, BotonAceptar);
         terminar_ = true;
         return;
     }
+    // CambiaEjercicio has just read the closed state of the year it chose.
+    if (cierreComprobado_)
+        Protege([this] { CompruebaCdosPtes(); });
+}
+
+void TPrincipal::ejercicioSinComprobar()
+{
+    // Until its journal has been read, a year counts as closed: nothing can
+    // be posted into it and its movements stay locked.
+    cierreComprobado_ = false;
+    EjercicioCerrado = true;
+    ActualizaEstados();
+}
+
+void TPrincipal::compruebaEjercicio(bool pendientes)
+{
+    Protege([] { CompruebaTablas(); });
     compruebaCierre();
-    CompruebaCdosPtes();
+    // A journal that could not be read is reported once, by the closing check.
+    if (pendientes && cierreComprobado_)
+        Protege([this] { CompruebaCdosPtes(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -687,7 +691,10 @@ bool TPrincipal::CambiaEjercicio()
 
     const QString carpeta = RutaPrograma + anio;
     if (anio == Ejercicio && carpetaExiste(carpeta)) {
-        CompruebaTablas();
+        Protege([] { CompruebaTablas(); });
+        // A year whose journal could not be read before is read again now.
+        if (!cierreComprobado_)
+            compruebaCierre();
         return true;
     }
     if (!carpetaExiste(carpeta)) {
@@ -721,19 +728,24 @@ bool TPrincipal::CambiaEjercicio()
         }
     }
 
-    // Switch to the year.
+    // Switch to the year. From here on every step runs whatever the one
+    // before it did, so the year in use always gets its closed state.
     GuardaEjercicioConfig(anio);
     db::closeAll();
     PonEjercicio(anio);
     ponPanel(1, Ejercicio);
-    CompruebaTablas();
-    TPreferenciasDatos p;
-    LeeDatosEjercicio(p);
+    ejercicioSinComprobar();
+    Protege([] { CompruebaTablas(); });
+    Protege([] {
+        TPreferenciasDatos p;
+        LeeDatosEjercicio(p);
+    });
     compruebaCierre();
-    if (!fechaEnEjercicio()) {
-        MuestraMensaje(kFechaFuera, TipoInformacion, BotonAceptar);
-        CambiaFecha();
-    }
+    if (!fechaEnEjercicio())
+        Protege([this] {
+            MuestraMensaje(kFechaFuera, TipoInformacion, BotonAceptar);
+            CambiaFecha();
+        });
     return true;
 }
 
@@ -760,14 +772,27 @@ void TPrincipal::CambiaFecha()
 
 void TPrincipal::compruebaCierre()
 {
-    EjercicioCerrado = HayCierre();
-    cierreComprobado_ = true;
+    ejercicioSinComprobar();
+    QString fallo;
+    if (leeDiario([] { return HayCierre(); }, EjercicioCerrado, fallo)) {
+        cierreComprobado_ = true;
+    } else {
+        EjercicioCerrado = true;
+        avisaDiarioIlegible(fallo);
+    }
     ActualizaEstados();
 }
 
 void TPrincipal::CompruebaCdosPtes()
 {
-    AperturasPendientes = HayAperturasPendientes();
+    QString fallo;
+    if (!leeDiario([] { return HayAperturasPendientes(); }, AperturasPendientes, fallo)) {
+        // Unknown counts as pending: the movements stay locked.
+        AperturasPendientes = true;
+        ActualizaEstados();
+        avisaDiarioIlegible(fallo);
+        return;
+    }
     ActualizaEstados();
     if (AperturasPendientes && ServicioConvierteCerradosPendientes()) {
         const QString pregunta = QStringLiteral(
@@ -777,6 +802,28 @@ void TPrincipal::CompruebaCdosPtes()
         if (MuestraMensaje(pregunta, TipoConfirmacion, BotonSi | BotonNo) == mrYes)
             ServicioConvierteCerradosPendientes()();
     }
+}
+
+bool TPrincipal::leeDiario(const std::function<bool()>& prueba, bool& resultado, QString& fallo)
+{
+    try {
+        resultado = prueba();
+        return true;
+    } catch (const Error& e) {
+        fallo = e.mensaje();
+    } catch (const std::exception& e) {
+        fallo = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+void TPrincipal::avisaDiarioIlegible(const QString& fallo)
+{
+    Protege([&] {
+        MuestraAvisoError(QStringLiteral("No se ha podido comprobar el ejercicio ") + Ejercicio
+                          + QStringLiteral(" en la tabla ASIENTOS.DB:\n") + fallo
+                          + QStringLiteral("\n\nLos movimientos quedan deshabilitados hasta que pueda comprobarse."));
+    });
 }
 
 void TPrincipal::WMRestaurar()
@@ -813,13 +860,15 @@ void TPrincipal::Ejecuta(const QString& manejador)
         // What the main window does after some commands.
         if (manejador == QLatin1String("BorrarMovimientos1Click")) {
             compruebaCierre();
-            CompruebaCdosPtes();
+            if (cierreComprobado_)
+                CompruebaCdosPtes();
         } else if (manejador == QLatin1String("MnRestaurarCopiaClick")) {
-            TPreferenciasDatos p;
-            LeeDatosEjercicio(p);
-            CompruebaTablas();
-            compruebaCierre();
-            CompruebaCdosPtes();
+            ejercicioSinComprobar();
+            Protege([] {
+                TPreferenciasDatos p;
+                LeeDatosEjercicio(p);
+            });
+            compruebaEjercicio(true);
         } else if (manejador == QLatin1String("mnHazCierreClick") || manejador == QLatin1String("MnQuitacierreClick")) {
             compruebaCierre();
         }
@@ -1022,20 +1071,6 @@ bool registraComandosPrincipales()
             Principal->close();
         }
     }, [] { return bool(ServicioActualizar()); });
-
-    // Reports of other units that are linked in.
-    RegistraComando(QStringLiteral("PresupuestodeGastos1Click"), [] { ListaLiquidacionGastos(true); });
-    RegistraComando(QStringLiteral("PresupuestodeIngresos1Click"), [] { ListaLiquidacionIngresos(true); });
-    RegistraComando(QStringLiteral("ResultadoPresupuestario1Click"), [] { ListaResultadoPresupuestario(true); });
-
-    // Items that run what another item runs.
-    AliasComando(QStringLiteral("ActadeArqueo2Click"), QStringLiteral("ActadeArqueo1Click"));
-    AliasComando(QStringLiteral("MnTesoreriaClick"), QStringLiteral("InformacindeTesorera1Click"));
-    AliasComando(QStringLiteral("MnEndeudamientoClick"), QStringLiteral("InformacinsobreEndeudamiento1Click"));
-    AliasComando(QStringLiteral("MnNoPresupuestariasClick"), QStringLiteral("OperacionesNoPresupuestarias1Click"));
-    AliasComando(QStringLiteral("mnLiquidacionGastosClick"), QStringLiteral("PresupuestodeGastos1Click"));
-    AliasComando(QStringLiteral("mnLiquidacionIngresosClick"), QStringLiteral("PresupuestodeIngresos1Click"));
-    AliasComando(QStringLiteral("mnResultadoPresupuestarioClick"), QStringLiteral("ResultadoPresupuestario1Click"));
     return true;
 }
 

@@ -22,13 +22,11 @@ class PanelStatusBar;
 class SideBar;
 class SideBarPane;
 
-// Services of units built apart, set by those units when they are linked in.
-// Empty until then: the commands that need them stay disabled.
-std::function<bool(bool Interactivo)>& ServicioActualizar();          // update search: true when downloaded
-std::function<void()>& ServicioConvierteCerradosPendientes();          // conversion of closed-budget openings
-std::function<void()>& ServicioGeneraXBRLPresupuesto();                // writes RutaDatos + "Presupuesto_<year>.XBRL"
-std::function<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
-std::function<void(const QString& Base)>& ServicioGeneraCuentaGeneralXML();  // writes Base + "_BAS_CUENTA-ENTIDADLOCAL.XML"
+// The services of other units the main window calls (ServicioActualizar,
+// ServicioGeneraXBRLPresupuesto, ...) are declared in Comandos.h and set by
+// those units when they are linked in; the commands that need them stay
+// disabled until then.
+#include "core/Comandos.h"
 
 class TPrincipal : public QMainWindow {
     Q_OBJECT
@@ -147,6 +145,14 @@ private:
     void fechaFueraDeEjercicio();
     bool fechaEnEjercicio() const;
     void abreWeb(const QString& clave, const QString& porDefecto);
+    // The year in use has not been read yet: counted as closed, movements locked.
+    void ejercicioSinComprobar();
+    // The table check, then the closed state and (with `pendientes`) the
+    // pending openings, each whatever the one before it did.
+    void compruebaEjercicio(bool pendientes);
+    // Runs a test of the journal; false, with the cause, when it cannot be read.
+    static bool leeDiario(const std::function<bool()>& prueba, bool& resultado, QString& fallo);
+    void avisaDiarioIlegible(const QString& fallo);
     void cierraSinPreguntar();
 
     Modulo modulo_ = Modulo::Sistema;
@@ -155,7 +161,7 @@ private:
     QHash<QString, QMenu*> popups_;
     QWidget* areaImagen_ = nullptr;
     bool activacionPendiente_ = false;
-    bool cierreComprobado_ = false;   // compruebaCierre has run once
+    bool cierreComprobado_ = false;   // the closed state of the year in use came from its journal
     bool terminar_ = false;           // no year: the run ends
     bool cierreSinPregunta_ = false;
     bool cerrando_ = false;

@@ -143,3 +143,32 @@ void TEjecucionListado::restaura()
         visor->setOrientation(QPageLayout::Portrait);
     apaisado_ = false;
 }
+
+TFilasListado::TFilasListado(int Primera, int Paso, int Ultima, std::function<void()> Cabecera,
+                             std::function<void()> Pie)
+    : primera_(Primera), paso_(Paso), ultima_(Ultima), cabecera_(std::move(Cabecera)), pie_(std::move(Pie))
+{
+}
+
+void TFilasListado::Comienza()
+{
+    if (cabecera_)
+        cabecera_();
+    n_ = 0;
+}
+
+bool TFilasListado::Salta(bool ConPie)
+{
+    if (!Llena())
+        return false;
+    NuevaPagina(ConPie);
+    return true;
+}
+
+void TFilasListado::NuevaPagina(bool ConPie)
+{
+    if (ConPie)
+        Pie();
+    Listado::Visor().newPage();
+    Comienza();
+}

@@ -8,7 +8,9 @@
 // solid rules through its PintaTexto / PintaLinea / PintaCaja methods.
 #include "platform/values/Importe.h"
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class Espera;
 class TVisor;
@@ -103,4 +105,95 @@ private:
     bool interactivo_ = true;
     bool apaisado_ = false;
     bool comenzado_ = false;
+};
+
+// The rows of a page and the change of page. Row n of a page stands at
+// y = Primera + Paso * n; a row whose y would be below Ultima goes to the
+// next page (a report of N rows a page has Ultima = Primera + Paso * (N - 1)).
+// Cabecera draws the page frame, Pie the figures a page carries at its foot
+// (the running totals); either may be empty.
+class TFilasListado {
+public:
+    TFilasListado(int Primera, int Paso, int Ultima, std::function<void()> Cabecera,
+                  std::function<void()> Pie = {});
+
+    // The frame of the current page; row 0.
+    void Comienza();
+    // y of the current row.
+    int Y() const { return primera_ + paso_ * n_; }
+    // y of the current row, then the next one becomes current.
+    int Siguiente() { const int y = Y(); ++n_; return y; }
+    bool Llena() const { return Y() > ultima_; }
+    // When the page is full: its foot (ConPie), a new page and its frame;
+    // true when the page changed.
+    bool Salta(bool ConPie = true);
+    // The same whether or not the page is full.
+    void NuevaPagina(bool ConPie = true);
+    void Pie() const { if (pie_) pie_(); }
+
+private:
+    int primera_, paso_, ultima_;
+    int n_ = 0;
+    std::function<void()> cabecera_, pie_;
+};
+
+// The group breaks of rows sorted by their codes (area, chapter, article,
+// concept...), with a subtotal set per level and one for the whole report.
+// Codigo(fila, nivel) gives a row's code at each level, 0 the outermost.
+// Suma is a set of figures with suma(fila) and limpia().
+//
+// Recorre calls, for each row, Linea(fila) and then adds the row to every
+// set; then it compares the next row (the last row with itself: no change)
+// and, when some level changes, calls Ruptura(nivel, siguiente) with the
+// outermost level that changes: the groups of that level and every inner
+// one end there. Inside Ruptura, Actual and Subtotal still give the groups
+// that end; afterwards they are those of the next row and their sets are
+// empty. After the last row it calls Final() (the sets are still full).
+template <class Fila, class Suma>
+class TRupturasListado {
+public:
+    using Codigos = std::function<QString(const Fila&, int nivel)>;
+    TRupturasListado(int Niveles, Codigos Codigo)
+        : codigo_(std::move(Codigo)), actual_(size_t(Niveles)), sumas_(size_t(Niveles)) {}
+
+    const QString& Actual(int nivel) const { return actual_[size_t(nivel)]; }
+    const Suma& Subtotal(int nivel) const { return sumas_[size_t(nivel)]; }
+    const Suma& Total() const { return total_; }
+
+    void Recorre(const std::vector<Fila>& filas, const std::function<void(const Fila&)>& Linea,
+                 const std::function<void(int nivel, const Fila& siguiente)>& Ruptura,
+                 const std::function<void()>& Final)
+    {
+        const int niveles = int(actual_.size());
+        if (!filas.empty())
+            for (int k = 0; k < niveles; ++k)
+                actual_[size_t(k)] = codigo_(filas.front(), k);
+        for (size_t i = 0; i < filas.size(); ++i) {
+            const Fila& f = filas[i];
+            Linea(f);
+            for (Suma& s : sumas_)
+                s.suma(f);
+            total_.suma(f);
+            const Fila& sig = i + 1 < filas.size() ? filas[i + 1] : f;
+            int cambia = -1;
+            for (int k = 0; k < niveles && cambia < 0; ++k)
+                if (codigo_(sig, k) != actual_[size_t(k)])
+                    cambia = k;
+            if (cambia < 0)
+                continue;
+            Ruptura(cambia, sig);
+            for (int k = cambia; k < niveles; ++k) {
+                actual_[size_t(k)] = codigo_(sig, k);
+                sumas_[size_t(k)].limpia();
+            }
+        }
+        if (Final)
+            Final();
+    }
+
+private:
+    Codigos codigo_;
+    std::vector<QString> actual_;
+    std::vector<Suma> sumas_;
+    Suma total_{};
 };

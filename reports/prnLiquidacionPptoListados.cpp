@@ -2,6 +2,7 @@
 // chapter; incomes by line and chapter; and the budget result of the year.
 #include "reports/prnLiquidacionPpto.h"
 
+#include "core/Comandos.h"
 #include "core/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
@@ -339,81 +340,48 @@ void CabeceraLiquidacionIngresos(int Tipo)
 void ImprimeLiquidacionGastos()
 {
     const std::vector<LineaPpto> lineas = LeeLineas(QStringLiteral("PRESUPUESTOG.DB"), true);
-    TVisor& visor = Visor();
-
-    QString area, capitulo, articulo;
-    if (!lineas.empty()) {
-        area = lineas.front().Grupo;
-        capitulo = lineas.front().Capitulo;
-        articulo = lineas.front().Articulo;
-    }
-    SumaGastos sumaArticulo, sumaCapitulo, sumaTotal;
-    int n = 0;
-
-    CabeceraLiquidacionGastos(1);
-    EtiquetaArea(area);
-
-    // A page full inside an area: the running report totals close it only
-    // when the break comes before a line.
-    auto cambiaPagina = [&](bool conTotales) {
-        if (conTotales)
-            DibujaCifras(YTotales, sumaTotal.cifras(), 8, Normal);
-        visor.newPage();
-        CabeceraLiquidacionGastos(1);
-        EtiquetaArea(area);
-        n = 0;
+    enum { Area, Capitulo, Articulo };
+    TRupturasListado<LineaPpto, SumaGastos> grupos(3, [](const LineaPpto& l, int nivel) {
+        return nivel == Area ? l.Grupo : nivel == Capitulo ? l.Capitulo : l.Articulo;
+    });
+    // The area a page is headed with: that of the next row once the area
+    // ends, since each area starts a page.
+    QString area = lineas.empty() ? QString() : lineas.front().Grupo;
+    TFilasListado filas(PrimeraFila, PasoFila, UltimaFila,
+                        [&] {
+                            CabeceraLiquidacionGastos(1);
+                            EtiquetaArea(area);
+                        },
+                        [&] { DibujaCifras(YTotales, grupos.Total().cifras(), 8, Normal); });
+    auto subtotales = [&](bool capitulo) {
+        FilaArticulo(filas.Siguiente(), grupos.Actual(Articulo), grupos.Subtotal(Articulo).cifras());
+        if (capitulo)
+            FilaCapitulo(filas.Siguiente(), grupos.Actual(Capitulo), grupos.Subtotal(Capitulo).cifras());
     };
 
-    for (size_t i = 0; i < lineas.size(); ++i) {
-        const LineaPpto& l = lineas[i];
-        if (FilaY(n) > UltimaFila)
-            cambiaPagina(true);
-        DibujaFila(FilaY(n), l.Grupo + QStringLiteral(".") + l.Subconcepto, 11, l.Nombre, CifrasLineaGasto(l));
-        sumaArticulo.suma(l);
-        sumaCapitulo.suma(l);
-        sumaTotal.suma(l);
-        ++n;
-
-        const LineaPpto& sig = i + 1 < lineas.size() ? lineas[i + 1] : l;
-        if (sig.Grupo != area) {
-            FilaArticulo(FilaY(n), articulo, sumaArticulo.cifras());
-            ++n;
-            FilaCapitulo(FilaY(n), capitulo, sumaCapitulo.cifras());
-            DibujaCifras(YTotales, sumaTotal.cifras(), 8, Normal);
-            visor.newPage();
-            CabeceraLiquidacionGastos(1);
-            area = sig.Grupo;
-            capitulo = sig.Capitulo;
-            articulo = sig.Articulo;
-            sumaArticulo.limpia();
-            sumaCapitulo.limpia();
-            n = 0;
-            EtiquetaArea(area);
-        } else if (sig.Capitulo != capitulo) {
-            if (FilaY(n) > UltimaFila)
-                cambiaPagina(false);
-            FilaArticulo(FilaY(n), articulo, sumaArticulo.cifras());
-            ++n;
-            FilaCapitulo(FilaY(n), capitulo, sumaCapitulo.cifras());
-            ++n;
-            capitulo = sig.Capitulo;
-            articulo = sig.Articulo;
-            sumaArticulo.limpia();
-            sumaCapitulo.limpia();
-        } else if (sig.Articulo != articulo) {
-            if (FilaY(n) > UltimaFila)
-                cambiaPagina(false);
-            FilaArticulo(FilaY(n), articulo, sumaArticulo.cifras());
-            ++n;
-            articulo = sig.Articulo;
-            sumaArticulo.limpia();
-        }
-    }
-
-    FilaArticulo(FilaY(n), articulo, sumaArticulo.cifras());
-    ++n;
-    FilaCapitulo(FilaY(n), capitulo, sumaCapitulo.cifras());
-    DibujaCifras(YTotales, sumaTotal.cifras(), 8, Normal);
+    filas.Comienza();
+    grupos.Recorre(
+        lineas,
+        [&](const LineaPpto& l) {
+            filas.Salta();
+            DibujaFila(filas.Siguiente(), l.Grupo + QStringLiteral(".") + l.Subconcepto, 11, l.Nombre,
+                       CifrasLineaGasto(l));
+        },
+        [&](int nivel, const LineaPpto& sig) {
+            // Subtotals inside an area go to the next page when this one
+            // is full; that page change carries no running totals.
+            if (nivel != Area)
+                filas.Salta(false);
+            subtotales(nivel != Articulo);
+            if (nivel == Area) {
+                area = sig.Grupo;
+                filas.NuevaPagina();
+            }
+        },
+        [&] {
+            subtotales(true);
+            filas.Pie();
+        });
 }
 
 void ImprimeLiquidacionGastosAreas()
@@ -479,52 +447,31 @@ void ListaLiquidacionGastos(bool Interactivo)
 void ImprimeLiquidacionIngresos()
 {
     const std::vector<LineaPpto> lineas = LeeLineas(QStringLiteral("PRESUPUESTOI.DB"), false);
-    TVisor& visor = Visor();
+    enum { Capitulo, Articulo };
+    TRupturasListado<LineaPpto, SumaIngresos> grupos(2, [](const LineaPpto& l, int nivel) {
+        return nivel == Capitulo ? l.Capitulo : l.Articulo;
+    });
+    TFilasListado filas(PrimeraFila, PasoFila, UltimaFila, [] { CabeceraLiquidacionIngresos(1); },
+                        [&] { DibujaCifras(YTotales, grupos.Total().cifras(false), 8, Normal); });
+    // Subtotals take no page test; inside the loop a zero excess stays empty.
+    auto subtotales = [&](bool capitulo, bool omiteCeros) {
+        FilaArticulo(filas.Siguiente(), grupos.Actual(Articulo), grupos.Subtotal(Articulo).cifras(omiteCeros));
+        if (capitulo)
+            FilaCapitulo(filas.Siguiente(), grupos.Actual(Capitulo), grupos.Subtotal(Capitulo).cifras(omiteCeros));
+    };
 
-    QString capitulo, articulo;
-    if (!lineas.empty()) {
-        capitulo = lineas.front().Capitulo;
-        articulo = lineas.front().Articulo;
-    }
-    SumaIngresos sumaArticulo, sumaCapitulo, sumaTotal;
-    int n = 0;
-
-    CabeceraLiquidacionIngresos(1);
-    for (size_t i = 0; i < lineas.size(); ++i) {
-        const LineaPpto& l = lineas[i];
-        if (FilaY(n) > UltimaFila) {
-            DibujaCifras(YTotales, sumaTotal.cifras(false), 8, Normal);
-            visor.newPage();
-            CabeceraLiquidacionIngresos(1);
-            n = 0;
-        }
-        sumaArticulo.suma(l);
-        sumaCapitulo.suma(l);
-        sumaTotal.suma(l);
-        DibujaFila(FilaY(n), l.Subconcepto, 11, l.Nombre, CifrasLineaIngreso(l));
-        ++n;
-
-        const LineaPpto& sig = i + 1 < lineas.size() ? lineas[i + 1] : l;
-        if (sig.Articulo != articulo) {
-            FilaArticulo(FilaY(n), articulo, sumaArticulo.cifras(true));
-            ++n;
-            articulo = sig.Articulo;
-            sumaArticulo.limpia();
-        }
-        if (sig.Capitulo != capitulo) {
-            FilaCapitulo(FilaY(n), capitulo, sumaCapitulo.cifras(true));
-            ++n;
-            capitulo = sig.Capitulo;
-            articulo = sig.Articulo;
-            sumaArticulo.limpia();
-            sumaCapitulo.limpia();
-        }
-    }
-
-    FilaArticulo(FilaY(n), articulo, sumaArticulo.cifras(false));
-    ++n;
-    FilaCapitulo(FilaY(n), capitulo, sumaCapitulo.cifras(false));
-    DibujaCifras(YTotales, sumaTotal.cifras(false), 8, Normal);
+    filas.Comienza();
+    grupos.Recorre(
+        lineas,
+        [&](const LineaPpto& l) {
+            filas.Salta();
+            DibujaFila(filas.Siguiente(), l.Subconcepto, 11, l.Nombre, CifrasLineaIngreso(l));
+        },
+        [&](int nivel, const LineaPpto&) { subtotales(nivel == Capitulo, true); },
+        [&] {
+            subtotales(true, false);
+            filas.Pie();
+        });
 }
 
 namespace {
@@ -667,3 +614,21 @@ void ListaResultadoPresupuestario(bool Interactivo)
     ImprimeResultadoPresupuestario();
     listado.Termina();
 }
+
+// ---- Menu commands ----------------------------------------------------------
+
+namespace {
+
+// The items of the "Liquidación" menu and of the submenu "Liquidación del
+// Presupuesto" of "Cuenta".
+const bool comandos = [] {
+    RegistraComando(QStringLiteral("PresupuestodeGastos1Click"), [] { ListaLiquidacionGastos(true); });
+    RegistraComando(QStringLiteral("PresupuestodeIngresos1Click"), [] { ListaLiquidacionIngresos(true); });
+    RegistraComando(QStringLiteral("ResultadoPresupuestario1Click"), [] { ListaResultadoPresupuestario(true); });
+    AliasComando(QStringLiteral("mnLiquidacionGastosClick"), QStringLiteral("PresupuestodeGastos1Click"));
+    AliasComando(QStringLiteral("mnLiquidacionIngresosClick"), QStringLiteral("PresupuestodeIngresos1Click"));
+    AliasComando(QStringLiteral("mnResultadoPresupuestarioClick"), QStringLiteral("ResultadoPresupuestario1Click"));
+    return true;
+}();
+
+} // namespace

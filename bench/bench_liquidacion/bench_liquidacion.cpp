@@ -150,7 +150,7 @@ int main(int argc, char** argv)
                QStringLiteral("VALLADOLID"), QStringLiteral("CASTILLA Y LEÓN"));
     FechaContable = QDate(2024, 12, 31);
     Vinculacion = QStringLiteral("0");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
 
     QElapsedTimer reloj;
     reloj.start();

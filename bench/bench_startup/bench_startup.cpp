@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     escribe(programa + anio + QStringLiteral("/DATOS.INI"), "[Datos]\r\nAlcalde=SR. ALCALDE-PRESIDENTE\r\n");
     PonRutaPrograma(programa);
     PonEjercicio(anio);
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     QElapsedTimer t;
     t.start();
     creaDiario(filas);
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         db::closeAll();
         QElapsedTimer c;
         c.start();
-        CompruebaTablas(nullptr);
+        CompruebaTablas();
         chequeo.push_back(double(c.nsecsElapsed()) / 1e6);
     }
     db::closeAll();

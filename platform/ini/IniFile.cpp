@@ -1,10 +1,15 @@
 #include "platform/ini/IniFile.h"
 
 #include "platform/values/Errores.h"
+#include "platform/values/MotivoSistema.h"
 #include "platform/values/Win1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -49,19 +54,25 @@ void IniFile::reload()
     leido_ = true;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    const QString texto = Win1252::esUtf8(bytes) ? QString::fromUtf8(bytes) : Win1252::decodifica(bytes);
-    if (texto.isEmpty())
+    if (bytes.isEmpty())
         return;
 
-    const int primerSalto = texto.indexOf(QLatin1Char('\n'));
+    const int primerSalto = bytes.indexOf('\n');
     if (primerSalto >= 0)
-        finDeLinea_ = (primerSalto > 0 && texto.at(primerSalto - 1) == QLatin1Char('\r'))
+        finDeLinea_ = (primerSalto > 0 && bytes.at(primerSalto - 1) == '\r')
             ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    finalConSalto_ = texto.endsWith(QLatin1Char('\n'));
+    finalConSalto_ = bytes.endsWith('\n');
 
-    QStringList partes = texto.split(QLatin1Char('\n'));
+    QList<QByteArray> crudas = bytes.split('\n');
     if (finalConSalto_)
-        partes.removeLast();
+        crudas.removeLast();
+    // The encoding is decided line by line: a file written by us (UTF-8) in
+    // which another program left one Windows-1252 line must not turn every
+    // other line into mojibake.
+    QStringList partes;
+    partes.reserve(crudas.size());
+    for (const QByteArray& c : crudas)
+        partes << (Win1252::esUtf8(c) ? QString::fromUtf8(c) : Win1252::decodifica(c));
     for (QString& p : partes) {
         if (p.endsWith(QLatin1Char('\r')))
             p.chop(1);
@@ -198,20 +209,32 @@ void IniFile::save()
     }
     if (!leido_)
         throw Error(QStringLiteral("No se puede leer el fichero %1; no se modifica.").arg(path_));
+    auto falla = [this](int codigo) {
+        throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, MotivoSistema(codigo)));
+    };
+    // A file marked read-only is kept as it is, although replacing it by a
+    // rename would work.
+    const QFileInfo info(path_);
+    if (info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+        throw Error(QStringLiteral("No se puede escribir el fichero %1: es de solo lectura").arg(path_));
+    if (!info.absoluteDir().exists())
+        falla(ENOENT);
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) {
-        throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, f.errorString()));
-    }
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly))
+        falla(errno);
     const QByteArray bytes = texto.toUtf8();
     // QSaveFile::commit() does not see a failed flush of its buffer (disk
     // full, size limit): flush and check first, or a cut file replaces ours.
+    errno = 0;
     if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        const QString motivo = f.errorString();
+        const int codigo = errno;
         f.cancelWriting();
-        throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, motivo));
+        falla(codigo);
     }
+    errno = 0;
     if (!f.commit())
-        throw Error(QStringLiteral("No se puede escribir el fichero %1: %2").arg(path_, f.errorString()));
+        falla(errno);
     existia_ = true;
 }
 

@@ -12,8 +12,9 @@
 class IniFile {
 public:
     // Loads `path` at once; a missing or unreadable file is an empty one.
-    // Text is UTF-8 (a BOM is dropped); a file that is not valid UTF-8 is read
-    // as Windows-1252. CRLF and LF line ends are both accepted.
+    // Text is UTF-8 (a BOM is dropped); a line that is not valid UTF-8 is read
+    // as Windows-1252 (each line on its own). CRLF and LF line ends are both
+    // accepted.
     explicit IniFile(const QString& path);
 
     const QString& path() const { return path_; }
@@ -32,8 +33,10 @@ public:
     void setString(const QString& section, const QString& key, const QString& value);
     // Writes the file (UTF-8, the line ends it had, CRLF for a new file) through
     // a temporary file renamed over the old one. Raises Error naming the file
-    // when it cannot be written, or when it existed but could not be read
-    // (its other settings would be lost); the old file is then left as it was.
+    // and the cause, in Spanish, when it cannot be written (a file without
+    // write permission counts as read-only and is not replaced), or when it
+    // existed but could not be read (its other settings would be lost); the
+    // old file is then left as it was.
     void save();
     // setString + save.
     void writeString(const QString& section, const QString& key, const QString& value);

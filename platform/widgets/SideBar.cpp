@@ -4,7 +4,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,14 +69,44 @@ private:
     SideBar* bar_;
 };
 
+// A row's caption wraps onto as many lines as it needs, so it always shows
+// whole in the pane's width; one that still cannot (a single word wider
+// than the row) is cut with "..." and carries the whole caption as its tip.
 class RowButton final : public QAbstractButton {
 public:
     explicit RowButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_Hover);
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
     }
-    QSize sizeHint() const override { return {200, text().isEmpty() ? 8 : 20}; }
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    QSize minimumSizeHint() const override { return {60, text().isEmpty() ? kBlankHeight : kLineHeight}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        if (text().isEmpty())
+            return kBlankHeight;
+        const QRect r = wrapped(w - kTextLeft - kTextRight);
+        return std::max(kLineHeight, r.height() + 2 * kTextMargin);
+    }
+    // Where the caption is drawn.
+    QRect textRect() const
+    {
+        return QRect(kTextLeft, kTextMargin, std::max(0, width() - kTextLeft - kTextRight),
+                     std::max(0, height() - 2 * kTextMargin));
+    }
+    // Whether the caption does not fit its place whole.
+    bool isCut() const
+    {
+        if (text().isEmpty())
+            return false;
+        const QRect t = textRect();
+        const QRect r = wrapped(t.width());
+        return r.width() > t.width() || r.height() > t.height();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -81,24 +114,38 @@ protected:
         if (text().isEmpty())
             return;
         QPainter p(this);
-        int x = 10;
         if (!icon().isNull()) {
-            icon().paint(&p, QRect(x, (height() - 16) / 2, 16, 16), Qt::AlignCenter,
+            icon().paint(&p, QRect(10, (std::min(height(), kLineHeight) - 16) / 2, 16, 16), Qt::AlignCenter,
                          isEnabled() ? QIcon::Normal : QIcon::Disabled);
         }
-        x += 22;
         QFont f = font();
         const bool hot = isEnabled() && underMouse();
         f.setUnderline(hot);
         p.setFont(f);
         p.setPen(!isEnabled() ? palette().color(QPalette::Disabled, QPalette::Text) : hot ? kRowHot : kRowText);
-        p.drawText(QRect(x, 0, width() - x - 4, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, width() - x - 4));
+        const QRect t = textRect();
+        if (isCut())
+            p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                       fontMetrics().elidedText(text(), Qt::ElideRight, t.width()));
+        else
+            p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QAbstractButton::resizeEvent(e);
+        setToolTip(isCut() ? text() : QString());
     }
     void enterEvent(QEnterEvent* e) override
     {
         setCursor(isEnabled() && !text().isEmpty() ? Qt::PointingHandCursor : Qt::ArrowCursor);
         QAbstractButton::enterEvent(e);
+    }
+
+private:
+    static constexpr int kTextLeft = 32, kTextRight = 4, kTextMargin = 2, kLineHeight = 20, kBlankHeight = 8;
+    QRect wrapped(int w) const
+    {
+        return fontMetrics().boundingRect(QRect(0, 0, std::max(1, w), 100000), Qt::AlignLeft | Qt::TextWordWrap, text());
     }
 };
 
@@ -118,7 +165,10 @@ SideBar::SideBar(const QString& caption, QWidget* parent) : QWidget(parent), cap
     bodyLayout_->setSpacing(2);
     outer->addWidget(body_);
     connect(header_, &QAbstractButton::clicked, this, [this] { setCollapsed(!collapsed_); });
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its height follows its width: captions wrap.
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
 }
 
 void SideBar::setIcon(const QIcon& icon) { header_->setIcon(icon); }
@@ -180,12 +230,23 @@ void SideBar::trigger(int i)
     emit itemTriggered(rows_[i].command, i);
 }
 
-QSize SideBar::sizeHint() const
+QRect SideBar::itemTextRect(int i) const
 {
-    int h = header_->sizeHint().height();
-    if (!collapsed_)
-        h += body_->sizeHint().height();
-    return {200, h};
+    if (i < 0 || i >= count())
+        return {};
+    auto* b = static_cast<RowButton*>(rows_[i].button);
+    const QRect t = b->textRect();
+    return t.translated(b->mapTo(this, QPoint(0, 0)));
+}
+
+bool SideBar::isItemCut(int i) const
+{
+    return i >= 0 && i < count() && static_cast<RowButton*>(rows_[i].button)->isCut();
+}
+
+QString SideBar::itemToolTip(int i) const
+{
+    return i >= 0 && i < count() ? rows_[i].button->toolTip() : QString();
 }
 
 void SideBar::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 // Collapsible side bars of the main window: a header with icon and caption
 // that folds the bar, and rows with icon, caption, status tip and a command
 // name. A row without caption is a disabled blank row (a gap between groups).
+// A caption wider than its row wraps onto further lines.
 // SideBarPane stacks several bars at the top of a fixed-width scroll area.
 #include <QIcon>
 #include <QScrollArea>
@@ -44,8 +45,11 @@ public:
     // Runs a row as a click would (does nothing on a disabled row).
     void trigger(int i);
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where a row's caption is drawn, in the bar's coordinates; whether it is
+    // cut there (then its tooltip holds it whole).
+    QRect itemTextRect(int i) const;
+    bool isItemCut(int i) const;
+    QString itemToolTip(int i) const;
 
 signals:
     void itemTriggered(const QString& command, int index);

@@ -35,6 +35,26 @@ public:
     QList<PeticionNumero> numerosPedidos;
     QList<PeticionFechas> fechasPedidas;
 
+    // Answers for pideFichero(), in order ("" = cancel, the default when
+    // none is queued); the requests are recorded, and so is every document
+    // the logic asked to open (abreDocumento answers abreDevuelve).
+    std::deque<QString> ficheros;
+    QList<PeticionFichero> ficherosPedidos;
+    QStringList documentosAbiertos;
+    bool abreDevuelve = true;
+
+    // Every progress shown: how it was opened, each step and text it was
+    // given, and whether it has been closed.
+    struct ProgresoVisto {
+        FormaProgreso forma = FormaProgreso::Ventana;
+        QString titulo;
+        QList<int> pasos;      // the steps of the bar, as set
+        QList<int> avance;     // each step reached, in order
+        QStringList textos;    // "arriba|abajo"
+        bool cerrado = false;
+    };
+    QList<ProgresoVisto> progresos;
+
     QList<MensajeVisto> vistos;
     QStringList esperas;       // "titulo|texto" of every wait window shown
     int eventosProcesados = 0;
@@ -85,6 +105,26 @@ public:
         QString c = carpetas.front(); carpetas.pop_front(); return c;
     }
     void procesaEventos() override { ++eventosProcesados; }
+    std::unique_ptr<Progreso> progreso(FormaProgreso forma, const QString& titulo, int pasos) override
+    {
+        progresos.append({forma, titulo, {pasos}, {}, {}, false});
+        struct P final : Progreso {
+            UiGuionada* ui; qsizetype i;
+            P(UiGuionada* u, qsizetype n) : ui(u), i(n) {}
+            ~P() override { ui->progresos[i].cerrado = true; }
+            void ponPasos(int n) override { ui->progresos[i].pasos.append(n); }
+            void ponPaso(int n) override { ui->progresos[i].avance.append(n); }
+            void ponTexto(const QString& a, const QString& b) override { ui->progresos[i].textos.append(a + "|" + b); }
+        };
+        return std::make_unique<P>(this, progresos.size() - 1);
+    }
+    QString pideFichero(const PeticionFichero& p) override
+    {
+        ficherosPedidos.append(p);
+        if (ficheros.empty()) return {};
+        QString f = ficheros.front(); ficheros.pop_front(); return f;
+    }
+    bool abreDocumento(const QString& ruta) override { documentosAbiertos.append(ruta); return abreDevuelve; }
 
     QStringList textosVistos() const { QStringList l; for (auto& m : vistos) l << m.texto; return l; }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,6 +72,69 @@ TEST(IniFile, EncodingsAndLineEnds)
     // An old Windows file: Windows-1252 bytes, CRLF.
     const IniFile ansi(writeFile(tmp.file("b.ini"), "[Datos]\r\nAlcalde=PE\xD1" "A \x80\r\n"));
     EXPECT_EQ(ansi.readString("Datos", "Alcalde"), QString::fromUtf8("PEÑA €"));
+}
+
+TEST(IniFile, EachLineKeepsItsOwnEncoding)
+{
+    // Our UTF-8 file with one line another program wrote in Windows-1252.
+    TempFolder tmp;
+    const QString p = writeFile(tmp.file("DATOS.INI"),
+        "[Datos]\r\nAlcalde=MU\xC3\x91OZ\r\nSecretario=PE\xD1" "A\r\nTesorero=ALBA\xC3\x91IL \xE2\x82\xAC\r\n");
+    IniFile ini(p);
+    EXPECT_EQ(ini.readString("Datos", "Alcalde"), QString::fromUtf8("MUÑOZ"));
+    EXPECT_EQ(ini.readString("Datos", "Secretario"), QString::fromUtf8("PEÑA"));
+    EXPECT_EQ(ini.readString("Datos", "Tesorero"), QString::fromUtf8("ALBAÑIL €"));
+    // A save writes every line as UTF-8: nothing turns into mojibake.
+    ini.writeString("Datos", "IVA1", "4");
+    EXPECT_EQ(readFile(p), QByteArray("[Datos]\r\nAlcalde=MU\xC3\x91OZ\r\nSecretario=PE\xC3\x91" "A\r\n"
+                                      "Tesorero=ALBA\xC3\x91IL \xE2\x82\xAC\r\nIVA1=4\r\n"));
+    EXPECT_EQ(IniFile(p).readString("Datos", "Alcalde"), QString::fromUtf8("MUÑOZ"));
+}
+
+TEST(IniFile, WriteFailuresAreSaidInSpanish)
+{
+    TempFolder tmp;
+    struct Caso {
+        const char* nombre;
+        std::function<QString()> prepara;    // the file to write
+        const char* motivo;
+    };
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const Caso casos[] = {
+        {"no folder", [&] { return tmp.file("no/existe/DATOS.INI"); }, "la carpeta no existe"},
+        {"read-only file",
+         [&] {
+             const QString p = writeFile(tmp.file("ro/CONFIG.INI"), "[Datos]\r\nA=1\r\n");
+             QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+             return p;
+         },
+         "es de solo lectura"},
+        {"size limit",
+         [&] {
+             rlimit corto = antes;
+             corto.rlim_cur = 16;
+             setrlimit(RLIMIT_FSIZE, &corto);
+             return tmp.file("grande.ini");
+         },
+         "supera el tamaño máximo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString p = c.prepara();
+        const QByteArray previo = readFile(p);
+        QString mensaje;
+        try {
+            IniFile(p).writeString("Datos", "A", QString(200, 'x'));
+        } catch (const Error& e) {
+            mensaje = e.mensaje();
+        }
+        setrlimit(RLIMIT_FSIZE, &antes);
+        EXPECT_TRUE(mensaje.startsWith("No se puede escribir el fichero " + p + ": ")) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.motivo))) << mensaje.toStdString();
+        EXPECT_EQ(readFile(p), previo);
+    }
 }
 
 TEST(IniFile, WriteKeepsEverythingElse)

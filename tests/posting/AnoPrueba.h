@@ -28,7 +28,7 @@ struct AnoPrueba {
         QDir().mkpath(RutaDatos);
         Vinculacion = QStringLiteral("0");
         if (comprueba)
-            CompruebaTablas(nullptr);
+            CompruebaTablas();
     }
     ~AnoPrueba()
     {

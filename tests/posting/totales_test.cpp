@@ -236,7 +236,7 @@ TEST(TotalesDiario, OtroProgramaYTotalesNoFiables)
             c.cambia(otro);
         }
         if (c.compruebaTablas)
-            CompruebaTablas(nullptr);
+            CompruebaTablas();
         CompruebaTodo();
         EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
     }

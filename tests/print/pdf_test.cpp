@@ -44,9 +44,13 @@ TEST(Pdf, SavedFromTheWindowWithItsPagesAndTexts)
     vista.setWindowTitle("Liquidación del Presupuesto de Gastos");
     vista.Visor->setOrientation(QPageLayout::Landscape);
     drawPages(*vista.Visor, {"Página primera", "Segunda hoja", "Tercera ñandú"});
-    vista.eligeFicheroPDF = [&] { return path; };
+    ui.ficheros.push_back(path);
 
     vista.btnSavePDF->click();
+    ASSERT_EQ(ui.ficherosPedidos.size(), 1);
+    EXPECT_TRUE(ui.ficherosPedidos[0].guardar);
+    EXPECT_EQ(ui.ficherosPedidos[0].titulo, "Guardar como PDF");
+    EXPECT_EQ(ui.ficherosPedidos[0].filtro, "Archivos PDF (*.pdf);;Todos  (*.*)");
 
     EXPECT_TRUE(ui.vistos.isEmpty()) << ui.textosVistos().join("\n").toStdString();
     ASSERT_TRUE(QFile::exists(path));
@@ -72,10 +76,8 @@ TEST(Pdf, CancelledChooserWritesNothing)
     UiGuionada ui;
     TVistaPreliminar vista;
     drawPages(*vista.Visor, {"uno"});
-    int asked = 0;
-    vista.eligeFicheroPDF = [&] { ++asked; return QString(); };
     vista.btnSavePDF->click();
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ui.ficherosPedidos.size(), 1);
     EXPECT_TRUE(ui.vistos.isEmpty());
 }
 
@@ -199,11 +201,10 @@ TEST(Printing, IgnoredWhileThePagesAreBeingBuilt)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     vista.ImprimePaginas(printer, 1, 0, 1);
-    int asked = 0;
-    vista.eligeFicheroPDF = [&] { ++asked; return tmp.file("otro.pdf"); };
+    ui.ficheros.push_back(tmp.file("otro.pdf"));
     vista.btnSavePDF->click();
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(ui.ficherosPedidos.isEmpty());
     vista.Visor->endDoc();
 }
 

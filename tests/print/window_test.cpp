@@ -6,7 +6,9 @@
 #include "print/PrintTestUtil.h"
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
@@ -242,3 +244,34 @@ TEST(GlobalWindow, CreatedOnFirstUseAndKept)
 }
 
 } // namespace
+
+TEST_F(Window, ZoomButtonsShowTheirCaptions)
+{
+    vista.show();
+    for (QToolButton* b : {vista.btnZoomOut, vista.btnZoom, vista.btnZoomIn}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_NE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()));
+    }
+    EXPECT_EQ(vista.btnZoomOut->text(), QStringLiteral("Disminuir Zoom"));
+    EXPECT_EQ(vista.btnZoomIn->text(), QStringLiteral("Aumentar"));
+}
+
+TEST_F(Window, PageSetupShowsTheOrientationOfTheReport)
+{
+    for (const auto orientacion : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+        SCOPED_TRACE(int(orientacion));
+        vista.Visor->setOrientation(orientacion);
+        bool apaisada = !(orientacion == QPageLayout::Landscape);
+        QTimer::singleShot(0, &vista, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto* radio = d->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            ASSERT_NE(radio, nullptr);
+            apaisada = radio->isChecked();
+            d->reject();
+        });
+        vista.ConfigurarPagina();
+        EXPECT_EQ(apaisada, orientacion == QPageLayout::Landscape);
+    }
+}

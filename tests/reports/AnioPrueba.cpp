@@ -23,7 +23,7 @@ AnioPrueba::AnioPrueba(const QString& ejercicio)
                QStringLiteral("VALLADOLID"), QStringLiteral("CASTILLA Y LEÓN"));
     FechaContable = QDate(ejercicio.toInt(), 12, 31);
     Vinculacion = QStringLiteral("0");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
 }
 
 AnioPrueba::~AnioPrueba()

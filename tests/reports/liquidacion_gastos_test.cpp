@@ -1,4 +1,5 @@
-// The liquidation of the expense budget as it lands on the preview pages.
+// The rules of the expense liquidation, on its preview pages; the whole
+// pages of the printout are compared in golden_test.cpp.
 #include "AnioPrueba.h"
 
 #include "core/ShwPreview.h"
@@ -9,7 +10,6 @@
 namespace {
 
 using Apunte = AnioPrueba::Apunte;
-const QStringList Ceros(8, QStringLiteral("0,00"));
 
 void LiquidacionGastos()
 {
@@ -57,21 +57,6 @@ TEST(LiquidacionGastos, ElLimiteDelSubtotalSeAplicaALaSumaAcumulada)
     EXPECT_EQ(CifrasEn(p, 77).mid(6), QStringList({"80,00", "0,00"}));
     EXPECT_EQ(CifrasEn(p, 82).mid(6), QStringList({"80,00", "0,00"}));
     EXPECT_EQ(CifrasEn(p, 197).mid(6), QStringList({"80,00", "0,00"}));
-
-    // Subtotal styles: article 8 points bold italic, chapter 10 points bold
-    // with its rule below.
-    const auto art = p.findText("Total Artículo 12");
-    ASSERT_TRUE(art);
-    EXPECT_EQ(art->font.size, 8);
-    EXPECT_EQ(art->font.style, 3);
-    const auto cap = p.findText("TOTAL CAPITULO 1");
-    ASSERT_TRUE(cap);
-    EXPECT_EQ(cap->font.size, 10);
-    EXPECT_EQ(cap->font.style, 1);
-    bool regla = false;
-    for (const LineItem& l : p.lines())
-        regla |= l.from == QPointF(1000, 8600) && l.to == QPointF(29000, 8600);
-    EXPECT_TRUE(regla);
 }
 
 TEST(LiquidacionGastos, VeintitresLineasPorPaginaConElTotalQueLlevaAcumulado)
@@ -94,12 +79,8 @@ TEST(LiquidacionGastos, VeintitresLineasPorPaginaConElTotalQueLlevaAcumulado)
     EXPECT_EQ(TextoEn(p1, 12, 197), "TOTAL PRESUPUESTO");
 
     const PreviewPage& p2 = Pagina(1);
-    EXPECT_TRUE(Contiene(p2, "Entidad Local:"));
     EXPECT_EQ(TextoEn(p2, 10, 42), "Área de Gastos: 1");
     EXPECT_EQ(TextoEn(p2, 11, 67), "1.120.23");
-    EXPECT_EQ(TextoEn(p2, 30, 72), "Total Artículo 12");
-    EXPECT_EQ(TextoEn(p2, 120, 72), "240,00");
-    EXPECT_EQ(TextoEn(p2, 30, 77), "TOTAL CAPITULO 1");
     EXPECT_EQ(TextoEn(p2, 120, 197), "240,00");
 }
 
@@ -115,58 +96,14 @@ TEST(LiquidacionGastos, CadaAreaEmpiezaPagina)
     const PreviewPage& p1 = Pagina(0);
     EXPECT_EQ(TextoEn(p1, 10, 42), "Área de Gastos: 1");
     // A chapter change inside the area: both subtotals, then the next line.
-    EXPECT_EQ(FilaEn(p1, 67).mid(0, 2), QStringList({"1.120.00", "Sueldos del Grupo A1"}));
-    EXPECT_EQ(TextoEn(p1, 30, 72), "Total Artículo 12");
     EXPECT_EQ(TextoEn(p1, 30, 77), "TOTAL CAPITULO 1");
     EXPECT_EQ(TextoEn(p1, 11, 82), "1.221.00");
-    EXPECT_EQ(TextoEn(p1, 30, 87), "Total Artículo 22");
-    EXPECT_EQ(TextoEn(p1, 30, 92), "TOTAL CAPITULO 2");
     EXPECT_EQ(TextoEn(p1, 120, 197), "1.300,00");
 
     const PreviewPage& p2 = Pagina(1);
     EXPECT_EQ(TextoEn(p2, 10, 42), "Área de Gastos: 9");
     EXPECT_EQ(TextoEn(p2, 11, 67), "9.226.01");
-    EXPECT_EQ(TextoEn(p2, 30, 72), "Total Artículo 22");
-    EXPECT_EQ(TextoEn(p2, 120, 72), "50,00");
     EXPECT_EQ(TextoEn(p2, 120, 197), "1.350,00");
-}
-
-TEST(LiquidacionGastos, PresupuestoVacio)
-{
-    AnioPrueba anio;
-    LiquidacionGastos();
-
-    ASSERT_EQ(Paginas(), 3);
-    const PreviewPage& p1 = Pagina(0);
-    EXPECT_EQ(TextoEn(p1, 10, 42), "Área de Gastos: ");
-    EXPECT_EQ(TextoEn(p1, 30, 67), "Total Artículo ");
-    EXPECT_EQ(CifrasEn(p1, 67), Ceros);
-    EXPECT_EQ(TextoEn(p1, 30, 72), "TOTAL CAPITULO ");
-    EXPECT_EQ(CifrasEn(p1, 72), Ceros);
-    EXPECT_EQ(CifrasEn(p1, 197), Ceros);
-    EXPECT_TRUE(Contiene(p1, "1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - POR PARTIDAS PRESUPUESTARIAS"));
-
-    const PreviewPage& p2 = Pagina(1);
-    EXPECT_TRUE(Contiene(p2, "1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - RESUMEN POR AREAS DE GASTOS"));
-    EXPECT_EQ(TextoEn(p2, 54, 50), "AREA DE GASTOS");
-    const QString areas[] = {"1", "2", "3", "4", "9", "0"};
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(TextoEn(p2, 19, 75 + 8 * k), areas[k]);
-        EXPECT_EQ(CifrasEn(p2, 75 + 8 * k), Ceros);
-    }
-    EXPECT_TRUE(Contiene(p2, "SERVICIOS PÚBLICOS BÁSICOS"));
-    EXPECT_TRUE(Contiene(p2, "DEUDA PÚBLICA"));
-    EXPECT_EQ(CifrasEn(p2, 197), Ceros);
-
-    const PreviewPage& p3 = Pagina(2);
-    EXPECT_TRUE(Contiene(p3, "1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - RESUMEN POR CAPITULOS"));
-    const QString capitulos[] = {"1", "2", "3", "4", "6", "7", "8", "9"};
-    for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(TextoEn(p3, 19, 75 + 8 * k), capitulos[k]);
-        EXPECT_EQ(CifrasEn(p3, 75 + 8 * k), Ceros);
-    }
-    EXPECT_TRUE(Contiene(p3, "GASTOS DE PERSONAL"));
-    EXPECT_EQ(TextoEn(p3, 19, 75 + 8 * 8), "");
 }
 
 TEST(LiquidacionGastos, CapituloCincoYAreasCincoAOchoSoloEnLosTotales)
@@ -189,72 +126,6 @@ TEST(LiquidacionGastos, CapituloCincoYAreasCincoAOchoSoloEnLosTotales)
     EXPECT_EQ(TextoEn(capitulos, 120, 197), "140,00");
     // By area and chapter the committed figure is the plain sum, no limit.
     EXPECT_EQ(TextoEn(capitulos, 288, 197), "140,00");
-}
-
-TEST(LiquidacionGastos, MarcoYCabecerasDeColumna)
-{
-    AnioPrueba anio;
-    LiquidacionGastos();
-    const PreviewPage& p = Pagina(0);
-    EXPECT_EQ(TextoEn(p, 10, 29), "1. LIQUIDACION DEL PRESUPUESTO");
-    EXPECT_EQ(p.findText("1. LIQUIDACION DEL PRESUPUESTO")->font.style, 5);
-    EXPECT_EQ(TextoEn(p, 134, 50), "CRÉDITOS PRESUPUESTARIOS");
-    EXPECT_EQ(TextoEn(p, 266, 50), "REMANENTES DE CREDITO");
-    EXPECT_EQ(FilaEn(p, 60), QStringList({"CODIGO", "DESCRIPCION", "INICIALES", "MODIFICAC.", "DEFINITIVOS",
-                                          "NETAS", "NETOS", "A 31 DIC.", "COMPROMETIDO", "NO COMPROM."}));
-    EXPECT_EQ(FilaEn(p, 52), QStringList({"OBLIGACIONES", "PAGOS", "OBLIGACIONES"}));
-    EXPECT_EQ(FilaEn(p, 56), QStringList({"RECONOCIDAS", "REALIZADOS", "PTES. DE PAGO"}));
-    int verticales = 0;
-    for (const LineItem& l : p.lines())
-        if (l.from.x() == l.to.x() && l.from.y() >= 4800)
-            ++verticales;
-    EXPECT_EQ(verticales, 2 + 9);   // the box's sides and the grid's rules
-}
-
-// A small year posted through the posting engine with every kind of
-// operation that moves an expense line.
-TEST(LiquidacionGastos, EjercicioDePrueba)
-{
-    AnioPrueba anio;
-    EjercicioDeGastos(anio);
-    LiquidacionGastos();
-
-    ASSERT_EQ(Paginas(), 4);
-    const PreviewPage& p1 = Pagina(0);
-    EXPECT_EQ(TextoEn(p1, 97, 12), "AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO");
-    EXPECT_EQ(TextoEn(p1, 210, 17), "P4712345A");
-    EXPECT_EQ(TextoEn(p1, 210, 22), "2024");
-    EXPECT_TRUE(Contiene(p1, "Sueldos del Grupo A1"));
-    EXPECT_TRUE(Contiene(p1, "Energía eléctrica"));
-    EXPECT_EQ(CifrasEn(p1, 67), QStringList({"10.000,00", "-400,00", "9.600,00", "7.750,00", "7.250,00",
-                                             "500,00", "1.850,00", "0,00"}));
-    EXPECT_EQ(CifrasEn(p1, 82), QStringList({"3.000,00", "1.000,00", "4.000,00", "2.040,00", "2.040,00",
-                                             "0,00", "0,00", "1.960,00"}));
-    EXPECT_EQ(CifrasEn(p1, 197), QStringList({"13.000,00", "600,00", "13.600,00", "9.790,00", "9.290,00",
-                                              "500,00", "1.850,00", "1.960,00"}));
-
-    const PreviewPage& p2 = Pagina(1);
-    EXPECT_EQ(CifrasEn(p2, 67), QStringList({"1.000,00", "-200,00", "800,00", "430,00", "430,00", "0,00",
-                                             "370,00", "0,00"}));
-    // The report set goes on from its limited committed figure.
-    EXPECT_EQ(CifrasEn(p2, 197), QStringList({"14.000,00", "400,00", "14.400,00", "10.220,00", "9.720,00",
-                                              "500,00", "2.750,00", "1.430,00"}));
-
-    const PreviewPage& areas = Pagina(2);
-    EXPECT_EQ(CifrasEn(areas, 75), QStringList({"13.000,00", "600,00", "13.600,00", "9.790,00", "9.290,00",
-                                                "500,00", "8.000,00", "-4.190,00"}));
-    EXPECT_EQ(CifrasEn(areas, 107), QStringList({"1.000,00", "-200,00", "800,00", "430,00", "430,00", "0,00",
-                                                 "900,00", "-530,00"}));
-    const QStringList totales({"14.000,00", "400,00", "14.400,00", "10.220,00", "9.720,00", "500,00",
-                               "8.900,00", "-4.720,00"});
-    EXPECT_EQ(CifrasEn(areas, 197), totales);
-
-    const PreviewPage& capitulos = Pagina(3);
-    EXPECT_EQ(CifrasEn(capitulos, 75), QStringList({"10.000,00", "-400,00", "9.600,00", "7.750,00", "7.250,00",
-                                                    "500,00", "8.000,00", "-6.150,00"}));
-    EXPECT_EQ(CifrasEn(capitulos, 83), QStringList({"4.000,00", "800,00", "4.800,00", "2.470,00", "2.470,00",
-                                                    "0,00", "900,00", "1.430,00"}));
-    EXPECT_EQ(CifrasEn(capitulos, 197), totales);
 }
 
 } // namespace

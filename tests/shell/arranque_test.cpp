@@ -8,15 +8,19 @@
 #include "core/FichaConfiguracion.h"
 #include "core/Mensajes.h"
 #include "core/PideNum.h"
+#include "core/aLibros.h"
 #include "core/main.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Files.h"
+#include "platform/widgets/SideBar.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <sqlite3.h>
 
 using shelltest::Entorno;
 
@@ -56,6 +60,9 @@ TEST_F(Entorno, FirstStartAsksForAYearAndCreatesItsFolder)
         EXPECT_EQ(p->Panel(1), QStringLiteral("2024"));
         EXPECT_EQ(p->Panel(2), QStringLiteral("10/05/2024"));
         EXPECT_EQ(RutaDatos, programa_ + QStringLiteral("2024/"));
+        // Qt's own dialogs speak Spanish.
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Ver en:"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
         p->close();
     };
 
@@ -80,6 +87,7 @@ TEST_F(Entorno, FirstStartAsksForAYearAndCreatesItsFolder)
     EXPECT_EQ(IniFile(programa_ + QStringLiteral("CONFIG.INI")).readString(QStringLiteral("Datos"), QStringLiteral("Ejercicio")),
               QStringLiteral("2024"));
     EXPECT_EQ(Principal, nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));   // gone with the run
 }
 
 TEST_F(Entorno, NoYearChosenEndsTheRun)
@@ -300,4 +308,191 @@ TEST_F(Entorno, FirstStartThroughTheProgramsOwnDialogs)
                                    QStringLiteral("Configuración"), QStringLiteral("Esto finalizará la ejecución del programa.")}));
     EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2024/"), QStringLiteral("ASIENTOS.DB")));
     EXPECT_TRUE(QFileInfo::exists(programa_ + QStringLiteral("2024/DATOS.INI")));
+}
+
+namespace {
+
+// A program folder one level down, so a year of ".." stays inside the test's folder.
+QString instalacionAnidada(const QString& base)
+{
+    const QString prog = base + QStringLiteral("instalacion/");
+    QDir().mkpath(prog + QStringLiteral("BASES"));
+    for (const QString& f : QDir(base + QStringLiteral("BASES")).entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(base + QStringLiteral("BASES/") + f, prog + QStringLiteral("BASES/") + f);
+    return prog;
+}
+
+// A journal with the given operations, as a year folder would hold it.
+void diarioCon(const QString& carpeta, const QStringList& operaciones)
+{
+    QDir().mkpath(carpeta);
+    db::createTable(carpeta, EsquemaTabla(QStringLiteral("ASIENTOS.DB")));
+    db::Table t(carpeta, QStringLiteral("ASIENTOS.DB"));
+    int registro = 0;
+    for (const QString& op : operaciones) {
+        t.append();
+        t.setInteger(QStringLiteral("REGISTRO"), ++registro);
+        t.setString(QStringLiteral("OPERACION"), op);
+        t.setDate(QStringLiteral("FECHAA"), QDate(2024, 12, 31));
+        t.post();
+    }
+}
+
+int filasDiario(const QString& carpeta)
+{
+    db::closeAll();
+    sqlite3* h = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2((carpeta + QStringLiteral("ASIENTOS.DB")).toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM ASIENTOS", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return n;
+}
+
+} // namespace
+
+TEST_F(Entorno, YearOfConfigIniThatIsNoYearIsAskedFor)
+{
+    // The year names a folder: anything but four digits from 2010 counts as none.
+    struct Caso {
+        const char* valor;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {"..", false},    {".", false},     {"../2", false}, {"/tmp", false}, {"2009", false}, {"0000", false},
+        {"20245", false}, {"201", false},   {"2O24", false}, {"-202", false}, {"1e3", false},  {"abcd", false},
+        {"\xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x94", false},   // full-width digits
+        {"2010", true},   {"9999", true},
+    };
+    const QString prog = instalacionAnidada(programa_);
+    OpcionesDeArranque().rutaPrograma = prog;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        testutil::writeFile(prog + QStringLiteral("CONFIG.INI"), QByteArray("[Datos]\r\nEjercicio=") + c.valor + "\r\n");
+        if (c.valido)
+            QDir().mkpath(prog + QString::fromUtf8(c.valor));
+        ui_.numerosPedidos.clear();
+        ui_.vistos.clear();
+        ui_.numeros.push_back(std::nullopt);   // the year dialog, when shown, is cancelled
+        OpcionesDeArranque().trasIniciar = [](TPrincipal* p) { p->close(); };
+        EXPECT_EQ(arranca(), 0);
+        if (c.valido) {
+            EXPECT_TRUE(ui_.numerosPedidos.isEmpty());
+            EXPECT_EQ(Ejercicio, QString::fromUtf8(c.valor));
+            EXPECT_TRUE(Files::exists(prog + QString::fromUtf8(c.valor) + QLatin1Char('/'), QStringLiteral("ASIENTOS.DB")));
+            ui_.numeros.clear();
+        } else {
+            ASSERT_EQ(ui_.numerosPedidos.size(), 1);
+            EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2010"));
+            EXPECT_TRUE(ui_.textosVistos().contains(QStringLiteral("Ejercicio No Seleccionado")));
+        }
+        // Never a table outside a year folder of the installation.
+        for (const QString& fuera : {programa_, prog, QStringLiteral("/tmp/")})
+            EXPECT_FALSE(Files::exists(fuera, QStringLiteral("ASIENTOS.DB"))) << fuera.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("Portada.dat")));
+    }
+}
+
+TEST_F(Entorno, StartChecksRunWhateverTheDateDialogAnswers)
+{
+    // Today lies outside the year and the new date is left blank: the error
+    // is shown, the date stays, and the table, closing and pending checks
+    // still run.
+    for (const bool elegido : {false, true}) {
+        SCOPED_TRACE(elegido);
+        preparaAnio(QStringLiteral("2023"), !elegido);
+        if (elegido) {
+            testutil::writeFile(programa_ + QStringLiteral("CONFIG.INI"), "[Datos]\r\nAutoUpdate=0\r\n");
+            ui_.numeros.push_back(QStringLiteral("2023"));
+        }
+        diarioCon(programa_ + QStringLiteral("2023/"), {QStringLiteral("CIERRE"), QStringLiteral("cdogsc")});
+        db::closeAll();
+        QFile::remove(programa_ + QStringLiteral("2023/VALORES.DB"));
+        ui_.vistos.clear();
+        ui_.fechas.push_back(QPair<QString, QString>(QString(), QStringLiteral("  /  /    ")));
+        bool abierta = false;
+        OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
+            abierta = true;
+            p->close();
+        };
+        EXPECT_EQ(arranca(), 0);
+        EXPECT_TRUE(abierta);
+        EXPECT_TRUE(ui_.textosVistos().contains(QStringLiteral("La fecha contable está fuera de ejercicio")));
+        EXPECT_EQ(ui_.vistos.value(ui_.textosVistos().indexOf(QStringLiteral("La fecha contable está fuera de ejercicio")) + 1).titulo,
+                  QStringLiteral("Error"));
+        EXPECT_EQ(FechaContable, QDate(2024, 5, 10));
+        EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2023/"), QStringLiteral("VALORES.DB")));
+        EXPECT_TRUE(EjercicioCerrado);
+        EXPECT_TRUE(AperturasPendientes);
+        db::closeAll();
+        QDir(programa_ + QStringLiteral("2023")).removeRecursively();
+    }
+}
+
+TEST_F(Entorno, YearWhoseTablesFailTheCheckStaysClosedForPosting)
+{
+    // The journal of 2024 holds its closing entry. Whatever breaks the table
+    // check, nothing can be posted into the year.
+    enum Fallo { TablaDanada, DiarioBloqueado, DiarioDanado };
+    for (const Fallo fallo : {TablaDanada, DiarioBloqueado, DiarioDanado}) {
+        SCOPED_TRACE(int(fallo));
+        preparaAnio(QStringLiteral("2024"));
+        const QString anio = programa_ + QStringLiteral("2024/");
+        diarioCon(anio, {QStringLiteral("PCTEGO"), QStringLiteral("CIERRE")});
+        db::closeAll();
+        if (fallo == TablaDanada)
+            testutil::writeFile(anio + QStringLiteral("TERCEROS.DB"), QByteArray(4096, 'x'));
+        if (fallo == DiarioDanado)
+            testutil::writeFile(anio + QStringLiteral("ASIENTOS.DB"), QByteArray(4096, 'x'));
+        // Another program holds the journal.
+        sqlite3* otro = nullptr;
+        if (fallo == DiarioBloqueado) {
+            ASSERT_EQ(sqlite3_open((anio + QStringLiteral("ASIENTOS.DB")).toUtf8().constData(), &otro), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ui_.vistos.clear();
+        bool movimientos = true, cierre = true;
+        int registro = 0;
+        OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
+            movimientos = p->XPMovimientos->isEnabled();
+            for (QAction* a : p->AccionesDe(QStringLiteral("mnHazCierreClick")))
+                cierre = cierre && a->isEnabled();
+            if (otro) {
+                sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(otro);
+                otro = nullptr;
+            }
+            RegistroApunte a;
+            LimpiaApunte(a);
+            a.OPERACION = QStringLiteral("PCTEGO");
+            a.FECHAA = QStringLiteral("15/05/2024");
+            registro = PasaALibros(a);
+            p->close();
+        };
+        EXPECT_EQ(arranca(), 0);
+        EXPECT_TRUE(EjercicioCerrado);
+        EXPECT_EQ(registro, -1);
+        EXPECT_FALSE(cierre);
+        const QStringList textos = ui_.textosVistos();
+        if (fallo == TablaDanada) {
+            // The journal itself was read: the year is known to be closed.
+            EXPECT_TRUE(movimientos);
+            EXPECT_EQ(filasDiario(anio), 2);
+        } else {
+            EXPECT_FALSE(movimientos);
+            EXPECT_EQ(textos.filter(QStringLiteral("No se ha podido comprobar el ejercicio 2024 en la tabla ASIENTOS.DB")).size(), 1)
+                << textos.join(QLatin1Char('|')).toStdString();
+            if (fallo == DiarioBloqueado)
+                EXPECT_EQ(filasDiario(anio), 2);
+        }
+        if (otro)
+            sqlite3_close(otro);
+        db::closeAll();
+        QDir(anio).removeRecursively();
+    }
 }

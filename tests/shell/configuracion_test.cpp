@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 
 using shelltest::Entorno;
 
@@ -143,6 +144,7 @@ TEST_F(Preferencias, NoBackupFolderRefusesAndWritesNothing)
         f.BtnAceptar->click();
         EXPECT_NE(f.result(), QDialog::Accepted);
         EXPECT_TRUE(ui_.textosVistos().contains(QStringLiteral("No hay directorio de Copias seleccionado")));
+        EXPECT_EQ(f.Hoja->currentWidget(), f.Hoja3);   // where the browse button is
         EXPECT_EQ(testutil::readFile(datos()), antes);
         EXPECT_EQ(testutil::readFile(config()), configAntes);
     }
@@ -171,4 +173,76 @@ TEST_F(Preferencias, BindingLevelThatIsNoNumberIsAConversionError)
     ASSERT_FALSE(ui_.vistos.isEmpty());
     EXPECT_EQ(ui_.vistos.last().titulo, QStringLiteral("Error"));
     EXPECT_TRUE(ui_.vistos.last().texto.contains(QStringLiteral("'x'")));
+}
+
+TEST_F(Preferencias, OneUnreadableSettingLeavesTheOthersShownAndUntouched)
+{
+    const QByteArray buenos = "[Datos]\r\nAlcalde=D. JUAN ALCALDE\r\nIVA1=4\r\nIVA2=10\r\nIVA3=21\r\nVinculacion=2\r\n"
+                              "Pagos=3\r\nDudosoCobro=25\r\nFechaBloqueo=31/01/2024\r\nHabitantes=1500\r\n";
+    struct Caso {
+        const char* clave;
+        const char* valor;
+        bool aCorregir;                      // a blank lock date is a value the user can keep
+        std::function<void(TPreferencias&)> corrige;
+        const char* guardado;                // what "Aceptar" writes for the key then
+    };
+    const Caso casos[] = {
+        {"Vinculacion", "x", true, [](TPreferencias& f) { f.CBVinculacion->setCurrentIndex(4); }, "4"},
+        {"Vinculacion", "7", true, [](TPreferencias& f) { f.CBVinculacion->setCurrentIndex(0); }, "0"},
+        {"Pagos", "", true, [](TPreferencias& f) { f.CBTipoPago->setCurrentIndex(1); }, "1"},
+        {"IVA2", "x", true, [](TPreferencias& f) { f.edIVAr->setText(QStringLiteral("10")); }, "10"},
+        {"Habitantes", "12a4", true, [](TPreferencias& f) { f.edHabitantes->setText(QStringLiteral("1600")); }, "1600"},
+        {"FechaBloqueo", "ayer", false, [](TPreferencias&) {}, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.clave) + "=" + c.valor);
+        QByteArray contenido = buenos;
+        const int i = contenido.indexOf(QByteArray(c.clave) + '=');
+        contenido.replace(i, contenido.indexOf('\r', i) - i, QByteArray(c.clave) + '=' + c.valor);
+        testutil::writeFile(datos(), contenido);
+        ui_.vistos.clear();
+        TPreferencias f;
+        f.show();
+        ASSERT_EQ(ui_.vistos.size(), 1);
+        EXPECT_EQ(ui_.vistos[0].titulo, QStringLiteral("Error"));
+        EXPECT_TRUE(ui_.vistos[0].texto.contains(QLatin1String(c.clave)));
+        EXPECT_TRUE(ui_.vistos[0].texto.contains(QLatin1Char('\'') + QLatin1String(c.valor) + QLatin1Char('\'')));
+
+        // Every other field shows what is stored.
+        const QString clave = QLatin1String(c.clave);
+        EXPECT_EQ(f.edPresidente->text(), QStringLiteral("D. JUAN ALCALDE"));
+        EXPECT_EQ(f.edIVAsr->value(), Importe::desdeEntero(4));
+        EXPECT_EQ(f.edIVAg->value(), Importe::desdeEntero(21));
+        EXPECT_EQ(f.edDudosoCobro->value(), Importe::desdeEntero(25));
+        EXPECT_EQ(f.edPathCopias->text(), QStringLiteral("/tmp/"));
+        if (clave != QLatin1String("Vinculacion"))
+            EXPECT_EQ(f.CBVinculacion->currentIndex(), 2);
+        if (clave != QLatin1String("Pagos"))
+            EXPECT_EQ(f.CBTipoPago->currentIndex(), 3);
+        if (clave != QLatin1String("IVA2"))
+            EXPECT_EQ(f.edIVAr->value(), Importe::desdeEntero(10));
+        if (clave != QLatin1String("Habitantes"))
+            EXPECT_EQ(f.edHabitantes->value(), Importe::desdeEntero(1500));
+        if (clave != QLatin1String("FechaBloqueo"))
+            EXPECT_EQ(f.DateBloqueo->Text(), QStringLiteral("31/01/2024"));
+
+        if (c.aCorregir) {
+            // Nothing is written until the field that failed is set.
+            f.BtnAceptar->click();
+            EXPECT_NE(f.result(), QDialog::Accepted);
+            EXPECT_EQ(testutil::readFile(datos()), contenido);
+            EXPECT_TRUE(ui_.vistos.last().texto.startsWith(QStringLiteral("Indique ")));
+            EXPECT_EQ(f.Hoja->currentWidget(), clave == QLatin1String("IVA2") ? f.Hoja5 : f.Hoja4);
+            c.corrige(f);
+        }
+        f.BtnAceptar->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        const IniFile d(datos());
+        for (const auto& [k, v] : {std::pair{"Alcalde", "D. JUAN ALCALDE"}, {"IVA1", "4"}, {"IVA2", "10"}, {"IVA3", "21"},
+                                   {"Vinculacion", "2"}, {"Pagos", "3"}, {"DudosoCobro", "25"},
+                                   {"FechaBloqueo", "31/01/2024"}, {"Habitantes", "1500"}})
+            EXPECT_EQ(d.readString(QStringLiteral("Datos"), QLatin1String(k)),
+                      QLatin1String(k) == clave ? QLatin1String(c.guardado) : QLatin1String(v))
+                << k;
+    }
 }

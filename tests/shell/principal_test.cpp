@@ -33,7 +33,7 @@ protected:
         ventana_ = std::make_unique<TPrincipal>();
         Principal = ventana_.get();
         PonEjercicio(QStringLiteral("2024"));
-        CompruebaTablas(nullptr);
+        CompruebaTablas();
     }
     void TearDown() override
     {
@@ -159,8 +159,8 @@ TEST_F(Ventana, EveryMenuItemIsEnabledExactlyWhenItsCommandExists)
     // Every handler the tables name has an item or a side-bar row.
     const std::vector<QString> todos = ManejadoresDeMenus();
     EXPECT_GT(todos.size(), size_t(180));
-    EjercicioCerrado = false;
-    ventana_->ActualizaEstados();
+    ventana_->compruebaCierre();   // an open year, read from its journal
+    EXPECT_FALSE(EjercicioCerrado);
     for (const QString& m : todos) {
         for (QAction* a : ventana_->AccionesDe(m)) {
             if (m == QLatin1String("GeneracionelectronicaClick")) {
@@ -465,4 +465,71 @@ TEST_F(Ventana, GeneralAccountFileIsNamedAfterTheTaxId)
     EXPECT_EQ(base, QStringLiteral("9999999_2024"));
     EXPECT_EQ(ui_.textosVistos(),
               QStringList{QStringLiteral("¿Desea copiar el fichero 9999999_2024_BAS_CUENTA-ENTIDADLOCAL.XML para su validación externa?")});
+}
+
+TEST_F(Ventana, ChangeOfYearIntoAClosedYearWhoseTableCheckFails)
+{
+    // 2025 is closed and one of its tables is damaged: after the change its
+    // closed state still comes from its journal.
+    ventana_->compruebaCierre();
+    EXPECT_FALSE(EjercicioCerrado);
+    preparaAnio(QStringLiteral("2025"), false);
+    PonEjercicio(QStringLiteral("2025"));
+    CompruebaTablas();
+    anotaApunte(1, QStringLiteral("CIERRE"), QDate(2025, 12, 31));
+    db::closeAll();
+    testutil::writeFile(programa_ + QStringLiteral("2025/TERCEROS.DB"), QByteArray(4096, 'x'));
+    PonEjercicio(QStringLiteral("2024"));
+
+    ui_.numeros.push_back(QStringLiteral("2025"));
+    ui_.fechas.push_back(QPair<QString, QString>(QString(), QStringLiteral("02/01/2025")));
+    EXPECT_TRUE(ventana_->CambiaEjercicio());
+    EXPECT_EQ(Ejercicio, QStringLiteral("2025"));
+    EXPECT_TRUE(EjercicioCerrado);
+    EXPECT_FALSE(accion("mnHazCierreClick")->isEnabled());
+    ASSERT_FALSE(ui_.vistos.isEmpty());
+    EXPECT_EQ(ui_.vistos.first().titulo, QStringLiteral("Error"));   // the table check's failure was shown
+    EXPECT_EQ(FechaContable, QDate(2025, 1, 2));                     // and the rest of the change ran
+}
+
+TEST_F(Ventana, EverySideBarCaptionShowsWholeInThePane)
+{
+    ventana_->resize(1000, 700);
+    ventana_->show();
+    for (SideBar* barra : ventana_->NavBarXP->bars()) {
+        barra->setVisible(true);
+        barra->setExpanded(true);
+    }
+    QApplication::processEvents();
+    int largos = 0;
+    for (SideBar* barra : ventana_->NavBarXP->bars()) {
+        const QFontMetrics fm(barra->font());
+        for (int i = 0; i < barra->count(); ++i) {
+            const QString titulo = barra->itemCaption(i);
+            if (titulo.isEmpty())
+                continue;
+            SCOPED_TRACE(titulo.toStdString());
+            const QRect sitio = barra->itemTextRect(i);
+            EXPECT_LE(sitio.right(), ventana_->NavBarXP->width());
+            const QRect ocupa = fm.boundingRect(QRect(0, 0, sitio.width(), 10000), Qt::TextWordWrap, titulo);
+            EXPECT_LE(ocupa.width(), sitio.width());
+            EXPECT_LE(ocupa.height(), sitio.height());
+            EXPECT_FALSE(barra->isItemCut(i));
+            EXPECT_TRUE(barra->itemToolTip(i).isEmpty());
+            if (fm.horizontalAdvance(titulo) > sitio.width())
+                ++largos;
+        }
+    }
+    EXPECT_GE(largos, 3);   // "Introducir Previsiones de Ingresos" and others take two lines
+
+    // A caption that cannot show whole in any width has its tooltip.
+    SideBarPane estrecho(120);
+    SideBar* b = estrecho.addBar(QStringLiteral("Prueba"));
+    const QString largo = QStringLiteral("Superextraordinariamentelarguisimo");
+    b->addItem(largo, QStringLiteral("X"));
+    estrecho.resize(120, 300);
+    estrecho.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(b->isItemCut(0));
+    EXPECT_EQ(b->itemToolTip(0), largo);
 }

@@ -3,7 +3,6 @@
 #include "posting/AnoPrueba.h"
 #include "common/UiGuionada.h"
 #include "core/Esquema.h"
-#include "core/PreCarga.h"
 #include "core/TblUtils.h"
 #include "core/TotalesDiario.h"
 #include "platform/db/DbError.h"
@@ -13,8 +12,6 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <sqlite3.h>
@@ -76,15 +73,17 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
 {
     AnoPrueba ano(false);
     UiGuionada ui;
-    TCargando forma;
-    QList<int> pasos;
-    QObject::connect(forma.Barra, &QProgressBar::valueChanged, [&](int v) { pasos << v; });
-    EXPECT_TRUE(CompruebaTablas(&forma));
-    EXPECT_EQ(forma.Label4->text(), "Febrero 2011.(28/02/2011)");
-    EXPECT_EQ(forma.Barra->maximum(), 36);
-    ASSERT_FALSE(pasos.isEmpty());
-    EXPECT_EQ(pasos.last(), 36);
-    EXPECT_TRUE(std::is_sorted(pasos.begin(), pasos.end()));
+    EXPECT_TRUE(CompruebaTablas());
+    // Its progress: the start-up splash, 36 steps, closed at the end.
+    ASSERT_EQ(ui.progresos.size(), 1);
+    const auto& progreso = ui.progresos.first();
+    EXPECT_EQ(progreso.forma, FormaProgreso::Carga);
+    EXPECT_EQ(progreso.titulo, "Febrero 2011.(28/02/2011)");
+    EXPECT_EQ(progreso.pasos, QList<int>{36});
+    ASSERT_FALSE(progreso.avance.isEmpty());
+    EXPECT_EQ(progreso.avance.last(), 36);
+    EXPECT_TRUE(std::is_sorted(progreso.avance.begin(), progreso.avance.end()));
+    EXPECT_TRUE(progreso.cerrado);
 
     for (const QString& t : TablasEjercicio()) {
         SCOPED_TRACE(t.toStdString());
@@ -99,7 +98,7 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
     // A second check changes nothing.
     db::closeAll();
     const auto antes = Huella(RutaDatos);
-    EXPECT_TRUE(CompruebaTablas(nullptr));
+    EXPECT_TRUE(CompruebaTablas());
     db::closeAll();
     EXPECT_EQ(Huella(RutaDatos), antes);
 }
@@ -119,7 +118,7 @@ TEST(CompruebaTablas, AsientosSinAfectado)
     TablaAntigua("ASIENTOS.DB", {"AFECTADO"});
     AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "PCTEGRO"}});
     AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 2}, {"OPERACION", "PCTEGPO"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_TRUE(ExisteCampo(RutaDatos, "ASIENTOS.DB", "afectado"));
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE AFECTADO = ''"), "2");
     // The journal's totals are there and hold its two rows.
@@ -127,7 +126,7 @@ TEST(CompruebaTablas, AsientosSinAfectado)
     EXPECT_EQ(AnoPrueba::valor("SELECT MODIFICADO FROM ASIENTOS.TOTALESPARTIDA WHERE LADO = ''"), "2");
     EXPECT_TRUE(ui.vistos.isEmpty());
     AnoPrueba::sql("UPDATE ASIENTOS SET AFECTADO = 'P1' WHERE REGISTRO = 1");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(AnoPrueba::asiento(1, "AFECTADO"), "P1");
 }
 
@@ -137,12 +136,12 @@ TEST(CompruebaTablas, LineasAfectadosSinUnaColumna)
     UiGuionada ui;
     TablaAntigua("LAFECTADOS.DB", {"PMENOSCUATRO"});
     AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G122100"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_TRUE(ExisteCampo(RutaDatos, "Lafectados.DB", "PMENOSCUATRO"));
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 0);
     // Once upgraded, its rows stay.
     AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G122100"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 1);
 }
 
@@ -154,7 +153,7 @@ TEST(CompruebaTablas, DeudaSinInteresesIniciales)
     AnoPrueba::fila("DEUDA", {{"CODIGO", "0000000001"}, {"NOMBRE", "Prestamo"}, {"CAPITALTOTAL", " "},
                               {"INTERESTOTAL", "10"}, {"SALDOINICIO", ""}, {"ALTAS", "0"},
                               {"CANCELACIONES", "0"}, {"INTERESES", "150,25"}});
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     auto campo = [](const char* c) { return AnoPrueba::valor(QStringLiteral("SELECT %1 FROM DEUDA").arg(c)); };
     EXPECT_EQ(campo("CAPITALTOTAL"), "0");
     EXPECT_EQ(campo("SALDOINICIO"), "0");
@@ -162,7 +161,7 @@ TEST(CompruebaTablas, DeudaSinInteresesIniciales)
     EXPECT_EQ(campo("INTERESINICIO"), "150,25");
     // Later checks leave the start-of-year interest as the card stored it.
     AnoPrueba::sql("UPDATE DEUDA SET INTERESINICIO = '70', INTERESES = '200', CAPITALTOTAL = ''");
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     EXPECT_EQ(campo("INTERESINICIO"), "70");
     EXPECT_EQ(campo("CAPITALTOTAL"), "0");
 }
@@ -172,7 +171,7 @@ TEST(CompruebaTablas, FaltaUnaPlantillaDeDocumento)
     AnoPrueba ano(false);
     UiGuionada ui;
     ASSERT_TRUE(QFile::remove(RutaBases + "Portada.dat"));
-    EXPECT_TRUE(CompruebaTablas(nullptr));
+    EXPECT_TRUE(CompruebaTablas());
     EXPECT_FALSE(CopiaDocumentosBase());
     ASSERT_FALSE(ui.vistos.isEmpty());
     EXPECT_EQ(ui.vistos[0].texto, RutaBases + "Portada.dat");

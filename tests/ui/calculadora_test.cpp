@@ -183,3 +183,30 @@ TEST(TCalculador, TakesInputOverAModalForm)
     (void)filtro;
     DesinstalaTeclado();
 }
+
+TEST(TCalculador, FirstShowingIsCentredOnTheActiveWindow)
+{
+    UiGuionada ui;
+    TCalculador calculadora;
+    QPointer<QDialog> form = new QDialog;
+    form->setGeometry(500, 300, 420, 320);
+    QPoint centro, form_centro, segunda;
+    const QPoint dejada(40, 60);
+    testui::cuandoModal([&](QWidget* m) {
+        calculadora.Muestra();
+        QApplication::processEvents();
+        centro = calculadora.frameGeometry().center();
+        form_centro = m->frameGeometry().center();
+        // Moved by the user and shown again: it stays there.
+        calculadora.hide();
+        calculadora.move(dejada);
+        calculadora.Muestra();
+        segunda = calculadora.pos();
+        calculadora.hide();
+        static_cast<QDialog*>(m)->accept();
+    });
+    form->exec();
+    EXPECT_LE((centro - form_centro).manhattanLength(), 4) << centro.x() << "," << centro.y();
+    EXPECT_EQ(segunda, dejada);
+    delete form;
+}

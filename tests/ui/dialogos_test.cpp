@@ -6,10 +6,16 @@
 #include "core/PideNum.h"
 #include "core/PideTexto.h"
 #include "core/ServiciosQt.h"
+#include "core/PreCarga.h"
+#include "core/ShwProgress.h"
+#include "common/TestUtil.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -243,5 +249,71 @@ TEST(ServiciosQt, AskThroughTheDialogs)
     EXPECT_EQ(Ui().pideClasificacion(QStringLiteral("C")), QStringLiteral("3"));
     EXPECT_EQ(Clasificacion->parentWidget(), nullptr);   // lent only for the showing
 
+    // The file question: save mode, caption, filter and the proposed name
+    // in the proposed folder; the first filter's suffix completes a name.
+    testutil::TempFolder tmp;
+    PeticionFichero p;
+    p.titulo = QStringLiteral("Guardar como PDF");
+    p.filtro = QStringLiteral("Documento PDF (*.pdf)");
+    p.nombre = QStringLiteral("Liquidación");
+    p.carpeta = tmp.path();
+    testui::cuandoModal([&](QWidget* m) {
+        auto* d = qobject_cast<QFileDialog*>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), p.titulo);
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d->nameFilters(), QStringList{p.filtro});
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(QFileInfo(Ui().pideFichero(p)).absoluteFilePath(), QFileInfo(tmp.file("Liquidación.pdf")).absoluteFilePath());
+    p.guardar = false;
+    testui::cuandoModal([](QWidget* m) {
+        EXPECT_EQ(qobject_cast<QFileDialog*>(m)->fileMode(), QFileDialog::ExistingFile);
+        qobject_cast<QDialog*>(m)->reject();
+    });
+    EXPECT_EQ(Ui().pideFichero(p), QString());
+
     EstableceUi(previos);
+}
+
+// The shown top-level window of that class, if any.
+template <class T>
+T* Visible()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// A progress shows its window at once, takes its steps and texts, and goes
+// with its object.
+TEST(ServiciosQt, ProgressWindowAndSplash)
+{
+    ServiciosQt qt;
+    {
+        auto p = qt.progreso(FormaProgreso::Ventana, QStringLiteral("Generando Listado de Documentos"), 16);
+        TProgreso* f = Visible<TProgreso>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Generando Listado de Documentos"));
+        EXPECT_EQ(f->Barra->maximum(), 16);
+        p->ponPaso(5);
+        p->ponTexto(QStringLiteral("Transformando Listados..."), QStringLiteral("Un momento, por favor..."));
+        EXPECT_EQ(f->Barra->value(), 5);
+        EXPECT_EQ(f->Texto1->text(), QStringLiteral("Transformando Listados..."));
+        EXPECT_EQ(f->Texto2->text(), QStringLiteral("Un momento, por favor..."));
+        p->ponPasos(0);
+        EXPECT_FALSE(f->Barra->isVisible());
+    }
+    EXPECT_EQ(Visible<TProgreso>(), nullptr);
+    {
+        auto p = qt.progreso(FormaProgreso::Carga, QStringLiteral("Febrero 2011.(28/02/2011)"), 36);
+        TCargando* f = Visible<TCargando>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Label4->text(), QStringLiteral("Febrero 2011.(28/02/2011)"));
+        p->ponPaso(36);
+        EXPECT_EQ(f->Barra->value(), 36);
+        EXPECT_EQ(f->Barra->maximum(), 36);
+    }
+    EXPECT_EQ(Visible<TCargando>(), nullptr);
 }

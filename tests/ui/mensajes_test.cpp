@@ -215,3 +215,20 @@ TEST(Wrappers, GoThroughTheServices)
     EXPECT_EQ(SeleccionaCarpeta(QStringLiteral("Seleccione Carpeta para Copias")), QStringLiteral("/tmp/copias"));
     EXPECT_EQ(SeleccionaCarpeta(QStringLiteral("Otra")), QString());
 }
+
+TEST(ServiciosQt, NoticesAndErrorsAreCaptionedWithTheProgramsName)
+{
+    ConServiciosQt qt;
+    for (const bool error : {false, true}) {
+        QString titulo;
+        testui::cuandoModal([&](QWidget* m) {
+            titulo = m->windowTitle();
+            QTest::keyClick(testui::foco(m), Qt::Key_Return);
+        });
+        if (error)
+            MuestraError(QStringLiteral("No se puede escribir el fichero CONFIG.INI"));
+        else
+            MuestraAviso(QStringLiteral("No hay directorio de Copias seleccionado"));
+        EXPECT_EQ(titulo, QStringLiteral("Valdoria Brisel")) << error;
+    }
+}
