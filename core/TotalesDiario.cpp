@@ -254,16 +254,28 @@ void Recorre(const QString& carpeta, bool unLado, const QString& lado, bool conL
     }
 }
 
-void Agrega(Sumas& t, const Sumas& s)
-{
-    t.Modificado += s.Modificado;
-    t.Reconocido += s.Reconocido;
-    t.Ejecutado += s.Ejecutado;
-    t.Comprometido += s.Comprometido;
-    t.Recodev += s.Recodev;
-    t.Devuelto += s.Devuelto;
-    t.conocidas = t.conocidas && s.conocidas;
-}
+// Sums by key, in the order the keys first came.
+struct Acumulado {
+    QHash<QString, Sumas> totales;
+    QStringList orden;
+    void suma(const QString& k, const Sumas& s)
+    {
+        auto it = totales.find(k);
+        if (it == totales.end()) {
+            totales.insert(k, s);
+            orden << k;
+            return;
+        }
+        Sumas& t = *it;
+        t.Modificado += s.Modificado;
+        t.Reconocido += s.Reconocido;
+        t.Ejecutado += s.Ejecutado;
+        t.Comprometido += s.Comprometido;
+        t.Recodev += s.Recodev;
+        t.Devuelto += s.Devuelto;
+        t.conocidas = t.conocidas && s.conocidas;
+    }
+};
 
 } // namespace
 
@@ -317,24 +329,16 @@ bool EstructuraCorrecta(const QString& Carpeta)
 void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca)
 {
     db::Transaction tx(Carpeta, QStringList{kDiario});
-    QHash<QString, Sumas> totales;
-    QStringList orden;
+    Acumulado a;
     Recorre(Carpeta, false, QString(), false, QDate(), [&](const QString& lado, const QString& clave, const Sumas& s) {
-        const QString k = lado + QLatin1Char('|') + clave;
-        auto it = totales.find(k);
-        if (it == totales.end()) {
-            totales.insert(k, s);
-            orden << k;
-        } else {
-            Agrega(*it, s);
-        }
+        a.suma(lado + QLatin1Char('|') + clave, s);
     }, Refresca);
     Ejecuta(Carpeta, QStringLiteral("DELETE FROM ASIENTOS.") + kTabla);
     db::Query ins(Carpeta, QStringLiteral("INSERT INTO ASIENTOS.") + kTabla +
                                QStringLiteral(" (LADO, CLAVE, ") + ListaCifras() +
                                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QString& k : orden) {
-        const Sumas& s = totales[k];
+    for (const QString& k : a.orden) {
+        const Sumas& s = a.totales[k];
         ins.clearBindings();
         ins.addBind(k.section(QLatin1Char('|'), 0, 0));
         ins.addBind(k.section(QLatin1Char('|'), 1));
@@ -375,19 +379,11 @@ void SumaDiario(const QString& Carpeta, const QString& Lado, bool ConLimite, con
                 const std::function<void(const QString&, const Sumas&)>& Cada,
                 const std::function<void()>& Refresca)
 {
-    QHash<QString, Sumas> totales;
-    QStringList orden;
-    Recorre(Carpeta, true, Lado, ConLimite, Limite, [&](const QString&, const QString& clave, const Sumas& s) {
-        auto it = totales.find(clave);
-        if (it == totales.end()) {
-            totales.insert(clave, s);
-            orden << clave;
-        } else {
-            Agrega(*it, s);
-        }
-    }, Refresca);
-    for (const QString& k : orden)
-        Cada(k, totales[k]);
+    Acumulado a;
+    Recorre(Carpeta, true, Lado, ConLimite, Limite,
+            [&](const QString&, const QString& clave, const Sumas& s) { a.suma(clave, s); }, Refresca);
+    for (const QString& k : a.orden)
+        Cada(k, a.totales[k]);
 }
 
 } // namespace TotalesDiario
