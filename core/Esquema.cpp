@@ -1,4 +1,5 @@
 #include "core/Esquema.h"
+#include "core/TotalesDiario.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include <QHash>
@@ -144,7 +145,15 @@ QList<TableSchema> Construye()
                {A("CODIGO", Ancho::Codigo), A("NOMBRE", Ancho::NombreLargo), Fecha("INICIO"),
                 Fecha("FIN"), Imp("INGRESOS"), Imp("GASTOS")},
                {"CODIGO"}, {porNombre});
-    t << Tabla("ASIENTOS.DB", ColumnasApunte(false), {"REGISTRO"}, {Indice({"FECHAA"})});
+    // The journal's look-ups by code (the start-up tests of a closing and of
+    // pending openings, a line's, account's, party's, loan's or earmarked
+    // project's entries) read only their rows; the per-line totals live
+    // beside it in the same file.
+    t << Tabla("ASIENTOS.DB", ColumnasApunte(false), {"REGISTRO"},
+               {Indice({"FECHAA"}), IndiceCodigo({"OPERACION"}), IndiceCodigo({"PARTIDA"}),
+                IndiceCodigo({"PARTIDA2"}), IndiceCodigo({"TESORERIA"}), IndiceCodigo({"TERCERO"}),
+                IndiceCodigo({"DEUDA"}), IndiceCodigo({"AFECTADO", "PARTIDA"})});
+    t.last().companions = TotalesDiario::Estructura();
     // INICIO and FIN are the first and last year of the project.
     t << Tabla("AFECTADOS.DB",
                {A("CODIGO", Ancho::Codigo), A("NOMBRE", Ancho::NombreLargo), Imp("COEFICIENTE"),

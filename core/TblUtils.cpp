@@ -2,6 +2,7 @@
 
 #include "core/Esquema.h"
 #include "core/Globales.h"
+#include "core/TotalesDiario.h"
 #include "core/Ui.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -108,6 +109,12 @@ void ActualizaAsientosAfectado()
         Ui().aviso(QStringLiteral("Error al intentar actualizar campo AFECTADO a la tabla de Asientos."),
                    kTituloError, true);
     }
+}
+
+void ActualizaAsientosTotales()
+{
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+    TotalesDiario::Comprueba(RutaDatos, [] { Ui().procesaEventos(); });
 }
 
 void ActualizaLineasAfectados()
@@ -232,16 +239,21 @@ bool CompruebaTablas()
     // (the loans' upgrade declares their indexes itself).
     ActualizaDeuda();
     p.paso(++posicion);
-    struct Paso { const char* tabla; void (*mejora)(); };
+    // The journal's upgrade goes before its indexes, which name the column
+    // it adds.
+    struct Paso { const char* tabla; void (*mejora)(); bool mejoraPrimero = false; };
     static const Paso pasos[] = {
         {"PRESUPUESTOI.DB", nullptr}, {"PRESUPUESTOG.DB", nullptr}, {"TERCEROS.DB", nullptr},
         {"BANCOS.DB", nullptr}, {"SUBCONNP.DB", nullptr}, {"PROYECTO.DB", nullptr},
-        {"ASIENTOS.DB", &ActualizaAsientosAfectado}, {"AFECTADOS.DB", nullptr},
+        {"ASIENTOS.DB", [] { ActualizaAsientosAfectado(); ActualizaAsientosTotales(); }, true},
+        {"AFECTADOS.DB", nullptr},
         {"LAFECTADOS.DB", &ActualizaLineasAfectados}, {"COMPROMISOS.DB", nullptr},
         {"PERSONAL.DB", nullptr}, {"PREDEF.DB", nullptr}, {"CONCILIACION.DB", nullptr}};
     for (const Paso& s : pasos) {
+        if (s.mejora && s.mejoraPrimero)
+            s.mejora();
         DefineIndices(RutaDatos, QString::fromLatin1(s.tabla));
-        if (s.mejora)
+        if (s.mejora && !s.mejoraPrimero)
             s.mejora();
         p.paso(++posicion);
     }

@@ -22,6 +22,10 @@ void DefineIndices(const QString& Carpeta, const QString& Tabla);
 void ActualizaAsientosAfectado();
 void ActualizaLineasAfectados();
 void ActualizaDeuda();
+// The journal's per-line totals (core/TotalesDiario): made and filled again
+// from the journal when they are missing, not this build's, or disagree with
+// its number of rows (a restore, an import, another program).
+void ActualizaAsientosTotales();
 
 // The eleven documents of the budget dossier, in their order.
 const QStringList& DocumentosBase();

@@ -3,6 +3,7 @@
 #include "core/Esquema.h"
 #include "core/Globales.h"
 #include "core/TblUtils.h"
+#include "core/TotalesDiario.h"
 #include "core/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -257,7 +258,7 @@ int EditaOAnade(const QString& tabla, int registro,
                 const std::function<void(Escritura&, int, bool)>& columnas)
 {
     PreparaTablas(RutaDatos, {tabla});
-    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+    db::Transaction tx(RutaDatos, QStringList{tabla});
     // 0 and -1 mean "a new entry", even where a row of that number exists.
     const bool alta = registro <= 0 || !ExisteRegistro(tabla, registro);
     const int numero = alta ? SiguienteRegistro(tabla) : registro;
@@ -313,18 +314,25 @@ int PasaALibros(const RegistroApunte& Apunte)
     const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
                                     QStringLiteral("Guardando datos en Libros Contables."));
     // The entry and the budget figures it moves are one unit: a failure
-    // anywhere leaves both as they were.
-    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"), QStringLiteral("PRESUPUESTOG.DB"),
-                              QStringLiteral("PRESUPUESTOI.DB")});
-    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+    // anywhere leaves both as they were. The transaction holds what it
+    // writes, and nothing else: the journal, and the budget table of the
+    // entry's side when it recomputes.
+    const QString grupo = Apunte.OPERACION.left(5);
+    const bool gastos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEG");
+    const bool ingresos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEI");
+    QStringList tablas{QStringLiteral("ASIENTOS.DB")};
+    if (gastos || ingresos)
+        tablas << (gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB"));
+    PreparaTablas(RutaDatos, tablas);
+    db::Transaction tx(RutaDatos, tablas);
+    // The journal's totals, altered by another program, are made again first.
+    if (!TotalesDiario::EstructuraCorrecta(RutaDatos))
+        TotalesDiario::Instala(RutaDatos, [] { Ui().procesaEventos(); });
     const int registro = GrabaApunte(Apunte);
-    if (Vinculacion != QLatin1String("0")) {
-        const QString grupo = Apunte.OPERACION.left(5);
-        if (grupo == QLatin1String("PCTEG"))
-            RecalculaPresupuestoGastos(false);
-        else if (grupo == QLatin1String("PCTEI"))
-            RecalculaPresupuestoIngresos(false);
-    }
+    if (gastos)
+        RecalculaPresupuestoGastos(false);
+    else if (ingresos)
+        RecalculaPresupuestoIngresos(false);
     tx.commit();
     return registro;
 }

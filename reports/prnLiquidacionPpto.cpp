@@ -2,6 +2,7 @@
 
 #include "core/Globales.h"
 #include "core/TblUtils.h"
+#include "core/TotalesDiario.h"
 #include "core/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -9,6 +10,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -213,62 +215,16 @@ void Asigna(const CifrasPartida& c, Importe& m, Importe& r, Importe& e, Importe&
     m = c.Modificado;
 }
 
-// ---- the one-pass recomputation -------------------------------------------
+// ---- the recomputation of a budget table ----------------------------------
+//
+// The journal's per-line totals (core/TotalesDiario, kept by ASIENTOS.DB
+// itself) give every line its figures without reading the journal; the
+// date-limited run sums them from one scan of the journal instead. A line
+// whose totals are unknown (an amount that could not be read exactly) is
+// computed line by line, which names the amount when it is wrong.
 
-enum Efecto : int {
-    Ninguno = 0,
-    // expense side
-    GRO, GPO, GAO, GRE, GRD, GAD, GPD, GCO, GAC, GBaja, GTransfiere, GModifica, GAM,
-    // income side
-    IDA, IDP, IDR, IDV, IRD, ICD, IBD, IAD, IRC, IModifica, IAM,
-};
-
-const QHash<QString, int>& EfectosGastos()
-{
-    static const QHash<QString, int> t{
-        {"PCTEGRO", GRO}, {"PCTEGPO", GPO}, {"PCTEGAO", GAO}, {"PCTEGRE", GRE},
-        {"PCTEGRD", GRD}, {"PCTEGAD", GAD}, {"PCTEGPD", GPD}, {"PCTEGRP", GAD},
-        {"PCTEGCO", GCO}, {"PCTEGAC", GAC}, {"MCBAJAS", GBaja}, {"MCTRFCR", GTransfiere},
-        {"MCMCRTE", GModifica}, {"MCMCNMI", GModifica}, {"MCMCAMC", GModifica},
-        {"MCMCGCI", GModifica}, {"PCTEGAM", GAM}};
-    return t;
-}
-
-const QHash<QString, int>& EfectosIngresos()
-{
-    static const QHash<QString, int> t{
-        {"PCTEIDA", IDA}, {"PCTEIDP", IDP}, {"PCTEIDR", IDR}, {"PCTEIDV", IDV},
-        {"PCTEIRD", IRD}, {"PCTEICD", ICD}, {"PCTEIBD", IBD}, {"PCTEIAD", IAD},
-        {"PCTEIRC", IRC}, {"MCMCRTE", IModifica}, {"MCMCNMI", IModifica},
-        {"MCMCAMC", IModifica}, {"MCMCGCI", IModifica}, {"PCTEIAM", IAM}};
-    return t;
-}
-
-// "'A','B',..." of the codes that move one side: the other rows are not read.
-QString ListaCodigos(const QHash<QString, int>& efectos)
-{
-    QStringList l = efectos.keys();
-    l.sort();
-    for (QString& c : l)
-        c = "'" + c + "'";
-    return l.join(',');
-}
-
-// Journal columns of the pass, by position.
-enum Col : int {
-    cOperacion = 0, cPartida = 1, cPartida2 = 2, /* .. cPartida9 = 9 */
-    cImporteA = 10, cImporteB = 11, cImporteIva = 12, cImporteSs = 13, cImporteIrpf = 14,
-    cImporte2 = 15, /* .. cImporte9 = 22 */
-};
-
-QString SqlPasada(const QHash<QString, int>& efectos, bool hastaFecha)
-{
-    return QStringLiteral("SELECT OPERACION, PARTIDA, PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, "
-                          "PARTIDA6, PARTIDA7, PARTIDA8, PARTIDA9, IMPORTEA, IMPORTEB, IMPORTEIVA, "
-                          "IMPORTESS, IMPORTEIRPF, IMPORTE2, IMPORTE3, IMPORTE4, IMPORTE5, "
-                          "IMPORTE6, IMPORTE7, IMPORTE8, IMPORTE9, REGISTRO FROM ASIENTOS WHERE OPERACION IN (") +
-           ListaCodigos(efectos) + ")" + (hastaFecha ? QStringLiteral(" AND FECHAA <= ?") : QString());
-}
+const char* const kColumnasCifras[6] = {"MODIFICADO", "RECONOCIDO", "EJECUTADO",
+                                        "COMPROMETIDO", "RECODEV", "DEVUELTO"};
 
 // One budget row as read: its key columns, its line slot and stored texts.
 struct FilaPresupuesto {
@@ -279,12 +235,11 @@ struct FilaPresupuesto {
 
 struct Lineas {
     QHash<QString, int> porClave;
+    std::vector<QString> claves;
     std::vector<CifrasPartida> cifras;
+    std::vector<bool> conocidas;
     int busca(const QString& k) const { return porClave.value(k, -1); }
 };
-
-const char* const kColumnasCifras[6] = {"MODIFICADO", "RECONOCIDO", "EJECUTADO",
-                                        "COMPROMETIDO", "RECODEV", "DEVUELTO"};
 
 std::vector<FilaPresupuesto> LeePresupuesto(bool gastos, Lineas& lineas)
 {
@@ -307,7 +262,9 @@ std::vector<FilaPresupuesto> LeePresupuesto(bool gastos, Lineas& lineas)
         if (it == lineas.porClave.constEnd()) {
             f.linea = int(lineas.cifras.size());
             lineas.porClave.insert(k, f.linea);
+            lineas.claves.push_back(k);
             lineas.cifras.emplace_back();
+            lineas.conocidas.push_back(true);
         } else {
             f.linea = it.value();
         }
@@ -316,117 +273,200 @@ std::vector<FilaPresupuesto> LeePresupuesto(bool gastos, Lineas& lineas)
     return filas;
 }
 
-void PasaDiario(bool gastos, bool hastaFecha, Lineas& l)
+// Puts the sums of each key on the lines it names (the others stay 0).
+void Toma(Lineas& l, const QString& clave, const TotalesDiario::Sumas& s)
 {
-    const auto& efectos = gastos ? EfectosGastos() : EfectosIngresos();
-    db::Query q(RutaDatos, SqlPasada(efectos, hastaFecha));
-    NombraAsientos(q);
-    if (hastaFecha)
-        q.addBind(LimiteHastaFecha());
-    int filas = 0;
-    for (q.open(); !q.eof(); q.next()) {
-        Refresca(filas);
-        const int ef = efectos.value(q.asString(cOperacion), Ninguno);
-        if (ef == GAM || ef == IAM) {
-            // Spread over PARTIDA2..9; a key in two slots counts twice.
-            for (int n = 0; n < 8; ++n) {
-                const int s = l.busca(q.asString(cPartida2 + n));
-                if (s < 0)
-                    continue;
-                const Importe i = q.asImporte(cImporte2 + n);
-                l.cifras[s].Reconocido += i;
-                l.cifras[s].Ejecutado += i;
-            }
-            continue;
-        }
-        auto A = [&] { return q.asImporte(cImporteA); };
-        auto B = [&] { return q.asImporte(cImporteB); };
-        auto IVA = [&] { return q.asImporte(cImporteIva); };
-        // The line in PARTIDA.
-        if (const int s1 = l.busca(q.asString(cPartida)); s1 >= 0) {
-            CifrasPartida& c = l.cifras[s1];
-            switch (ef) {
-            case GRO: c.Reconocido += A(); break;
-            case GPO: c.Ejecutado += B() - IVA() + q.asImporte(cImporteSs) + q.asImporte(cImporteIrpf); break;
-            case GAO: c.Reconocido -= A(); break;
-            case GRE: case GRD: { const Importe a = A(); c.Reconocido -= a; c.Ejecutado -= a; break; }
-            case GAD: case GPD: { const Importe a = A(); c.Reconocido += a; c.Ejecutado += a; break; }
-            case GCO: c.Comprometido += A(); break;
-            case GAC: c.Comprometido -= A(); break;
-            case GBaja: case GTransfiere: c.Modificado -= A(); break;
-            case IDA: c.Recodev -= A(); break;
-            case IDP: c.Devuelto += B() - IVA(); break;
-            case IDR: c.Recodev += A(); break;
-            case IDV: { const Importe a = A(); c.Recodev += a; c.Devuelto += a; break; }
-            case IRD: c.Reconocido += A(); break;
-            case ICD: c.Ejecutado += B() - IVA(); break;
-            case IBD: c.Reconocido -= A(); break;
-            case IAD: { const Importe a = A(); c.Reconocido += a; c.Ejecutado += a; break; }
-            case IRC: c.Reconocido += A(); c.Ejecutado += B() - IVA(); break;
-            case IModifica: c.Modificado += A(); break;
-            default: break;
-            }
-        }
-        // The expense line in PARTIDA2: the second line of a recognition and
-        // payment or of its refund, the destination of a transfer, the line a
-        // credit modification raises.
-        if (ef == GPD || ef == GRD || ef == GTransfiere || ef == GModifica) {
-            if (const int s2 = l.busca(q.asString(cPartida2)); s2 >= 0) {
-                CifrasPartida& c = l.cifras[s2];
-                if (ef == GPD || ef == GRD) {
-                    const Importe b = ef == GPD ? B() : -B();
-                    c.Reconocido += b;
-                    c.Ejecutado += b;
-                } else {
-                    c.Modificado += A();
-                }
-            }
-        }
-    }
-    if (!gastos) {
-        // The committed figure of an income line: what is left of the
-        // modifications once the recognised rights are taken off.
-        for (CifrasPartida& c : l.cifras)
-            c.Comprometido = (c.Modificado - c.Reconocido).redondeado(2);
-    }
+    const int i = l.busca(clave);
+    if (i < 0)
+        return;
+    CifrasPartida& c = l.cifras[size_t(i)];
+    c.Modificado = s.Modificado;
+    c.Reconocido = s.Reconocido;
+    c.Ejecutado = s.Ejecutado;
+    c.Comprometido = s.Comprometido;
+    c.Recodev = s.Recodev;
+    c.Devuelto = s.Devuelto;
+    l.conocidas[size_t(i)] = s.conocidas;
 }
 
-void Recalcula(bool gastos, bool hastaFecha)
+// The key of a budget row as the engine builds it, the same text
+// ClavePartidaGastos / ClavePartidaIngresos give.
+QString SqlClave(bool gastos)
 {
-    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"),
-                              gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB")});
-    db::Transaction tx(RutaDatos);
-    Lineas lineas;
-    const std::vector<FilaPresupuesto> filas = LeePresupuesto(gastos, lineas);
-    PasaDiario(gastos, hastaFecha, lineas);
+    return gastos ? QStringLiteral("'G' || coalesce(p.GRUPO, '') || coalesce(p.CONCEPTO, '') || "
+                                   "coalesce(substr(p.SUBCONCEPTO, 5, 2), '')")
+                  : QStringLiteral("'I ' || coalesce(p.CONCEPTO, '') || "
+                                   "coalesce(substr(p.SUBCONCEPTO, 5, 2), '')");
+}
 
-    db::Query u(RutaDatos,
-                gastos ? QStringLiteral("UPDATE PRESUPUESTOG SET MODIFICADO = ?, RECONOCIDO = ?, "
-                                        "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
-                                        "WHERE GRUPO = ? AND CAPITULO = ? AND ARTICULO = ? AND "
-                                        "CONCEPTO = ? AND SUBCONCEPTO = ?")
-                       : QStringLiteral("UPDATE PRESUPUESTOI SET MODIFICADO = ?, RECONOCIDO = ?, "
-                                        "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
-                                        "WHERE CAPITULO = ? AND ARTICULO = ? AND CONCEPTO = ? AND "
-                                        "SUBCONCEPTO = ?"));
-    const int columnasClave = gastos ? 5 : 4;
-    int n = 0;
-    for (const FilaPresupuesto& f : filas) {
-        const CifrasPartida& c = lineas.cifras[f.linea];
+// A total as the line takes it: 0 when the journal names the line nowhere,
+// NULL when it is unknown.
+QString SqlSuma(const char* cifra)
+{
+    return QStringLiteral("CASE WHEN t.CLAVE IS NULL THEN 0 ELSE t.%1 END").arg(QLatin1String(cifra));
+}
+
+// The budget rows whose stored figures are not the amount texts of their
+// totals (or whose totals are unknown), with those totals: after a posting
+// only the few lines it moved, found by the engine without reading the
+// others out.
+QString SqlDiferencias(bool gastos)
+{
+    const QString tabla = gastos ? QStringLiteral("PRESUPUESTOG") : QStringLiteral("PRESUPUESTOI");
+    const QString clave = gastos ? QStringLiteral("p.GRUPO, p.CAPITULO, p.ARTICULO, p.CONCEPTO, p.SUBCONCEPTO")
+                                 : QStringLiteral("p.CAPITULO, p.ARTICULO, p.CONCEPTO, p.SUBCONCEPTO, p.GRUPO");
+    QStringList esperadas;
+    for (const char* c : kColumnasCifras)
+        esperadas << QStringLiteral("IMPORTE_TEXTO(") + SqlSuma(c) + QLatin1Char(')');
+    if (!gastos) {
+        // COMPROMETIDO of an income line: MODIFICADO - RECONOCIDO rounded to
+        // cents, halves away from zero.
+        const QString v = QStringLiteral("(") + SqlSuma("MODIFICADO") + QStringLiteral(" - ") +
+                          SqlSuma("RECONOCIDO") + QLatin1Char(')');
+        esperadas[3] = QStringLiteral("IMPORTE_TEXTO(CASE WHEN %1 >= 0 THEN (%1 + 50) / 100 * 100 "
+                                      "ELSE -((50 - %1) / 100 * 100) END)").arg(v);
+    }
+    QStringList difieren;
+    for (int i = 0; i < 6; ++i)
+        difieren << QStringLiteral("p.%1 IS NOT %2").arg(QLatin1String(kColumnasCifras[i]), esperadas[i]);
+    QStringList sumas;
+    for (const char* c : kColumnasCifras)
+        sumas << SqlSuma(c);
+    return QStringLiteral("SELECT ") + clave +
+           QStringLiteral(", p.MODIFICADO, p.RECONOCIDO, p.EJECUTADO, p.COMPROMETIDO, p.RECODEV, p.DEVUELTO, ") +
+           sumas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
+           QStringLiteral(" AS p LEFT JOIN ASIENTOS.TOTALESPARTIDA AS t ON t.LADO = '") +
+           (gastos ? QLatin1Char('G') : QLatin1Char('I')) + QStringLiteral("' AND t.CLAVE = ") +
+           SqlClave(gastos) + QStringLiteral(" WHERE ") + difieren.join(QStringLiteral(" OR "));
+}
+
+struct Diferencia {
+    FilaPresupuesto fila;
+    QString clave;
+    CifrasPartida cifras;
+    bool conocidas = true;
+};
+
+std::vector<Diferencia> LeeDiferencias(bool gastos)
+{
+    std::vector<Diferencia> r;
+    db::Query q(RutaDatos, SqlDiferencias(gastos));
+    for (q.open(); !q.eof(); q.next()) {
+        Diferencia d;
+        for (int i = 0; i < 5; ++i)
+            d.fila.clave[i] = q.asString(i);
+        for (int i = 0; i < 6; ++i)
+            d.fila.textos[i] = q.asString(5 + i);
+        d.clave = gastos ? ClavePartidaGastos(d.fila.clave[0], d.fila.clave[3], d.fila.clave[4])
+                         : ClavePartidaIngresos(d.fila.clave[2], d.fila.clave[3]);
+        Importe* cifras[6] = {&d.cifras.Modificado, &d.cifras.Reconocido, &d.cifras.Ejecutado,
+                              &d.cifras.Comprometido, &d.cifras.Recodev, &d.cifras.Devuelto};
+        for (int i = 0; i < 6; ++i) {
+            // A sum that left the 64 bits is stored as a real: unknown too.
+            if (q.isNull(11 + i) || q.value(11 + i).kind() != db::Value::Kind::Integer)
+                d.conocidas = false;
+            else
+                *cifras[i] = Importe::desdeBruto(q.asInteger(11 + i));
+        }
+        r.push_back(std::move(d));
+    }
+    return r;
+}
+
+bool HayDesconocidas(const std::vector<Diferencia>& d)
+{
+    return std::any_of(d.begin(), d.end(), [](const Diferencia& x) { return !x.conocidas; });
+}
+
+// Writes the six figures of a row when its stored texts differ.
+class Escritor {
+public:
+    explicit Escritor(bool gastos)
+        : u_(RutaDatos,
+             gastos ? QStringLiteral("UPDATE PRESUPUESTOG SET MODIFICADO = ?, RECONOCIDO = ?, "
+                                     "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
+                                     "WHERE GRUPO = ? AND CAPITULO = ? AND ARTICULO = ? AND "
+                                     "CONCEPTO = ? AND SUBCONCEPTO = ?")
+                    : QStringLiteral("UPDATE PRESUPUESTOI SET MODIFICADO = ?, RECONOCIDO = ?, "
+                                     "EJECUTADO = ?, COMPROMETIDO = ?, RECODEV = ?, DEVUELTO = ? "
+                                     "WHERE CAPITULO = ? AND ARTICULO = ? AND CONCEPTO = ? AND "
+                                     "SUBCONCEPTO = ?")),
+          columnasClave_(gastos ? 5 : 4)
+    {}
+    void escribe(const FilaPresupuesto& f, CifrasPartida c, bool gastos)
+    {
+        // The committed figure of an income line: what is left of the
+        // modifications once the recognised rights are taken off.
+        if (!gastos)
+            c.Comprometido = (c.Modificado - c.Reconocido).redondeado(2);
         const std::array<QString, 6> nuevos{TextoCifra(c.Modificado), TextoCifra(c.Reconocido),
                                             TextoCifra(c.Ejecutado), TextoCifra(c.Comprometido),
                                             TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
-        Refresca(n);
         // A row already holding its figures is left alone: same result,
         // far fewer writes after a posting that moves one line.
         if (nuevos == f.textos)
-            continue;
-        u.clearBindings();
+            return;
+        u_.clearBindings();
         for (const QString& t : nuevos)
-            u.addBind(t);
-        for (int i = 0; i < columnasClave; ++i)
-            u.addBind(f.clave[i]);
-        u.exec();
+            u_.addBind(t);
+        for (int i = 0; i < columnasClave_; ++i)
+            u_.addBind(f.clave[i]);
+        u_.exec();
+    }
+private:
+    db::Query u_;
+    int columnasClave_;
+};
+
+void Recalcula(bool gastos, bool hastaFecha)
+{
+    const QString diario = QStringLiteral("ASIENTOS.DB");
+    const QString tabla = gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB");
+    const QString lado = gastos ? QStringLiteral("G") : QStringLiteral("I");
+    PreparaTablas(RutaDatos, {diario, tabla});
+    // The journal is only read, unless its totals must be made again.
+    db::Transaction tx(RutaDatos, QStringList{tabla});
+    int refrescos = 0;
+    const auto refresca = [&] { Refresca(refrescos); };
+    Escritor escritor(gastos);
+
+    if (hastaFecha) {
+        // Up to 30 June: every line from one scan of the journal.
+        Lineas lineas;
+        const std::vector<FilaPresupuesto> filas = LeePresupuesto(gastos, lineas);
+        TotalesDiario::SumaDiario(RutaDatos, lado, true, LimiteHastaFecha(),
+                                  [&](const QString& k, const TotalesDiario::Sumas& s) { Toma(lineas, k, s); },
+                                  refresca);
+        for (size_t i = 0; i < lineas.cifras.size(); ++i)
+            if (!lineas.conocidas[i])
+                lineas.cifras[i] = gastos ? CalculaGastosLinea(lineas.claves[i], true)
+                                          : CalculaIngresosLinea(lineas.claves[i], true);
+        for (const FilaPresupuesto& f : filas) {
+            escritor.escribe(f, lineas.cifras[size_t(f.linea)], gastos);
+            Refresca(refrescos);
+        }
+        tx.commit();
+        return;
+    }
+
+    bool hechos = false;
+    if (!TotalesDiario::EstructuraCorrecta(RutaDatos)) {
+        tx.write(diario);
+        TotalesDiario::Instala(RutaDatos, refresca);
+        hechos = true;
+    }
+    std::vector<Diferencia> diferencias = LeeDiferencias(gastos);
+    if (HayDesconocidas(diferencias) && !hechos) {
+        // Unknown totals may come from an amount corrected since.
+        tx.write(diario);
+        TotalesDiario::Reconstruye(RutaDatos, refresca);
+        diferencias = LeeDiferencias(gastos);
+    }
+    for (Diferencia& d : diferencias) {
+        if (!d.conocidas)
+            d.cifras = gastos ? CalculaGastosLinea(d.clave, false) : CalculaIngresosLinea(d.clave, false);
+        escritor.escribe(d.fila, d.cifras, gastos);
+        Refresca(refrescos);
     }
     tx.commit();
 }

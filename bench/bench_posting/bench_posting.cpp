@@ -1,12 +1,15 @@
-// Posting benchmark: the cost of one posting through PasaALibros (binding
-// level "4", so every current-budget entry recomputes its budget side) at
-// 1,000, 10,000 and 100,000 journal rows, and one full recomputation at
-// 100,000 rows beside a raw SQLite scan of the same columns and beside
-// `ledger bal` over the same journal written as a ledger file.
+// Posting benchmark: the cost of one posting through PasaALibros by journal
+// size, each beside the floor this run measures on the same files: a raw
+// SQLite commit of the same rows (synchronous=FULL, rollback journal) into
+// the same two files for a posting that recomputes its budget side (binding
+// level "4"), into the journal alone for one that recomputes nothing. Then
+// the growth from the first size to the others, and one full recomputation
+// of the totals from the journal beside a raw scan (and `ledger bal`).
 //
-//   bench_posting [--tmp DIR]                       the benchmark, its year
-//        folder under DIR (default the system's temporary folder; a tmpfs
-//        such as /dev/shm shows the cost without the disk's syncs)
+//   bench_posting [ROWS ...] [--tmp DIR]           the benchmark at each
+//        journal size (default 10000); the year folder under DIR (default
+//        the system's temporary folder; a tmpfs such as /dev/shm shows the
+//        cost without the disk's syncs)
 //   bench_posting --journal FILE.csv --folder DIR   posts the rows of a CSV
 //        file (header row of RegistroApunte field names, "," or ";" between
 //        fields, "..." quoting) into the year folder DIR
@@ -15,9 +18,11 @@
 #include "core/Esquema.h"
 #include "core/Globales.h"
 #include "core/ServiciosConsola.h"
+#include "core/TotalesDiario.h"
 #include "core/aLibros.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Session.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnLiquidacionPpto.h"
@@ -152,25 +157,141 @@ double Mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// ms per posting, over `veces` postings at the current size.
-void MidePostings(int veces)
-{
-    std::vector<double> t;
-    for (int i = 0; i < veces; ++i) {
-        const RegistroApunte a = ApunteAzar();
+double Ms(const QElapsedTimer& r) { return double(r.nsecsElapsed()) / 1e6; }
+
+// A connection of the engine alone on the journal file (and, attached, the
+// expense budget), as another program would use them: the floor of a commit.
+class Crudo {
+public:
+    Crudo()
+    {
+        sqlite3_open_v2(db::resolveTableFile(RutaDatos, "ASIENTOS.DB").toUtf8().constData(), &c_,
+                        SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(c_, 5000);
+        db::detail::registerCollation(c_);
+        db::detail::registerFunctions(c_);
+        exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA synchronous=FULL");
+        const QByteArray g = db::resolveTableFile(RutaDatos, "PRESUPUESTOG.DB").toUtf8();
+        exec("ATTACH DATABASE '" + g + "' AS G");
+        exec("PRAGMA G.journal_mode=DELETE");
+        exec("PRAGMA G.synchronous=FULL");
+        QStringList cols{"REGISTRO"}, marcas{"?"};
+        const RegistroApunte modelo;
+        ParaCadaCampoTexto(modelo, [&](const char* c, const auto&) { cols << c; marcas << "?"; });
+        sqlite3_prepare_v2(c_, ("INSERT INTO main.ASIENTOS (" + cols.join(',') + ") VALUES (" +
+                                marcas.join(',') + ")").toUtf8().constData(), -1, &ins_, nullptr);
+        if (sqlite3_prepare_v2(c_, "UPDATE G.PRESUPUESTOG SET RECONOCIDO = ?, EJECUTADO = ? "
+                                   "WHERE GRUPO = ? AND SUBCONCEPTO = ?", -1, &upd_, nullptr) != SQLITE_OK
+            || !ins_)
+            std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(c_));
+    }
+    ~Crudo()
+    {
+        sqlite3_finalize(ins_);
+        sqlite3_finalize(upd_);
+        sqlite3_close(c_);
+    }
+    // One commit of an entry, with the expense line it moves when
+    // `linea` is given; ms.
+    double commit(const RegistroApunte& a, const Linea* linea)
+    {
         QElapsedTimer r;
         r.start();
-        if (PasaALibros(a) < 0)
-            std::fprintf(stderr, "posting refused\n");
-        t.push_back(r.nsecsElapsed() / 1e6);
+        exec("BEGIN");
+        sqlite3_stmt* m = nullptr;
+        sqlite3_prepare_v2(c_, "SELECT MAX(REGISTRO) FROM main.ASIENTOS", -1, &m, nullptr);
+        sqlite3_step(m);
+        const long long registro = sqlite3_column_int64(m, 0) + 1;
+        sqlite3_finalize(m);
+        sqlite3_reset(ins_);
+        sqlite3_bind_int64(ins_, 1, registro);
+        int i = 2;
+        ParaCadaCampoTexto(a, [&](const char* c, const auto& v) {
+            QByteArray t = v.texto().toUtf8();
+            if (qstrcmp(c, "FECHAA") == 0 || qstrcmp(c, "FECHAB") == 0) {
+                const QDate d = Fecha::esVacia(v.texto()) ? QDate() : Fecha::desdeTexto(v.texto());
+                if (!d.isValid()) {
+                    sqlite3_bind_null(ins_, i++);
+                    return;
+                }
+                t = d.toString(Qt::ISODate).toUtf8();
+            }
+            sqlite3_bind_text(ins_, i++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        });
+        if (sqlite3_step(ins_) != SQLITE_DONE)
+            std::fprintf(stderr, "raw insert: %s\n", sqlite3_errmsg(c_));
+        if (linea) {
+            sqlite3_reset(upd_);
+            const QByteArray v = a.IMPORTEA.texto().toUtf8(), g = linea->grupo.toUtf8(), s = linea->sub.toUtf8();
+            sqlite3_bind_text(upd_, 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(upd_, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(upd_, 3, g.constData(), int(g.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(upd_, 4, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(upd_) != SQLITE_DONE || sqlite3_changes(c_) != 1)
+                std::fprintf(stderr, "raw update: %s\n", sqlite3_errmsg(c_));
+        }
+        exec("COMMIT");
+        return Ms(r);
     }
-    double suma = 0;
-    for (double x : t)
-        suma += x;
-    std::printf("  %7d rows: %8.2f ms per posting (median %.2f, %d postings)\n", Filas(),
-                suma / double(t.size()), Mediana(t), veces);
+private:
+    void exec(const QByteArray& sql)
+    {
+        char* e = nullptr;
+        if (sqlite3_exec(c_, sql.constData(), nullptr, nullptr, &e) != SQLITE_OK)
+            std::fprintf(stderr, "raw: %s: %s\n", sql.constData(), e ? e : "");
+        sqlite3_free(e);
+    }
+    sqlite3* c_ = nullptr;
+    sqlite3_stmt* ins_ = nullptr;
+    sqlite3_stmt* upd_ = nullptr;
+};
+
+// An expense entry that moves one budget line, and the line.
+RegistroApunte ApunteGasto(const Linea** linea)
+{
+    static const char* const codigos[] = {"PCTEGRO", "PCTEGPO", "PCTEGCO", "PCTEGRP"};
+    RegistroApunte a = ApunteAzar();
+    a.OPERACION = codigos[Uno(4)];
+    *linea = &lineasGastos[size_t(Uno(int(lineasGastos.size())))];
+    a.PARTIDA = (*linea)->clave;
+    return a;
 }
 
+struct Medida {
+    int filas = 0;
+    double posting = 0, suelo2 = 0, diario = 0, suelo1 = 0;
+};
+
+// Postings at the current size, each kind alternating with its floor so a
+// drift of the shared machine hits both alike.
+Medida MidePostings(int veces)
+{
+    std::vector<double> p, s2, d, s1;
+    Crudo c;
+    for (int i = 0; i < veces; ++i) {
+        const Linea* linea = nullptr;
+        const RegistroApunte g = ApunteGasto(&linea);
+        QElapsedTimer r;
+        r.start();
+        if (PasaALibros(g) < 0)
+            std::fprintf(stderr, "posting refused\n");
+        p.push_back(Ms(r));
+        // A credit modification recomputes nothing: the journal alone.
+        RegistroApunte m = ApunteAzar();
+        m.OPERACION = "MCTRFCR";
+        m.PARTIDA2 = lineasGastos[size_t(Uno(int(lineasGastos.size())))].clave;
+        r.restart();
+        if (PasaALibros(m) < 0)
+            std::fprintf(stderr, "posting refused\n");
+        d.push_back(Ms(r));
+        const Linea* l2 = nullptr;
+        const RegistroApunte g2 = ApunteGasto(&l2);
+        s2.push_back(c.commit(g2, l2));
+        s1.push_back(c.commit(m, nullptr));
+    }
+    return {Filas(), Mediana(p), Mediana(s2), Mediana(d), Mediana(s1)};
+}
 // A plain read of the recomputation's columns with the engine itself.
 double ScanCrudo()
 {
@@ -239,33 +360,62 @@ QString EscribeLedger(const QString& ruta)
     return ruta;
 }
 
-int Benchmark(const QString& donde)
+int Benchmark(const QString& donde, std::vector<int> tamanos)
 {
     AnoPrueba anio(true, donde);
     std::printf("Year folder under %s\n", qPrintable(QFileInfo(anio.programa()).dir().absolutePath()));
     Vinculacion = "4";
     CreaPresupuesto();
+    std::sort(tamanos.begin(), tamanos.end());
 
-    std::printf("Posting through PasaALibros, binding level 4, 500 expense and 200 income lines\n");
-    for (int filas : {1000, 10000, 100000}) {
+    std::printf("Posting through PasaALibros, binding level 4, 500 expense and 200 income lines;\n"
+                "medians, each beside a raw SQLite commit of the same rows into the same files\n");
+    std::vector<Medida> medidas;
+    for (int filas : tamanos) {
         LlenaHasta(filas);
         RecalculaPresupuestoGastos(false);
         RecalculaPresupuestoIngresos(false);
-        MidePostings(filas >= 100000 ? 20 : 100);
+        const Medida m = MidePostings(60);
+        medidas.push_back(m);
+        std::printf("  %8d rows: posting %6.2f ms   two-file commit %6.2f ms   ratio %.2f (aim: 1.5)%s\n"
+                    "                  journal only %6.2f ms   one-file commit %6.2f ms   ratio %.2f (aim: 1.5)\n",
+                    m.filas, m.posting, m.suelo2, m.posting / m.suelo2,
+                    filas == 10000 ? (m.posting < 10 ? "   under 10 ms" : "   NOT under 10 ms") : "",
+                    m.diario, m.suelo1, m.diario / m.suelo1);
+    }
+    if (medidas.size() > 1) {
+        std::printf("Growth against %d rows (aim: 1.5)\n", medidas.front().filas);
+        for (size_t i = 1; i < medidas.size(); ++i)
+            std::printf("  %8d rows: posting x%.2f (floor x%.2f)   journal only x%.2f (floor x%.2f)\n",
+                        medidas[i].filas, medidas[i].posting / medidas.front().posting,
+                        medidas[i].suelo2 / medidas.front().suelo2,
+                        medidas[i].diario / medidas.front().diario,
+                        medidas[i].suelo1 / medidas.front().suelo1);
     }
 
-    std::printf("One full recomputation at %d rows (both budget tables)\n", Filas());
-    std::vector<double> ours, raw;
-    for (int i = 0; i < 5; ++i) {
+    std::printf("Totals made again from the journal at %d rows (one scan), and the date-limited recomputation\n", Filas());
+    std::vector<double> ours, dated, raw;
+    for (int i = 0; i < 3; ++i) {
         QElapsedTimer r;
         r.start();
-        RecalculaPresupuestoGastos(false);
-        RecalculaPresupuestoIngresos(false);
-        ours.push_back(r.nsecsElapsed() / 1e6);
+        {
+            db::Transaction tx(RutaDatos, QStringList{"ASIENTOS.DB"});
+            TotalesDiario::Reconstruye(RutaDatos);
+            tx.commit();
+        }
+        ours.push_back(Ms(r));
+        r.restart();
+        RecalculaPresupuestoGastos(true);
+        RecalculaPresupuestoIngresos(true);
+        dated.push_back(Ms(r));
         raw.push_back(ScanCrudo());
     }
-    const double m = Mediana(ours), c = Mediana(raw);
-    std::printf("  recomputation   %8.1f ms\n  raw SQLite scan %8.1f ms   ratio %.2f (aim: within 3)\n", m, c, m / c);
+    RecalculaPresupuestoGastos(false);
+    RecalculaPresupuestoIngresos(false);
+    const double m = Mediana(ours), f = Mediana(dated), c = Mediana(raw);
+    std::printf("  totals from the journal %8.1f ms\n  up to 30 June, both    %8.1f ms\n"
+                "  raw SQLite scan         %8.1f ms   ratios %.2f and %.2f (aim: within 3)\n",
+                m, f, c, m / c, f / c);
 
     const QString ledger = QStandardPaths::findExecutable("ledger");
     if (ledger.isEmpty()) {
@@ -280,12 +430,12 @@ int Benchmark(const QString& donde)
         r.start();
         p.start(ledger, {"-f", fichero, "bal"});
         p.waitForFinished(600000);
-        tl.push_back(r.nsecsElapsed() / 1e6);
+        tl.push_back(Ms(r));
         if (p.exitCode() != 0)
             std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
     }
     const double l = Mediana(tl);
-    std::printf("  ledger bal      %8.1f ms   ratio %.2f (aim: below 1)\n", l, m / l);
+    std::printf("  ledger bal              %8.1f ms   ratio %.2f (aim: below 1)\n", l, m / l);
     return 0;
 }
 
@@ -388,7 +538,21 @@ int main(int argc, char** argv)
             return PostaCsv(args[j + 1], args[d + 1], v > 0 && v + 1 < args.size() ? args[v + 1] : QString());
         }
         const int t = int(args.indexOf("--tmp"));
-        return Benchmark(t > 0 && t + 1 < args.size() ? args[t + 1] : QString());
+        std::vector<int> tamanos;
+        for (int i = 1; i < args.size(); ++i) {
+            if (i == t || i == t + 1)
+                continue;
+            bool ok = false;
+            const int n = args[i].toInt(&ok);
+            if (!ok || n < 1) {
+                std::fprintf(stderr, "uso: bench_posting [FILAS ...] [--tmp CARPETA]\n");
+                return 2;
+            }
+            tamanos.push_back(n);
+        }
+        if (tamanos.empty())
+            tamanos.push_back(10000);
+        return Benchmark(t > 0 && t + 1 < args.size() ? args[t + 1] : QString(), tamanos);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

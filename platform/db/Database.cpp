@@ -72,6 +72,7 @@ public:
         }
         sqlite3_extended_result_codes(db_, 1);
         detail::registerCollation(db_);
+        detail::registerFunctions(db_);
         exec("PRAGMA journal_mode=DELETE");
     }
     ~RawFile() { sqlite3_close_v2(db_); }
@@ -287,6 +288,8 @@ void createTable(const QString& folder, const TableSchema& schema)
         RawFile f(temp, label);
         // The table takes the file's base name: one file, one table of that name.
         f.exec("CREATE TABLE " + quoteId(label) + " (" + cols + ")");
+        for (const QString& c : schema.companions)
+            f.exec(c.toUtf8());
     } catch (...) {
         QFile::remove(temp);
         throw;

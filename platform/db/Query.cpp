@@ -88,7 +88,9 @@ struct Query::Impl final : detail::Client {
 
     void finalize()
     {
-        if (st)
+        if (st && s && s->isOpen())
+            s->putCached(sql.toUtf8(), st, schemas);
+        else if (st)
             sqlite3_finalize(st);
         st = nullptr;
     }

@@ -46,6 +46,9 @@ struct TableSchema {
     QList<FieldDef> fields;
     QStringList primaryKey; // unique, case-sensitive; empty = none
     QList<IndexDef> indexes;
+    // Statements run in the new file after its table (hidden companion
+    // tables and triggers that keep them), in the file's own unqualified names.
+    QStringList companions;
 
     QString effectiveTableName() const;
     const FieldDef* field(const QString& name) const;   // case-insensitive; nullptr if absent

@@ -405,6 +405,7 @@ void Session::open()
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     registerCollation(db_);
+    registerFunctions(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
     sqlite3_commit_hook(db_, commitHook, this);
     if (writable)
@@ -425,6 +426,7 @@ void Session::close()
     for (Client* c : clients)
         c->sessionClosed();
     clients_.clear();
+    cached_.clear();   // finalised with every other statement below
     sqlite3_stmt* st = nullptr;
     while ((st = sqlite3_next_stmt(db_, nullptr)) != nullptr)
         sqlite3_finalize(st);
@@ -481,6 +483,9 @@ bool Session::tryDetach(const QString& schema)
     for (Client* c : clients)
         if (c->usesSchema(schema))
             c->release();
+    // A statement may name a file without reading a column of it (the
+    // authorizer does not report it): none is kept across a detach.
+    dropCached(QString());
     InternalScope scope(*this);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = "DETACH DATABASE " + quoteId(schema);
@@ -584,6 +589,52 @@ void Session::releaseClients(const QString& schema)
     for (Client* c : clients)
         if (c->usesSchema(schema))
             c->release();
+    dropCached(schema);
+}
+
+sqlite3_stmt* Session::takeCached(const QByteArray& key, QStringList* schemas)
+{
+    const auto it = cached_.find(key);
+    if (it == cached_.end())
+        return nullptr;
+    sqlite3_stmt* st = it->st;
+    if (schemas)
+        *schemas = it->schemas;
+    for (const QString& s : it->schemas)
+        touch(s);
+    cached_.erase(it);
+    return st;
+}
+
+void Session::putCached(const QByteArray& key, sqlite3_stmt* st, const QStringList& schemas)
+{
+    if (!st)
+        return;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    constexpr int kMaxCached = 64;
+    if (!db_ || cached_.contains(key) || cached_.size() >= kMaxCached) {
+        sqlite3_finalize(st);
+        return;
+    }
+    for (const QString& s : schemas)
+        if (!attached_.contains(s)) {
+            sqlite3_finalize(st);
+            return;
+        }
+    cached_.insert(key, Cached{st, schemas});
+}
+
+void Session::dropCached(const QString& schema)
+{
+    for (auto it = cached_.begin(); it != cached_.end();) {
+        if (schema.isEmpty() || it->schemas.contains(schema)) {
+            sqlite3_finalize(it->st);
+            it = cached_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Session::leaveRoom()
@@ -675,6 +726,8 @@ sqlite3_stmt* Session::prepare(const QByteArray& sql, const QString& label)
 sqlite3_stmt* Session::prepareUser(const QString& sql, QStringList* schemas)
 {
     const QByteArray text = sql.toUtf8();
+    if (sqlite3_stmt* st = takeCached(text, schemas))
+        return st;
     std::vector<std::unique_ptr<Pin>> pins;
     for (int attempt = 0; attempt < 64; ++attempt) {
         QStringList used;
@@ -912,6 +965,34 @@ int Session::rollbackAll(const QByteArray& sql)
         c->beforeRollback();
     InternalScope scope(*this);
     return sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+// ---- locks -----------------------------------------------------------------
+
+void Session::lockForWrite(const QString& schema, const QString& label)
+{
+    // A write that changes nothing still begins the file's write transaction
+    // (its reserved lock), and begins it on that file alone. An update of the
+    // first column compiles none of the table's insert or delete triggers,
+    // so it works also while those are broken (a companion table gone).
+    const QByteArray key = "\x01" + schema.toUtf8();
+    sqlite3_stmt* st = takeCached(key, nullptr);
+    if (!st) {
+        const std::vector<Column> cols = columns(schema);
+        if (cols.empty())
+            throw NoSuchTableError(QStringLiteral("No existe la tabla %1.").arg(label), label);
+        st = prepare("UPDATE " + quoteId(schema) + "." + quoteId(tableOf(schema)) + " SET " +
+                         cols.front().quoted + " = " + cols.front().quoted + " WHERE 0",
+                     label);
+    }
+    int rc;
+    {
+        InternalScope scope(*this);
+        rc = sqlite3_step(st);
+    }
+    putCached(key, st, {schema});
+    if (rc != SQLITE_DONE)
+        failCode(rc, label);
 }
 
 // ---- exclusive opens -------------------------------------------------------

@@ -115,6 +115,14 @@ public:
     [[noreturn]] void fail(const QString& label, const QString& context = {}) const;
     [[noreturn]] void failCode(int rc, const QString& label, const QString& context = {}) const;
 
+    // Prepared statements kept between uses, by their SQL text: preparing
+    // one that writes the journal compiles its triggers too. A statement
+    // taken is the caller's until it is put back (reset); the ones on a file
+    // are finalised before the file is let go.
+    sqlite3_stmt* takeCached(const QByteArray& key, QStringList* schemas);
+    void putCached(const QByteArray& key, sqlite3_stmt* st, const QStringList& schemas);
+    void dropCached(const QString& schema);   // "": every one
+
     void addClient(Client* c);
     void removeClient(Client* c);
 
@@ -123,6 +131,11 @@ public:
     int txDepth = 0;
     bool committing = false;
     int rollbackAll(const QByteArray& sql);   // the engine's result code
+
+    // Takes the write lock of one attached file inside the open transaction,
+    // and only of that file: the commit then involves the files written and
+    // no other (one file: no super-journal).
+    void lockForWrite(const QString& schema, const QString& label);
 
     // Exclusive locks held for Tables opened exclusively.
     void lockExclusive(const QString& schema, const QString& label);
@@ -157,6 +170,11 @@ private:
     QString folder_;
     sqlite3* db_ = nullptr;
     QHash<QString, Attached> attached_;
+    struct Cached {
+        sqlite3_stmt* st = nullptr;
+        QStringList schemas;
+    };
+    QHash<QByteArray, Cached> cached_;
     std::vector<Client*> clients_;
     quint64 tick_ = 0;
 };
@@ -165,6 +183,8 @@ private:
 QByteArray quoteId(const QString& id);
 void bindValue(sqlite3_stmt* st, int index, const Value& v);
 void registerCollation(sqlite3* db);
+// DIEZMILESIMAS (Functions.cpp); the SQLite result code.
+int registerFunctions(sqlite3* db);
 FieldDef parseDeclType(const QString& decl);
 QString declType(const FieldDef& f);
 QString labelOf(const QString& fileName);   // "ASIENTOS" for messages

@@ -45,6 +45,30 @@ Transaction::Transaction(const QString& folder, Mode mode) : d(std::make_unique<
     d->active = true;
 }
 
+Transaction::Transaction(const QString& folder, const QStringList& writes)
+    : d(std::make_unique<Impl>())
+{
+    d->s = detail::Session::get(folder);
+    // Attached before the transaction begins: inside it no idle file can be
+    // let go to make room.
+    for (const QString& t : writes)
+        d->s->attach(t);
+    Transaction begun(folder, Deferred);
+    for (const QString& t : writes)
+        begun.write(t);
+    d.swap(begun.d);
+}
+
+void Transaction::write(const QString& table)
+{
+    if (!isActive())
+        throw DbError(ErrorKind::Other, QStringLiteral("No hay ninguna transacción activa."));
+    auto& s = *d->s;
+    const QString schema = s.attach(table);
+    detail::Session::Pin pin(s, schema);
+    s.lockForWrite(schema, schema);
+}
+
 Transaction::~Transaction()
 {
     if (isActive()) {

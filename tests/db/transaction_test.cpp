@@ -280,3 +280,65 @@ TEST_F(DbTest, CommitHeldUpByAReaderRollsBack)
     tx.commit();
     EXPECT_EQ(scalar(dir(), "SELECT NOMBRE FROM TERCEROS"), "SEGUNDO");
 }
+
+// Given the tables it writes, a transaction takes their write locks at its
+// start and no other: another program may still write a table it only read.
+TEST_F(DbTest, TransactionLocksOnlyTheTablesItWrites)
+{
+    fillTwo(dir());
+    db::closeAll();
+    auto reserva = [&](const char* fichero) {
+        sqlite3* c = nullptr;
+        sqlite3_open((dir() + fichero).toUtf8().constData(), &c);
+        const int rc = sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(c);
+        return rc;
+    };
+    db::Query(dir(), "SELECT 1 FROM TERCEROS LIMIT 0").open();
+    db::Transaction tx(dir(), QStringList{"ASIENTOS.DB"});
+    db::Query t(dir(), "SELECT COUNT(*) FROM TERCEROS");
+    t.open();
+    EXPECT_EQ(t.asInteger(0), 1);
+    EXPECT_EQ(reserva("TERCEROS.DB"), SQLITE_OK);
+    EXPECT_EQ(reserva("ASIENTOS.DB"), SQLITE_BUSY);
+    db::Query(dir(), "DELETE FROM ASIENTOS WHERE REGISTRO = 1").exec();
+    t.close();
+    tx.commit();
+    EXPECT_EQ(reserva("ASIENTOS.DB"), SQLITE_OK);
+    db::Query n(dir(), "SELECT COUNT(*) FROM ASIENTOS");
+    n.open();
+    EXPECT_EQ(n.asInteger(0), 19);
+}
+
+// The SQL functions over amounts read and write exactly what Importe does.
+TEST_F(DbTest, AmountFunctionsMatchTheAmountType)
+{
+    db::createTable(dir(), journal());
+    auto uno = [&](const QString& sql, const db::Value& v) {
+        db::Query q(dir(), sql);
+        q.addBind(v);
+        q.open();
+        return q.value(0);
+    };
+    const char* textos[] = {"", "  ", "0", "-0", "12", "+12", " 12,30 ", "12.3", "-1234,5678",
+                            "1,23450", ",5", "5,", "0,0001", "922337203685477,5807",
+                            "abc", "1.234,5", "12,34567", "1,5e3", "-", ",", "12 3", "1ñ",
+                            "922337203685478"};
+    for (const char* t : textos) {
+        SCOPED_TRACE(t);
+        Importe esperado;
+        const bool ok = Importe::analiza(QString::fromUtf8(t), &esperado);
+        const db::Value v = uno("SELECT DIEZMILESIMAS(?)", QString::fromUtf8(t));
+        EXPECT_EQ(!v.isNull(), ok);
+        if (ok && !v.isNull())
+            EXPECT_EQ(v.integer(), esperado.bruto());
+    }
+    EXPECT_EQ(uno("SELECT DIEZMILESIMAS(?)", db::null).integer(), 0);
+    EXPECT_EQ(uno("SELECT DIEZMILESIMAS(?)", 7).integer(), 70000);
+    EXPECT_TRUE(uno("SELECT DIEZMILESIMAS(?)", 2.5).isNull());
+    for (long long n : {0LL, 1LL, -1LL, 10000LL, -12345000LL, 12345678LL, 9223372036854775807LL,
+                        -9223372036854775807LL - 1})
+        EXPECT_EQ(uno("SELECT IMPORTE_TEXTO(?)", n).text(), Importe::desdeBruto(n).aTexto()) << n;
+    EXPECT_TRUE(uno("SELECT IMPORTE_TEXTO(?)", db::null).isNull());
+}

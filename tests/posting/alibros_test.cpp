@@ -5,10 +5,12 @@
 #include "common/UiGuionada.h"
 #include "core/aLibros.h"
 #include "core/Esquema.h"
+#include "platform/db/DbError.h"
 #include "platform/values/Errores.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -501,4 +503,36 @@ TEST(Posting, ErrorDelDiarioNombraElAsiento)
         EXPECT_TRUE(e.mensaje().contains(esperado)) << e.mensaje().toStdString();
     }
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 1);
+}
+
+// A posting holds only the tables it writes: a lock another program keeps
+// on one budget table stops only the postings that recompute that table.
+TEST(Posting, BloqueoDeUnPresupuestoSoloParaSuLado)
+{
+    struct Caso { const char* bloqueada; const char* operacion; const char* partida; bool graba; };
+    const Caso casos[] = {
+        {"PRESUPUESTOI.DB", "PCTEGRO", "G122100", true},
+        {"PRESUPUESTOI.DB", "NPINGRE", "", true},
+        {"PRESUPUESTOI.DB", "MCMCRTE", "I 10000", true},
+        {"PRESUPUESTOG.DB", "PCTEIRD", "I 10000", true},
+        {"PRESUPUESTOG.DB", "PCTEGRO", "G122100", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.bloqueada) + " " + c.operacion);
+        Posting p;
+        AnoPrueba::gasto("1", "221.00");
+        AnoPrueba::ingreso("100.00");
+        Vinculacion = "4";
+        sqlite3* otro = nullptr;
+        ASSERT_EQ(sqlite3_open(db::resolveTableFile(RutaDatos, c.bloqueada).toUtf8().constData(), &otro), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (c.graba) {
+            EXPECT_EQ(PasaALibros(Apunte(c.operacion, c.partida, "10")), 1);
+        } else {
+            EXPECT_THROW(PasaALibros(Apunte(c.operacion, c.partida, "10")), db::LockedError);
+        }
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+        EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), c.graba ? 1 : 0);
+    }
 }

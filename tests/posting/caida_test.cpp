@@ -1,31 +1,65 @@
 // A process killed while it posts leaves every journal row either whole or
-// absent, and the budget figures those rows give.
+// absent, and the budget figures those rows give. Each kill that counts is
+// shown to have landed inside a transaction: the journal file of its
+// rollback is still there when the process is gone.
 #include "common/AnioPrueba.h"
 #include "posting/hijo/ApunteDePrueba.h"
 #include "common/UiGuionada.h"
+#include "platform/db/Transaction.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
 namespace {
 
-// The budget's stored figures against the per-line computation.
-void CompruebaPresupuesto()
+// The six figures of a line by the per-line computation over the entries
+// numbered up to `hasta` (the others taken away for the while).
+QStringList Esperadas(const QString& k, int hasta)
+{
+    db::Transaction tx(RutaDatos, QStringList{QStringLiteral("ASIENTOS.DB")});
+    AnoPrueba::sql("DELETE FROM ASIENTOS WHERE REGISTRO > ?", {hasta});
+    const CifrasPartida c = k.startsWith('G') ? TotalesPartidaGastos(k, false) : TotalesPartidaIngresos(k, false);
+    tx.rollback();
+    return {TextoCifra(c.Modificado), TextoCifra(c.Reconocido), TextoCifra(c.Ejecutado),
+            TextoCifra(c.Comprometido), TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
+}
+
+// The last entry up to `filas` that recomputed the expense (or income) side:
+// a credit modification recomputes nothing, so the lines it moved keep their
+// figures until the next entry of their side.
+int UltimoQueRecalcula(int filas, bool gastos)
+{
+    for (int n = filas; n > 0; --n) {
+        const QString grupo = ApunteDePrueba(n).OPERACION.left(5);
+        if (grupo == (gastos ? QLatin1String("PCTEG") : QLatin1String("PCTEI")))
+            return n;
+    }
+    return 0;
+}
+
+// The budget's stored figures against the per-line computation over the
+// entries each side's last recomputation saw (`filas` = every entry).
+void CompruebaPresupuesto(int filas, bool todas)
 {
     for (const QString& k : LineasDePrueba()) {
         SCOPED_TRACE(k.toStdString());
         const bool gastos = k.startsWith('G');
-        const CifrasPartida c = gastos ? TotalesPartidaGastos(k, false) : TotalesPartidaIngresos(k, false);
-        const QStringList esperadas{TextoCifra(c.Modificado), TextoCifra(c.Reconocido),
-                                    TextoCifra(c.Ejecutado), TextoCifra(c.Comprometido),
-                                    TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
         const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
         EXPECT_EQ(gastos ? AnoPrueba::cifrasGastos(k.mid(1, 1), sub) : AnoPrueba::cifrasIngresos(sub),
-                  esperadas);
+                  Esperadas(k, todas ? filas : UltimoQueRecalcula(filas, gastos)));
     }
+}
+
+// Whether the year folder keeps the rollback journal (or the super-journal)
+// of a transaction cut short.
+bool QuedaDiarioDeRecuperacion()
+{
+    return !QDir(RutaDatos).entryList({QStringLiteral("*-journal"), QStringLiteral(".tesmar-sesion-mj*")},
+                                      QDir::Files | QDir::Hidden | QDir::System).isEmpty();
 }
 
 } // namespace
@@ -42,9 +76,11 @@ TEST(Caida, MatadoMientrasGraba)
             AnoPrueba::ingreso(sub, {}, "1000");
     }
     int total = 0;
-    // Kill after a few postings, at a different moment each round.
-    for (int ronda = 0; ronda < 4; ++ronda) {
-        SCOPED_TRACE(ronda);
+    // Kill after a few postings, at a different moment each time, until four
+    // kills landed inside a transaction.
+    int dentro = 0;
+    for (int intento = 0; dentro < 4 && intento < 40; ++intento) {
+        SCOPED_TRACE(intento);
         db::closeAll();
         QProcess hijo;
         hijo.setProgram(QStringLiteral(TM_POSTING_HIJO));
@@ -54,19 +90,25 @@ TEST(Caida, MatadoMientrasGraba)
         int vistos = 0;
         QElapsedTimer reloj;
         reloj.start();
-        while (vistos < 3 + 7 * ronda && reloj.elapsed() < 20000) {
+        while (vistos < 3 + 5 * (intento % 4) && reloj.elapsed() < 20000) {
             if (hijo.waitForReadyRead(200))
                 vistos += hijo.readAllStandardOutput().count('\n');
             ASSERT_EQ(hijo.state(), QProcess::Running) << hijo.readAllStandardError().toStdString();
         }
-        QThread::usleep(1500 * ronda + 300);
+        QThread::usleep(unsigned(300 + (intento * 737) % 4000));
         hijo.kill();   // SIGKILL
         ASSERT_TRUE(hijo.waitForFinished(10000));
         EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit);
+        vistos += hijo.readAllStandardOutput().count('\n');
+        // Looked at before anything opens the folder (which would roll it back).
+        const bool enTransaccion = QuedaDiarioDeRecuperacion();
+        dentro += enTransaccion ? 1 : 0;
 
-        // Every row there is whole, numbered 1..N without a gap.
+        // Every row there is whole, numbered 1..N without a gap; the entry
+        // being written when the kill came is there only if it had committed.
         const int filas = AnoPrueba::cuenta("ASIENTOS");
         EXPECT_GE(filas, total + vistos);
+        EXPECT_LE(filas, total + vistos + 1);
         EXPECT_EQ(AnoPrueba::valor("SELECT MAX(REGISTRO) FROM ASIENTOS").toInt(), filas);
         db::Query q(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO");
         int n = 0;
@@ -86,11 +128,12 @@ TEST(Caida, MatadoMientrasGraba)
         }
         q.close();
         total = filas;
-        // The budget figures are those of the rows written, before and after
-        // a recomputation.
-        CompruebaPresupuesto();
+        // The budget figures are those the last recomputation of each side
+        // saw, and a recomputation brings every line up to date.
+        CompruebaPresupuesto(filas, false);
         RecalculaPresupuestoGastos(false);
         RecalculaPresupuestoIngresos(false);
-        CompruebaPresupuesto();
+        CompruebaPresupuesto(filas, true);
     }
+    EXPECT_EQ(dentro, 4);
 }

@@ -64,7 +64,7 @@ TEST(DiscoLleno, LaGrabacionNombraLaTabla)
     for (const QFileInfo& f : QDir(inicio).entryInfoList(QDir::Files | QDir::Hidden))
         ocupado += f.size();
     QString salida;
-    const auto error = EnDiscoPequeno(RutaDatos, int(ocupado / 1024) + 48, inicio, fin,
+    const auto error = EnDiscoPequeno(RutaDatos, int(ocupado / 1024) + 256, inicio, fin,
                                       {ano.programa(), "2013"}, &salida);
     if (!error)
         GTEST_SKIP() << "no private mount namespace here";

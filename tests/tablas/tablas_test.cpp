@@ -4,9 +4,11 @@
 #include "common/UiGuionada.h"
 #include "core/Esquema.h"
 #include "core/TblUtils.h"
+#include "core/TotalesDiario.h"
 #include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -55,6 +57,15 @@ void TablaAntigua(const QString& tabla, const QStringList& sin)
     s.fields.erase(std::remove_if(s.fields.begin(), s.fields.end(),
                                   [&](const db::FieldDef& f) { return sin.contains(f.name); }),
                    s.fields.end());
+    // A layout of an older build: without the indexes on those columns, and
+    // without the journal's totals, which the check adds.
+    s.indexes.erase(std::remove_if(s.indexes.begin(), s.indexes.end(),
+                                   [&](const db::IndexDef& i) {
+                                       return std::any_of(i.fields.begin(), i.fields.end(),
+                                                          [&](const QString& f) { return sin.contains(f); });
+                                   }),
+                    s.indexes.end());
+    s.companions.clear();
     db::createTable(RutaDatos, s);
 }
 
@@ -203,6 +214,9 @@ TEST(CompruebaTablas, AsientosSinAfectado)
     CompruebaTablas();
     EXPECT_TRUE(ExisteCampo(RutaDatos, "ASIENTOS.DB", "afectado"));
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE AFECTADO = ''"), "2");
+    // The journal's totals are there and hold its two rows.
+    EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+    EXPECT_EQ(AnoPrueba::valor("SELECT MODIFICADO FROM ASIENTOS.TOTALESPARTIDA WHERE LADO = ''"), "2");
     // No upgrade error; only the notice of the other tables, made empty.
     ASSERT_EQ(ui.vistos.size(), 1);
     EXPECT_TRUE(ui.vistos[0].texto.startsWith("En la carpeta del ejercicio 2013 faltaban las tablas PRESUPUESTOI.DB, "));

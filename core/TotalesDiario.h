@@ -1,0 +1,62 @@
+#pragma once
+// Per-line totals of the journal, kept inside ASIENTOS.DB.
+//
+// The hidden table TOTALESPARTIDA holds, for each side ("G": the expense
+// rules, "I": the income rules of the budget totals) and each line key the
+// journal names, the sums those rules give over the whole journal, in
+// ten-thousandths. Triggers on ASIENTOS keep it in the same transaction as
+// every change of the journal, whatever program makes it, so recomputing a
+// budget copies a few hundred totals instead of rereading the journal. The
+// row with LADO '' holds the number of journal rows.
+//
+// A figure is NULL once an amount the rules read was not one the SQL
+// function DIEZMILESIMAS could read with certainty: such a line is computed
+// from the journal instead (which names the bad amount).
+#include "platform/values/Importe.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace TotalesDiario {
+
+// The six sums of one key on one side. `conocidas` is false when one of
+// them is unknown (NULL).
+struct Sumas {
+    Importe Modificado, Reconocido, Ejecutado, Comprometido, Recodev, Devuelto;
+    bool conocidas = true;
+};
+
+// The statements that make the table and its triggers in a journal file,
+// in unqualified names (the BASES template is built with them).
+const QStringList& Estructura();
+
+// Whether ASIENTOS.DB of the folder holds the table and the triggers exactly
+// as this build makes them.
+bool EstructuraCorrecta(const QString& Carpeta);
+
+// Makes the table and triggers again and fills the table from the journal.
+// Runs in the caller's transaction, which must hold ASIENTOS.DB for writing
+// (else in one of its own).
+void Instala(const QString& Carpeta, const std::function<void()>& Refresca = {});
+
+// Fills the table from the journal again (same transaction rule).
+void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca = {});
+
+// The check of the start-up, of a restore and of an import: installs and
+// rebuilds when the structure is not ours or the row count disagrees.
+// True when it rebuilt.
+bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca = {});
+
+// The sums of one side ("G" or "I") straight from the journal, in one scan; with ConLimite only
+// over the rows dated up to Limite (a row without a date does not count; an
+// invalid Limite lets no row through).
+void SumaDiario(const QString& Carpeta, const QString& Lado, bool ConLimite, const QDate& Limite,
+                const std::function<void(const QString& clave, const Sumas&)>& Cada,
+                const std::function<void()>& Refresca = {});
+
+// The scan SumaDiario and Reconstruye run (one row per contribution of a
+// journal row: LADO, CLAVE and the six amounts), for the query-plan check.
+QString SqlAportaciones(bool ConLimite, bool UnLado);
+
+} // namespace TotalesDiario

@@ -1,0 +1,303 @@
+// The journal's per-line totals: after every posting the budget columns are
+// those of a full recomputation, whatever changed the journal (postings,
+// edits, deletions, renumbering, credit modifications, another program),
+// and totals that cannot be trusted are made again from the journal.
+#include "common/AnioPrueba.h"
+#include "common/UiGuionada.h"
+#include "core/TotalesDiario.h"
+#include "core/aLibros.h"
+#include "platform/db/Session.h"
+#include "platform/db/Transaction.h"
+#include "platform/values/Errores.h"
+#include "reports/prnLiquidacionPpto.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include <random>
+
+namespace {
+
+const QStringList kGastos{"1|221.00", "1|221.01", "2|221.00", "9|912.00", "3|130.05"};
+const QStringList kIngresos{"100.00", "100.01", "450.80", "910.00"};
+
+struct Ano : AnoPrueba {
+    UiGuionada ui;
+    QStringList claves{"G199999", "I 99999"};
+    Ano()
+    {
+        Vinculacion = "4";
+        for (const QString& g : kGastos) {
+            const QStringList s = g.split('|');
+            gasto(s[0], s[1]);
+            claves << ClavePartidaGastos(s[0], s[1].left(3), s[1]);
+        }
+        for (const QString& i : kIngresos) {
+            ingreso(i);
+            claves << ClavePartidaIngresos(i.left(3), i);
+        }
+    }
+};
+
+QStringList Textos(const CifrasPartida& c)
+{
+    return {TextoCifra(c.Modificado), TextoCifra(c.Reconocido), TextoCifra(c.Ejecutado),
+            TextoCifra(c.Comprometido), TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
+}
+
+// The stored columns of one side against the per-line computation.
+void CompruebaLado(bool gastos, bool hastaFecha = false)
+{
+    if (gastos) {
+        for (const QString& g : kGastos) {
+            const QStringList s = g.split('|');
+            const QString k = ClavePartidaGastos(s[0], s[1].left(3), s[1]);
+            EXPECT_EQ(AnoPrueba::cifrasGastos(s[0], s[1]), Textos(TotalesPartidaGastos(k, hastaFecha)))
+                << k.toStdString();
+        }
+    } else {
+        for (const QString& i : kIngresos) {
+            const QString k = ClavePartidaIngresos(i.left(3), i);
+            EXPECT_EQ(AnoPrueba::cifrasIngresos(i), Textos(TotalesPartidaIngresos(k, hastaFecha)))
+                << k.toStdString();
+        }
+    }
+}
+
+void CompruebaTodo()
+{
+    RecalculaPresupuestoGastos(false);
+    RecalculaPresupuestoIngresos(false);
+    CompruebaLado(true);
+    CompruebaLado(false);
+}
+
+// A connection of the engine alone on the journal file, as another program
+// would open it; with our SQL functions when the extension is loaded.
+struct OtroPrograma {
+    sqlite3* c = nullptr;
+    explicit OtroPrograma(bool conFunciones)
+    {
+        db::closeAll();
+        sqlite3_open_v2(db::resolveTableFile(RutaDatos, "ASIENTOS.DB").toUtf8().constData(), &c,
+                        SQLITE_OPEN_READWRITE, nullptr);
+        if (conFunciones)
+            db::detail::registerFunctions(c);
+    }
+    ~OtroPrograma() { sqlite3_close(c); }
+    bool sql(const char* s) { return sqlite3_exec(c, s, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    QString texto(const char* s)
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(c, s, -1, &st, nullptr);
+        QString r;
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return r;
+    }
+};
+
+} // namespace
+
+// Random journals mixing every operation code, posted, edited, deleted,
+// renumbered and re-pointed: after each posting that recomputes a side,
+// that side holds what the per-line computation gives (lines left stale by
+// credit modifications included); at the end both sides, and the figures up
+// to 30 June, do.
+TEST(TotalesDiario, IgualQuePorLineaTrasCadaCambio)
+{
+    const QStringList codigos{
+        "PCTEGRO", "PCTEGPO", "PCTEGAO", "PCTEGRE", "PCTEGRD", "PCTEGAD", "PCTEGPD", "PCTEGRP",
+        "PCTEGCO", "PCTEGAC", "MCBAJAS", "MCTRFCR", "MCMCRTE", "MCMCNMI", "MCMCAMC", "MCMCGCI",
+        "PCTEGAM", "PCTEIDA", "PCTEIDP", "PCTEIDR", "PCTEIDV", "PCTEIRD", "PCTEICD", "PCTEIBD",
+        "PCTEIAD", "PCTEIRC", "PCTEIAM", "PCTEGCF", "NPINGRE", "PCDOGAP"};
+    for (unsigned semilla : {3u, 11u}) {
+        SCOPED_TRACE(semilla);
+        Ano ano;
+        std::mt19937 azar(semilla);
+        auto uno = [&](int n) { return int(azar() % unsigned(n)); };
+        auto importe = [&]() -> QString {
+            return uno(6) == 0 ? QStringLiteral("0")
+                               : Importe::desdeBruto((long long)(uno(2000000)) * (uno(3) ? 100 : 1) - 500000).aTexto();
+        };
+        auto apunte = [&](int registro) {
+            RegistroApunte a;
+            a.REGISTRO = registro;
+            a.OPERACION = codigos[uno(codigos.size())];
+            a.PARTIDA = ano.claves[uno(ano.claves.size())];
+            for (int n = 2; n <= 9; ++n) {
+                if (uno(3) == 0)
+                    a.Partida(n) = ano.claves[uno(ano.claves.size())];
+                a.ImporteN(n) = importe();
+            }
+            a.IMPORTEA = importe();
+            a.IMPORTEB = importe();
+            a.IMPORTEIVA = importe();
+            a.IMPORTESS = importe();
+            a.IMPORTEIRPF = importe();
+            a.FECHAA = QStringLiteral("%1/%2/2013").arg(1 + uno(28), 2, 10, QChar('0')).arg(1 + uno(12), 2, 10, QChar('0'));
+            return a;
+        };
+        for (int paso = 0; paso < 160; ++paso) {
+            const int filas = AnoPrueba::cuenta("ASIENTOS");
+            const int que = uno(20);
+            if (que < 12 || filas == 0) {
+                // A new entry, or an edit of an existing one.
+                const RegistroApunte a = apunte(que < 9 || filas == 0 ? 0 : 1 + uno(filas));
+                ASSERT_GT(PasaALibros(a), 0);
+                const QString grupo = a.OPERACION.left(5);
+                if (grupo == "PCTEG" || grupo == "PCTEI")
+                    CompruebaLado(grupo == "PCTEG");
+            } else if (que < 14) {
+                AnoPrueba::sql("DELETE FROM ASIENTOS WHERE REGISTRO = ?", {1 + uno(filas)});
+            } else if (que < 16) {
+                AnoPrueba::sql("UPDATE ASIENTOS SET IMPORTEA = ?, PARTIDA2 = ? WHERE REGISTRO = ?",
+                               {importe(), ano.claves[uno(ano.claves.size())], 1 + uno(filas)});
+            } else if (que < 17) {
+                RenumeraAsientos();
+            } else if (que < 18) {
+                AnoPrueba::sql("UPDATE ASIENTOS SET CERRADO = '7' WHERE REGISTRO = ?", {1 + uno(filas)});
+                AsignaPartidaCerrados("7", ano.claves[uno(ano.claves.size())], "Linea");
+            } else {
+                AnoPrueba::sql("UPDATE ASIENTOS SET OPERACION = ? WHERE REGISTRO = ?",
+                               {codigos[uno(codigos.size())], 1 + uno(filas)});
+            }
+        }
+        CompruebaTodo();
+        RecalculaPresupuestoGastos(true);
+        RecalculaPresupuestoIngresos(true);
+        CompruebaLado(true, true);
+        CompruebaLado(false, true);
+        // No recomputation above ever had to read the journal again.
+        EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+        EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    }
+}
+
+// Another program, with the SQL functions loaded, keeps the totals by the
+// same triggers; without them it cannot write the journal at all. Totals
+// whose structure is gone or altered, or whose row count disagrees with the
+// journal, are made again (by the recomputation for the structure, by the
+// table check for the count).
+TEST(TotalesDiario, OtroProgramaYTotalesNoFiables)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(OtroPrograma&)> cambia;
+        bool conFunciones;
+        bool compruebaTablas;
+    };
+    const char* inserta = "INSERT INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) "
+                          "VALUES (90, 'PCTEGRO', 'G122100', '7,5')";
+    const std::vector<Caso> casos{
+        {"escribe con las funciones", [&](OtroPrograma& o) {
+             EXPECT_TRUE(o.sql(inserta));
+             EXPECT_TRUE(o.sql("UPDATE ASIENTOS SET IMPORTEA = '12' WHERE REGISTRO = 1"));
+             EXPECT_TRUE(o.sql("DELETE FROM ASIENTOS WHERE REGISTRO = 2"));
+         }, true, false},
+        {"sin las funciones no escribe", [&](OtroPrograma& o) {
+             EXPECT_FALSE(o.sql(inserta));
+             EXPECT_FALSE(o.sql("DELETE FROM ASIENTOS WHERE REGISTRO = 2"));
+         }, false, false},
+        {"borra los disparadores", [&](OtroPrograma& o) {
+             EXPECT_TRUE(o.sql("DROP TRIGGER TOTALESPARTIDA_ALTA"));
+             EXPECT_TRUE(o.sql(inserta));
+         }, true, false},
+        {"borra la tabla de totales", [&](OtroPrograma& o) {
+             EXPECT_TRUE(o.sql("DROP TABLE TOTALESPARTIDA"));
+         }, true, false},
+        {"cambia un disparador", [&](OtroPrograma& o) {
+             EXPECT_TRUE(o.sql("DROP TRIGGER TOTALESPARTIDA_BAJA"));
+             EXPECT_TRUE(o.sql("CREATE TRIGGER TOTALESPARTIDA_BAJA AFTER DELETE ON ASIENTOS BEGIN SELECT 1; END"));
+             EXPECT_TRUE(o.sql("DELETE FROM ASIENTOS WHERE REGISTRO = 2"));
+         }, true, false},
+        {"escribe sin disparadores y los repone", [&](OtroPrograma& o) {
+             const QByteArray alta = o.texto("SELECT sql FROM sqlite_master WHERE name = 'TOTALESPARTIDA_ALTA'").toUtf8();
+             EXPECT_TRUE(o.sql("DROP TRIGGER TOTALESPARTIDA_ALTA"));
+             EXPECT_TRUE(o.sql(inserta));
+             EXPECT_TRUE(o.sql(alta.constData()));
+         }, true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ano ano;
+        for (int i = 0; i < 6; ++i) {
+            RegistroApunte a;
+            a.OPERACION = i % 2 ? "PCTEGPD" : "PCTEIRC";
+            a.PARTIDA = i % 2 ? "G122100" : "I 10000";
+            a.PARTIDA2 = "G122101";
+            a.IMPORTEA = QString::number(10 * (i + 1));
+            a.IMPORTEB = "3";
+            ASSERT_EQ(PasaALibros(a), i + 1);
+        }
+        {
+            OtroPrograma otro(c.conFunciones);
+            c.cambia(otro);
+        }
+        if (c.compruebaTablas)
+            CompruebaTablas();
+        CompruebaTodo();
+        EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+    }
+}
+
+// A journal made from the shipped template and the table check carries the
+// totals already; an amount that is no amount leaves its line's totals
+// unknown, the line is computed from the journal (which names the amount),
+// and once the amount is mended the totals are made again.
+TEST(TotalesDiario, PlantillaEImporteErroneo)
+{
+    Ano ano;
+    EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    AnoPrueba::sql("INSERT INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) VALUES (1, 'PCTEGRO', 'G122100', '1x')");
+    AnoPrueba::sql("INSERT INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) VALUES (2, 'PCTEGRO', 'G122101', '4')");
+    EXPECT_THROW(RecalculaPresupuestoGastos(false), ErrorConversion);
+    AnoPrueba::sql("UPDATE ASIENTOS SET IMPORTEA = '2,5' WHERE REGISTRO = 1");
+    RecalculaPresupuestoGastos(false);
+    EXPECT_EQ(AnoPrueba::cifrasGastos("1", "221.00").value(1), "2,5");
+    EXPECT_EQ(AnoPrueba::cifrasGastos("1", "221.01").value(1), "4");
+    EXPECT_EQ(AnoPrueba::valor("SELECT RECONOCIDO FROM ASIENTOS.TOTALESPARTIDA WHERE LADO = 'G' AND CLAVE = 'G122100'"),
+              "25000");
+}
+
+// The scans over the journal read it once, in its own order; the look-ups
+// by code use their indexes.
+TEST(TotalesDiario, PlanesDeConsulta)
+{
+    Ano ano;
+    auto plan = [](const QString& sql, const std::vector<db::Value>& valores) {
+        db::Query q(RutaDatos, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        for (const db::Value& v : valores)
+            q.addBind(v);
+        QStringList l;
+        for (q.open(); !q.eof(); q.next())
+            l << q.asString(3);
+        return l;
+    };
+    for (const auto& [conLimite, unLado] : {std::pair{false, false}, std::pair{true, true}}) {
+        std::vector<db::Value> v;
+        if (conLimite)
+            v.emplace_back(QDate(2013, 6, 30));
+        if (unLado)
+            v.emplace_back("G");
+        const QStringList p = plan(TotalesDiario::SqlAportaciones(conLimite, unLado), v);
+        const QStringList diario = p.filter(QRegularExpression("\\b(SCAN|SEARCH) r\\b"));
+        ASSERT_EQ(diario.size(), 1) << p.join(" | ").toStdString();
+        EXPECT_TRUE(diario[0] == "SCAN r" || diario[0].contains("INDEX _FECHAA")) << diario[0].toStdString();
+    }
+    const std::pair<const char*, const char*> busquedas[] = {
+        {"SELECT 1 FROM ASIENTOS WHERE OPERACION = 'CIERRE'", "_OPERACION"},
+        {"SELECT 1 FROM ASIENTOS WHERE OPERACION IN ('cdogsc', 'cdoisc')", "_OPERACION"},
+        {"SELECT 1 FROM ASIENTOS WHERE PARTIDA = 'G122100'", "_PARTIDA"},
+        {"SELECT 1 FROM ASIENTOS WHERE PARTIDA2 = 'G122100'", "_PARTIDA2"},
+        {"SELECT 1 FROM ASIENTOS WHERE TESORERIA = '5700000000'", "_TESORERIA"},
+        {"SELECT 1 FROM ASIENTOS WHERE TERCERO = '0000000001'", "_TERCERO"},
+        {"SELECT 1 FROM ASIENTOS WHERE DEUDA = '0000000001'", "_DEUDA"},
+        {"SELECT 1 FROM ASIENTOS WHERE AFECTADO = 'P1' AND PARTIDA = 'G122100'", "_AFECTADO_PARTIDA"},
+    };
+    for (const auto& [sql, indice] : busquedas)
+        EXPECT_TRUE(plan(QString::fromLatin1(sql), {}).join(" ").contains(QStringLiteral("INDEX %1 ").arg(indice)))
+            << sql << ": " << plan(QString::fromLatin1(sql), {}).join(" | ").toStdString();
+}
