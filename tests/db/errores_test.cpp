@@ -4,6 +4,7 @@
 #include "DbFixture.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -228,4 +229,20 @@ TEST_F(DbTest, TheCollationExtensionLetsOutsideToolsUseTheTables)
     p.start(tool, {"-cmd", ".load " + extension, dir() + "TERCEROS.DB", "select count(*) from TERCEROS"});
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.readAllStandardOutput().trimmed(), "7");
+
+    // The journal's triggers need the amount function, which the extension
+    // brings too: a row written by the tool reaches the per-line totals.
+    ASSERT_TRUE(QFile::copy(testutil::builtProgramFolder() + "BASES/ASIENTOS.DB", dir() + "ASIENTOS.DB"));
+    QFile::setPermissions(dir() + "ASIENTOS.DB", QFile::ReadOwner | QFile::WriteOwner);
+    const QString alta = "INSERT INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) "
+                         "VALUES (1, 'PCTEGRO', 'G122100', '10,5')";
+    QProcess sin;
+    sin.start(tool, {dir() + "ASIENTOS.DB", alta});
+    ASSERT_TRUE(sin.waitForFinished(10000));
+    EXPECT_TRUE(sin.readAllStandardError().contains("no such function: DIEZMILESIMAS"));
+    QProcess con;
+    con.start(tool, {"-cmd", ".load " + extension, dir() + "ASIENTOS.DB",
+                     alta + "; SELECT RECONOCIDO FROM TOTALESPARTIDA WHERE CLAVE = 'G122100'"});
+    ASSERT_TRUE(con.waitForFinished(10000));
+    EXPECT_EQ(con.readAllStandardOutput().trimmed(), "105000") << con.readAllStandardError().toStdString();
 }
