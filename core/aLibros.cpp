@@ -329,11 +329,16 @@ bool ColumnaUsada(const char* columna, const QString& codigo)
 
 bool PartidaTieneApuntes(const QString& Clave)
 {
-    // Closed-budget entries name the line of their year of origin.
-    return HayFila(QStringLiteral("SELECT 1 FROM ASIENTOS WHERE PARTIDA = ? AND OPERACION NOT IN "
+    // Closed-budget entries name the line of their year of origin. A line
+    // named in PARTIDA2..PARTIDA9 (the destination of a transfer, the interest
+    // of a loan payment, a multi-line entry) is in use too: deleting it would
+    // take those amounts out of the liquidation.
+    return HayFila(QStringLiteral("SELECT 1 FROM ASIENTOS WHERE (PARTIDA = ? AND OPERACION NOT IN "
                                   "('PCDOIAP','PCDOGAP','PCDOIRD','PCDOGPO','PCDOIMS','PCDOGMS',"
-                                  "'PCDOIDA','PCDOIDS','PCDOIDE') LIMIT 1"),
-                   {Clave});
+                                  "'PCDOIDA','PCDOIDS','PCDOIDE')) OR PARTIDA2 = ? OR PARTIDA3 = ? "
+                                  "OR PARTIDA4 = ? OR PARTIDA5 = ? OR PARTIDA6 = ? OR PARTIDA7 = ? "
+                                  "OR PARTIDA8 = ? OR PARTIDA9 = ? LIMIT 1"),
+                   {Clave, Clave, Clave, Clave, Clave, Clave, Clave, Clave, Clave});
 }
 
 bool PartidaTieneAfectados(const QString& Clave)

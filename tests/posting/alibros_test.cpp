@@ -278,7 +278,8 @@ TEST(Posting, PruebasDeUso)
     PasaALibros(a);
     EXPECT_FALSE(PartidaTieneApuntes("G122100"));   // only an opening entry
     EXPECT_TRUE(PartidaTieneApuntes("G133300"));
-    EXPECT_FALSE(PartidaTieneApuntes("G144400"));   // PARTIDA2 is not examined
+    EXPECT_TRUE(PartidaTieneApuntes("G144400"));    // named in PARTIDA2 only: in use too
+    EXPECT_FALSE(PartidaTieneApuntes("G155500"));
     EXPECT_TRUE(TesoreriaTieneApuntes("5700000000"));
     EXPECT_FALSE(TesoreriaTieneApuntes("570000000"));
     EXPECT_TRUE(TerceroTieneApuntes("0000000001"));

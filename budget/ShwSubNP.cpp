@@ -1,0 +1,31 @@
+#include "budget/ShwSubNP.h"
+
+#include "core/Comandos.h"
+#include "core/Formas.h"
+#include "core/ModeloTabla.h"
+
+Precreado<TMuestraSubNP> MuestraSubNP;
+
+TMuestraSubNP::TMuestraSubNP(QWidget* parent)
+    : TListaApertura(QStringLiteral("SUBCONNP"), QStringLiteral("Concepto No Presupuestario"),
+                     QStringLiteral("Asiento de Apertura de No Presupuestarios"), parent)
+{
+    setObjectName(QStringLiteral("MuestraSubNP"));
+    setWindowTitle(QStringLiteral("No Presupuestarios"));
+}
+
+QString TMuestraSubNP::ColumnaApertura(int fila) const
+{
+    const QString tipo = Modelo()->Valor(fila, 3).trimmed();
+    if (tipo == QLatin1String("H"))
+        return QStringLiteral("HABER");
+    if (tipo == QLatin1String("D"))
+        return QStringLiteral("DEBE");
+    return {};   // an account without a side is not edited
+}
+
+static const bool comando = RegistraComando(QStringLiteral("ConceptosNoPresupuestarios1Click"), [] {
+    MuestraSubNP->Modo = QStringLiteral("AP");
+    MuestraSubNP->Cuentas.clear();
+    MuestraModal(MuestraSubNP.get());
+});

@@ -1,0 +1,25 @@
+#pragma once
+// Unit FichaBancos: the card of a bank or cash account (BANCOS.DB). The cash
+// and formalisation accounts are only shown, with their balances.
+#include "core/FichaMaestra.h"
+#include "core/Precreado.h"
+
+class QGroupBox;
+class TGrupoCCC;
+
+class TFichaBanco : public TFichaMaestra {
+    Q_OBJECT
+public:
+    explicit TFichaBanco(QWidget* parent = nullptr);
+    LineEdit* Nombre;
+    QCheckBox* CBRestringida;
+    TGrupoCCC* Cuenta;
+    NumericEdit *Debe, *Haber, *Saldo;
+
+protected:
+    QString NuevoCodigo() override;
+    void Inicia(bool hallado) override;
+    void Carga(const db::Table& t) override;
+};
+
+extern Precreado<TFichaBanco> FichaBanco;

@@ -1,0 +1,30 @@
+#pragma once
+// Unit FichaCompromisoF: the card of a commitment of expense for later years
+// (COMPROMISOS.DB), tied to an expense line of the year's budget.
+#include "core/FichaMaestra.h"
+#include "core/Precreado.h"
+
+class TGetMasked;
+
+class TFichaCompromiso : public TFichaMaestra {
+    Q_OBJECT
+public:
+    explicit TFichaCompromiso(QWidget* parent = nullptr);
+    LineEdit* Nombre;
+    TGetMasked *nGetGrupo, *nGetPartida;
+    QPushButton* BtnBuscar;
+    QLineEdit* EdSubconcepto;
+    NumericEdit *nMasUno, *nMasdos, *nMastres, *nMasCuatro, *nOtros;
+
+    // Looks the line typed up in the expense budget.
+    void nGetPartidaExit();
+    void BtnBuscarClick();
+
+protected:
+    QString NuevoCodigo() override;
+    void Inicia(bool hallado) override;
+    QWidget* PuedoGrabar() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+extern Precreado<TFichaCompromiso> FichaCompromiso;

@@ -1,0 +1,214 @@
+#include "core/FichaMaestra.h"
+
+#include "core/Esquema.h"
+#include "core/Get.h"
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/Ui.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/LineEdit.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFichaMaestra::TFichaMaestra(const QString& tabla, const QString& titulo, QWidget* parent)
+    : QDialog(parent), tabla_(tabla)
+{
+    setWindowTitle(titulo);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* raiz = new QVBoxLayout(this);
+    form_ = new QFormLayout;
+    raiz->addLayout(form_);
+    Codigo = new QLineEdit(this);
+    Codigo->setObjectName(QStringLiteral("Codigo"));
+    Codigo->setReadOnly(true);
+    Codigo->setFocusPolicy(Qt::NoFocus);
+    Codigo->setMaximumWidth(120);
+    form_->addRow(QStringLiteral("Código:"), Codigo);
+    auto* b = new QHBoxLayout;
+    b->addStretch(1);
+    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    for (QPushButton* p : {BtnAceptar, BtnCancelar}) {
+        p->setAutoDefault(false);
+        b->addWidget(p);
+    }
+    raiz->addLayout(b);
+    connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(520);
+}
+
+int TFichaMaestra::anchoColumna(const QString& columna) const
+{
+    const db::FieldDef* f = EsquemaTabla(tabla_).field(columna);
+    return f ? f->width : 0;
+}
+
+void TFichaMaestra::enfoca(QWidget* w)
+{
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+}
+
+void TFichaMaestra::fila(const QString& etiqueta, QWidget* w)
+{
+    form_->addRow(etiqueta, w);
+}
+
+void TFichaMaestra::enlaza(std::function<void()> limpia, std::function<void(const db::Table&)> carga,
+                           std::function<void(db::Table&)> graba)
+{
+    enlaces_.push_back({std::move(limpia), std::move(carga), std::move(graba)});
+}
+
+LineEdit* TFichaMaestra::texto(const QString& columna, const QString& etiqueta)
+{
+    auto* e = new LineEdit(this);
+    e->setObjectName(columna);
+    e->setUpperCase(true);
+    if (int w = anchoColumna(columna))
+        e->setMaxLength(w);
+    form_->addRow(etiqueta, e);
+    enlaza([e] { e->clear(); }, [e, columna](const db::Table& t) { e->setText(t.asString(columna)); },
+           [e, columna](db::Table& t) { t.setString(columna, e->text()); });
+    return e;
+}
+
+TGetDate* TFichaMaestra::fecha(const QString& columna, const QString& etiqueta)
+{
+    auto* e = new TGetDate(this);
+    e->setObjectName(columna);
+    e->setMaximumWidth(110);
+    form_->addRow(etiqueta, e);
+    enlaza([e] { e->SetText(QString()); },
+           [e, columna](const db::Table& t) { e->setFecha(t.asDate(columna)); },
+           [e, columna](db::Table& t) {
+               // A blank date clears its column.
+               t.setDate(columna, e->EsVacia() ? QDate() : e->Fecha());
+           });
+    return e;
+}
+
+NumericEdit* TFichaMaestra::importe(const QString& columna, const QString& etiqueta, bool soloLectura)
+{
+    auto* e = new NumericEdit(this);
+    e->setObjectName(columna);
+    e->setMaximumWidth(160);
+    e->setReadOnly(soloLectura);
+    if (soloLectura)
+        e->setFocusPolicy(Qt::NoFocus);
+    form_->addRow(etiqueta, e);
+    enlaza([e] { e->setValue(Importe()); },
+           [e, columna](const db::Table& t) { e->setValue(t.asImporte(columna)); },
+           [e, columna, soloLectura](db::Table& t) {
+               if (!soloLectura)
+                   t.setString(columna, e->value().aTexto());
+           });
+    return e;
+}
+
+QComboBox* TFichaMaestra::combo(const QString& columna, const QString& etiqueta, const QStringList& items)
+{
+    auto* c = new QComboBox(this);
+    c->setObjectName(columna);
+    c->addItems(items);
+    form_->addRow(etiqueta, c);
+    enlaza([c] { c->setCurrentIndex(-1); },
+           [c, columna](const db::Table& t) {
+               bool ok = false;
+               int i = t.asString(columna).trimmed().toInt(&ok);
+               c->setCurrentIndex(ok && i >= 0 && i < c->count() ? i : -1);
+           },
+           [c, columna](db::Table& t) {
+               t.setString(columna, c->currentIndex() < 0 ? QString() : QString::number(c->currentIndex()));
+           });
+    return c;
+}
+
+QCheckBox* TFichaMaestra::casilla(const QString& columna, const QString& texto, const QString& marca)
+{
+    auto* c = new QCheckBox(texto, this);
+    c->setObjectName(columna);
+    form_->addRow(QString(), c);
+    enlaza([c] { c->setChecked(false); },
+           [c, columna, marca](const db::Table& t) { c->setChecked(t.asString(columna).trimmed() == marca); },
+           [c, columna, marca](db::Table& t) { t.setString(columna, c->isChecked() ? marca : QString()); });
+    return c;
+}
+
+std::vector<db::Value> TFichaMaestra::ClaveFila() const
+{
+    return {Codigo->text()};
+}
+
+void TFichaMaestra::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        Protege([this] { muestra(); });
+}
+
+void TFichaMaestra::muestra()
+{
+    rechazado_ = nullptr;
+    Codigo->clear();
+    for (auto& l : enlaces_)
+        if (l.limpia)
+            l.limpia();
+    bool hallado = false;
+    if (Modo == QLatin1String("A")) {
+        Codigo->setText(NuevoCodigo());
+    } else {
+        db::Table t(RutaDatos, tabla_);
+        if (t.findKey({Clave})) {
+            hallado = true;
+            Codigo->setText(t.asString("CODIGO"));
+            for (auto& l : enlaces_)
+                if (l.carga)
+                    l.carga(t);
+            Carga(t);
+        }
+    }
+    Inicia(hallado);
+}
+
+void TFichaMaestra::BtnAceptarClick()
+{
+    rechazado_ = PuedoGrabar();
+    if (rechazado_) {
+        enfoca(rechazado_);
+        return;
+    }
+    db::Table t(RutaDatos, tabla_, IndiceClave());
+    const auto clave = ClaveFila();
+    if (t.findKey(clave)) {
+        if (Modo == QLatin1String("A") && !TextoDuplicado().isEmpty()) {
+            MuestraMensaje(TextoDuplicado(), TipoInformacion, BotonAceptar);
+            rechazado_ = CampoClave();
+            enfoca(rechazado_);
+            return;
+        }
+        t.edit();
+    } else {
+        t.append();
+    }
+    if (t.hasField("CODIGO") && IndiceClave().isEmpty())
+        t.setString("CODIGO", Codigo->text());
+    for (auto& l : enlaces_)
+        if (l.graba)
+            l.graba(t);
+    Graba(t);
+    t.post();
+    Clave = Codigo->text();
+    accept();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Unit FichaProyectos: the card of a project (PROYECTO.DB).
+#include "core/FichaMaestra.h"
+#include "core/Precreado.h"
+
+class TFichaProyecto : public TFichaMaestra {
+    Q_OBJECT
+public:
+    explicit TFichaProyecto(QWidget* parent = nullptr);
+    LineEdit* Nombre;
+    TGetDate *FechaInicio, *FechaFin;
+    NumericEdit *Ingresos, *Gastos;
+
+protected:
+    QString NuevoCodigo() override;
+    void Inicia(bool hallado) override;
+    QWidget* PuedoGrabar() override;
+};
+
+extern Precreado<TFichaProyecto> FichaProyecto;

@@ -1,0 +1,20 @@
+#pragma once
+// Unit FichaValores: the card of a value received in deposit (VALORES.DB).
+#include "core/FichaMaestra.h"
+#include "core/Precreado.h"
+
+class TFichaValor : public TFichaMaestra {
+    Q_OBJECT
+public:
+    explicit TFichaValor(QWidget* parent = nullptr);
+    LineEdit* Nombre;
+    QComboBox* ComboTipo;
+    NumericEdit *Inicial, *Recibido, *Modificado, *Cancelado;
+
+protected:
+    QString NuevoCodigo() override;
+    void Inicia(bool hallado) override;
+    QWidget* PuedoGrabar() override;
+};
+
+extern Precreado<TFichaValor> FichaValor;

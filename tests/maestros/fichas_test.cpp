@@ -1,0 +1,250 @@
+// The master-data cards on their common base: new codes, loading and
+// rewriting, the bank-account digits, and the checks that keep a card open.
+#include "Maestros.h"
+#include "core/FichaBancos.h"
+#include "core/FichaDeuda.h"
+#include "core/FichaProyectos.h"
+#include "core/FichaTerceros.h"
+#include "core/FichaValores.h"
+#include "core/Get.h"
+#include "core/Globales.h"
+#include "core/GrupoCCC.h"
+#include "platform/widgets/LineEdit.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QtTest/QTest>
+
+namespace {
+
+template <class F>
+void muestra(F& f, const QString& modo, const QString& clave = {})
+{
+    f.Modo = modo;
+    f.Clave = clave;
+    f.show();
+    QApplication::processEvents();
+}
+
+// Types into an edit and leaves it with Enter, as the user does.
+void escribe(QLineEdit* e, const QString& texto)
+{
+    e->clear();
+    QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+QString campo(const char* tabla, const QString& codigo, const char* columna)
+{
+    return BuscaCampo(RutaDatos, tabla, "", {codigo}, columna);
+}
+
+} // namespace
+
+using Fichas = Maestros;
+
+TEST_F(Fichas, PrimerosCodigosLibres)
+{
+    TFichaTercero t;
+    muestra(t, "A");
+    EXPECT_EQ(t.Codigo->text(), "0000000001");
+    TFichaBanco b;
+    muestra(b, "A", "5700000000");   // the current row's code is ignored in "A"
+    EXPECT_EQ(b.Codigo->text(), "5710000000");
+    b.Nombre->setText("banco uno");
+    b.BtnAceptarClick();
+    EXPECT_FALSE(b.isVisible());
+    EXPECT_EQ(b.Clave, "5710000000");
+    EXPECT_EQ(campo("BANCOS.DB", "5710000000", "NOMBRE"), "BANCO UNO");
+    muestra(b, "A");
+    EXPECT_EQ(b.Codigo->text(), "5710000001");
+    b.reject();
+    EXPECT_EQ(b.Clave, "");   // unchanged by Cancelar
+    AnoPrueba::fila("DEUDA", {{"CODIGO", "0000000001"}, {"NOMBRE", "X"}});
+    TDeuda d;
+    muestra(d, "A");
+    EXPECT_EQ(d.Codigo->text(), "0000000002");
+}
+
+TEST_F(Fichas, CuentaBancariaConDigitosDeControl)
+{
+    TFichaTercero t;
+    muestra(t, "A");
+    escribe(t.Cuenta->Entidad, "2100");
+    escribe(t.Cuenta->Sucursal, "418");
+    EXPECT_EQ(t.Cuenta->Sucursal->text(), "0418");
+    escribe(t.Cuenta->cta, "200051332");
+    EXPECT_EQ(t.Cuenta->cta->text(), "0200051332");
+    EXPECT_EQ(t.Cuenta->Digito->text(), "45");
+    EXPECT_TRUE(CompruebaCCC(t.Cuenta->CCC()));
+    QTest::keyClicks(t.Cuenta->cta, "x-");   // typed non-digits are dropped
+    EXPECT_EQ(t.Cuenta->cta->text(), "0200051332");
+    t.Nombre->setText("ana");
+    t.BtnAceptarClick();
+    EXPECT_EQ(campo("TERCEROS.DB", "0000000001", "CCC"), "21000418450200051332");
+
+    // Zeros on either side give a blank check digit, stored as such.
+    muestra(t, "A");
+    escribe(t.Cuenta->Entidad, "0");
+    escribe(t.Cuenta->Sucursal, "0");
+    escribe(t.Cuenta->cta, "0");
+    EXPECT_EQ(t.Cuenta->Digito->text(), "  ");
+    t.Nombre->setText("luis");
+    t.BtnAceptarClick();
+    EXPECT_EQ(campo("TERCEROS.DB", "0000000002", "CCC").mid(8, 2), "  ");
+    EXPECT_EQ(campo("TERCEROS.DB", "0000000002", "CCC").size(), 20);
+
+    // Loaded again, the stored digits are shown as stored.
+    muestra(t, "M", "0000000001");
+    EXPECT_EQ(t.Nombre->text(), "ANA");
+    EXPECT_EQ(t.Cuenta->Digito->text(), "45");
+    EXPECT_EQ(t.Cuenta->Sucursal->text(), "0418");
+}
+
+TEST_F(Fichas, NombreEnBlancoDejaLaFichaAbierta)
+{
+    TFichaTercero t;
+    muestra(t, "A");
+    t.Dir1->setText("calle mayor 1");
+    t.Nombre->setText("   ");
+    t.BtnAceptarClick();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.CampoRechazado(), t.Nombre);
+    EXPECT_EQ(t.Dir1->text(), "CALLE MAYOR 1");   // what was typed stays
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 0);
+    t.Nombre->setText("pepa");
+    t.BtnAceptarClick();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(campo("TERCEROS.DB", "0000000001", "DIRECCION"), "CALLE MAYOR 1");
+
+    TFichaProyecto p;
+    muestra(p, "A");
+    p.FechaInicio->SetText("01/02/2013");
+    p.BtnAceptarClick();
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(p.CampoRechazado(), p.Nombre);
+    p.Nombre->setText("obra");
+    p.BtnAceptarClick();
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(AnoPrueba::valor("SELECT INICIO FROM PROYECTO"), "01/02/2013");
+    EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM PROYECTO WHERE FIN IS NULL"), "1");
+}
+
+TEST_F(Fichas, ModificarReescribeLaFila)
+{
+    AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000004"}, {"NOMBRE", "VIEJO"}, {"INGRESOS", "12"}});
+    TFichaTercero t;
+    muestra(t, "M", "0000000004");
+    EXPECT_EQ(t.Codigo->text(), "0000000004");
+    t.Nombre->setText("nuevo");
+    t.BtnAceptarClick();
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 1);
+    EXPECT_EQ(campo("TERCEROS.DB", "0000000004", "NOMBRE"), "NUEVO");
+    EXPECT_EQ(campo("TERCEROS.DB", "0000000004", "INGRESOS"), "12");   // not a column of the card
+    EXPECT_EQ(t.Clave, "0000000004");
+}
+
+TEST_F(Fichas, BancosFijosYRestringida)
+{
+    AnoPrueba::sql("UPDATE BANCOS SET DEBE = '100', CCC = '21000418450200051332' WHERE CODIGO = '5700000000'");
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "NPGASTO"}, {"TESORERIA", "5700000000"},
+                                 {"IMPORTEA", "30"}, {"FECHAA", QDate(2013, 3, 1)}});
+    TFichaBanco b;
+    muestra(b, "M", "5700000000");
+    EXPECT_EQ(b.Nombre->text(), "CAJA");
+    EXPECT_FALSE(b.Nombre->isEnabled());
+    EXPECT_FALSE(b.Cuenta->isEnabled());
+    EXPECT_FALSE(b.CBRestringida->isEnabled());
+    EXPECT_EQ(b.Debe->value(), Importe::desdeEntero(100));
+    EXPECT_EQ(b.Haber->value(), Importe::desdeEntero(30));
+    EXPECT_EQ(b.Saldo->value(), Importe::desdeEntero(70));
+    b.reject();
+
+    muestra(b, "A");
+    EXPECT_TRUE(b.Nombre->isEnabled());
+    EXPECT_FALSE(b.CBRestringida->isChecked());
+    b.Nombre->setText("fondos restringidos");
+    b.CBRestringida->setChecked(true);
+    b.BtnAceptarClick();
+    EXPECT_EQ(campo("BANCOS.DB", "5710000000", "GRUPO"), "RESTRINGIDA");
+    muestra(b, "M", "5710000000");
+    EXPECT_TRUE(b.CBRestringida->isChecked());
+    EXPECT_EQ(b.Saldo->value(), Importe());
+}
+
+TEST_F(Fichas, DeudaComprobacionesYSaldosIniciales)
+{
+    TDeuda d;
+    muestra(d, "A");
+    EXPECT_FALSE(d.nSaldoPte->isEnabled());
+    struct Paso { const char* nombre; int tipo; const char* fecha; const char* mensaje; const char* campo; };
+    const Paso pasos[] = {
+        {"", 0, "01/01/2010", "Debe especificar un Nombre para la Deuda", "NOMBRE"},
+        {"prestamo", -1, "01/01/2010", "Debe especificar un Tipo para la Deuda", "MODALIDAD"},
+        {"prestamo", 0, "", "Debe especificar una fecha de inicio para la Deuda", "FECHAINICIO"},
+        {"prestamo", 0, "01/01/2014", "La fecha de inicio para la Deuda, no es válida", "FECHAINICIO"},
+    };
+    for (const auto& p : pasos) {
+        ui.vistos.clear();
+        d.Nombre->setText(p.nombre);
+        d.ComboTipo->setCurrentIndex(p.tipo);
+        d.FechaIni->SetText(p.fecha);
+        d.BtnAceptarClick();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(ui.textosVistos().size(), 1);
+        EXPECT_EQ(ui.textosVistos()[0], QString::fromUtf8(p.mensaje));
+        EXPECT_EQ(d.CampoRechazado()->objectName(), p.campo);
+    }
+    EXPECT_EQ(AnoPrueba::cuenta("DEUDA"), 0);
+
+    // The opening balances are typed only for a debt started in an earlier year.
+    d.FechaIni->SetText("15/06/2010");
+    d.FechaIniExit();
+    EXPECT_TRUE(d.nSaldoPte->isEnabled());
+    EXPECT_TRUE(d.nInteres->isEnabled());
+    d.FechaIni->SetText("15/06/2013");
+    d.FechaIniExit();
+    EXPECT_FALSE(d.nSaldoPte->isEnabled());
+    d.FechaIni->SetText("15/06/2012");
+    d.FechaIniExit();
+    d.ComboTipo->setCurrentIndex(2);
+    d.nCapitaltotal->setValue(Importe::desdeTexto("1000,5"));
+    d.nSaldoPte->setValue(Importe::desdeEntero(800));
+    d.BtnAceptarClick();
+    EXPECT_FALSE(d.isVisible());
+    const QString c = d.Clave;
+    EXPECT_EQ(campo("DEUDA.DB", c, "MODALIDAD"), "2");
+    EXPECT_EQ(campo("DEUDA.DB", c, "CAPITALTOTAL"), "1000,5");
+    EXPECT_EQ(campo("DEUDA.DB", c, "SALDOINICIO"), "800");
+    AnoPrueba::sql("UPDATE DEUDA SET ALTAS = '5', CANCELACIONES = '6', INTERESES = '7'");
+    muestra(d, "M", c);
+    EXPECT_EQ(d.ComboTipo->currentIndex(), 2);
+    EXPECT_TRUE(d.nSaldoPte->isEnabled());
+    d.BtnAceptarClick();
+    for (const char* k : {"ALTAS", "CANCELACIONES", "INTERESES"})
+        EXPECT_EQ(campo("DEUDA.DB", c, k), "0") << k;
+}
+
+TEST_F(Fichas, ValorNoCancelaMasDeLoDepositado)
+{
+    TFichaValor v;
+    muestra(v, "A");
+    EXPECT_EQ(v.windowTitle(), "Añadir Valor recibido en depósito");
+    EXPECT_EQ(v.ComboTipo->currentIndex(), 0);
+    v.Nombre->setText("aval obra");
+    v.Inicial->setValue(Importe::desdeEntero(100));
+    v.Cancelado->setValue(Importe::desdeEntero(150));
+    v.BtnAceptarClick();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(ui.textosVistos(), QStringList{"Error: No puede cancelarse por mayor importe que el depositado."});
+    EXPECT_EQ(v.CampoRechazado(), v.Cancelado);
+    v.Cancelado->setValue(Importe::desdeEntero(100));
+    v.BtnAceptarClick();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(campo("VALORES.DB", v.Clave, "CANCELADO"), "100");
+    EXPECT_EQ(campo("VALORES.DB", v.Clave, "TIPO"), "0");
+    muestra(v, "M", v.Clave);
+    EXPECT_EQ(v.windowTitle(), "Modificar Valor recibido en depósito");
+    EXPECT_EQ(v.Nombre->text(), "AVAL OBRA");
+}

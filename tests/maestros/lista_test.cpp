@@ -1,0 +1,282 @@
+// The generic list of master tables: captions, order, type-ahead, the
+// registry of cards per letter and the deletion rules.
+#include "Maestros.h"
+#include "core/FichaTerceros.h"
+#include "core/Globales.h"
+#include "core/ModeloTabla.h"
+#include "core/ShwTablas.h"
+#include "platform/widgets/LineEdit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+namespace {
+
+void teclea(QWidget* w, int tecla, const QString& texto, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent p(QEvent::KeyPress, tecla, m, texto);
+    QApplication::sendEvent(w, &p);
+}
+
+QStringList nombres(const TMuestraTablas& l)
+{
+    QStringList r;
+    for (int i = 0; i < l.Modelo()->rowCount(); ++i)
+        r << l.Modelo()->Valor(i, 1);
+    return r;
+}
+
+} // namespace
+
+class Lista : public Maestros {
+protected:
+    TMuestraTablas* abre(const QString& tipo)
+    {
+        MuestraTablas->Tipo = tipo;
+        MuestraTablas->setWindowTitle(QStringLiteral("Bancos e Instituciones de crédito"));
+        MuestraTablas->show();
+        QApplication::processEvents();
+        return MuestraTablas.get();
+    }
+    void TearDown() override
+    {
+        if (MuestraTablas->isVisible())
+            MuestraTablas->reject();
+    }
+};
+
+TEST_F(Lista, CadaLetraSuTablaYSuTitulo)
+{
+    struct Caso { const char* tipo; const char* titulo; bool anadir, modificar, borrar; };
+    // "A", "C" and "S" get their cards from other units: until then they cannot add or change.
+    const Caso casos[] = {
+        {"A", "Gastos con Financiación Afectada", false, false, true},
+        {"B", "Relación de Bancos y Cajas", true, true, true},
+        {"C", "Apuntes para Conciliación Bancaria", false, false, true},
+        {"D", "Situación de la Deuda", true, true, true},
+        {"F", "Compromisos de Gasto Futuros", true, true, true},
+        {"P", "Proyectos de Ingresos/Gastos", true, true, true},
+        {"S", "Relación de Conceptos No Presupuestarios", false, false, false},
+        {"T", "Relación de Terceros", true, true, true},
+        {"V", "Valores Recibidos en Depósito", true, true, true},
+    };
+    for (const auto& c : casos) {
+        if (QString(c.tipo) == "F" && !FichaTablasRegistrada("F"))
+            continue;   // the commitment card is registered with the budget browser
+        auto* l = abre(c.tipo);
+        EXPECT_EQ(l->windowTitle(), QString::fromUtf8(c.titulo));
+        EXPECT_EQ(l->Modelo()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Código");
+        EXPECT_EQ(l->Modelo()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Descripción");
+        EXPECT_EQ(l->BtnAniadir->isEnabled(), c.anadir) << c.tipo;
+        EXPECT_EQ(l->BtnModificar->isEnabled(), c.modificar) << c.tipo;
+        EXPECT_EQ(l->BtnBorrar->isEnabled(), c.borrar) << c.tipo;
+        l->BtnCancelar->click();
+        EXPECT_TRUE(l->BtnAniadir->isEnabled());
+        EXPECT_TRUE(l->BtnBorrar->isEnabled());
+    }
+}
+
+TEST_F(Lista, OrdenEspanolYBusquedaAlTeclear)
+{
+    for (auto [c, n] : std::vector<std::pair<const char*, const char*>>{
+             {"0000000001", "ÑANDÚ SL"}, {"0000000002", "NUÑEZ"}, {"0000000003", "gallego"},
+             {"0000000004", "GÁLVEZ"}, {"0000000005", "GARCÍA"}, {"0000000006", "OLMO"},
+             {"0000000007", "ÁLVAREZ"}, {"0000000008", "G. PÉREZ"}, {"0000000009", "NUNEZ"}})
+        tercero(c, QString::fromUtf8(n));
+    auto* l = abre("T");
+    EXPECT_EQ(l->windowTitle(), "Relación de Terceros");   // the caller's caption is replaced
+    EXPECT_EQ(nombres(*l), (QStringList{"ÁLVAREZ", "G. PÉREZ", "gallego", "GÁLVEZ", "GARCÍA", "NUNEZ",
+                                        "NUÑEZ", "ÑANDÚ SL", "OLMO"}));
+    EXPECT_EQ(l->NombreActual(), "ÁLVAREZ");
+
+    struct Paso { int tecla; const char* texto; Qt::KeyboardModifiers m; const char* busqueda; const char* actual; };
+    const Paso pasos[] = {
+        {Qt::Key_G, "g", Qt::NoModifier, "G", "G. PÉREZ"},
+        {Qt::Key_A, "a", Qt::NoModifier, "GA", "gallego"},
+        {Qt::Key_F2, "", Qt::NoModifier, "GA", "gallego"},          // the calculator key searches nothing
+        {Qt::Key_5, "5", Qt::KeypadModifier, "GA", "gallego"},      // nor the keypad
+        {Qt::Key_Plus, "+", Qt::KeypadModifier, "GA", "gallego"},
+        {Qt::Key_7, "7", Qt::NoModifier, "GA", "gallego"},          // nor the digits
+        {Qt::Key_R, "r", Qt::NoModifier, "GAR", "GARCÍA"},
+        {Qt::Key_Backspace, "\b", Qt::NoModifier, "GA", "gallego"},
+        {Qt::Key_Backspace, "\b", Qt::NoModifier, "G", "G. PÉREZ"},
+        {Qt::Key_Period, ".", Qt::NoModifier, "G.", "G. PÉREZ"},
+        {Qt::Key_Backspace, "\b", Qt::NoModifier, "G", "G. PÉREZ"},
+        {Qt::Key_Backspace, "\b", Qt::NoModifier, "", "ÁLVAREZ"},
+        {Qt::Key_N, "ñ", Qt::NoModifier, "Ñ", "ÑANDÚ SL"},
+        {Qt::Key_Backspace, "\b", Qt::NoModifier, "", "ÁLVAREZ"},
+        {Qt::Key_N, "n", Qt::NoModifier, "N", "NUNEZ"},
+        {Qt::Key_U, "u", Qt::NoModifier, "NU", "NUNEZ"},
+        {Qt::Key_N, "Ñ", Qt::NoModifier, "NUÑ", "NUÑEZ"},
+        {Qt::Key_Z, "z", Qt::NoModifier, "NUÑZ", "ÑANDÚ SL"},
+        {Qt::Key_Z, "z", Qt::NoModifier, "NUÑZZ", "ÑANDÚ SL"},
+        {Qt::Key_Z, "Z", Qt::NoModifier, "NUÑZZZ", "ÑANDÚ SL"},
+    };
+    for (const auto& p : pasos) {
+        teclea(l->Browse, p.tecla, QString::fromUtf8(p.texto), p.m);
+        EXPECT_EQ(l->Busqueda, QString::fromUtf8(p.busqueda)) << p.busqueda;
+        EXPECT_EQ(l->NombreActual(), QString::fromUtf8(p.actual)) << p.busqueda;
+    }
+    EXPECT_EQ(l->Pista->text(), "Buscando: NUÑZZZ");
+    for (int i = 0; i < 6; ++i)
+        teclea(l->Browse, Qt::Key_Backspace, "\b");
+    teclea(l->Browse, Qt::Key_Z, "z");   // past the last name: the last row
+    EXPECT_EQ(l->NombreActual(), "OLMO");
+    l->BtnAceptar->click();
+    EXPECT_EQ(l->Codigo, "0000000006");
+    EXPECT_EQ(l->Nombre, "OLMO");
+}
+
+TEST_F(Lista, CancelarOAceptarSinFilasNoDevuelveNada)
+{
+    auto* l = abre("T");
+    l->BtnAceptar->click();
+    EXPECT_EQ(l->Codigo, "");
+    EXPECT_EQ(l->Nombre, "");
+    tercero("0000000002", "LUIS");
+    l = abre("T");
+    l->BtnCancelar->click();
+    EXPECT_EQ(l->Codigo, "");
+}
+
+TEST_F(Lista, ReglasDeBorrado)
+{
+    tercero("0000000021", "ACABA EN UNO");
+    tercero("0000000022", "LIBRE");
+    tercero("0000000023", "CON APUNTES");
+    AnoPrueba::fila("BANCOS", {{"CODIGO", "5710000000"}, {"NOMBRE", "APERTURA"}, {"DEBE", "12,5"}});
+    AnoPrueba::fila("BANCOS", {{"CODIGO", "5710000001"}, {"NOMBRE", "USADA"}, {"DEBE", "0"}});
+    AnoPrueba::fila("BANCOS", {{"CODIGO", "5710000002"}, {"NOMBRE", "VACIA"}, {"DEBE", ""}});
+    AnoPrueba::fila("PROYECTO", {{"CODIGO", "0000000001"}, {"NOMBRE", "OBRA"}});
+    AnoPrueba::fila("DEUDA", {{"CODIGO", "0000000001"}, {"NOMBRE", "PRESTAMO"}});
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "NPINGRE"}, {"TERCERO", "0000000023"},
+                                 {"TESORERIA", "5710000001"}, {"PROYECTO", "0000000001"},
+                                 {"DEUDA", "0000000001"}});
+    struct Caso { const char* tipo; const char* buscar; const char* mensaje; bool borrado; };
+    const Caso casos[] = {
+        {"T", "ACABA", "Este Tercero no puede ser borrado", false},
+        {"T", "CON", "Este tercero tiene Movimientos", false},
+        {"T", "LIBRE", "¿Confirma el Borrado?", true},
+        {"B", "CAJA", "Esta tesorería no puede ser borrada", false},
+        {"B", "FORMAL", "Esta tesorería no puede ser borrada", false},
+        {"B", "APERTURA", "Esta tesorería tiene Movimientos", false},
+        {"B", "USADA", "Esta tesorería tiene Movimientos", false},
+        {"B", "VACIA", "¿Confirma el Borrado?", true},
+        {"P", "OBRA", "Este Proyecto tiene Movimientos", false},
+        {"D", "PRESTAMO", "Esta Deuda tiene Movimientos", false},
+    };
+    for (const auto& c : casos) {
+        auto* l = abre(c.tipo);
+        for (QChar ch : QString::fromLatin1(c.buscar))
+            teclea(l->Browse, 0, ch);
+        const QString codigo = l->CodigoActual();
+        const int antes = l->Modelo()->rowCount();
+        ui.vistos.clear();
+        l->BtnBorrarClick();
+        ASSERT_EQ(ui.textosVistos().size(), 1) << c.buscar;
+        EXPECT_EQ(ui.textosVistos().first(), QString::fromUtf8(c.mensaje)) << c.buscar;
+        EXPECT_EQ(l->Modelo()->rowCount(), antes - (c.borrado ? 1 : 0)) << c.buscar;
+        EXPECT_EQ(l->Modelo()->FilaClave(codigo) < 0, c.borrado) << c.buscar;
+        EXPECT_EQ(l->Busqueda, "");
+        l->BtnCancelar->click();
+    }
+    // A confirmation declined deletes nothing.
+    auto* l = abre("D");
+    AnoPrueba::sql("DELETE FROM ASIENTOS");
+    ui.respuestas.push_back(mrCancel);
+    l->BtnBorrarClick();
+    EXPECT_EQ(AnoPrueba::cuenta("DEUDA"), 1);
+    l->BtnBorrarClick();
+    EXPECT_EQ(AnoPrueba::cuenta("DEUDA"), 0);
+}
+
+TEST_F(Lista, BorrarUnProyectoAfectadoEsTodoONada)
+{
+    AnoPrueba::fila("AFECTADOS", {{"CODIGO", "0000000001"}, {"NOMBRE", "CENTRO"}});
+    AnoPrueba::fila("AFECTADOS", {{"CODIGO", "0000000002"}, {"NOMBRE", "OTRO"}});
+    AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G100000"}});
+    AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000002"}, {"PARTIDA", "G100000"}});
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "PCTEGRO"}, {"AFECTADO", "0000000001"}});
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 2}, {"OPERACION", "PCTEGRO"}, {"AFECTADO", "0000000002"}});
+    auto* l = abre("A");
+    EXPECT_EQ(l->NombreActual(), "CENTRO");
+    l->BtnBorrarClick();
+    EXPECT_EQ(ui.textosVistos().last(), "¿Confirma el Borrado?");
+    EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(CODIGO) FROM AFECTADOS"), "0000000002");
+    EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(CODIGO) FROM LAFECTADOS"), "0000000002");
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 2);
+    EXPECT_EQ(AnoPrueba::asiento(1, "AFECTADO"), "");
+    EXPECT_EQ(AnoPrueba::asiento(2, "AFECTADO"), "0000000002");
+    l->BtnCancelar->click();
+}
+
+TEST_F(Lista, EjercicioCerradoSoloDejaConsultar)
+{
+    tercero("0000000002", "LUIS");
+    EjercicioCerrado = true;
+    auto* l = abre("T");
+    for (QPushButton* b : {l->BtnAniadir, l->BtnModificar, l->BtnBorrar}) {
+        ui.vistos.clear();
+        b->click();
+        ASSERT_EQ(ui.vistos.size(), 1);
+        EXPECT_EQ(ui.vistos[0].texto, "El ejercicio está cerrado.");
+        EXPECT_EQ(ui.vistos[0].tipo, TipoInformacion);
+    }
+    EXPECT_TRUE(abiertas.isEmpty());
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 1);
+    l->BtnAceptar->click();
+    EXPECT_EQ(l->Codigo, "0000000002");
+    EjercicioCerrado = false;
+}
+
+TEST_F(Lista, ConceptosNoPresupuestariosSeRecalculanAlAbrir)
+{
+    AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "NPINGRE"}, {"IMPORTEA", "100"},
+                                 {"IMPORTEIVA", "0"}, {"PARTIDA2", "5600"}});
+    auto* l = abre("S");
+    EXPECT_EQ(ui.esperas, QStringList{"Espere por favor.|Cargando datos..."});
+    EXPECT_EQ(AnoPrueba::valor("SELECT ABONOS FROM SUBCONNP WHERE CODIGO = '5600'"), "100");
+    EXPECT_GT(l->Modelo()->rowCount(), 10);
+    l->BtnCancelar->click();
+}
+
+TEST_F(Lista, AnadirYModificarQuedanEnLaFichaGuardada)
+{
+    tercero("0000000002", "ZOILO");
+    tercero("0000000003", "BEATRIZ");
+    auto* l = abre("T");
+    EXPECT_EQ(l->NombreActual(), "BEATRIZ");
+    acciones.push_back([](QDialog* d) {
+        auto* f = static_cast<TFichaTercero*>(d);
+        f->Nombre->setText("MARTA");
+        f->BtnAceptar->click();
+        return int(QDialog::Accepted);
+    });
+    l->BtnAniadirClick();
+    EXPECT_EQ(abiertas, QStringList{"FichaTercero"});
+    EXPECT_EQ(l->CodigoActual(), "0000000001");   // the first free code, not the last
+    EXPECT_EQ(l->NombreActual(), "MARTA");
+
+    // Cancelled: the list stays where it was.
+    l->BtnAniadirClick();
+    EXPECT_EQ(l->NombreActual(), "MARTA");
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 3);
+
+    // A double click modifies, also in a picker.
+    acciones.push_back([](QDialog* d) {
+        auto* f = static_cast<TFichaTercero*>(d);
+        EXPECT_EQ(f->Nombre->text(), "MARTA");
+        f->Nombre->setText("AAA MARTA");
+        f->BtnAceptar->click();
+        return int(QDialog::Accepted);
+    });
+    const QRect r = l->Browse->visualRect(l->Browse->currentIndex());
+    QTest::mouseClick(l->Browse->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(l->Browse->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(abiertas.size(), 3);
+    EXPECT_EQ(l->CodigoActual(), "0000000001");
+    EXPECT_EQ(l->Modelo()->FilaClave("0000000001"), 0);
+    EXPECT_EQ(BuscaCampo(RutaDatos, "TERCEROS.DB", "", {"0000000001"}, "NOMBRE"), "AAA MARTA");
+}
