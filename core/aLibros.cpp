@@ -417,3 +417,33 @@ void CompruebaVinculacion(const QString& Partida)
         Ui().aviso(QStringLiteral("Ha sobrepasado el nivel de vinculación de la partida ") +
                    FormatoPartida(Partida));
 }
+
+bool BorraApunte(int Registro)
+{
+    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
+                                    QStringLiteral("Guardando datos en Libros Contables."));
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"), QStringLiteral("PRESUPUESTOG.DB"),
+                              QStringLiteral("PRESUPUESTOI.DB")});
+    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+    QString operacion;
+    {
+        db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION FROM ASIENTOS WHERE REGISTRO = ?"));
+        q.addBind(Registro);
+        q.open();
+        if (q.eof())
+            return false;
+        operacion = q.asString(0);
+    }
+    db::Query d(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE REGISTRO = ?"));
+    d.addBind(Registro);
+    d.exec();
+    if (Vinculacion != QLatin1String("0")) {
+        const QString grupo = operacion.left(5);
+        if (grupo == QLatin1String("PCTEG"))
+            RecalculaPresupuestoGastos(false);
+        else if (grupo == QLatin1String("PCTEI"))
+            RecalculaPresupuestoIngresos(false);
+    }
+    tx.commit();
+    return true;
+}

@@ -148,3 +148,9 @@ void AsignaPartidaCerrados(const QString& Cerrado, const QString& Partida,
 // subconcept); shows one warning when the group's recognised, executed or
 // committed sum exceeds its credit. Never refuses.
 void CompruebaVinculacion(const QString& Partida);
+
+// Deletes the entry REGISTRO = Registro from ASIENTOS.DB of RutaDatos and,
+// under a binding level other than "0", recomputes the budget of its side
+// ("PCTEG" expenses, "PCTEI" incomes) in the same transaction, under the
+// wait window. Returns false when there was no such entry.
+bool BorraApunte(int Registro);
