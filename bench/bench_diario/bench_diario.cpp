@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     PonRutaPrograma(programa);
     PonEjercicio(QStringLiteral("2026"));
     QDir().mkpath(RutaDatos);
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     creaDiario(filas);
     std::printf("journal entries: %d\n", filas);
 

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Consultas, CadaCampoSuCondicion)
 {
-    AnoPrueba::fila("SUBCONNP", {{"CODIGO", "4190"}, {"NOMBRE", "ACREEDORES"}});
+    // 4190 is one of the shipped accounts; 4191 is not.
     tercero("0000000012", "PROVEEDOR");
     struct Caso {
         const char* nombre;
