@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <functional>
+#include <optional>
 
 // ---------------------------------------------------------------------------
 // The record
@@ -250,6 +251,33 @@ int GrabaApunte(const RegistroApunte& Apunte)
     });
 }
 
+namespace {
+
+// Runs a change of the journal under the wait window, in one transaction
+// with the recomputation of the budget side of the code it returns (under a
+// binding level other than "0"); no code (nullopt) commits nothing.
+void EnLibros(const std::function<std::optional<QString>()>& cambio)
+{
+    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
+                                    QStringLiteral("Guardando datos en Libros Contables."));
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"), QStringLiteral("PRESUPUESTOG.DB"),
+                              QStringLiteral("PRESUPUESTOI.DB")});
+    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+    const std::optional<QString> operacion = cambio();
+    if (!operacion)
+        return;
+    if (Vinculacion != QLatin1String("0")) {
+        const QString grupo = operacion->left(5);
+        if (grupo == QLatin1String("PCTEG"))
+            RecalculaPresupuestoGastos(false);
+        else if (grupo == QLatin1String("PCTEI"))
+            RecalculaPresupuestoIngresos(false);
+    }
+    tx.commit();
+}
+
+} // namespace
+
 int PasaALibros(const RegistroApunte& Apunte)
 {
     if (EjercicioCerrado) {
@@ -264,22 +292,13 @@ int PasaALibros(const RegistroApunte& Apunte)
     PosteandoAhora = true;
     struct Libera { ~Libera() { PosteandoAhora = false; } } libera;
 
-    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
-                                    QStringLiteral("Guardando datos en Libros Contables."));
+    int registro = -1;
     // The entry and the budget figures it moves are one unit: a failure
     // anywhere leaves both as they were.
-    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"), QStringLiteral("PRESUPUESTOG.DB"),
-                              QStringLiteral("PRESUPUESTOI.DB")});
-    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
-    const int registro = GrabaApunte(Apunte);
-    if (Vinculacion != QLatin1String("0")) {
-        const QString grupo = Apunte.OPERACION.left(5);
-        if (grupo == QLatin1String("PCTEG"))
-            RecalculaPresupuestoGastos(false);
-        else if (grupo == QLatin1String("PCTEI"))
-            RecalculaPresupuestoIngresos(false);
-    }
-    tx.commit();
+    EnLibros([&] {
+        registro = GrabaApunte(Apunte);
+        return std::optional<QString>(Apunte.OPERACION.texto());
+    });
     return registro;
 }
 
@@ -420,30 +439,19 @@ void CompruebaVinculacion(const QString& Partida)
 
 bool BorraApunte(int Registro)
 {
-    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
-                                    QStringLiteral("Guardando datos en Libros Contables."));
-    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB"), QStringLiteral("PRESUPUESTOG.DB"),
-                              QStringLiteral("PRESUPUESTOI.DB")});
-    db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
-    QString operacion;
-    {
+    bool hecho = false;
+    EnLibros([&] {
         db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION FROM ASIENTOS WHERE REGISTRO = ?"));
         q.addBind(Registro);
         q.open();
         if (q.eof())
-            return false;
-        operacion = q.asString(0);
-    }
-    db::Query d(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE REGISTRO = ?"));
-    d.addBind(Registro);
-    d.exec();
-    if (Vinculacion != QLatin1String("0")) {
-        const QString grupo = operacion.left(5);
-        if (grupo == QLatin1String("PCTEG"))
-            RecalculaPresupuestoGastos(false);
-        else if (grupo == QLatin1String("PCTEI"))
-            RecalculaPresupuestoIngresos(false);
-    }
-    tx.commit();
-    return true;
+            return std::optional<QString>();
+        const QString operacion = q.asString(0);
+        db::Query d(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE REGISTRO = ?"));
+        d.addBind(Registro);
+        d.exec();
+        hecho = true;
+        return std::optional<QString>(operacion);
+    });
+    return hecho;
 }

@@ -64,6 +64,7 @@ void creaDiario(int filas)
                                           "IMPORTEA, IMPORTEIVA, IMPORTE2, PARTIDA) VALUES (?,?,?,?,?,?,?,?)"));
     for (int i = 0; i < filas; ++i) {
         s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+        q.clearBindings();
         q.addBind(i + 1);
         q.addBind(QString::fromLatin1(ops[i % 8]));
         q.addBind(QStringLiteral("OPERACION NUMERO %1 DEL DIARIO DE PRUEBA").arg(i + 1));
