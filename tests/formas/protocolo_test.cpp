@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QHBoxLayout>
+#include <sqlite3.h>
 
 namespace {
 
@@ -61,6 +62,16 @@ protected:
     }
     QList<TGetDate*> FechasActivacion() const override { return {Fecha}; }
 };
+
+// Runs a statement on the journal's own file, past the table layer.
+void EnFichero(const char* sql)
+{
+    db::closeAll();
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((RutaDatos + "ASIENTOS.DB").toUtf8().constData(), &c), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
+}
 
 const QString kLibros = QStringLiteral("¿Guardar el Asiento en Libros Contables?");
 const QString kPredef = QStringLiteral("¿Guardar el Apunte como Predefinido ?");
@@ -222,6 +233,39 @@ TEST_F(Protocolo, FechaDeBloqueoElDiaYElSiguiente)
         f.hide();
     }
     FechaBloqueo.clear();
+}
+
+// A closed year: the engine refuses and the form closes with -1. A database
+// failure: the error is shown and the form stays open with what was typed.
+TEST_F(Protocolo, AnioCerradoCierraYErrorDeBaseDejaAbierta)
+{
+    auto rellena = [&] {
+        AnoFormas::muestra(&f, "A", "G");
+        AnoFormas::teclea(f.edDescripcion, "compra");
+        AnoFormas::teclea(f.nImporte, "10");
+        AnoFormas::teclea(f.nGetTercero, "12");
+    };
+    EjercicioCerrado = true;
+    rellena();
+    AnoFormas::acepta(&f);
+    EjercicioCerrado = false;
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.Registro, -1);
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 1);
+
+    rellena();
+    EnFichero("CREATE TRIGGER falla BEFORE INSERT ON ASIENTOS BEGIN SELECT RAISE(ABORT, 'disco'); END");
+    ano.ui.vistos.clear();
+    AnoFormas::acepta(&f);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.edDescripcion->text(), "COMPRA");
+    EXPECT_EQ(f.Registro, -1);
+    ASSERT_EQ(ano.ui.vistos.size(), 2);   // the question, then the error
+    EXPECT_EQ(ano.ui.vistos.last().titulo, "Error");
+    EnFichero("DROP TRIGGER falla");
+    AnoFormas::acepta(&f);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.Registro, 6);
 }
 
 TEST(CodigoTecleado, NormalizacionSinDesbordar)
