@@ -136,7 +136,7 @@ function(tm_application_library)
   # benchmarks, tools): headers of the units and of the libraries they use.
   target_include_directories(Tesmar2dll PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(Tesmar2dll PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network
-    SQLite::SQLite3 PkgConfig::LIBZIP CURL::libcurl OpenSSL::Crypto)
+    SQLite::SQLite3 PkgConfig::LIBZIP PkgConfig::PXLIB CURL::libcurl OpenSSL::Crypto)
   if(TARGET tm_bases)
     add_dependencies(Tesmar2dll tm_bases)
   endif()

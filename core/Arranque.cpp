@@ -5,6 +5,7 @@
 #include "core/Mensajes.h"
 #include "core/PreCarga.h"
 #include "core/Precreado.h"
+#include "core/ServiciosConsola.h"
 #include "core/ServiciosQt.h"
 #include "core/Teclado.h"
 #include "core/main.h"
@@ -152,10 +153,14 @@ extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned cha
     }
 
     static ServiciosQt serviciosQt;
+    // An unattended run has nobody to answer a box: the texts go to the error
+    // stream and the default button is taken.
+    static ServiciosConsola serviciosConsola;
     Servicios* serviciosPrevios = nullptr;
     const bool instalaServicios = opciones.instalaServiciosQt;
     if (instalaServicios)
-        serviciosPrevios = EstableceUi(&serviciosQt);
+        serviciosPrevios = EstableceUi(opciones.cierreAutomatico ? static_cast<Servicios*>(&serviciosConsola)
+                                                                 : static_cast<Servicios*>(&serviciosQt));
     // Also into a host's own application object: the dialogs are ours.
     std::vector<std::unique_ptr<QTranslator>> traductores;
     cargaTraducciones(app, traductores);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
+#include <type_traits>
 
 QWidget* PropietarioDialogo()
 {
@@ -168,41 +169,19 @@ QString ServiciosQt::seleccionaCarpeta(const QString& titulo)
 
 namespace {
 
-// The splash's bar and date line, or the progress window's bar and texts.
-class ProgresoCarga final : public Progreso {
+// The splash's bar and date line, or the progress window's caption, bar and
+// texts. The splash has no lines of text of its own.
+template <class Forma>
+class ProgresoEn final : public Progreso {
 public:
-    ProgresoCarga(const QString& titulo, int pasos)
+    ProgresoEn(const QString& titulo, int pasos)
     {
-        f_.Label4->setText(titulo);
+        if constexpr (std::is_same_v<Forma, TCargando>)
+            f_.Label4->setText(titulo);
+        else
+            f_.setWindowTitle(titulo);
         f_.show();
-        ProgresoCarga::ponPasos(pasos);
-    }
-    void ponPasos(int pasos) override
-    {
-        f_.Barra->setVisible(pasos > 0);
-        f_.Barra->setRange(0, std::max(pasos, 1));
-        f_.Barra->setValue(0);
-        f_.Pinta();
-    }
-    void ponPaso(int paso) override
-    {
-        f_.Barra->setValue(paso);
-        f_.Pinta();
-    }
-    // The splash has no lines of text of its own.
-    void ponTexto(const QString&, const QString&) override {}
-
-private:
-    TCargando f_;
-};
-
-class ProgresoVentana final : public Progreso {
-public:
-    ProgresoVentana(const QString& titulo, int pasos) : f_(PropietarioDialogo())
-    {
-        f_.setWindowTitle(titulo);
-        f_.show();
-        ProgresoVentana::ponPasos(pasos);
+        ProgresoEn::ponPasos(pasos);
     }
     void ponPasos(int pasos) override
     {
@@ -218,13 +197,17 @@ public:
     }
     void ponTexto(const QString& arriba, const QString& abajo) override
     {
-        f_.Texto1->setText(arriba);
-        f_.Texto2->setText(abajo);
-        f_.Pinta();
+        if constexpr (!std::is_same_v<Forma, TCargando>) {
+            f_.Texto1->setText(arriba);
+            f_.Texto2->setText(abajo);
+            f_.Pinta();
+        }
     }
 
 private:
-    TProgreso f_;
+    // The splash stands alone, as at start-up; the window belongs to the
+    // window in front.
+    Forma f_{std::is_same_v<Forma, TCargando> ? nullptr : PropietarioDialogo()};
 };
 
 } // namespace
@@ -232,8 +215,8 @@ private:
 std::unique_ptr<Progreso> ServiciosQt::progreso(FormaProgreso forma, const QString& titulo, int pasos)
 {
     if (forma == FormaProgreso::Carga)
-        return std::make_unique<ProgresoCarga>(titulo, pasos);
-    return std::make_unique<ProgresoVentana>(titulo, pasos);
+        return std::make_unique<ProgresoEn<TCargando>>(titulo, pasos);
+    return std::make_unique<ProgresoEn<TProgreso>>(titulo, pasos);
 }
 
 QString ServiciosQt::pideFichero(const PeticionFichero& p)

@@ -1062,15 +1062,6 @@ bool registraComandosPrincipales()
                     [] { return bool(ServicioGeneraCuentaGeneralXML()); });
     RegistraComando(QStringLiteral("SitioWebTCUClick"), enPrincipal(&TPrincipal::SitioWebTCUClick));
     RegistraComando(QStringLiteral("SitioWebMEHClick"), enPrincipal(&TPrincipal::SitioWebMEHClick));
-    RegistraComando(QStringLiteral("BuscarActualizacionesClick"), [] {
-        if (!Principal)
-            return;
-        Principal->ActualizacionDescargada = ServicioActualizar()(true);
-        if (Principal->ActualizacionDescargada) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            Principal->close();
-        }
-    }, [] { return bool(ServicioActualizar()); });
     return true;
 }
 

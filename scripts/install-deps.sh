@@ -6,10 +6,10 @@ PKGS=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
-  libxlsxwriter-dev pxlib-dev
+  libxlsxwriter-dev pxlib-dev zip unzip
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig
-  python3 python3-pyftpdlib
+  python3 python3-pyftpdlib python3-openssl
   poppler-utils xvfb xauth
   ledger
 )

@@ -1,10 +1,13 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/FileMask.h"
+#include "platform/values/MotivoSistema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace Files {
 
@@ -78,40 +81,49 @@ bool exists(const QString& folder, const QString& name)
     return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
 }
 
-bool copyFile(const QString& from, const QString& to)
+bool copyFile(const QString& from, const QString& to, QString* error)
 {
+    // The cause in Spanish, from the error number the failing call left.
+    auto falla = [error, &from, &to](int codigo) {
+        if (error)
+            *error = QStringLiteral("No se puede copiar el fichero %1 en %2: %3").arg(from, to, MotivoSistema(codigo));
+        return false;
+    };
     const QFileInfo origen(from);
     if (!origen.isFile())
-        return false;
+        return falla(ENOENT);
     QFile entrada(from);
     if (!entrada.open(QIODevice::ReadOnly))
-        return false;
+        return falla(errno);
     const QFileInfo destino(to);
     if (destino.isDir() && !destino.isSymLink())
-        return false;
+        return falla(EISDIR);
     QSaveFile salida(to);
     salida.setDirectWriteFallback(false);
     if (!salida.open(QIODevice::WriteOnly))
-        return false;
+        return falla(errno);
     QByteArray bloque;
     while (!entrada.atEnd()) {
         bloque = entrada.read(1 << 20);
         if (bloque.isEmpty() && entrada.error() != QFileDevice::NoError) {
+            const int codigo = errno;
             salida.cancelWriting();
-            return false;
+            return falla(codigo);
         }
         if (salida.write(bloque) != bloque.size()) {
+            const int codigo = errno;
             salida.cancelWriting();
-            return false;
+            return falla(codigo);
         }
     }
     // commit() does not see a failed flush of the buffer (disk full): check it.
     if (entrada.error() != QFileDevice::NoError || !salida.flush() || salida.error() != QFileDevice::NoError) {
+        const int codigo = errno;
         salida.cancelWriting();
-        return false;
+        return falla(codigo);
     }
     if (!salida.commit())
-        return false;
+        return falla(errno);
     // No case-twins: another spelling of the same name goes away.
     const QString carpeta = withSlash(destino.absolutePath());
     const QString nombre = destino.fileName();

@@ -29,8 +29,9 @@ bool exists(const QString& folder, const QString& name);
 // goes to a temporary file first and is renamed over the target, so a failed
 // copy leaves the old target intact. A file of the target folder whose name
 // differs from the target's only in case is removed, so no case-twins remain.
-// False when `from` is not a readable file or the copy fails.
-bool copyFile(const QString& from, const QString& to);
+// False when `from` is not a readable file or the copy fails; `error` then
+// names both files and the cause in Spanish.
+bool copyFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // Removes a file (or a link); false when it cannot. Never removes a folder.
 bool removeFile(const QString& path);

@@ -182,4 +182,89 @@ TEST(Esqueleto, SinInteractivoNoHayEsperaNiVista)
     EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
 }
 
+// The group-break walker: the outermost level that changes closes its
+// groups and every inner one, with their sets still full; the last row
+// closes nothing and leaves Final its sets.
+TEST(Esqueleto, RupturasDeGrupoConSusSubtotales)
+{
+    struct Fila { QString area, capitulo, articulo; int importe; };
+    struct Suma {
+        int total = 0;
+        void suma(const Fila& f) { total += f.importe; }
+        void limpia() { total = 0; }
+    };
+    const std::vector<Fila> filas = {
+        {"1", "1", "12", 1}, {"1", "1", "12", 2}, {"1", "1", "13", 4},
+        {"1", "2", "22", 8}, {"9", "2", "22", 16},
+    };
+    TRupturasListado<Fila, Suma> grupos(3, [](const Fila& f, int nivel) {
+        return nivel == 0 ? f.area : nivel == 1 ? f.capitulo : f.articulo;
+    });
+    QStringList sucesos;
+    grupos.Recorre(
+        filas, [&](const Fila& f) { sucesos << QStringLiteral("fila %1").arg(f.importe); },
+        [&](int nivel, const Fila& sig) {
+            sucesos << QStringLiteral("cierra %1 en %2/%3/%4 (%5 %6 %7) antes de %8")
+                           .arg(nivel)
+                           .arg(grupos.Actual(0), grupos.Actual(1), grupos.Actual(2))
+                           .arg(grupos.Subtotal(0).total)
+                           .arg(grupos.Subtotal(1).total)
+                           .arg(grupos.Subtotal(2).total)
+                           .arg(sig.importe);
+        },
+        [&] {
+            sucesos << QStringLiteral("final %1/%2/%3 (%4 %5 %6) total %7")
+                           .arg(grupos.Actual(0), grupos.Actual(1), grupos.Actual(2))
+                           .arg(grupos.Subtotal(0).total)
+                           .arg(grupos.Subtotal(1).total)
+                           .arg(grupos.Subtotal(2).total)
+                           .arg(grupos.Total().total);
+        });
+    EXPECT_EQ(sucesos, QStringList({
+                           "fila 1", "fila 2",
+                           "cierra 2 en 1/1/12 (3 3 3) antes de 4",
+                           "fila 4",
+                           "cierra 1 en 1/1/13 (7 7 4) antes de 8",
+                           "fila 8",
+                           "cierra 0 en 1/2/22 (15 8 8) antes de 16",
+                           "fila 16",
+                           "final 9/2/22 (16 16 16) total 31",
+                       }))
+        << sucesos.join("\n").toStdString();
+
+    // No rows: Final alone, with empty codes and sets.
+    TRupturasListado<Fila, Suma> vacio(2, [](const Fila& f, int) { return f.area; });
+    int finales = 0;
+    vacio.Recorre({}, [](const Fila&) { FAIL(); }, [](int, const Fila&) { FAIL(); }, [&] { ++finales; });
+    EXPECT_EQ(finales, 1);
+    EXPECT_EQ(vacio.Actual(0), QString());
+    EXPECT_EQ(vacio.Total().total, 0);
+}
+
+// The row-and-page walker: rows at first + step * n, a row below the last
+// y goes to a new page framed again; the foot only where asked.
+TEST(Esqueleto, FilasYCambioDePagina)
+{
+    AnioPrueba anio;
+    TEjecucionListado listado(QString(), false);
+    listado.Comienza(QStringLiteral("Filas"), false);
+    int cabeceras = 0, pies = 0;
+    TFilasListado filas(60, 10, 80, [&] { ++cabeceras; }, [&] { ++pies; });
+    filas.Comienza();
+    QList<int> ys;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(filas.Salta(), i == 3) << i;
+        ys << filas.Siguiente();
+    }
+    EXPECT_EQ(ys, QList<int>({60, 70, 80, 60}));
+    EXPECT_EQ(pies, 1);
+    filas.NuevaPagina(false);
+    EXPECT_EQ(filas.Y(), 60);
+    EXPECT_FALSE(filas.Llena());
+    listado.Termina();
+    EXPECT_EQ(Paginas(), 3);
+    EXPECT_EQ(cabeceras, 3);
+    EXPECT_EQ(pies, 1);
+}
+
 } // namespace

@@ -276,23 +276,24 @@ TEST(ServiciosQt, AskThroughTheDialogs)
     EstableceUi(previos);
 }
 
+// The shown top-level window of that class, if any.
+template <class T>
+T* Visible()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
 // A progress shows its window at once, takes its steps and texts, and goes
 // with its object.
 TEST(ServiciosQt, ProgressWindowAndSplash)
 {
     ServiciosQt qt;
-    auto visibles = [](const char* clase) {
-        int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            n += w->isVisible() && w->inherits(clase);
-        return n;
-    };
     {
         auto p = qt.progreso(FormaProgreso::Ventana, QStringLiteral("Generando Listado de Documentos"), 16);
-        TProgreso* f = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<TProgreso*>(w); t && t->isVisible())
-                f = t;
+        TProgreso* f = Visible<TProgreso>();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Generando Listado de Documentos"));
         EXPECT_EQ(f->Barra->maximum(), 16);
@@ -304,18 +305,15 @@ TEST(ServiciosQt, ProgressWindowAndSplash)
         p->ponPasos(0);
         EXPECT_FALSE(f->Barra->isVisible());
     }
-    EXPECT_EQ(visibles("TProgreso"), 0);
+    EXPECT_EQ(Visible<TProgreso>(), nullptr);
     {
         auto p = qt.progreso(FormaProgreso::Carga, QStringLiteral("Febrero 2011.(28/02/2011)"), 36);
-        TCargando* f = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<TCargando*>(w); t && t->isVisible())
-                f = t;
+        TCargando* f = Visible<TCargando>();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->Label4->text(), QStringLiteral("Febrero 2011.(28/02/2011)"));
         p->ponPaso(36);
         EXPECT_EQ(f->Barra->value(), 36);
         EXPECT_EQ(f->Barra->maximum(), 36);
     }
-    EXPECT_EQ(visibles("TCargando"), 0);
+    EXPECT_EQ(Visible<TCargando>(), nullptr);
 }

@@ -1,0 +1,42 @@
+// Launcher: swaps a downloaded library into place and starts the host again.
+//   Launcher <instance name> <library base name> <host base name> "<display name>"
+// With TESMAR2_AUTOCIERRE=1 (unattended runs) nothing is asked: the messages
+// go to the error stream and the wait polls.
+#include "launcher/Lanzador.h"
+#include "platform/sys/SingleInstance.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const bool desatendido = qEnvironmentVariableIntValue("TESMAR2_AUTOCIERRE") == 1;
+
+    Lanzador l;
+    l.carpeta = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    l.parametros = QCoreApplication::arguments().mid(1);
+    l.enEjecucion = [](const QString& nombre) { return SingleInstance::isRunning(nombre); };
+    l.avisa = [desatendido](const QString& texto, const QString& titulo) {
+        if (desatendido) {
+            std::fprintf(stderr, "%s\n", qPrintable(texto));
+            QThread::msleep(500);
+        } else {
+            QMessageBox::warning(nullptr, titulo, texto);
+        }
+    };
+    l.error = [desatendido](const QString& texto) {
+        if (desatendido)
+            std::fprintf(stderr, "%s\n", qPrintable(texto));
+        else
+            QMessageBox::warning(nullptr, QStringLiteral("Error"), texto);
+    };
+    l.inicia = [](const QString& programa, const QString& carpeta) {
+        return QProcess::startDetached(programa, {}, carpeta);
+    };
+    return l.ejecuta();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Read-only access to a Paradox table file (.DB) through pxlib: the tables of
+// archives made by the earlier version and by the described system's own
+// backups. Used only to convert such tables into ours.
+//
+//   db::ParadoxTable px;
+//   if (!px.open(path)) ... px.error() ...
+//   std::vector<db::Value> row;
+//   for (int i = 0; i < px.rowCount(); ++i) { px.readRow(i, row); ... }
+//
+// Values: alpha and memo fields as Text (decoded from the table's code page,
+// trailing blanks removed), short, long and autoincrement as Integer, number
+// and currency as Real, BCD as Text holding the exact decimal ("1234.56"),
+// date and the date of a timestamp as Date, logical as Integer 0/1, time as
+// Text "hh:mm:ss"; an empty field is Null; binary fields are Null.
+#include "platform/db/Value.h"
+#include <QList>
+#include <QString>
+#include <vector>
+
+struct px_doc;
+
+namespace db {
+
+class ParadoxTable {
+public:
+    struct Field {
+        QString name;
+        int type = 0;      // pxlib's pxf... type code
+        int length = 0;    // bytes in the record
+        int decimals = 0;
+        bool numeric() const;   // short, long, autoinc, number, currency, BCD
+    };
+
+    ParadoxTable();
+    ~ParadoxTable();
+    ParadoxTable(const ParadoxTable&) = delete;
+    ParadoxTable& operator=(const ParadoxTable&) = delete;
+
+    // Whether the file starts like a SQLite database (then it is one of ours).
+    static bool isSqliteFile(const QString& path);
+
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return doc_ != nullptr; }
+
+    const QList<Field>& fields() const { return fields_; }
+    int fieldIndex(const QString& name) const;   // case-insensitive; -1 if absent
+    int rowCount() const;
+    int codePage() const { return codePage_; }
+    // Row i (0-based, in file order) into `out`, one value per field.
+    bool readRow(int i, std::vector<Value>& out);
+
+    QString error() const { return error_; }
+
+private:
+    QString decode(const QByteArray& raw) const;
+
+    px_doc* doc_ = nullptr;
+    QList<Field> fields_;
+    int codePage_ = 0;
+    QByteArray record_;
+    QString error_;
+};
+
+} // namespace db

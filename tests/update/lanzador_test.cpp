@@ -1,0 +1,303 @@
+// The launcher: the swap of the library and its two failure paths, the run
+// with its wait and restart, and the whole road of an update with real
+// processes: the host downloads, its main window closes, the launcher waits,
+// swaps and restarts the host, and the host runs the new library.
+#include "Paquetes.h"
+#include "ServidorFtp.h"
+
+#include "common/TestUtil.h"
+#include "core/Actualizaciones.h"
+#include "launcher/Lanzador.h"
+#include "platform/sys/SingleInstance.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kVieja = "ELF: la biblioteca vieja";
+const QByteArray kNueva = "ELF: la biblioteca nueva";
+
+QByteArray nuevaBiblioteca() { return testutil::readFile(QStringLiteral(TM_NUEVA_BIBLIOTECA)); }
+
+bool existe(const QString& r) { return QFileInfo::exists(r); }
+
+// Whether the file is a library the host can load and run.
+bool cargable(const QString& ruta)
+{
+    void* m = dlopen(QFile::encodeName(ruta).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m)
+        return false;
+    const bool ok = dlsym(m, "ArrancaPrograma") != nullptr;
+    dlclose(m);
+    return ok;
+}
+
+TEST(Intercambio, NothingToSwap)
+{
+    testutil::TempFolder t;
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
+    EXPECT_EQ(IntercambiaBiblioteca(t.path(), QStringLiteral("Tesmar2dll")), ResultadoIntercambio::SinActualizacion);
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kVieja);
+    // A ".upd" without a library beside it is left alone too.
+    QFile::rename(t.file(QStringLiteral("Tesmar2dll.so")), t.file(QStringLiteral("Tesmar2dll.upd")));
+    EXPECT_EQ(IntercambiaBiblioteca(t.path(), QStringLiteral("Tesmar2dll")), ResultadoIntercambio::SinActualizacion);
+    EXPECT_TRUE(existe(t.file(QStringLiteral("Tesmar2dll.upd"))));
+}
+
+struct Registro {
+    QStringList avisos, errores, iniciados;
+    int preguntas = 0;
+};
+
+Lanzador lanzadorDePrueba(const testutil::TempFolder& t, Registro& r, int abiertas, bool arranca = true)
+{
+    Lanzador l;
+    l.carpeta = t.path();
+    l.esperaInicialMs = 0;
+    l.enEjecucion = [&r, abiertas](const QString& nombre) {
+        EXPECT_EQ(nombre, QStringLiteral("Tesmar2"));
+        return r.preguntas++ < abiertas;
+    };
+    l.avisa = [&r](const QString& texto, const QString& titulo) { r.avisos << titulo + QLatin1Char('|') + texto; };
+    l.error = [&r](const QString& texto) { r.errores << texto; };
+    l.inicia = [&r, arranca](const QString& programa, const QString&) {
+        r.iniciados << programa;
+        return arranca;
+    };
+    return l;
+}
+
+const QStringList kParametros = {QStringLiteral("Tesmar2"), QStringLiteral("Tesmar2dll"), QStringLiteral("Tesmar2"),
+                                 QStringLiteral("Valdoria Brisel 2.0")};
+
+TEST(Lanzador, SwapsAndKeepsAUsableLibraryWhenARenameFails)
+{
+    struct Caso {
+        const char* nombre;
+        bool oldEsCarpeta;           // a ".old" that cannot be removed: the first rename fails
+        bool fallaSegundo;           // the second rename fails
+        ResultadoIntercambio resultado;
+    } casos[] = {
+        {"swap with a stale .old left", false, false, ResultadoIntercambio::Hecho},
+        {"first rename fails", true, false, ResultadoIntercambio::FalloPrimero},
+        {"second rename fails", false, true, ResultadoIntercambio::FalloSegundo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        testutil::TempFolder t;
+        const QString so = t.file(QStringLiteral("Tesmar2dll.so")), upd = t.file(QStringLiteral("Tesmar2dll.upd")),
+                      old = t.file(QStringLiteral("Tesmar2dll.old"));
+        // The library in use is one the host can load; the new one is other bytes.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), so));
+        const QByteArray enUso = testutil::readFile(so);
+        testutil::writeFile(upd, kNueva);
+        if (c.oldEsCarpeta) {
+            QDir().mkpath(old);
+            testutil::writeFile(old + QStringLiteral("/dentro"), "x");
+        } else {
+            testutil::writeFile(old, "resto de una vez anterior");
+        }
+        Registro r;
+        Lanzador l = lanzadorDePrueba(t, r, 0);
+        l.parametros = kParametros;
+        int renombrados = 0;
+        if (c.fallaSegundo) {
+            const auto real = l.ops.renombra;
+            l.ops.renombra = [&, real](const QString& a, const QString& b) { return ++renombrados == 2 ? false : real(a, b); };
+        }
+        EXPECT_EQ(l.ejecuta(), 0);
+        EXPECT_EQ(l.resultado, c.resultado);
+        // The host is started in every case, on whatever library stands.
+        EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
+        if (c.resultado == ResultadoIntercambio::Hecho) {
+            EXPECT_EQ(testutil::readFile(so), kNueva);
+            EXPECT_FALSE(existe(upd));
+            EXPECT_FALSE(existe(old));
+        } else {
+            // The library in use is still in its place and loads; the download waits for another try.
+            EXPECT_EQ(testutil::readFile(so), enUso);
+            EXPECT_TRUE(cargable(so));
+            EXPECT_EQ(testutil::readFile(upd), kNueva);
+        }
+    }
+}
+
+TEST(Lanzador, WaitsWhileTheApplicationRunsThenSwapsAndRestartsIt)
+{
+    testutil::TempFolder t;
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), kNueva);
+    Registro r;
+    Lanzador l = lanzadorDePrueba(t, r, 2);
+    l.parametros = kParametros;
+    EXPECT_EQ(l.ejecuta(), 0);
+    const QString aviso = QStringLiteral("La aplicación Valdoria Brisel 2.0 está en ejecución.|"
+                                         "Cierre primero el programa Valdoria Brisel 2.0 y pulse luego Aceptar");
+    EXPECT_EQ(r.avisos, (QStringList{aviso, aviso}));
+    EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
+    EXPECT_TRUE(r.errores.isEmpty());
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kNueva);
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tesmar2dll.so")});
+}
+
+TEST(Lanzador, WrongCommandLineTouchesNothing)
+{
+    for (const int n : {0, 3, 5}) {
+        SCOPED_TRACE(n);
+        testutil::TempFolder t;
+        testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
+        testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), kNueva);
+        Registro r;
+        Lanzador l = lanzadorDePrueba(t, r, 0);
+        l.parametros = (kParametros + QStringList{QStringLiteral("de más")}).mid(0, n);
+        EXPECT_EQ(l.ejecuta(), 0);
+        EXPECT_EQ(r.preguntas, 0);
+        EXPECT_TRUE(r.iniciados.isEmpty());
+        EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kVieja);
+        EXPECT_TRUE(existe(t.file(QStringLiteral("Tesmar2dll.upd"))));
+    }
+}
+
+TEST(Lanzador, HostThatDoesNotStartIsReportedAndTheSwapStands)
+{
+    testutil::TempFolder t;
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), kNueva);
+    Registro r;
+    Lanzador l = lanzadorDePrueba(t, r, 0, false);
+    l.parametros = kParametros;
+    EXPECT_EQ(l.ejecuta(), 0);
+    EXPECT_EQ(r.errores, (QStringList{QStringLiteral("No se pudo ejecutar la aplicación ") + t.file(QStringLiteral("Tesmar2")),
+                                      QStringLiteral("Parametros: \n\rTesmar2\n\rTesmar2dll\n\rTesmar2\n\rValdoria Brisel 2.0")}));
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kNueva);
+    EXPECT_FALSE(existe(t.file(QStringLiteral("Tesmar2dll.old"))));
+}
+
+// ---------------------------------------------------------------------------
+// Real processes in a program folder of their own.
+
+class Proceso : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        programa_ = testutil::makeProgramFolder(carpeta_);
+        const QString construido = testutil::builtProgramFolder();
+        for (const char* p : {"Tesmar2", "Launcher"}) {
+            ASSERT_TRUE(QFile::copy(construido + QLatin1String(p), programa_ + QLatin1String(p)));
+            QFile::setPermissions(programa_ + QLatin1String(p), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        entorno_ = QProcessEnvironment::systemEnvironment();
+        QString rt = runtime_.path();
+        rt.chop(1);
+        entorno_.insert(QStringLiteral("XDG_RUNTIME_DIR"), rt);
+        entorno_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        entorno_.insert(QStringLiteral("TESMAR2_AUTOCIERRE"), QStringLiteral("1"));
+        previo_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", rt.toLocal8Bit());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previo_); }
+
+    // Waits (for a while) until the restarted host has run the new library.
+    bool esperaNueva()
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 90000) {
+            if (existe(programa_ + QStringLiteral("NUEVA-EJECUTADA")))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    // The folder once the launcher is done: the new library in place, nothing else of the swap.
+    void intercambiada()
+    {
+        EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.so")), nuevaBiblioteca());
+        EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.upd")));
+        QElapsedTimer reloj;   // the launcher removes ".old" after starting the host
+        reloj.start();
+        while (existe(programa_ + QStringLiteral("Tesmar2dll.old")) && reloj.elapsed() < 30000)
+            QTest::qWait(100);
+        EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
+    }
+
+    testutil::TempFolder carpeta_, runtime_, servidor_;
+    QString programa_;
+    QProcessEnvironment entorno_;
+    QByteArray previo_;
+};
+
+TEST_F(Proceso, DownloadCloseWaitSwapRestartAndTheNewLibraryRuns)
+{
+    // The real library in use; on the server a newer release.
+    ASSERT_TRUE(QFile::link(testutil::builtProgramFolder() + QStringLiteral("Tesmar2dll.so"),
+                            programa_ + QStringLiteral("Tesmar2dll.so")));
+    PublicaPaquetes(servidor_.path(), QStringLiteral("2.0.0.2"), {{QStringLiteral("Tesmar2dll.upd"), nuevaBiblioteca()}},
+                    ClavesPrueba::Maker().privada);
+    ServidorFtp ftp(servidor_.path());
+    ASSERT_TRUE(ftp.enMarcha()) << qPrintable(ftp.errores());
+    GuardaServidorActualizaciones(programa_, ftp.cuenta());
+    testutil::writeFile(programa_ + FicheroClavePublica, ClavesPrueba::Maker().publica);
+    const QString anio = QString::number(QDate::currentDate().year());
+    QDir().mkpath(programa_ + anio);
+    testutil::writeFile(programa_ + anio + QStringLiteral("/DATOS.INI"), "[Datos]\r\nIVA1=4\r\n");
+    testutil::writeFile(programa_ + QStringLiteral("CONFIG.INI"),
+                        "[Datos]\r\nEjercicio=" + anio.toLatin1() + "\r\nPathCopias=" + carpeta_.path().toUtf8()
+                            + "\r\nAutoUpdate=1\r\n");
+
+    QProcess host;
+    host.setProcessEnvironment(entorno_);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(programa_ + QStringLiteral("Tesmar2"),
+               {QStringLiteral("AYUNTAMIENTO DE VILLAPRUEBA"), QStringLiteral("P9999999G"), QStringLiteral("LEÓN"),
+                QStringLiteral("CASTILLA Y LEÓN"), anio});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    const QByteArray salida = host.readAll();
+    EXPECT_EQ(host.exitCode(), 0) << salida.constData();
+    EXPECT_TRUE(salida.contains("La aplicación se reiniciará para finalizar la actualización.")) << salida.constData();
+
+    ASSERT_TRUE(esperaNueva()) << salida.constData();
+    // The host was started again without arguments and kept the entity.
+    EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("NUEVA-EJECUTADA")), QByteArray("AYUNTAMIENTO DE VILLAPRUEBA\n"));
+    intercambiada();
+    for (const char* f : {"GTesmar2.ver", "GTesmar2.dat", "GTesmar2.bin"})
+        EXPECT_FALSE(existe(programa_ + QLatin1String(f))) << f;
+}
+
+TEST_F(Proceso, LauncherWaitsForTheRunningInstance)
+{
+    testutil::writeFile(programa_ + QStringLiteral("Tesmar2dll.so"), kVieja);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.upd")));
+    testutil::writeFile(programa_ + QStringLiteral("Tesmar2.ini"), "[Entidad]\r\nNombre=AYUNTAMIENTO DE ESPERA\r\n");
+    InstanceServer abierta;
+    ASSERT_TRUE(abierta.listen(QStringLiteral("Tesmar2")));
+
+    QProcess lanzador;
+    lanzador.setProcessEnvironment(entorno_);
+    lanzador.setProcessChannelMode(QProcess::MergedChannels);
+    lanzador.start(programa_ + QStringLiteral("Launcher"), kParametros);
+    ASSERT_TRUE(lanzador.waitForStarted());
+    // While the instance is there, nothing moves, however long it stays.
+    QTest::qWait(4000);
+    EXPECT_EQ(lanzador.state(), QProcess::Running);
+    EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.so")), kVieja);
+    EXPECT_TRUE(existe(programa_ + QStringLiteral("Tesmar2dll.upd")));
+    abierta.close();
+
+    ASSERT_TRUE(lanzador.waitForFinished(60000));
+    EXPECT_EQ(lanzador.exitCode(), 0);
+    EXPECT_TRUE(lanzador.readAll().contains("Cierre primero el programa Valdoria Brisel 2.0 y pulse luego Aceptar"));
+    ASSERT_TRUE(esperaNueva());
+    EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("NUEVA-EJECUTADA")), QByteArray("AYUNTAMIENTO DE ESPERA\n"));
+    intercambiada();
+}
+
+} // namespace
