@@ -137,7 +137,11 @@ void TModeloAsientos::Reabre()
         sql += (primera ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + c.fragmento + QLatin1Char(')');
         primera = false;
     }
-    sql += QStringLiteral(" ORDER BY FECHAA ASC, REGISTRO ASC");
+    // The whole journal walks the date index, which holds the numbers; a
+    // narrowed list reads the table in one pass and sorts what matches,
+    // instead of one row lookup per entry of the index.
+    sql += primera ? QStringLiteral(" ORDER BY FECHAA ASC, REGISTRO ASC")
+                   : QStringLiteral(" ORDER BY +FECHAA ASC, REGISTRO ASC");
     try {
         db::Query q(carpeta_, sql);
         for (const CondicionConsulta& c : condiciones_)

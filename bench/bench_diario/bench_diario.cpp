@@ -111,6 +111,7 @@ int main(int argc, char** argv)
         t.start();
         MuestraAsientos->Operaciones.clear();
         MuestraAsientos->show();
+        QApplication::processEvents();
         MuestraAsientos->Browse->viewport()->repaint();
         general.push_back(ms(t));
         if (v == 0)
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
         u.start();
         MuestraAsientos->Browse->selectRow(MuestraAsientos->Consulta()->rowCount() - 1);
         MuestraAsientos->Browse->scrollToBottom();
+        QApplication::processEvents();
         MuestraAsientos->Browse->viewport()->repaint();
         ultima.push_back(ms(u));
         MuestraAsientos->reject();
@@ -129,6 +131,7 @@ int main(int argc, char** argv)
         f.start();
         MuestraAsientos->Operaciones = QStringLiteral("\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"");
         MuestraAsientos->show();
+        QApplication::processEvents();
         MuestraAsientos->Browse->viewport()->repaint();
         familia.push_back(ms(f));
         MuestraAsientos->reject();

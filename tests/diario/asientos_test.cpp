@@ -303,3 +303,29 @@ TEST_F(Asientos, ConfiguracionSinFormaDeshabilitada)
     EXPECT_EQ(SubtipoOperacion("PCTEGRO "), "");   // whole text, exact
     EXPECT_EQ(TablaSubtipos().size(), 54u);
 }
+
+TEST_F(Asientos, LosMenusAbrenSuConfiguracion)
+{
+    struct Caso { const char* manejador; const char* titulo; const char* operaciones; const char* subtipo; };
+    const Caso casos[] = {
+        {"MnApuntesdeGastoClick", "Gastos de Presupuesto Corriente", "\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", "G"},
+        // The general journal keeps the letter the last use left.
+        {"MnDiarioGeneralClick", "Diario General", "", "G"},
+        {"ModificaciondecreditoClick", "Modificaciones de Créditos ", "\"MCMCRTE\",\"MCMCNMI\",\"MCMCAMC\",\"MCMCGCI\"", " "},
+        {"RectificacionSaldosNP1Click", "Modificación de Saldos No Presupuestarios.", "\"NPMODIF\"", ""},
+    };
+    for (const Caso& c : casos) {
+        QString titulo, operaciones, subtipo;
+        acciones.push_back([&](QDialog* d) {
+            auto* b = static_cast<TMuestraAsientos*>(d);
+            titulo = b->windowTitle();
+            operaciones = b->Operaciones;
+            subtipo = b->Subtipo;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(EjecutaComando(c.manejador)) << c.manejador;
+        EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(operaciones, QString::fromLatin1(c.operaciones));
+        EXPECT_EQ(subtipo, QString::fromLatin1(c.subtipo)) << c.manejador;
+    }
+}
