@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 // ---------------------------------------------------------------------------
 // The record
@@ -297,6 +298,39 @@ int GrabaApunte(const RegistroApunte& Apunte)
     });
 }
 
+namespace {
+
+// Runs a change of the journal under the wait window, in one transaction
+// with the recomputation of the budget side of its operation code (under a
+// binding level other than "0"). The transaction holds what it writes, and
+// nothing else: the journal, and the budget table of the entry's side when
+// it recomputes. A change that returns false commits nothing.
+void EnLibros(const QString& operacion, const std::function<bool()>& cambio)
+{
+    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
+                                    QStringLiteral("Guardando datos en Libros Contables."));
+    const QString grupo = operacion.left(5);
+    const bool gastos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEG");
+    const bool ingresos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEI");
+    QStringList tablas{QStringLiteral("ASIENTOS.DB")};
+    if (gastos || ingresos)
+        tablas << (gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB"));
+    PreparaTablas(RutaDatos, tablas);
+    db::Transaction tx(RutaDatos, tablas);
+    // The journal's totals, altered by another program, are made again first.
+    if (!TotalesDiario::EstructuraCorrecta(RutaDatos))
+        TotalesDiario::Instala(RutaDatos, [] { Ui().procesaEventos(); });
+    if (!cambio())
+        return;
+    if (gastos)
+        RecalculaPresupuestoGastos(false);
+    else if (ingresos)
+        RecalculaPresupuestoIngresos(false);
+    tx.commit();
+}
+
+} // namespace
+
 int PasaALibros(const RegistroApunte& Apunte)
 {
     if (EjercicioCerrado) {
@@ -311,29 +345,13 @@ int PasaALibros(const RegistroApunte& Apunte)
     PosteandoAhora = true;
     struct Libera { ~Libera() { PosteandoAhora = false; } } libera;
 
-    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
-                                    QStringLiteral("Guardando datos en Libros Contables."));
+    int registro = -1;
     // The entry and the budget figures it moves are one unit: a failure
-    // anywhere leaves both as they were. The transaction holds what it
-    // writes, and nothing else: the journal, and the budget table of the
-    // entry's side when it recomputes.
-    const QString grupo = Apunte.OPERACION.left(5);
-    const bool gastos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEG");
-    const bool ingresos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEI");
-    QStringList tablas{QStringLiteral("ASIENTOS.DB")};
-    if (gastos || ingresos)
-        tablas << (gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB"));
-    PreparaTablas(RutaDatos, tablas);
-    db::Transaction tx(RutaDatos, tablas);
-    // The journal's totals, altered by another program, are made again first.
-    if (!TotalesDiario::EstructuraCorrecta(RutaDatos))
-        TotalesDiario::Instala(RutaDatos, [] { Ui().procesaEventos(); });
-    const int registro = GrabaApunte(Apunte);
-    if (gastos)
-        RecalculaPresupuestoGastos(false);
-    else if (ingresos)
-        RecalculaPresupuestoIngresos(false);
-    tx.commit();
+    // anywhere leaves both as they were.
+    EnLibros(Apunte.OPERACION.texto(), [&] {
+        registro = GrabaApunte(Apunte);
+        return true;
+    });
     return registro;
 }
 
@@ -489,4 +507,26 @@ void CompruebaVinculacion(const QString& Partida)
     if (reconocido > credito || ejecutado > credito || comprometido > credito)
         Ui().aviso(QStringLiteral("Ha sobrepasado el nivel de vinculación de la partida ") +
                    FormatoPartida(Partida));
+}
+
+bool BorraApunte(int Registro)
+{
+    // The code tells which budget side the transaction must hold; the row is
+    // deleted only if it still carries that code.
+    db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION FROM ASIENTOS WHERE REGISTRO = ?"));
+    q.addBind(Registro);
+    q.open();
+    if (q.eof())
+        return false;
+    const QString operacion = q.asString(0);
+    q.close();
+    bool hecho = false;
+    EnLibros(operacion, [&] {
+        db::Query d(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE REGISTRO = ? AND OPERACION = ?"));
+        d.addBind(Registro);
+        d.addBind(operacion);
+        hecho = d.exec() > 0;
+        return hecho;
+    });
+    return hecho;
 }

@@ -159,3 +159,9 @@ void AsignaPartidaCerrados(const QString& Cerrado, const QString& Partida,
 // not amounts is named in a warning instead (the group cannot be checked).
 // Never refuses, never raises for the figures it reads.
 void CompruebaVinculacion(const QString& Partida);
+
+// Deletes the entry REGISTRO = Registro from ASIENTOS.DB of RutaDatos and,
+// under a binding level other than "0", recomputes the budget of its side
+// ("PCTEG" expenses, "PCTEI" incomes) in the same transaction, under the
+// wait window. Returns false when there was no such entry.
+bool BorraApunte(int Registro);

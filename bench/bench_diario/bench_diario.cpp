@@ -1,0 +1,162 @@
+// Times the journal browser (TMuestraAsientos) on a year of 100,000 entries:
+//   - the general journal from show to its first page painted;
+//   - from there to the last row shown and painted;
+//   - a family (the current-expense codes) from show to its first page;
+//   - the resident memory the open general journal adds.
+// Beside them, from the same run, raw sqlite3 reading every row of the
+// journal in list order: the floor of a list loaded eagerly.
+//
+//   bench_diario [entries] [runs]
+#include "core/Globales.h"
+#include "core/ServiciosConsola.h"
+#include "core/TblUtils.h"
+#include "core/Ui.h"
+#include "journal/ShwAsientos.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void copiaCarpeta(const QString& de, const QString& a)
+{
+    QDir().mkpath(a);
+    for (const QString& f : QDir(de).entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(de + u'/' + f, a + u'/' + f);
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+long residenteKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void creaDiario(int filas)
+{
+    const char* ops[] = {"PCTEGRO", "PCTEGPO", "PCTEGRP", "PCTEIRD", "NPGASTO", "NPINGRE", "MCMCRTE", "PCTEGAM"};
+    unsigned long long s = 88172645463325252ull;
+    db::Transaction t(RutaDatos);
+    db::Query q(RutaDatos, QStringLiteral("INSERT INTO ASIENTOS (REGISTRO, OPERACION, DESCRIPCION, FECHAA, "
+                                          "IMPORTEA, IMPORTEIVA, IMPORTE2, PARTIDA) VALUES (?,?,?,?,?,?,?,?)"));
+    for (int i = 0; i < filas; ++i) {
+        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+        q.clearBindings();
+        q.addBind(i + 1);
+        q.addBind(QString::fromLatin1(ops[i % 8]));
+        q.addBind(QStringLiteral("OPERACION NUMERO %1 DEL DIARIO DE PRUEBA").arg(i + 1));
+        q.addBind(QDate(2026, 1, 1).addDays(int(s % 365)));
+        q.addBind(QStringLiteral("%1,%2").arg(int(s % 5000)).arg(int(s % 100)));
+        q.addBind(QStringLiteral("21"));
+        q.addBind(QStringLiteral("3,5"));
+        q.addBind(QStringLiteral("G922100"));
+        q.exec();
+    }
+    t.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    ServiciosConsola consola;
+    EstableceUi(&consola);
+
+    QTemporaryDir tmp;
+    const QString programa = tmp.path() + QStringLiteral("/");
+    copiaCarpeta(QStringLiteral(TM_PROGRAM_DIR "/BASES"), programa + QStringLiteral("BASES"));
+    PonRutaPrograma(programa);
+    PonEjercicio(QStringLiteral("2026"));
+    QDir().mkpath(RutaDatos);
+    CompruebaTablas();
+    creaDiario(filas);
+    std::printf("journal entries: %d\n", filas);
+
+    // The form exists before the first run, as a pre-created form does.
+    MuestraAsientos.get();
+    const long antes = residenteKb();
+    long abierto = 0;
+    std::vector<double> general, ultima, familia, crudo;
+    for (int v = 0; v < vueltas; ++v) {
+        db::closeAll();
+        QElapsedTimer t;
+        t.start();
+        MuestraAsientos->Operaciones.clear();
+        MuestraAsientos->show();
+        QApplication::processEvents();
+        MuestraAsientos->Browse->viewport()->repaint();
+        general.push_back(ms(t));
+        if (v == 0)
+            abierto = residenteKb();
+
+        QElapsedTimer u;
+        u.start();
+        MuestraAsientos->Browse->selectRow(MuestraAsientos->Consulta()->rowCount() - 1);
+        MuestraAsientos->Browse->scrollToBottom();
+        QApplication::processEvents();
+        MuestraAsientos->Browse->viewport()->repaint();
+        ultima.push_back(ms(u));
+        MuestraAsientos->reject();
+
+        db::closeAll();
+        QElapsedTimer f;
+        f.start();
+        MuestraAsientos->Operaciones = QStringLiteral("\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"");
+        MuestraAsientos->show();
+        QApplication::processEvents();
+        MuestraAsientos->Browse->viewport()->repaint();
+        familia.push_back(ms(f));
+        MuestraAsientos->reject();
+
+        // Every row in list order with raw sqlite3: what an eager list pays at least.
+        QElapsedTimer r;
+        r.start();
+        sqlite3* s = nullptr;
+        sqlite3_open_v2(QFile::encodeName(RutaDatos + QStringLiteral("ASIENTOS.DB")).constData(), &s,
+                        SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(s, "SELECT * FROM ASIENTOS ORDER BY FECHAA, REGISTRO", -1, &st, nullptr);
+        long bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            bytes += sqlite3_column_bytes(st, 3);
+        sqlite3_finalize(st);
+        sqlite3_close(s);
+        crudo.push_back(ms(r));
+    }
+    const double g = mediana(general), l = mediana(ultima), fa = mediana(familia), c = mediana(crudo);
+    std::printf("general journal shown with first page: median %7.2f ms (goal < 150 ms; / eager floor = %.2f)\n", g, g / c);
+    std::printf("scrolled to the last row, painted:     median %7.2f ms (goal < 300 ms)\n", l);
+    std::printf("family (current expenses) shown:       median %7.2f ms (goal < 150 ms; / eager floor = %.2f)\n", fa, fa / c);
+    std::printf("every row read in order, raw sqlite3:  median %7.2f ms\n", c);
+    std::printf("resident memory added by the open general journal: %ld kB (before %ld kB)\n", abierto - antes, antes);
+    db::closeAll();
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include "budget/FichaAplicaGasto.h"
+
+#include "budget/FormaPresupuesto.h"
+#include "core/EditCodigo.h"
+#include "core/Get.h"
+#include "core/Globales.h"
+#include "core/RegistroFormas.h"
+#include "platform/values/Importe.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+Precreado<TAplicaGasto> AplicaGasto;
+Precreado<TAplicaIngreso> AplicaIngreso;
+
+namespace {
+const bool registradaGasto = RegistraFormaAsiento({
+    7, QStringLiteral("AplicaGasto"), {"PCTEGAD"},
+    [](PeticionFamilia& p) { AbreFormaAsiento(AplicaGasto.get(), p); },
+});
+const bool registradaIngreso = RegistraFormaAsiento({
+    3, QStringLiteral("AplicaIngreso"), {"PCTEIAD"},
+    [](PeticionFamilia& p) { AbreFormaAsiento(AplicaIngreso.get(), p); },
+});
+} // namespace
+
+TFormaAplica::TFormaAplica(bool gastos, QWidget* parent) : TFormaAsiento(parent), gastos_(gastos)
+{
+    auto* g = new QGroupBox(this);
+    auto* gl = new QGridLayout(g);
+    Linea = new TEditPartida(gastos_, g);
+    gl->addWidget(new QLabel(QStringLiteral("Subconcepto:"), g), 0, 0);
+    auto* l = new QHBoxLayout;
+    if (Linea->nGetGrupo)
+        l->addWidget(Linea->nGetGrupo);
+    l->addWidget(Linea->nGetPartida);
+    gl->addLayout(l, 0, 1);
+    gl->addWidget(Linea->EdSubconcepto, 0, 2);
+    gl->addWidget(Linea->BtnBuscar, 0, 3);
+    auto fila = [&](int f, const QString& e, TEditCodigo* c) {
+        gl->addWidget(new QLabel(e, g), f, 0);
+        gl->addWidget(c, f, 1);
+        gl->addWidget(c->Nombre, f, 2);
+        gl->addWidget(c->Boton, f, 3);
+    };
+    nGetProyecto = new TEditCodigo(TipoCodigo::Proyecto, g);
+    fila(1, QStringLiteral("Proyecto:"), nGetProyecto);
+    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), g), 2, 0);
+    FechaReconoc = new TGetDate(g);
+    gl->addWidget(FechaReconoc, 2, 1);
+    gl->addWidget(new QLabel(QStringLiteral("Importe:"), g), 3, 0);
+    nReconocido = new NumericEdit(g);
+    nReconocido->setDecimals(2);
+    nReconocido->setMaxChars(12);
+    gl->addWidget(nReconocido, 3, 1);
+    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, g);
+    fila(4, QStringLiteral("Tercero:"), nGetTercero);
+    gl->addWidget(new QLabel(QStringLiteral("I.V.A.:"), g), 5, 0);
+    nIva = new NumericEdit(g);
+    nIva->setDecimals(2);
+    nIva->setMaxChars(12);
+    gl->addWidget(nIva, 5, 1);
+    CbIVA = new TComboIVA(g);
+    gl->addWidget(CbIVA, 5, 2);
+    Cuerpo()->addWidget(g);
+    AlSalir(nIva, [this] { CbIVA->AjustaA(nIva->value() > Importe(), gastos_ ? 3 : 2); });
+}
+
+void TFormaAplica::IniciaControles()
+{
+    setWindowTitle(gastos_ ? QStringLiteral("Aplicación Definitiva del Gasto")
+                           : QStringLiteral("Aplicación Definitiva de Ingresos"));
+    CbIVA->Rellena();
+    Linea->Limpia();
+    FechaReconoc->SetText(QString());
+    nReconocido->setValue({});
+    nIva->setValue({});
+    nGetProyecto->Limpia();
+    nGetTercero->Limpia();
+}
+
+void TFormaAplica::RellenaDatos(const RegistroApunte& a)
+{
+    Linea->PonClave(a.PARTIDA);
+    nGetProyecto->PonCodigo(a.PROYECTO);
+    PonFechaEdit(FechaReconoc, a.FECHAA);
+    nReconocido->setValueText(a.IMPORTEA);
+    nIva->setValueText(a.IMPORTEIVA);
+    if (!a.TIPOIVA.isEmpty())
+        CbIVA->PonTexto(a.TIPOIVA);
+    nGetTercero->PonCodigo(a.TERCERO);
+}
+
+bool TFormaAplica::PuedoGrabar()
+{
+    if (edDescripcion->text().trimmed().isEmpty())
+        return Falla(edDescripcion);
+    if (!Linea->Resuelto())
+        return Falla(Linea->nGetPartida);
+    if (nGetProyecto->Escrito() && !nGetProyecto->Resuelto())
+        return Falla(nGetProyecto);
+    if (!FechaDelEjercicio(FechaReconoc))
+        return false;
+    // The two forms test the lock date and the amount in opposite order.
+    const bool importeValido = nReconocido->value() > Importe();
+    if (gastos_) {
+        if (!FechaLibre(FechaReconoc))
+            return false;
+        if (!importeValido)
+            return Falla(nReconocido);
+    } else {
+        if (!importeValido)
+            return Falla(nReconocido);
+        if (!FechaLibre(FechaReconoc))
+            return false;
+    }
+    if (!IvaCoherente(nIva, CbIVA))
+        return false;
+    if (!nGetTercero->Resuelto())
+        return Falla(nGetTercero);
+    return true;
+}
+
+void TFormaAplica::LlenaApunte(RegistroApunte& a)
+{
+    a.PARTIDA = Linea->Clave();
+    a.OPERACION = gastos_ ? "PCTEGAD" : "PCTEIAD";
+    a.FECHAA = TextoFechaEdit(FechaReconoc);
+    a.IMPORTEA = nReconocido->value().aTexto();
+    a.IMPORTEIVA = nIva->value().aTexto();
+    a.TIPOIVA = CbIVA->Texto();
+    a.TERCERO = nGetTercero->text();
+    a.PROYECTO = nGetProyecto->text();
+    a.PARTIDA2 = gastos_ ? "5550" : "5540";
+}
+
+QStringList TFormaAplica::PartidasVinculacion() const
+{
+    return gastos_ ? QStringList{Apunte.PARTIDA.texto()} : QStringList{};
+}

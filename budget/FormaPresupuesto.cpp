@@ -1,0 +1,467 @@
+#include "budget/FormaPresupuesto.h"
+
+#include "core/EditCodigo.h"
+#include "core/Get.h"
+#include "core/Globales.h"
+#include "platform/values/Fecha.h"
+#include "platform/values/Importe.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void PonFechaEdit(TGetDate* f, const QString& texto)
+{
+    f->SetText(Fecha::esVacia(texto) ? QString() : texto);
+}
+
+QString TextoFechaEdit(TGetDate* f)
+{
+    return f->EsVacia() ? QStringLiteral("/  /") : f->Text();
+}
+
+namespace {
+
+NumericEdit* Importe2(QWidget* parent)
+{
+    auto* n = new NumericEdit(parent);
+    n->setDecimals(2);
+    n->setMaxChars(12);
+    n->setAlignment(Qt::AlignRight);
+    return n;
+}
+
+void Fila(QGridLayout* g, int fila, QLabel* l, TEditCodigo* c)
+{
+    g->addWidget(l, fila, 0);
+    g->addWidget(c, fila, 1);
+    g->addWidget(c->Nombre, fila, 2);
+    g->addWidget(c->Boton, fila, 3);
+}
+
+} // namespace
+
+TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
+    : TFormaAsiento(parent), gastos_(gastos)
+{
+    setWindowTitle(gastos_ ? QStringLiteral("Apunte de Gasto") : QStringLiteral("Apunte de Ingreso"));
+
+    auto* clas = new QGroupBox(this);
+    auto* gc = new QGridLayout(clas);
+    Linea = new TEditPartida(gastos_, clas);
+    gc->addWidget(new QLabel(QStringLiteral("Subconcepto:"), clas), 0, 0);
+    auto* lin = new QHBoxLayout;
+    if (Linea->nGetGrupo)
+        lin->addWidget(Linea->nGetGrupo);
+    lin->addWidget(Linea->nGetPartida);
+    gc->addLayout(lin, 0, 1);
+    gc->addWidget(Linea->EdSubconcepto, 0, 2);
+    gc->addWidget(Linea->BtnBuscar, 0, 3);
+    nGetProyecto = new TEditCodigo(TipoCodigo::Proyecto, clas);
+    Fila(gc, 1, new QLabel(QStringLiteral("Proyecto:"), clas), nGetProyecto);
+    Cuerpo()->addWidget(clas);
+
+    auto* fases = new QHBoxLayout;
+    GrpReconocimiento = new QGroupBox(this);
+    CBReconoc = new QCheckBox(this);
+    CBIngreso = new QCheckBox(this);
+    for (QCheckBox* c : {CBReconoc, CBIngreso})
+        c->setFocusPolicy(Qt::ClickFocus);   // skipped by Tab
+    auto* gr = new QGridLayout(GrpReconocimiento);
+    FechaReconoc = new TGetDate(GrpReconocimiento);
+    nReconocido = Importe2(GrpReconocimiento);
+    gr->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpReconocimiento), 0, 0);
+    gr->addWidget(FechaReconoc, 0, 1);
+    gr->addWidget(new QLabel(QStringLiteral("Importe:"), GrpReconocimiento), 1, 0);
+    gr->addWidget(nReconocido, 1, 1);
+    GrpLiquido = new QGroupBox(this);
+    auto* gl = new QGridLayout(GrpLiquido);
+    FechaLiquido = new TGetDate(GrpLiquido);
+    nLiquido = Importe2(GrpLiquido);
+    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpLiquido), 0, 0);
+    gl->addWidget(FechaLiquido, 0, 1);
+    gl->addWidget(new QLabel(QStringLiteral("Importe:"), GrpLiquido), 1, 0);
+    gl->addWidget(nLiquido, 1, 1);
+    GrpDescuentos = new QGroupBox(this);
+    auto* gd = new QGridLayout(GrpDescuentos);
+    nIva = Importe2(GrpDescuentos);
+    CbIVA = new TComboIVA(GrpDescuentos);
+    gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), GrpDescuentos), 0, 0);
+    gd->addWidget(nIva, 0, 1);
+    gd->addWidget(CbIVA, 0, 2);
+    gd->addWidget(new QLabel(QStringLiteral("%"), GrpDescuentos), 0, 3);
+    if (gastos_) {
+        nSegSocial = Importe2(GrpDescuentos);
+        nIrpf = Importe2(GrpDescuentos);
+        lblSegSocial = new QLabel(QStringLiteral("SEG. SOCIAL:"), GrpDescuentos);
+        lblIrpf = new QLabel(QStringLiteral("I.R.P.F.:"), GrpDescuentos);
+        for (NumericEdit* n : {nSegSocial, nIrpf}) {
+            QPalette p = n->palette();
+            p.setColor(QPalette::Text, Qt::red);
+            n->setPalette(p);
+        }
+        gd->addWidget(lblSegSocial, 1, 0);
+        gd->addWidget(nSegSocial, 1, 1);
+        gd->addWidget(lblIrpf, 2, 0);
+        gd->addWidget(nIrpf, 2, 1);
+    }
+    auto* col1 = new QVBoxLayout;
+    col1->addWidget(CBReconoc);
+    col1->addWidget(GrpReconocimiento);
+    auto* col2 = new QVBoxLayout;
+    col2->addWidget(CBIngreso);
+    col2->addWidget(GrpLiquido);
+    fases->addLayout(col1);
+    fases->addLayout(col2);
+    fases->addWidget(GrpDescuentos);
+    Cuerpo()->addLayout(fases);
+
+    GrpTesorerias = new QGroupBox(this);
+    auto* gt = new QGridLayout(GrpTesorerias);
+    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, GrpTesorerias);
+    lblTercero = new QLabel(QStringLiteral("Tercero:"), GrpTesorerias);
+    Fila(gt, 0, lblTercero, nGetTercero);
+    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, GrpTesorerias);
+    lblTesoreria = new QLabel(QStringLiteral("Tesorería:"), GrpTesorerias);
+    Fila(gt, 1, lblTesoreria, nGetTesoreria);
+    Cuerpo()->addWidget(GrpTesorerias);
+
+    // Boxes set in code run their handlers too.
+    connect(CBReconoc, &QCheckBox::toggled, this, [this] { CBReconocClick(); });
+    connect(CBIngreso, &QCheckBox::toggled, this, [this] { CBIngresoClick(); });
+
+    AlSalir(FechaReconoc, [this] {
+        if (CBIngreso->isChecked() && !ModoPredefinido())
+            FechaLiquido->SetText(FechaReconoc->EsVacia() ? QString() : FechaReconoc->Text());
+    });
+    if (gastos_) {
+        AlSalir(nReconocido, [this] { CalculaLiquido(); });
+        AlSalir(nSegSocial, [this] { CalculaLiquido(); });
+        AlSalir(nIrpf, [this] { CalculaLiquido(); });
+        AlSalir(nIva, [this] {
+            CalculaLiquido();
+            CbIVA->AjustaA(nIva->value() > Importe(), 3);
+        });
+    } else {
+        // An income's net amount follows the recognised one whatever the boxes.
+        AlSalir(nReconocido, [this] { nLiquido->setValue(nReconocido->value() + nIva->value()); });
+        AlSalir(nIva, [this] {
+            CalculaLiquido();
+            CbIVA->AjustaA(nIva->value() > Importe(), 2);
+        });
+    }
+    resize(560, 302);
+}
+
+bool TFormaPresupuesto::Visible(QWidget* w) const { return w->isVisibleTo(const_cast<TFormaPresupuesto*>(this)); }
+
+Importe TFormaPresupuesto::NetoCalculado() const
+{
+    Importe n = nReconocido->value() + nIva->value();
+    if (gastos_)
+        n -= nSegSocial->value() + nIrpf->value();
+    return n;
+}
+
+void TFormaPresupuesto::CalculaLiquido()
+{
+    if (CBReconoc->isChecked() && CBIngreso->isChecked())
+        nLiquido->setValue(NetoCalculado());
+}
+
+void TFormaPresupuesto::MuestraTesoreria(bool visible)
+{
+    lblTesoreria->setVisible(visible);
+    nGetTesoreria->Muestra(visible);
+}
+
+void TFormaPresupuesto::MuestraRetenciones(bool visible)
+{
+    if (!gastos_)
+        return;
+    for (QWidget* w : std::initializer_list<QWidget*>{lblSegSocial, nSegSocial, lblIrpf, nIrpf})
+        w->setVisible(visible);
+}
+
+void TFormaPresupuesto::Atenua(TGetDate* f, NumericEdit* n, bool activo)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{f, n}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Text, activo ? palette().color(QPalette::WindowText)
+                                          : palette().color(QPalette::Disabled, QPalette::WindowText));
+        w->setPalette(p);
+    }
+    if (!activo) {
+        f->SetText(QString());
+        n->setValue(Importe());
+    }
+}
+
+void TFormaPresupuesto::CBReconocClick()
+{
+    if (CBReconoc->isChecked()) {
+        GrpReconocimiento->setEnabled(true);
+        Atenua(FechaReconoc, nReconocido, true);
+        if (CBIngreso->isChecked() && !FechaLiquido->EsVacia())
+            FechaReconoc->SetText(FechaLiquido->Text());
+        if (Visible(GrpReconocimiento))
+            FechaReconoc->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Atenua(FechaReconoc, nReconocido, false);
+    GrpReconocimiento->setEnabled(false);
+    if (!CBIngreso->isChecked())
+        CBIngreso->setChecked(true);   // its handler runs
+    else
+        CBIngresoClick();
+}
+
+void TFormaPresupuesto::CBIngresoClick()
+{
+    if (CBIngreso->isChecked()) {
+        GrpLiquido->setEnabled(true);
+        MuestraTesoreria(true);
+        MuestraRetenciones(true);
+        Atenua(FechaLiquido, nLiquido, true);
+        if (CBReconoc->isChecked() && !FechaReconoc->EsVacia())
+            FechaLiquido->SetText(FechaReconoc->Text());
+        if (Visible(GrpLiquido))
+            FechaLiquido->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Atenua(FechaLiquido, nLiquido, false);
+    GrpLiquido->setEnabled(false);
+    MuestraTesoreria(false);
+    MuestraRetenciones(false);
+    if (gastos_) {
+        nSegSocial->setValue(Importe());
+        nIrpf->setValue(Importe());
+    }
+    if (!CBReconoc->isChecked())
+        CBReconoc->setChecked(true);
+}
+
+void TFormaPresupuesto::IniciaControles()
+{
+    Linea->Limpia();
+    nGetProyecto->Limpia();
+    nGetTercero->Limpia();
+    nGetTesoreria->Limpia();
+    {
+        const QSignalBlocker b1(CBReconoc), b2(CBIngreso);
+        CBReconoc->setChecked(true);
+        CBIngreso->setChecked(true);
+    }
+    CBReconoc->setEnabled(true);
+    CBIngreso->setEnabled(true);
+    CBReconoc->setText(QStringLiteral("Reconocimiento"));
+    CBIngreso->setText(gastos_ ? QStringLiteral("Pago") : QStringLiteral("Ingreso"));
+    for (QWidget* w : std::initializer_list<QWidget*>{GrpReconocimiento, GrpLiquido, GrpDescuentos, GrpTesorerias,
+                                                      CBIngreso, lblTercero}) {
+        w->setVisible(true);
+        w->setEnabled(true);
+    }
+    nGetTercero->Muestra(true);
+    MuestraTesoreria(true);
+    MuestraRetenciones(true);
+    Atenua(FechaReconoc, nReconocido, true);
+    Atenua(FechaLiquido, nLiquido, true);
+    FechaReconoc->SetText(QString());
+    FechaLiquido->SetText(QString());
+    for (NumericEdit* n : {nReconocido, nLiquido, nIva, nSegSocial, nIrpf})
+        if (n)
+            n->setValue(Importe());
+    CbIVA->Rellena();
+
+    const QString k = Subtipo.trimmed();
+    auto unaFase = [this](const QString& caption) {
+        CBReconoc->setEnabled(false);
+        CBReconoc->setText(caption);
+        for (QWidget* w : std::initializer_list<QWidget*>{GrpLiquido, CBIngreso, GrpDescuentos})
+            w->setVisible(false);
+        MuestraTesoreria(false);
+    };
+    if (gastos_) {
+        if (k == QLatin1String("G")) {
+            setWindowTitle(QStringLiteral("Apuntes de Gasto"));
+        } else if (k == QLatin1String("A") || k == QLatin1String("C") || k == QLatin1String("D")) {
+            setWindowTitle(QStringLiteral("Anulación de Obligaciones"));
+            unaFase(QStringLiteral("Anulación"));
+            if (k != QLatin1String("A")) {
+                nGetTercero->Nombre->setVisible(false);
+                GrpTesorerias->setVisible(false);
+                if (k == QLatin1String("C")) {
+                    setWindowTitle(QStringLiteral("Compromiso de Gasto"));
+                    CBReconoc->setText(QStringLiteral("Compromiso"));
+                } else {
+                    setWindowTitle(QStringLiteral("Anulación de Compromiso de Gasto"));
+                }
+            }
+        } else if (k == QLatin1String("R")) {
+            setWindowTitle(QStringLiteral("Reintegro de Gasto"));
+            CBIngreso->setText(QStringLiteral("Reintegro"));
+            CBReconoc->setText(QStringLiteral("Anulación"));
+            CBReconoc->setEnabled(false);
+            CBIngreso->setEnabled(false);
+        }
+    } else {
+        if (k == QLatin1String("I")) {
+            setWindowTitle(QStringLiteral("Apuntes de Ingreso"));
+        } else if (k == QLatin1String("B")) {
+            setWindowTitle(QStringLiteral("Baja de Derechos"));
+            unaFase(QStringLiteral("Anulación"));
+        } else if (k == QLatin1String("D")) {
+            setWindowTitle(QStringLiteral("Devolución de Derechos Recaudados"));
+            CBIngreso->setText(QStringLiteral("Pago"));
+            CBReconoc->setText(QStringLiteral("Devolución"));
+        } else if (k == QLatin1String("A")) {
+            setWindowTitle(QStringLiteral("Anulación de Devolución Pendiente"));
+            unaFase(QStringLiteral("Anulación"));
+        }
+    }
+}
+
+void TFormaPresupuesto::RellenaDatos(const RegistroApunte& a)
+{
+    Linea->PonClave(a.PARTIDA);
+    nGetProyecto->PonCodigo(a.PROYECTO);
+    const QString op = a.OPERACION.trimmed();
+    auto primera = [&] {
+        PonFechaEdit(FechaReconoc, a.FECHAA);
+        nReconocido->setValueText(a.IMPORTEA);
+    };
+    auto segunda = [&] {
+        PonFechaEdit(FechaLiquido, a.FECHAB);
+        nLiquido->setValueText(a.IMPORTEB);
+    };
+    if (gastos_) {
+        if (op == QLatin1String("PCTEGPO")) {
+            CBReconoc->setChecked(false);
+            segunda();
+        } else if (op == QLatin1String("PCTEGRO")) {
+            CBIngreso->setChecked(false);
+            primera();
+        } else {
+            primera();
+            segunda();
+        }
+    } else {
+        primera();
+        segunda();
+        if (op == QLatin1String("PCTEICD") || op == QLatin1String("PCTEIDP")) {
+            CBReconoc->setChecked(false);
+            segunda();
+        } else if (op == QLatin1String("PCTEIRD") || op == QLatin1String("PCTEIDR")) {
+            CBIngreso->setChecked(false);
+            primera();
+        }
+    }
+    nIva->setValueText(a.IMPORTEIVA);
+    if (!a.TIPOIVA.isEmpty())
+        CbIVA->PonTexto(a.TIPOIVA);
+    if (gastos_) {
+        nIrpf->setValueText(a.IMPORTEIRPF);
+        nSegSocial->setValueText(a.IMPORTESS);
+    }
+    nGetTercero->PonCodigo(a.TERCERO);
+    nGetTesoreria->PonCodigo(a.TESORERIA);
+}
+
+bool TFormaPresupuesto::PuedoGrabar()
+{
+    if (edDescripcion->text().trimmed().isEmpty())
+        return Falla(edDescripcion);
+    if (!Linea->Resuelto())
+        return Falla(Linea->nGetPartida);
+    if (nGetProyecto->Escrito() && !nGetProyecto->Resuelto())
+        return Falla(nGetProyecto);
+    const Importe cero;
+    // Expense: the first phase only non-zero, the payment above zero;
+    // income the reverse.
+    if (CBReconoc->isChecked()) {
+        if (!FechaDelEjercicio(FechaReconoc))
+            return false;
+        const Importe r = nReconocido->value();
+        if (gastos_ ? r.esCero() : !(r > cero))
+            return Falla(nReconocido);
+        if (!FechaLibre(FechaReconoc))
+            return false;
+    }
+    if (CBIngreso->isChecked() && Visible(CBIngreso)) {
+        if (!FechaDelEjercicio(FechaLiquido))
+            return false;
+        const Importe l = nLiquido->value();
+        if (gastos_ ? !(l > cero) : l.esCero())
+            return Falla(nLiquido);
+        if (!FechaLibre(FechaLiquido))
+            return false;
+    }
+    if (CBReconoc->isChecked() && CBIngreso->isChecked() && Visible(CBReconoc)) {
+        // Exact amounts: 0,10 + 0,20 is 0,30.
+        if (nLiquido->value() != NetoCalculado())
+            return Falla(nReconocido);
+        if (TextoFechaEdit(FechaReconoc) != TextoFechaEdit(FechaLiquido))
+            return Falla(FechaLiquido);
+    }
+    if (!IvaCoherente(nIva, CbIVA))
+        return false;
+    const bool terceroPedido = gastos_ ? Visible(nGetTercero->Nombre) : true;
+    if (terceroPedido && !nGetTercero->Resuelto())
+        return Falla(nGetTercero);
+    if (Visible(nGetTesoreria->Nombre) && !nGetTesoreria->Resuelto())
+        return Falla(nGetTesoreria);
+    return true;
+}
+
+QString TFormaPresupuesto::Operacion() const
+{
+    const QString k = Subtipo.trimmed();
+    const bool r = CBReconoc->isChecked(), p = CBIngreso->isChecked();
+    auto fases = [&](const char* ambas, const char* primera, const char* segunda) {
+        return QString::fromLatin1(r && p ? ambas : r ? primera : segunda);
+    };
+    if (gastos_) {
+        if (k == QLatin1String("A")) return QStringLiteral("PCTEGAO");
+        if (k == QLatin1String("R")) return QStringLiteral("PCTEGRE");
+        if (k == QLatin1String("C")) return QStringLiteral("PCTEGCO");
+        if (k == QLatin1String("D")) return QStringLiteral("PCTEGAC");
+        return fases("PCTEGRP", "PCTEGRO", "PCTEGPO");
+    }
+    if (k == QLatin1String("B")) return QStringLiteral("PCTEIBD");
+    if (k == QLatin1String("A")) return QStringLiteral("PCTEIDA");
+    if (k == QLatin1String("D")) return fases("PCTEIDV", "PCTEIDR", "PCTEIDP");
+    return fases("PCTEIRC", "PCTEIRD", "PCTEICD");
+}
+
+void TFormaPresupuesto::LlenaApunte(RegistroApunte& a)
+{
+    a.PARTIDA = Linea->Clave();
+    a.OPERACION = Operacion();
+    static const QStringList conPago{"PCTEGRP", "PCTEGPO", "PCTEIDV", "PCTEIDP"};
+    a.TIPOPAGO = conPago.contains(a.OPERACION.texto()) ? Pagos : QString();
+    a.FECHAA = TextoFechaEdit(FechaReconoc);
+    a.FECHAB = TextoFechaEdit(FechaLiquido);
+    a.IMPORTEA = nReconocido->value().aTexto();
+    a.IMPORTEB = nLiquido->value().aTexto();
+    a.IMPORTEIVA = nIva->value().aTexto();
+    a.TIPOIVA = CbIVA->Texto();
+    if (gastos_) {
+        a.IMPORTESS = nSegSocial->value().aTexto();
+        a.IMPORTEIRPF = nIrpf->value().aTexto();
+    }
+    a.TERCERO = nGetTercero->text();
+    a.TESORERIA = nGetTesoreria->text();
+    a.PROYECTO = nGetProyecto->text();
+}
+
+QStringList TFormaPresupuesto::PartidasVinculacion() const
+{
+    return gastos_ ? QStringList{Apunte.PARTIDA.texto()} : QStringList{};
+}
+
+QList<TGetDate*> TFormaPresupuesto::FechasActivacion() const { return {FechaReconoc, FechaLiquido}; }

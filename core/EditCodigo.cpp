@@ -1,0 +1,331 @@
+#include "core/EditCodigo.h"
+
+#include "budget/ShwSubNP.h"
+#include "core/Formas.h"
+#include "core/Get.h"
+#include "core/Globales.h"
+#include "core/ShwPresupuesto.h"
+#include "core/ShwTablas.h"
+#include "platform/db/Table.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+QString Rellena(const QString& digitos, int ancho)
+{
+    const QString d = digitos.trimmed();
+    return d.size() >= ancho ? d : QString(ancho - d.size(), QLatin1Char('0')) + d;
+}
+
+const char* TablaDe(TipoCodigo t)
+{
+    switch (t) {
+    case TipoCodigo::Tercero: return "TERCEROS.DB";
+    case TipoCodigo::Proyecto: return "PROYECTO.DB";
+    case TipoCodigo::Deuda: return "DEUDA.DB";
+    case TipoCodigo::Tesoreria: return "BANCOS.DB";
+    case TipoCodigo::ConceptoNP: return "SUBCONNP.DB";
+    }
+    return "";
+}
+
+const char* LetraDe(TipoCodigo t)
+{
+    switch (t) {
+    case TipoCodigo::Tercero: return "T";
+    case TipoCodigo::Proyecto: return "P";
+    case TipoCodigo::Deuda: return "D";
+    case TipoCodigo::Tesoreria: return "B";
+    case TipoCodigo::ConceptoNP: return "";
+    }
+    return "";
+}
+
+QLineEdit* Display(QWidget* parent)
+{
+    auto* d = new QLineEdit(parent);
+    d->setEnabled(false);
+    d->setMaxLength(105);
+    d->setFocusPolicy(Qt::NoFocus);
+    return d;
+}
+
+QPushButton* BotonBusqueda(QWidget* parent)
+{
+    auto* b = new QPushButton(QStringLiteral("..."), parent);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(28);
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TEditCodigo::TEditCodigo(TipoCodigo tipo, QWidget* parent) : TNewEdit(parent), tipo_(tipo)
+{
+    setMaxLength(10);
+    setAlignment(Qt::AlignRight);
+    TabOnEnter = true;
+    // Digits only, pasted text too: a code never holds anything else.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), this));
+    Nombre = Display(parent);
+    Boton = BotonBusqueda(parent);
+    connect(Boton, &QPushButton::clicked, this, [this] { Elige(); });
+}
+
+QString TEditCodigo::Clave(TipoCodigo tipo, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    switch (tipo) {
+    case TipoCodigo::ConceptoNP:
+        return t;
+    case TipoCodigo::Tesoreria: {
+        const QString c = texto.left(10);
+        const QString a = c.left(3).trimmed(), b = c.mid(3).trimmed();
+        return (a.isEmpty() ? QString() : Rellena(a, 3)) + (b.isEmpty() ? QString() : Rellena(b, 7));
+    }
+    default:
+        return t.isEmpty() ? QString() : Rellena(t, 10);
+    }
+}
+
+void TEditCodigo::Busca()
+{
+    const QString clave = Clave(tipo_, text());
+    QString nombre, codigo;
+    if (!clave.isEmpty()) {
+        db::Table t(RutaDatos, QString::fromLatin1(TablaDe(tipo_)));
+        if (t.findKey({clave})) {
+            codigo = t.asString("CODIGO");
+            nombre = t.asString("NOMBRE");
+        }
+    }
+    if (!codigo.isEmpty()) {
+        setText(codigo);
+        Nombre->setText(nombre);
+        return;
+    }
+    Nombre->clear();
+    if (tipo_ == TipoCodigo::ConceptoNP)
+        clear();
+}
+
+void TEditCodigo::Elige()
+{
+    QString codigo;
+    if (tipo_ == TipoCodigo::ConceptoNP) {
+        MuestraSubNP->Modo.clear();
+        MuestraSubNP->Cuentas = Cuentas;
+        MuestraSubNP->Codigo.clear();
+        MuestraModal(MuestraSubNP.get());
+        codigo = MuestraSubNP->Codigo;
+    } else {
+        MuestraTablas->Tipo = QString::fromLatin1(LetraDe(tipo_));
+        MuestraTablas->Codigo.clear();
+        MuestraModal(MuestraTablas.get());
+        codigo = MuestraTablas->Codigo;
+    }
+    // Whatever the picker's result: cancelled leaves the edit empty.
+    setText(codigo);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool TEditCodigo::Resuelto() const { return !Nombre->text().trimmed().isEmpty(); }
+
+void TEditCodigo::Limpia()
+{
+    clear();
+    Nombre->clear();
+}
+
+void TEditCodigo::PonCodigo(const QString& codigo)
+{
+    setText(codigo.trimmed());
+    Busca();
+}
+
+void TEditCodigo::Muestra(bool visible)
+{
+    setVisible(visible);
+    Nombre->setVisible(visible);
+    Boton->setVisible(visible);
+}
+
+void TEditCodigo::focusOutEvent(QFocusEvent* e)
+{
+    TNewEdit::focusOutEvent(e);
+    if (EsSalidaReal(e->reason()))
+        Busca();
+}
+
+void TEditCodigo::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        Elige();
+        e->accept();
+        return;
+    }
+    TNewEdit::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+
+void TEditMascara::focusOutEvent(QFocusEvent* e)
+{
+    TGetMasked::focusOutEvent(e);
+    if (EsSalidaReal(e->reason()))
+        emit salida();
+}
+
+void TEditMascara::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        emit pideBusqueda();
+        e->accept();
+        return;
+    }
+    TGetMasked::keyPressEvent(e);
+}
+
+TEditPartida::TEditPartida(bool gastos, QWidget* parent) : QObject(parent), gastos_(gastos)
+{
+    if (gastos_) {
+        nGetGrupo = new TEditMascara(parent);
+        nGetGrupo->setEditMask(QStringLiteral("0;1; "));
+        nGetGrupo->setFixedWidth(24);
+        connect(nGetGrupo, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
+    }
+    nGetPartida = new TEditMascara(parent);
+    nGetPartida->setEditMask(QStringLiteral("000.00;0; "));
+    nGetPartida->AutoFill = true;
+    nGetPartida->CharTofill = QLatin1Char('0');
+    nGetPartida->NumCharTofill = 5;
+    nGetPartida->setFixedWidth(64);
+    connect(nGetPartida, &TEditMascara::salida, this, [this] { Busca(); });
+    connect(nGetPartida, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
+    EdSubconcepto = Display(parent);
+    BtnBuscar = BotonBusqueda(parent);
+    connect(BtnBuscar, &QPushButton::clicked, this, [this] { Elige(); });
+}
+
+QString TEditPartida::Linea() const
+{
+    const QString sub = nGetPartida->EditText().trimmed();
+    return gastos_ ? nGetGrupo->Text().trimmed() + u'.' + sub : sub;
+}
+
+void TEditPartida::Busca()
+{
+    // The digits typed, filled on the right with "0" up to five (1 -> 100.00),
+    // as the edit itself does once the focus has left it.
+    QString cinco = nGetPartida->Text().remove(QLatin1Char(' '));
+    if (!cinco.isEmpty())
+        cinco = cinco.leftJustified(5, QLatin1Char('0'), true);
+    const QString sub = cinco.isEmpty() ? QString() : cinco.left(3) + u'.' + cinco.mid(3, 2);
+    QString nombre;
+    if (gastos_) {
+        db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"), QStringLiteral("GRUPO;SUBCONCEPTO"));
+        if (t.findKey({nGetGrupo->Text().trimmed(), sub}))
+            nombre = t.asString("NOMBRE");
+    } else {
+        db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOI.DB"), QStringLiteral("SUBCONCEPTO"));
+        if (t.findKey({sub}))
+            nombre = t.asString("NOMBRE");
+    }
+    if (!nombre.isEmpty())
+        nGetPartida->SetText(sub);
+    EdSubconcepto->setText(nombre);
+}
+
+void TEditPartida::Elige()
+{
+    MuestraPresupuesto->Tipo = gastos_ ? QStringLiteral("G") : QStringLiteral("I");
+    MuestraPresupuesto->setWindowTitle(gastos_ ? QStringLiteral("Presupuesto de Gastos")
+                                               : QStringLiteral("Presupuesto de Ingresos"));
+    MuestraPresupuesto->Partida = Linea();
+    if (MuestraModal(MuestraPresupuesto.get()) == QDialog::Accepted) {
+        const QString p = MuestraPresupuesto->Partida;
+        if (gastos_) {
+            nGetGrupo->SetText(p.left(1));
+            nGetPartida->SetText(p.mid(2, 6));
+        } else {
+            nGetPartida->SetText(p.right(6));
+        }
+        EdSubconcepto->setText(MuestraPresupuesto->Nombre);
+    }
+    Busca();
+    nGetPartida->setFocus(Qt::OtherFocusReason);
+    nGetPartida->selectAll();
+}
+
+bool TEditPartida::Resuelto() const { return !EdSubconcepto->text().trimmed().isEmpty(); }
+
+void TEditPartida::Limpia()
+{
+    if (nGetGrupo)
+        nGetGrupo->SetText(QString());
+    nGetPartida->SetText(QString());
+    EdSubconcepto->clear();
+}
+
+QString TEditPartida::Clave() const
+{
+    const QString cinco = nGetPartida->Text();
+    return (gastos_ ? QStringLiteral("G") + nGetGrupo->Text() : QStringLiteral("I ")) + cinco;
+}
+
+void TEditPartida::PonClave(const QString& partida)
+{
+    if (gastos_)
+        nGetGrupo->SetText(partida.mid(1, 1));
+    nGetPartida->SetText(partida.mid(2, 5));
+    Busca();
+}
+
+// ---------------------------------------------------------------------------
+
+TComboIVA::TComboIVA(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setFixedWidth(64);
+}
+
+void TComboIVA::Rellena()
+{
+    clear();
+    // IVA0 is always the empty rate.
+    addItems({QString(), IVA1.trimmed(), IVA2.trimmed(), IVA3.trimmed()});
+    setCurrentIndex(0);
+    setEditText(QString());
+}
+
+void TComboIVA::AjustaA(bool positivo, int porDefecto)
+{
+    if (positivo) {
+        if (Texto().isEmpty() && porDefecto < count()) {
+            setCurrentIndex(porDefecto);
+            setEditText(itemText(porDefecto));
+        }
+    } else {
+        setCurrentIndex(0);
+        setEditText(QString());
+    }
+}
+
+void TComboIVA::focusOutEvent(QFocusEvent* e)
+{
+    QComboBox::focusOutEvent(e);
+    if (EsSalidaReal(e->reason())) {
+        const QString t = Texto();
+        if (t == QLatin1String("0") || t == QLatin1String("00"))
+            setEditText(QString());
+    }
+}

@@ -1,0 +1,712 @@
+#include "journal/ShwAsientos.h"
+
+#include "core/Formas.h"
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/RegistroFormas.h"
+#include "core/aLibros.h"
+#include "journal/FichaGeneraConsultas.h"
+#include "journal/Operaciones.h"
+#include "journal/fichadocupagos.h"
+#include "platform/db/Query.h"
+#include "platform/values/Importe.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+Precreado<TMuestraAsientos> MuestraAsientos;
+
+// ---------------------------------------------------------------------------
+// Codes
+
+const std::vector<std::pair<QString, QString>>& TablaSubtipos()
+{
+    static const std::vector<std::pair<QString, QString>> t = [] {
+        const char* const pares[][2] = {
+            {"PCTEIRD", "I"}, {"PCTEICD", "I"}, {"PCTEIRC", "I"}, {"PCTEIDR", "D"}, {"PCTEIDP", "D"},
+            {"PCTEIDV", "D"}, {"PCTEIBD", "B"}, {"PCTEIDA", "A"}, {"PCTEIAD", " "}, {"PCTEIAM", " "},
+            {"PCTEIID", "I"}, {"PCTEIDD", "D"},
+            {"PCTEGRO", "G"}, {"PCTEGPO", "G"}, {"PCTEGRP", "G"}, {"PCTEGAO", "A"}, {"PCTEGRE", "R"},
+            {"PCTEGCO", "C"}, {"PCTEGCF", "F"}, {"PCTEGAC", "D"}, {"PCTEGAD", " "}, {"PCTEGAM", " "},
+            {"PCTEGPD", "P"}, {"PCTEGRD", "R"},
+            {"PCDOIRD", "I"}, {"PCDOIRS", "R"}, {"PCDOIBD", "B"}, {"PCDOIDE", "D"}, {"PCDOIDS", "S"},
+            {"PCDOIDB", "A"},
+            {"PCDOGPO", "G"}, {"PCDOGRS", "R"}, {"PCDOGBO", "B"},
+            {"MCTRFCR", " "}, {"MCBAJAS", " "}, {"MCMCRTE", " "}, {"MCMCNMI", " "}, {"MCMCAMC", " "},
+            {"MCMCGCI", " "},
+            {"NPIPAIF", "I"}, {"NPIPAMS", "N"}, {"NPGPAAF", "G"}, {"NPGPARF", "R"}, {"NPGPAMS", "M"},
+            {"NPINGRE", "I"}, {"NPGASTO", "G"}, {"NPAPERT", ""}, {"NPMODIF", ""}, {"NPINDEU", "I"},
+            {"NPPADEU", "G"}, {"NPLQIVA", ""}, {"NPINIVA", "I"}, {"NPPAIVA", "G"}, {"NPMVINT", ""},
+        };
+        std::vector<std::pair<QString, QString>> v;
+        for (const auto& p : pares)
+            v.emplace_back(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
+        return v;
+    }();
+    return t;
+}
+
+QString SubtipoOperacion(const QString& Codigo)
+{
+    for (const auto& [codigo, letra] : TablaSubtipos())
+        if (codigo == Codigo)
+            return letra;
+    return {};
+}
+
+QStringList CodigosOperaciones(const QString& Operaciones)
+{
+    QStringList l;
+    for (QString c : Operaciones.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        c = c.trimmed();
+        if (c.startsWith(QLatin1Char('"')))
+            c.remove(0, 1);
+        if (c.endsWith(QLatin1Char('"')))
+            c.chop(1);
+        if (!c.isEmpty())
+            l << c;
+    }
+    return l;
+}
+
+QString ImporteAsiento(const QString& operacion, const std::map<QString, QString>& columnas)
+{
+    auto v = [&](const char* c) {
+        auto it = columnas.find(QString::fromLatin1(c));
+        return it == columnas.end() ? Importe() : Importe::desdeTexto(it->second);
+    };
+    Importe x;
+    if (operacion.contains(QLatin1String("PCTE"))) {
+        const QString op = operacion.trimmed();
+        Importe base;
+        if (op == QLatin1String("PCTEIAM") || op == QLatin1String("PCTEGAM")) {
+            const char* const n[] = {"IMPORTE2", "IMPORTE3", "IMPORTE4", "IMPORTE5",
+                                     "IMPORTE6", "IMPORTE7", "IMPORTE8", "IMPORTE9"};
+            for (const char* c : n)
+                base = base + v(c);
+        } else if (op == QLatin1String("PCTEGPD") || op == QLatin1String("PCTEGRD")) {
+            base = v("IMPORTEA") + v("IMPORTEB");
+        } else {
+            base = v("IMPORTEA");
+        }
+        x = base + v("IMPORTEIVA") - v("IMPORTEIRPF") - v("IMPORTESS");
+    } else {
+        x = v("IMPORTEA");
+    }
+    return x.formato();
+}
+
+// ---------------------------------------------------------------------------
+// Model
+
+const QStringList& TModeloAsientos::Columnas()
+{
+    static const QStringList c = {
+        "REGISTRO", "PARTIDA", "OPERACION", "DESCRIPCION", "FECHAA", "FECHAB", "IMPORTEA", "IMPORTEB",
+        "IMPORTE2", "IMPORTE3", "IMPORTE4", "IMPORTE5", "IMPORTE6", "IMPORTE7", "IMPORTE8", "IMPORTE9",
+        "IMPORTEIVA", "IMPORTESS", "IMPORTEIRPF", "TERCERO", "TIPOPAGO", "TESORERIA", "PARTIDA2", "AFECTADO",
+    };
+    return c;
+}
+
+TModeloAsientos::TModeloAsientos(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones)
+{
+    carpeta_ = carpeta;
+    condiciones_ = condiciones;
+    Reabre();
+}
+
+void TModeloAsientos::Reabre()
+{
+    beginResetModel();
+    paginas_.clear();
+    registros_.clear();
+    abierto_ = false;
+    QString sql = QStringLiteral("SELECT REGISTRO FROM ASIENTOS");
+    bool primera = true;
+    for (const CondicionConsulta& c : condiciones_) {
+        if (c.fragmento.trimmed().isEmpty())
+            continue;
+        sql += (primera ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + c.fragmento + QLatin1Char(')');
+        primera = false;
+    }
+    // The whole journal walks the date index, which holds the numbers; a
+    // narrowed list reads the table in one pass and sorts what matches,
+    // instead of one row lookup per entry of the index.
+    sql += primera ? QStringLiteral(" ORDER BY FECHAA ASC, REGISTRO ASC")
+                   : QStringLiteral(" ORDER BY +FECHAA ASC, REGISTRO ASC");
+    try {
+        db::Query q(carpeta_, sql);
+        for (const CondicionConsulta& c : condiciones_)
+            if (!c.fragmento.trimmed().isEmpty())
+                for (const db::Value& v : c.valores)
+                    q.addBind(v);
+        for (q.open(); !q.eof(); q.next())
+            registros_.push_back(q.asInteger(0));
+        abierto_ = true;
+    } catch (...) {
+        registros_.clear();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void TModeloAsientos::Cierra()
+{
+    beginResetModel();
+    registros_.clear();
+    paginas_.clear();
+    abierto_ = false;
+    endResetModel();
+}
+
+int TModeloAsientos::FilaRegistro(long long registro) const
+{
+    auto it = std::find(registros_.begin(), registros_.end(), registro);
+    return it == registros_.end() ? -1 : int(it - registros_.begin());
+}
+
+long long TModeloAsientos::Registro(int fila) const
+{
+    return fila >= 0 && fila < int(registros_.size()) ? registros_[size_t(fila)] : -1;
+}
+
+const std::vector<QStringList>& TModeloAsientos::pagina(int n) const
+{
+    auto it = paginas_.find(n);
+    if (it != paginas_.end())
+        return it->second;
+    // A long scroll keeps only a few pages.
+    if (paginas_.size() > 32)
+        paginas_.clear();
+    const size_t desde = size_t(n) * Pagina;
+    const size_t hasta = std::min(registros_.size(), desde + Pagina);
+    std::vector<QStringList> filas(hasta > desde ? hasta - desde : 0);
+    if (!filas.empty()) {
+        QStringList marcas;
+        for (size_t i = desde; i < hasta; ++i)
+            marcas << QStringLiteral("?");
+        db::Query q(carpeta_, QStringLiteral("SELECT %1 FROM ASIENTOS WHERE REGISTRO IN (%2)")
+                                  .arg(Columnas().join(QStringLiteral(", ")), marcas.join(QLatin1Char(','))));
+        for (size_t i = desde; i < hasta; ++i)
+            q.addBind(registros_[i]);
+        std::map<long long, QStringList> leidas;
+        for (q.open(); !q.eof(); q.next()) {
+            QStringList f;
+            for (int c = 0; c < Columnas().size(); ++c)
+                f << q.asString(c);
+            leidas.emplace(q.asInteger(0), std::move(f));
+        }
+        for (size_t i = desde; i < hasta; ++i) {
+            auto l = leidas.find(registros_[i]);
+            if (l != leidas.end())
+                filas[i - desde] = std::move(l->second);
+        }
+    }
+    return paginas_.emplace(n, std::move(filas)).first->second;
+}
+
+QString TModeloAsientos::Campo(int fila, const QString& columna) const
+{
+    const int c = Columnas().indexOf(columna);
+    if (fila < 0 || fila >= int(registros_.size()) || c < 0)
+        return {};
+    const auto& p = pagina(fila / Pagina);
+    const QStringList& f = p[size_t(fila % Pagina)];
+    return c < f.size() ? f[c] : QString();
+}
+
+QString TModeloAsientos::FechaFila(int fila) const
+{
+    const QString a = Campo(fila, QStringLiteral("FECHAA"));
+    return a.trimmed().isEmpty() ? Campo(fila, QStringLiteral("FECHAB")) : a;
+}
+
+QString TModeloAsientos::ImporteFila(int fila) const
+{
+    std::map<QString, QString> c;
+    for (const QString& n : Columnas())
+        if (n.startsWith(QLatin1String("IMPORTE")))
+            c[n] = Campo(fila, n);
+    return ImporteAsiento(Campo(fila, QStringLiteral("OPERACION")), c);
+}
+
+QString TModeloAsientos::PartidaFila(int fila) const { return FormatoPartida(Campo(fila, QStringLiteral("PARTIDA"))); }
+
+int TModeloAsientos::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(registros_.size()); }
+int TModeloAsientos::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : NumColumnas; }
+
+QVariant TModeloAsientos::data(const QModelIndex& i, int role) const
+{
+    if (!i.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return i.column() == ImporteCol ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (i.column()) {
+    case Fecha: return FechaFila(i.row());
+    case Descripcion: return Campo(i.row(), QStringLiteral("DESCRIPCION"));
+    case ImporteCol: return ImporteFila(i.row());
+    default: return {};
+    }
+}
+
+QVariant TModeloAsientos::headerData(int s, Qt::Orientation o, int role) const
+{
+    if (role == Qt::DisplayRole && o == Qt::Horizontal) {
+        switch (s) {
+        case Fecha: return QStringLiteral("Fecha");
+        case Descripcion: return QStringLiteral("Descripción");
+        case ImporteCol: return QStringLiteral("Importe");
+        default: break;
+        }
+    }
+    return QAbstractTableModel::headerData(s, o, role);
+}
+
+// ---------------------------------------------------------------------------
+// Browser
+
+namespace {
+
+QString textoEjercicioCerrado()
+{
+    return QStringLiteral("¡¡¡El Ejercicio ") + Ejercicio +
+           QStringLiteral(" está Cerrado!!! \r\n\r\nNO SE GUARDARAN LOS CAMBIOS.");
+}
+
+bool esAperturaCerrados(const QString& op)
+{
+    return op == QLatin1String("PCDOIAP") || op == QLatin1String("PCDOGAP") || op == QLatin1String("PCDOIDA");
+}
+
+// A date text "dd/mm/yyyy" of the journal or the settings; null when blank.
+QDate fechaDe(const QString& t) { return QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+TMuestraAsientos::TMuestraAsientos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MuestraAsientos"));
+    setWindowTitle(QStringLiteral("Asientos de Tipo"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* raiz = new QVBoxLayout(this);
+    modelo_ = new TModeloAsientos(this);
+    Browse = new QTableView(this);
+    Browse->setObjectName(QStringLiteral("Browse"));
+    Browse->setModel(modelo_);
+    Browse->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Browse->setSelectionMode(QAbstractItemView::SingleSelection);
+    Browse->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Browse->verticalHeader()->hide();
+    // Fixed row heights: the view never asks every row for its size.
+    Browse->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Browse->verticalHeader()->setDefaultSectionSize(20);
+    Browse->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Browse->setColumnWidth(TModeloAsientos::Fecha, 80);
+    Browse->setColumnWidth(TModeloAsientos::Descripcion, 380);
+    Browse->setColumnWidth(TModeloAsientos::ImporteCol, 100);
+    raiz->addWidget(Browse, 1);
+    auto* b = new QHBoxLayout;
+    auto boton = [this, b](QPushButton*& p, const QString& nombre, const QString& t) {
+        p = new QPushButton(t, this);
+        p->setObjectName(nombre);
+        p->setAutoDefault(false);
+        p->setFixedSize(75, 25);
+        b->addWidget(p);
+    };
+    b->addStretch(1);
+    boton(BtnConsulta, QStringLiteral("BtnConsulta"), QStringLiteral("Con&sultar"));
+    boton(BtnAniadir, QStringLiteral("BtnAniadir"), QStringLiteral("Añadi&r"));
+    boton(BtnModificar, QStringLiteral("BtnModificar"), QStringLiteral("&Modificar"));
+    boton(BtnBorrar, QStringLiteral("BtnBorrar"), QStringLiteral("&Borrar"));
+    boton(BtnDocumento, QStringLiteral("BtnDocumento"), QStringLiteral("&Documento"));
+    b->addStretch(1);
+    boton(BtnCancelar, QStringLiteral("BtnCancelar"), QStringLiteral("&Cancelar"));
+    b->addStretch(1);
+    raiz->addLayout(b);
+    connect(BtnAniadir, &QPushButton::clicked, this, Protegido([this] { BtnAniadirClick(); }));
+    connect(BtnModificar, &QPushButton::clicked, this, Protegido([this] { BtnModificarClick(); }));
+    connect(BtnBorrar, &QPushButton::clicked, this, Protegido([this] { BtnBorrarClick(); }));
+    connect(BtnDocumento, &QPushButton::clicked, this, Protegido([this] { BtnDocumentoClick(); }));
+    connect(BtnConsulta, &QPushButton::clicked, this, Protegido([this] { BtnConsultaClick(); }));
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Browse, &QTableView::doubleClicked, this, Protegido([this] { BtnModificarClick(); }));
+    setFixedSize(592, 373);
+}
+
+void TMuestraAsientos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        Protege([this] { FormShow(); });
+}
+
+void TMuestraAsientos::FormShow()
+{
+    // Two layouts: the general journal cannot add, so Consultar takes the
+    // first place and Añadir is gone; a code list adds and Consultar moves
+    // after Documento.
+    auto* b = static_cast<QHBoxLayout*>(layout()->itemAt(1)->layout());
+    const bool lista = !Operaciones.isEmpty();
+    BtnAniadir->setVisible(lista);
+    BtnAniadir->setEnabled(lista);
+    BtnConsulta->setEnabled(true);
+    b->removeWidget(BtnConsulta);
+    b->insertWidget(lista ? 5 : 1, BtnConsulta);
+    CreaConsulta();
+}
+
+std::vector<CondicionConsulta> TMuestraAsientos::condicionCodigos() const
+{
+    const QStringList codigos = CodigosOperaciones(Operaciones);
+    if (codigos.isEmpty())
+        return {};
+    CondicionConsulta c;
+    QStringList marcas;
+    for (const QString& k : codigos) {
+        marcas << QStringLiteral("?");
+        c.valores.emplace_back(k);
+    }
+    c.fragmento = QStringLiteral("OPERACION IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    return {c};
+}
+
+void TMuestraAsientos::CreaConsulta()
+{
+    modelo_->Abre(RutaDatos, condicionCodigos());
+    if (modelo_->rowCount() > 0)
+        Browse->selectRow(0);
+}
+
+int TMuestraAsientos::FilaActual() const
+{
+    if (modelo_->rowCount() == 0)
+        return -1;
+    const int f = Browse->currentIndex().row();
+    return f < 0 ? 0 : f;
+}
+
+void TMuestraAsientos::SituaEn(long long registro)
+{
+    if (modelo_->rowCount() == 0)
+        return;
+    int f = modelo_->FilaRegistro(registro);
+    if (f < 0)
+        f = 0;
+    Browse->selectRow(f);
+    Browse->scrollTo(modelo_->index(f, 0));
+}
+
+void TMuestraAsientos::reabreEn(long long registro)
+{
+    modelo_->Reabre();
+    SituaEn(registro);
+}
+
+void TMuestraAsientos::BtnAniadirClick()
+{
+    if (EjercicioCerrado) {
+        MuestraAviso(textoEjercicioCerrado());
+        return;
+    }
+    long long r = 0;
+    const QList<AbreFamilia> familias = FamiliasDe(NavegadorAsientos, Operaciones);
+    // The closed-budget families cite an opening entry, asked first.
+    long long cerrado = -1;
+    const bool ingresos = Operaciones.contains(QLatin1String("PCDOI"));
+    const bool gastos = Operaciones.contains(QLatin1String("PCDOG"));
+    if (!familias.isEmpty() && (ingresos || gastos)) {
+        QString titulo, lista;
+        if (ingresos) {
+            if (Subtipo == QLatin1String("D") || Subtipo == QLatin1String("S") || Subtipo == QLatin1String("A")) {
+                titulo = QStringLiteral("Seleccione la Devolucion Pendiente");
+                lista = QStringLiteral("\"PCDOIDA\"");
+            } else {
+                titulo = QStringLiteral("Seleccione el Presupuesto Cerrado de Ingresos");
+                lista = QStringLiteral("\"PCDOIAP\"");
+            }
+        } else {
+            titulo = QStringLiteral("Seleccione el Presupuesto Cerrado de Gastos");
+            lista = QStringLiteral("\"PCDOGAP\"");
+        }
+        cerrado = ServicioEligeCerrado() ? ServicioEligeCerrado()(titulo, lista) : -1;
+        if (cerrado == -1) {
+            reabreEn(r);
+            return;
+        }
+    }
+    for (const AbreFamilia& abre : familias) {
+        PeticionFamilia p;
+        p.modo = QStringLiteral("A");
+        p.subtipo = Subtipo;
+        p.cerrado = cerrado;
+        abre(p);
+        r = p.registro;
+    }
+    reabreEn(r);
+}
+
+void TMuestraAsientos::BtnModificarClick()
+{
+    const int fila = FilaActual();
+    if (fila < 0)
+        return;
+    const long long r = modelo_->Registro(fila);
+    const QString op = modelo_->Campo(fila, QStringLiteral("OPERACION"));
+    const QString a0 = modelo_->Campo(fila, QStringLiteral("AFECTADO")).trimmed();
+    const QString letra = SubtipoOperacion(op);
+    if (op == QLatin1String("PCDOGAP")) {
+        MuestraMensaje(QStringLiteral("Asiento de Apertura de Presupuestos Cerrados de Gasto"), TipoInformacion, BotonAceptar);
+    } else if (op == QLatin1String("PCDOIAP") || op == QLatin1String("PCDOIDA")) {
+        MuestraMensaje(QStringLiteral("Asiento de Apertura de Presupuestos Cerrados de Ingreso"), TipoInformacion, BotonAceptar);
+    } else {
+        for (const AbreFamilia& abre : FamiliasDe(NavegadorAsientos, op)) {
+            PeticionFamilia p;
+            p.modo = QStringLiteral("M");
+            p.subtipo = letra;
+            p.registro = r;
+            abre(p);
+        }
+    }
+    reabreEn(r);
+    const int ahora = modelo_->FilaRegistro(r);
+    if (!a0.isEmpty() && ahora >= 0 && modelo_->Campo(ahora, QStringLiteral("AFECTADO")).trimmed().isEmpty())
+        MuestraMensaje(QStringLiteral("El asiento ha sido excluido del G.F.A. al que pertenecía"), TipoInformacion, BotonAceptar);
+}
+
+void TMuestraAsientos::BtnBorrarClick()
+{
+    if (EjercicioCerrado) {
+        MuestraAviso(textoEjercicioCerrado());
+        return;
+    }
+    const int fila = FilaActual();
+    if (fila < 0)
+        return;
+    const QString op = modelo_->Campo(fila, QStringLiteral("OPERACION"));
+    if (esAperturaCerrados(op)) {
+        MuestraMensaje(QStringLiteral("Asiento de Apertura de Presupuestos Cerrados"), TipoInformacion, BotonAceptar);
+        return;
+    }
+    // The lock date guards the periods already reported: a deletion on or
+    // before it is refused as a change is.
+    const QDate bloqueo = fechaDe(FechaBloqueo);
+    const QDate fecha = fechaDe(modelo_->FechaFila(fila));
+    if (bloqueo.isValid() && fecha.isValid() && fecha <= bloqueo) {
+        MuestraAviso(QStringLiteral("Movimientos bloqueados por fecha"));
+        return;
+    }
+    if (MuestraMensaje(QStringLiteral("¿Borrar el Asiento?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+        return;
+    BorraApunte(int(modelo_->Registro(fila)));
+    reabreEn(-1);
+}
+
+void TMuestraAsientos::BtnDocumentoClick()
+{
+    int fila = FilaActual();
+    if (fila < 0)
+        return;
+    const long long r = modelo_->Registro(fila);
+    const QString op = modelo_->Campo(fila, QStringLiteral("OPERACION"));
+    if (op == QLatin1String("PCDOIAP") || op == QLatin1String("PCDOGAP"))
+        return;
+    TDocupagos annex;
+    annex.Registro = int(r);
+    if (MuestraModal(&annex) == QDialog::Accepted)
+        reabreEn(r);
+    fila = modelo_->FilaRegistro(r);
+    if (fila >= 0)
+        imprimeDocumentos(fila);
+}
+
+void TMuestraAsientos::imprimeDocumentos(int fila)
+{
+    const int r = int(modelo_->Registro(fila));
+    const QString op = modelo_->Campo(fila, QStringLiteral("OPERACION"));
+    auto tiene = [&](const char* s) { return op.contains(QLatin1String(s)); };
+    auto es = [&](const char* s) { return op == QLatin1String(s); };
+    auto transferencia = [&] {
+        if (ServicioImprimeOrdenTransferencia())
+            ServicioImprimeOrdenTransferencia()(r, BuscaCCCTercero(modelo_->Campo(fila, QStringLiteral("TERCERO"))),
+                                                modelo_->Campo(fila, QStringLiteral("TESORERIA")),
+                                                modelo_->Campo(fila, QStringLiteral("TIPOPAGO")));
+    };
+    auto uno = [&](Servicio<void(int)>& s) { if (s) s(r); };
+    auto ingreso = [&](Servicio<void(int, bool)>& s) { if (s) s(r, false); };
+    if (tiene("PCTEI"))
+        ingreso(ServicioImprimeIngresoCorriente());
+    if (tiene("PCDOI") && !es("PCDOIAP"))
+        ingreso(ServicioImprimeIngresoCerrados());
+    if (tiene("NPI"))
+        ingreso(ServicioImprimeIngresoNP());
+    if (tiene("PCTEG")) {
+        uno(ServicioImprimePagoCorriente());
+        if (es("PCTEGAM") || es("PCTEGPO") || es("PCTEGRP") || es("PCTEGPD"))
+            transferencia();
+    }
+    if (tiene("PCDOG") && !es("PCDOGAP")) {
+        uno(ServicioImprimePagoCerrados());
+        if (es("PCDOGPO"))
+            transferencia();
+    }
+    if (tiene("NPG")) {
+        uno(ServicioImprimePagoNP());
+        transferencia();
+    }
+    if (tiene("NPPADEU")) {
+        uno(ServicioImprimePagoNP());
+        transferencia();
+    }
+    if (tiene("NPPAIVA"))
+        uno(ServicioImprimePagoNP());
+    if (tiene("NPLQIVA"))
+        uno(ServicioImprimeLiquidacionIVA());
+    if (tiene("MC"))
+        uno(ServicioImprimeModificacionCredito());
+    if (tiene("NPMVINT"))
+        uno(ServicioImprimeMovimientoInterno());
+    if (tiene("NPMODIF"))
+        uno(ServicioImprimePagoNP());
+}
+
+void TMuestraAsientos::BtnConsultaClick()
+{
+    if (MuestraModal(GeneraConsultas.get()) != QDialog::Accepted)
+        return;
+    std::vector<CondicionConsulta> c = GeneraConsultas->ParteSql;
+    for (CondicionConsulta& k : condicionCodigos())
+        c.push_back(std::move(k));
+    const QString fecha = GeneraConsultas->TextoFecha();
+    if (fecha.trimmed() != QLatin1String("/  /")) {
+        const QDate d = fechaDe(fecha);
+        // A date typed but not complete: the list stays as it was.
+        if (!d.isValid()) {
+            MuestraAviso(QStringLiteral("Fecha no válida"));
+            return;
+        }
+        c.push_back({QStringLiteral("FECHAA BETWEEN ? AND ?"), {d, d}});
+    }
+    modelo_->Abre(RutaDatos, c);
+    if (modelo_->rowCount() > 0)
+        Browse->selectRow(0);
+}
+
+// ---------------------------------------------------------------------------
+// Menu configurations
+
+const std::vector<ConfiguracionAsientos>& ConfiguracionesAsientos()
+{
+    static const std::vector<ConfiguracionAsientos> c = {
+        {"MnApuntesdeGastoClick", "\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", "Gastos de Presupuesto Corriente", "G"},
+        {"AnexoMultiaplicacionGastoClick", "\"PCTEGAM\"", "Anexo Multiaplicación de Gastos de Presupuesto Corriente", " "},
+        {"AnulacindeObligaciones1Click", "\"PCTEGAO\"", "Anulación de Obligaciones de Presupuesto Corriente", "A"},
+        {"ReintegrosdeGastoClick", "\"PCTEGRE\"", "Reintegro de Gastos de Presupuesto Corriente", "R"},
+        {"MnCompromisosdeGastosClick", "\"PCTEGCO\"", "Compromisos de Gasto de Presupuesto Corriente", "C"},
+        {"MnAnulaciondeCompromisosClick", "\"PCTEGAC\"", "Anulación de Compromisos de Gasto de Presupuesto Corriente", "D"},
+        {"AplicacionDefinitiva1Click", "\"PCTEGAD\"", "Presupuesto Corriente. Aplicación Definitiva de Gastos", " "},
+        {"AnticipodeFondos2Click", "\"NPGPAAF\"", "Gasto Pendiente de Aplicación. Anticipo de Fondos", "G"},
+        {"Reintegrodefondos1Click", "\"NPGPARF\"", "Gasto Pendiente de Aplicación. Reintegro de Fondos", "R"},
+        {"ModificacindeSaldos1Click", "\"NPGPAMS\"", "Gastos Pendiente de Aplicación. Modificación de Saldos", "M"},
+        {"ModificaciondecreditoClick", "\"MCMCRTE\",\"MCMCNMI\",\"MCMCAMC\",\"MCMCGCI\"", "Modificaciones de Créditos ", " "},
+        {"TransferenciasdeCreditoClick", "\"MCTRFCR\"", "Modificación de Créditos por Transferencia de Créditos", " "},
+        {"BajasporAnulacionClick", "\"MCBAJAS\"", "Modificación de Créditos. Bajas por Anulación", " "},
+        {"MnApuntesdeingresosClick", "\"PCTEIRD\",\"PCTEICD\",\"PCTEIRC\"", "Ingresos de Presupuesto Corriente", "I"},
+        {"AnexoMultiaplicacionIngresosClick", "\"PCTEIAM\"", "Anexo Multiaplicación de Ingresos de Presupuesto Corriente", " "},
+        {"BajasdeDerechos2Click", "\"PCTEIBD\"", "Bajas de Derechos de Presupuesto Corriente", "B"},
+        {"DevolucindeIngresos2Click", "\"PCTEIDR\",\"PCTEIDP\",\"PCTEIDV\"", "Devolución de Derechos de Presupuesto Corriente", "D"},
+        {"AnulacindeDevoluciones3Click", "\"PCTEIDA\"", "Anulación de Devoluciones de Presupuesto Corriente", "A"},
+        {"AplicacinDefinitiva1Click", "\"PCTEIAD\"", "Presupuesto Corriente. Aplicación Definitiva de Ingresos", " "},
+        {"IngresodeFondos1Click", "\"NPIPAIF\"", "Ingreso Pendiente de Aplicación. Ingreso de Fondos", "I"},
+        {"ModificacindeSaldosPtesdeAplicacion1Click", "\"NPIPAMS\"", "Ingresos Pendiente de Aplicación. Modificación de Saldos", "N"},
+        {"MnPagodeObligacionesClick", "\"PCDOGPO\"", "Presupuestos Cerrados de Gastos. Pago de Obligaciones", "G"},
+        {"MnRectificaciondeSaldosClick", "\"PCDOGRS\"", "Presupuestos Cerrados de Gastos. Rectificación de Saldos", "R"},
+        {"MnBajasdeObligacionesClick", "\"PCDOGBO\"", "Presupuestos Cerrados de Gastos. Baja de Obligaciones", "B"},
+        {"RecaudaciondeDerechos3Click", "\"PCDOIRD\"", "Presupuestos Cerrados de Ingresos. Recaudación de Derechos.", "I"},
+        {"Rectificaciones2Click", "\"PCDOIRS\"", "Presupuestos Cerrados de Ingresos. Rectificación de Saldos.", "R"},
+        {"BajasdeDerechosPendientes2Click", "\"PCDOIBD\"", "Presupuestos Cerrados de Ingresos. Baja de Derechos.", "B"},
+        {"DevolucionEfectivadeingresos1Click", "\"PCDOIDE\"", "Presupuestos Cerrados de Ingresos. Devolución Efectiva de Derechos.", "D"},
+        {"RectificacindeSaldosdeDevolucionesPendientes2Click", "\"PCDOIDS\"", "Presupuestos Cerrados de Ingresos. Rectificación de Saldos de Devoluciones.", "S"},
+        {"AnulacindeDevoluciones4Click", "\"PCDOIDB\"", "Presupuestos Cerrados de Ingresos. Anulación de Saldos de Devoluciones.", "A"},
+        {"PagoNoPresupuestario2Click", "\"NPGASTO\"", "Pagos No Presupuestarios.", "G"},
+        {"IngresoNoPresupuestario2Click", "\"NPINGRE\"", "Ingresos No Presupuestarios.", "I"},
+        {"RectificacionSaldosNP1Click", "\"NPMODIF\"", "Modificación de Saldos No Presupuestarios.", ""},
+        {"LiquidacinIVA2Click", "\"NPLQIVA\"", "Liquidación del I.V.A.", ""},
+        {"CobrodelIVA2Click", "\"NPINIVA\"", "Ingreso del I.V.A.", "I"},
+        {"PagodelI2Click", "\"NPPAIVA\"", "Pago del I.V.A.", "G"},
+        {"MovimientoInternodeTesorera2Click", "\"NPMVINT\"", "Movimiento Interno de Tesorería", ""},
+        {"mnApuntesGastoDeudaClick", "\"PCTEGPD\"", "Gastos Presupuestarios por Operaciones de Deuda", "P"},
+        {"mnReintegroGastoDeudaClick", "\"PCTEGRD\"", "Reintegros de Gastos Presupuestarios por Operaciones de Deuda", "R"},
+        {"mnIngresoNPDeudaClick", "\"NPINDEU\"", "Ingresos No Presupuestarios por Operaciones de Deuda", "I"},
+        {"mnPagoNPDeudaClick", "\"NPPADEU\"", "Pagos No Presupuestarios por Operaciones de Deuda", "G"},
+        {"MnDiarioGeneralClick", "", "Diario General", nullptr},
+    };
+    return c;
+}
+
+bool ConfiguracionDisponible(const QString& Operaciones)
+{
+    if (Operaciones.isEmpty())
+        return true;
+    if (FamiliasDe(NavegadorAsientos, Operaciones).isEmpty())
+        return false;
+    // The closed-budget entries cannot be added without their picker.
+    if (Operaciones.contains(QLatin1String("PCDO")) && !ServicioEligeCerrado())
+        return false;
+    return true;
+}
+
+void AbreMuestraAsientos(const QString& Operaciones, const QString& Titulo, const QString* Subtipo)
+{
+    MuestraAsientos->Operaciones = Operaciones;
+    MuestraAsientos->setWindowTitle(Titulo);
+    if (Subtipo)
+        MuestraAsientos->Subtipo = *Subtipo;
+    MuestraModal(MuestraAsientos.get());
+}
+
+namespace {
+
+const bool comandos = [] {
+    for (const ConfiguracionAsientos& c : ConfiguracionesAsientos()) {
+        const QString ops = QString::fromLatin1(c.operaciones);
+        const QString titulo = QString::fromUtf8(c.titulo);
+        const bool conLetra = c.subtipo != nullptr;
+        const QString letra = conLetra ? QString::fromLatin1(c.subtipo) : QString();
+        RegistraComando(QString::fromLatin1(c.manejador),
+                        [ops, titulo, conLetra, letra] { AbreMuestraAsientos(ops, titulo, conLetra ? &letra : nullptr); },
+                        [ops] { return ConfiguracionDisponible(ops); });
+    }
+    return true;
+}();
+
+} // namespace
+
+#define TM_SERVICIO_ASIENTOS(nombre, firma) \
+    Servicio<firma>& nombre()               \
+    {                                       \
+        static Servicio<firma> s;           \
+        return s;                           \
+    }
+
+TM_SERVICIO_ASIENTOS(ServicioEligeCerrado, long long(const QString&, const QString&))
+TM_SERVICIO_ASIENTOS(ServicioImprimeIngresoCorriente, void(int, bool))
+TM_SERVICIO_ASIENTOS(ServicioImprimeIngresoCerrados, void(int, bool))
+TM_SERVICIO_ASIENTOS(ServicioImprimeIngresoNP, void(int, bool))
+TM_SERVICIO_ASIENTOS(ServicioImprimePagoCorriente, void(int))
+TM_SERVICIO_ASIENTOS(ServicioImprimePagoCerrados, void(int))
+TM_SERVICIO_ASIENTOS(ServicioImprimePagoNP, void(int))
+TM_SERVICIO_ASIENTOS(ServicioImprimeModificacionCredito, void(int))
+TM_SERVICIO_ASIENTOS(ServicioImprimeLiquidacionIVA, void(int))
+TM_SERVICIO_ASIENTOS(ServicioImprimeMovimientoInterno, void(int))
+TM_SERVICIO_ASIENTOS(ServicioImprimeOrdenTransferencia, void(int, const QString&, const QString&, const QString&))

@@ -1,0 +1,143 @@
+// The query generator: each field as (fragment, bound value), and the
+// browser's list narrowed by a real run.
+#include "Diario.h"
+#include "core/Get.h"
+#include "core/GetMasked.h"
+#include "journal/FichaGeneraConsultas.h"
+#include "platform/widgets/LineEdit.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+QStringList vistas(const std::vector<CondicionConsulta>& c)
+{
+    QStringList l;
+    for (const auto& k : c) {
+        QStringList v;
+        for (const auto& x : k.valores)
+            v << x.text();
+        l << k.fragmento + " | " + v.join(" ; ");
+    }
+    return l;
+}
+
+} // namespace
+
+class Consultas : public Diario {
+protected:
+    TGeneraConsultas* g()
+    {
+        GeneraConsultas->show();
+        QApplication::processEvents();
+        GeneraConsultas->IniciaControles();
+        return GeneraConsultas.get();
+    }
+    void TearDown() override
+    {
+        if (GeneraConsultas->isVisible())
+            GeneraConsultas->reject();
+        Diario::TearDown();
+    }
+};
+
+TEST_F(Consultas, CadaCampoSuCondicion)
+{
+    // 4190 is one of the shipped accounts; 4191 is not.
+    tercero("0000000012", "PROVEEDOR");
+    struct Caso {
+        const char* nombre;
+        std::function<void(TGeneraConsultas*)> rellena;
+        QStringList condiciones;
+    };
+    const Caso casos[] = {
+        {"vacío", [](TGeneraConsultas*) {}, {}},
+        {"descripción con comillas y %",
+         [](TGeneraConsultas* d) { d->edDescripcion->setText("  A\"B%C' "); },
+         {"DESCRIPCION LIKE ? | %A\"B%C'%"}},
+        {"grupo y concepto",
+         [](TGeneraConsultas* d) { d->CBTipoMov->setCurrentIndex(1); d->nGetGrupo->setText("2"); d->nGetPartida->SetText("22100"); },
+         {"PARTIDA LIKE ? | G222100%"}},
+        {"solo el grupo",
+         [](TGeneraConsultas* d) { d->CBTipoMov->setCurrentIndex(1); d->nGetGrupo->setText("2"); },
+         {"PARTIDA LIKE ? | G2%"}},
+        {"concepto sin grupo",
+         [](TGeneraConsultas* d) { d->CBTipoMov->setCurrentIndex(1); d->nGetPartida->SetText("22100"); },
+         {"PARTIDA LIKE ? | G22100%"}},
+        {"ingresos",
+         [](TGeneraConsultas* d) { d->CBTipoMov->setCurrentIndex(2); d->nGetPartida->SetText("11200"); },
+         {"PARTIDA LIKE ? | I 11200%"}},
+        {"cuenta NP que existe",
+         [](TGeneraConsultas* d) { d->CBTipoMov->setCurrentIndex(3); d->nGetNP->setText("4190"); d->nGetNPExit(); },
+         {"PARTIDA2 = ? | 4190"}},
+        {"cuenta NP que no existe",
+         [](TGeneraConsultas* d) { d->CBTipoMov->setCurrentIndex(3); d->nGetNP->setText("4191"); d->nGetNPExit(); },
+         {"OPERACION LIKE 'NP%' | "}},
+        {"importe negativo",
+         [](TGeneraConsultas* d) { d->importe->setValue(Importe::desdeTexto("-50")); },
+         {"(IMPORTEA = ? OR IMPORTEB = ?) | -50 ; -50"}},
+        {"importe con decimales",
+         [](TGeneraConsultas* d) { d->importe->setValue(Importe::desdeTexto("1234,5")); },
+         {"(IMPORTEA = ? OR IMPORTEB = ?) | 1234,5 ; 1234,5"}},
+        {"importe 0", [](TGeneraConsultas* d) { d->importe->setValue(Importe()); }, {}},
+        {"tercero encontrado",
+         [](TGeneraConsultas* d) { d->nGetTercero->setText("12"); d->nGetTerceroExit(); },
+         {"TERCERO = ? | 0000000012"}},
+        {"tercero que no existe",
+         [](TGeneraConsultas* d) { d->nGetTercero->setText("13"); d->nGetTerceroExit(); }, {}},
+        {"tesorería",
+         [](TGeneraConsultas* d) { d->nGetTesoreria->setText("5701"); d->nGetTesoreriaExit(); },
+         {"TESORERIA = ? | 5700000001"}},
+    };
+    AnoPrueba::fila("BANCOS", {{"CODIGO", "5700000001"}, {"NOMBRE", "BANCO UNO"}});
+    for (const Caso& c : casos) {
+        auto* d = g();
+        c.rellena(d);
+        d->CreaCondiciones();
+        EXPECT_EQ(vistas(d->ParteSql), c.condiciones) << c.nombre;
+    }
+    // Closing by any button builds them.
+    auto* d = g();
+    d->edDescripcion->setText("X");
+    d->reject();
+    EXPECT_EQ(vistas(d->ParteSql), QStringList{"DESCRIPCION LIKE ? | %X%"});
+}
+
+TEST_F(Consultas, UnaEjecucionEstrechaLaLista)
+{
+    asiento(1, "PCTEGRO", QDate(2013, 3, 1), "50", {{"DESCRIPCION", "MATERIAL 50% OFICINA"}});
+    asiento(2, "PCTEGRO", QDate(2013, 3, 1), "-50", {{"DESCRIPCION", "MATERIAL \"OFICINA\""}});
+    asiento(3, "PCTEGPO", QDate(2013, 3, 2), "-50", {{"DESCRIPCION", "MATERIAL OFICINA"}});
+    asiento(4, "NPGASTO", QDate(2013, 3, 1), "-50", {{"DESCRIPCION", "MATERIAL OFICINA"}});
+    auto* b = abre("\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", "G");
+    auto consulta = [&](std::function<void(TGeneraConsultas*)> rellena) {
+        acciones.push_back([rellena](QDialog* d) {
+            auto* gc = static_cast<TGeneraConsultas*>(d);
+            rellena(gc);
+            gc->accept();
+            return int(QDialog::Accepted);
+        });
+        b->BtnConsultaClick();
+        return registros(b);
+    };
+    // Nothing filled: the browser's codes again, in date and number order.
+    EXPECT_EQ(consulta([](TGeneraConsultas*) {}), (QList<long long>{1, 2, 3}));
+    EXPECT_EQ(consulta([](TGeneraConsultas* d) { d->importe->setValue(Importe::desdeTexto("-50")); }),
+              (QList<long long>{2, 3}));
+    EXPECT_EQ(consulta([](TGeneraConsultas* d) { d->edDescripcion->setText("\"OFICINA\""); }), QList<long long>{2});
+    // The % typed stays a wildcard.
+    EXPECT_EQ(consulta([](TGeneraConsultas* d) { d->edDescripcion->setText("MATERIAL%OFICINA"); }),
+              (QList<long long>{1, 2, 3}));
+    EXPECT_EQ(consulta([](TGeneraConsultas* d) { d->Fecha->SetText("02/03/2013"); }), QList<long long>{3});
+    // An incomplete date is told and the list stays as it was.
+    ui.vistos.clear();
+    EXPECT_EQ(consulta([](TGeneraConsultas* d) { d->Fecha->SetText("02/03/    "); }), QList<long long>{3});
+    ASSERT_EQ(ui.vistos.size(), 1);
+    EXPECT_EQ(ui.vistos[0].texto, QString("Fecha no válida"));
+    // Cancelled: nothing changes.
+    acciones.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    b->BtnConsultaClick();
+    EXPECT_EQ(registros(b), QList<long long>{3});
+}

@@ -1,0 +1,105 @@
+#pragma once
+// A year with budget lines, third parties, accounts and a project, and the
+// helpers that drive an entry form offscreen: show it in a mode, type into
+// its edits, leave a field as the user does, press its buttons.
+#include "common/UiGuionada.h"
+#include "core/EditCodigo.h"
+#include "core/FormaAsiento.h"
+#include "core/Formas.h"
+#include "core/Get.h"
+#include "core/Globales.h"
+#include "platform/widgets/NumericEdit.h"
+#include "posting/AnoPrueba.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPushButton>
+#include <QTest>
+
+struct AnoFormas : AnoPrueba {
+    UiGuionada ui;
+    ManejadorModal previo;
+    QStringList modales;             // captions of the dialogs shown modally
+    std::function<int(QDialog*)> alModal = [](QDialog*) { return int(QDialog::Rejected); };
+
+    AnoFormas()
+    {
+        FechaContable = QDate(2013, 3, 15);
+        FechaBloqueo.clear();
+        Pagos = QStringLiteral("1");
+        IVA0.clear();
+        IVA1 = QStringLiteral("4");
+        IVA2 = QStringLiteral("10");
+        IVA3 = QStringLiteral("21");
+        lineaGastos("1", "221.00");
+        lineaGastos("1", "222.00");
+        lineaGastos("3", "226.09");
+        lineaIngresos("112.00");
+        lineaIngresos("113.00");
+        fila("TERCEROS", {{"CODIGO", "0000000012"}, {"NOMBRE", "PROVEEDOR DOCE"}});
+        fila("PROYECTO", {{"CODIGO", "0000000003"}, {"NOMBRE", "OBRA TRES"}});
+        fila("BANCOS", {{"CODIGO", "5710000001"}, {"NOMBRE", "BANCO UNO"}});
+        previo = EstableceManejadorModal([this](QDialog* d) {
+            modales << d->metaObject()->className();
+            return alModal(d);
+        });
+    }
+    ~AnoFormas() { EstableceManejadorModal(previo); }
+
+    // Shows a form in a mode and lets its activation run.
+    static void muestra(TFormaAsiento* f, const QString& modo, const QString& subtipo = {}, int registro = -1)
+    {
+        f->Modo = modo;
+        f->Subtipo = subtipo;
+        f->Registro = registro;
+        f->show();
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        f->FormActivate();
+    }
+    // Leaves a field as Tab does.
+    static void sal(QWidget* w)
+    {
+        QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &e);
+    }
+    // Replaces a line edit's text by typing, then leaves it.
+    static void teclea(QLineEdit* w, const QString& texto)
+    {
+        w->setFocus();
+        w->selectAll();
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, texto);
+        sal(w);
+    }
+    // A masked edit (budget line): typed over its blank mask, then left.
+    static void teclea(TGetMasked* w, const QString& texto)
+    {
+        w->SetText(QString());
+        w->setFocus();
+        w->setCursorPosition(0);
+        QTest::keyClicks(w, QString(texto).remove('.'));
+        sal(w);
+    }
+    static void tecleaFecha(TGetDate* f, const QString& texto)
+    {
+        f->SetText(QString());
+        f->setFocus();
+        f->setCursorPosition(0);
+        QTest::keyClicks(f, QString(texto).remove('/'));
+        sal(f);
+    }
+    // A click on a check box's indicator.
+    static void pulsa(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+    static void acepta(TFormaAsiento* f) { QTest::mouseClick(f->BtnAceptar, Qt::LeftButton); }
+    static void cancela(TFormaAsiento* f) { QTest::mouseClick(f->BtnCancelar, Qt::LeftButton); }
+
+    // The text of every message box shown so far.
+    QStringList mensajes() const
+    {
+        QStringList l;
+        for (const auto& m : ui.vistos)
+            l << m.texto;
+        return l;
+    }
+};
