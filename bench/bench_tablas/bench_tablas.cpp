@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     PonRutaPrograma(programa);
     PonEjercicio(QStringLiteral("2026"));
     QDir().mkpath(RutaDatos);
-    CompruebaTablas(nullptr);
+    CompruebaTablas();
     creaTerceros(filas);
     std::printf("third parties: %d\n", filas);
 
