@@ -54,17 +54,32 @@ function(tm_object_closure out)
 endfunction()
 
 # Test main and test utilities, compiled once for every test executable.
+# tm_fixture is the year fixture and the scripted services (no gtest), which
+# the benchmarks link too; tm_testsupport adds what needs gtest: the test
+# main, the golden files and the printers of failed comparisons, forced into
+# every test source so gtest always finds them.
 function(tm_test_support)
   if(TARGET tm_testsupport)
     return()
   endif()
-  file(GLOB common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/common/*.cpp ${CMAKE_SOURCE_DIR}/tests/common/*.h)
-  add_library(tm_testsupport STATIC ${common})
-  target_include_directories(tm_testsupport PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(tm_testsupport PUBLIC Tesmar2dll GTest::gtest Qt6::Widgets Qt6::Test)
-  target_compile_definitions(tm_testsupport PUBLIC
+  set(common ${CMAKE_SOURCE_DIR}/tests/common)
+  set(fixture ${common}/TestUtil.cpp ${common}/TestUtil.h ${common}/AnioPrueba.cpp ${common}/AnioPrueba.h
+    ${common}/UiGuionada.h)
+  add_library(tm_fixture STATIC ${fixture})
+  target_include_directories(tm_fixture PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tm_fixture PUBLIC Tesmar2dll Qt6::Widgets)
+  target_compile_definitions(tm_fixture PUBLIC
     TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TM_PROGRAM_DIR="${TM_PROGRAM_DIR}")
+  if(TARGET tm_bases)
+    add_dependencies(tm_fixture tm_bases)
+  endif()
+  file(GLOB support CONFIGURE_DEPENDS ${common}/*.cpp ${common}/*.h)
+  list(REMOVE_ITEM support ${fixture})
+  add_library(tm_testsupport STATIC ${support})
+  target_link_libraries(tm_testsupport PUBLIC tm_fixture GTest::gtest Qt6::Test)
+  target_compile_options(tm_testsupport PUBLIC
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${common}/Impresion.h>")
 endfunction()
 
 # A test executable compiles only its own folder's sources and links the one

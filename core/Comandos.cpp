@@ -35,6 +35,14 @@ bool RegistraComando(const QString& manejador, AccionComando accion, DisponibleC
 
 void RetiraComando(const QString& manejador) { tabla().remove(manejador); }
 
+ComandoGuardado ComandoDe(const QString& manejador)
+{
+    const auto i = tabla().constFind(manejador);
+    if (i == tabla().constEnd())
+        return {};
+    return {i->accion, i->disponible};
+}
+
 bool AliasComando(const QString& manejador, const QString& destino)
 {
     alias().insert(manejador, destino);

@@ -43,6 +43,13 @@ bool AliasComando(const QString& manejador, const QString& destino);
 QString DestinoComando(const QString& manejador);
 
 bool ComandoRegistrado(const QString& manejador);
+// What is registered for `manejador` itself (empty functions when nothing),
+// so whoever stands in for a command can put it back.
+struct ComandoGuardado {
+    AccionComando accion;
+    DisponibleComando disponible;
+};
+ComandoGuardado ComandoDe(const QString& manejador);
 // Registered and, if it says so, available now.
 bool ComandoDisponible(const QString& manejador);
 // Runs the command inside the error guard (Protege). False when it is not available.

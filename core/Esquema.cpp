@@ -254,6 +254,17 @@ const db::TableSchema& EsquemaTabla(const QString& nombre)
     throw db::NoSuchTableError(QStringLiteral("No existe la tabla \"%1\".").arg(nombre), nombre);
 }
 
+int AnchoColumna(const QString& tabla, const QString& columna)
+{
+    const TableSchema& t = EsquemaTabla(tabla);
+    const FieldDef* f = t.field(columna);
+    if (!f || f->type != FieldType::Text)
+        throw db::NoSuchColumnError(QStringLiteral("La tabla \"%1\" no tiene la columna de texto \"%2\".")
+                                        .arg(t.fileName, columna),
+                                    t.fileName);
+    return f->width;
+}
+
 const QStringList& TablasEjercicio()
 {
     static const QStringList l = Ficheros(0, NumEjercicio);

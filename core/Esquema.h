@@ -22,6 +22,19 @@ const db::TableSchema* BuscaEsquema(const QString& nombre);
 // The same, raising db::NoSuchTableError for an unknown name.
 const db::TableSchema& EsquemaTabla(const QString& nombre);
 
+// The width of a text column of a table ("Multi.db", "NOMBRE"), so a form's
+// edit takes no more than its column keeps. Raises db::NoSuchTableError or
+// db::NoSuchColumnError for an unknown table or column, and
+// db::NoSuchColumnError for a column that is not text.
+int AnchoColumna(const QString& tabla, const QString& columna);
+// Gives an edit (anything with setMaxLength) the width of its column as its
+// maximum length.
+template <class Edicion>
+void AjustaAColumna(Edicion* edicion, const QString& tabla, const QString& columna)
+{
+    edicion->setMaxLength(AnchoColumna(tabla, columna));
+}
+
 // File names of the 15 year tables, in the order of the start-up check:
 // PRESUPUESTOI.DB, PRESUPUESTOG.DB, TERCEROS.DB ... VALORES.DB.
 const QStringList& TablasEjercicio();

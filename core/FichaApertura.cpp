@@ -33,15 +33,8 @@ TFApertura::TFApertura(QWidget* parent) : QDialog(parent)
     f->addRow(QStringLiteral("Cuenta:"), EdNombre);
     f->addRow(QStringLiteral("Importe:"), nImporte);
     raiz->addLayout(f);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    for (QPushButton* p : {BtnAceptar, BtnCancelar}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this, {}, {{&BtnAceptar, QStringLiteral("&Aceptar")},
+                                           {&BtnCancelar, QStringLiteral("&Cancelar")}}));
     connect(BtnAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(460);
@@ -73,22 +66,10 @@ TListaApertura::TListaApertura(const QString& tabla, const QString& cabecera, co
     };
     Browse = new QTableView(this);
     Browse->setObjectName(QStringLiteral("Browse"));
-    Browse->setModel(modelo_);
-    Browse->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Browse->setSelectionMode(QAbstractItemView::SingleSelection);
-    Browse->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Browse->verticalHeader()->hide();
-    Browse->verticalHeader()->setDefaultSectionSize(20);
+    PreparaRejilla(Browse, modelo_);
     raiz->addWidget(Browse, 1);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    BtnAceptar = new QPushButton(QStringLiteral("Importes"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    for (QPushButton* p : {BtnAceptar, BtnCancelar}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this, {}, {{&BtnAceptar, QStringLiteral("Importes")},
+                                           {&BtnCancelar, QStringLiteral("Cancelar")}}));
     connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(Browse, &QTableView::doubleClicked, this, Protegido([this] { BtnAceptarClick(); }));

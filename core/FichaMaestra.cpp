@@ -4,6 +4,7 @@
 #include "core/Get.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
+#include "core/ModeloTabla.h"
 #include "core/Ui.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
@@ -31,15 +32,8 @@ TFichaMaestra::TFichaMaestra(const QString& tabla, const QString& titulo, QWidge
     Codigo->setFocusPolicy(Qt::NoFocus);
     Codigo->setMaximumWidth(120);
     form_->addRow(QStringLiteral("Código:"), Codigo);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    for (QPushButton* p : {BtnAceptar, BtnCancelar}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this, {}, {{&BtnAceptar, QStringLiteral("&Aceptar")},
+                                           {&BtnCancelar, QStringLiteral("&Cancelar")}}));
     connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(520);

@@ -1,5 +1,6 @@
 #include "core/FichaMultiEntidad.h"
 
+#include "core/Esquema.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
 #include "platform/db/Table.h"
@@ -23,15 +24,15 @@ TFichaEntidad::TFichaEntidad(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* raiz = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    auto edicion = [this](LineEdit*& e, int ancho) {
+    auto edicion = [this](LineEdit*& e, const QString& columna) {
         e = new LineEdit(this);
         e->setUpperCase(true);
-        e->setMaxLength(ancho);   // the width of its column: nothing is cut silently
+        AjustaAColumna(e, kMulti, columna);   // nothing is cut silently on saving
     };
-    edicion(VarNombre, 60);
-    edicion(VarNif, 12);
-    edicion(VarProvincia, 25);
-    edicion(VarComunidad, 25);
+    edicion(VarNombre, QStringLiteral("NOMBRE"));
+    edicion(VarNif, QStringLiteral("NIF"));
+    edicion(VarProvincia, QStringLiteral("PROVINCIA"));
+    edicion(VarComunidad, QStringLiteral("COMUNIDAD"));
     f->addRow(QStringLiteral("Entidad:"), VarNombre);
     f->addRow(QStringLiteral("N.I.F:"), VarNif);
     f->addRow(QStringLiteral("Provincia:"), VarProvincia);

@@ -5,6 +5,7 @@
 #include "core/GetMasked.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
+#include "core/ModeloTabla.h"
 #include "core/ShwClasificacion.h"
 #include "core/Ui.h"
 #include "platform/db/Table.h"
@@ -87,15 +88,8 @@ TFichaSubcon::TFichaSubcon(bool gastos, QWidget* parent) : QDialog(parent), gast
     nGetConsignacion = new NumericEdit(this);
     nGetConsignacion->setMaximumWidth(160);
     f->addRow(QStringLiteral("Consignación Inicial:"), nGetConsignacion);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    Button1 = new QPushButton(QStringLiteral("&Aceptar"), this);
-    Button2 = new QPushButton(QStringLiteral("&Cancelar"), this);
-    for (QPushButton* p : {Button1, Button2}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this, {}, {{&Button1, QStringLiteral("&Aceptar")},
+                                           {&Button2, QStringLiteral("&Cancelar")}}));
     connect(Button1, &QPushButton::clicked, this, Protegido([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Protegido([this] { Button2Click(); }));
     connect(BtnBuscar, &QPushButton::clicked, this, Protegido([this] { BtnBuscarClick(); }));

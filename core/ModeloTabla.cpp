@@ -2,6 +2,11 @@
 
 #include "platform/db/Query.h"
 
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
 TModeloTabla::TModeloTabla(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TModeloTabla::Abre(const QString& carpeta, const QString& tabla, const QStringList& columnas,
@@ -147,4 +152,33 @@ QVariant TModeloTabla::headerData(int s, Qt::Orientation o, int role) const
     if (role == Qt::DisplayRole && o == Qt::Horizontal && s >= 0 && s < titulos_.size())
         return titulos_[s];
     return QAbstractTableModel::headerData(s, o, role);
+}
+
+void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
+{
+    rejilla->setModel(modelo);
+    rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rejilla->verticalHeader()->hide();
+    rejilla->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rejilla->verticalHeader()->setDefaultSectionSize(20);
+    rejilla->horizontalHeader()->setStretchLastSection(true);
+}
+
+QHBoxLayout* FilaBotones(QWidget* padre, const QList<QPair<QPushButton**, QString>>& izquierda,
+                         const QList<QPair<QPushButton**, QString>>& derecha)
+{
+    auto* fila = new QHBoxLayout;
+    auto pon = [&](const QList<QPair<QPushButton**, QString>>& botones) {
+        for (const auto& [destino, texto] : botones) {
+            *destino = new QPushButton(texto, padre);
+            (*destino)->setAutoDefault(false);
+            fila->addWidget(*destino);
+        }
+    };
+    pon(izquierda);
+    fila->addStretch(1);
+    pon(derecha);
+    return fila;
 }

@@ -4,6 +4,8 @@
 // first page without reading the rest, and a search by name or code answers
 // with a count on the name index instead of a walk.
 #include <QAbstractTableModel>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,3 +56,16 @@ private:
     int filas_ = 0;
     mutable std::map<int, std::vector<QStringList>> paginas_;
 };
+
+class QHBoxLayout;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+// The grid of a list: read-only, whole-row selection, one row at a time,
+// rows of 20 pixels, no row header, over `modelo`.
+void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo);
+// A row of new buttons (autoDefault off: Enter belongs to the key filter):
+// those of `izquierda`, a stretch, those of `derecha`. Each pointer gets its button.
+QHBoxLayout* FilaBotones(QWidget* padre, const QList<QPair<QPushButton**, QString>>& izquierda,
+                         const QList<QPair<QPushButton**, QString>>& derecha);

@@ -59,23 +59,10 @@ TMuestraClasificacion::TMuestraClasificacion(Nivel nivel, QWidget* parent) : QDi
     auto* raiz = new QVBoxLayout(this);
     modelo_ = new TModeloTabla(this);
     Browse = new QTableView(this);
-    Browse->setModel(modelo_);
-    Browse->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Browse->setSelectionMode(QAbstractItemView::SingleSelection);
-    Browse->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Browse->verticalHeader()->hide();
-    Browse->verticalHeader()->setDefaultSectionSize(20);
-    Browse->horizontalHeader()->setStretchLastSection(true);
+    PreparaRejilla(Browse, modelo_);
     raiz->addWidget(Browse, 1);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    Button1 = new QPushButton(QStringLiteral("&Aceptar"), this);
-    Button2 = new QPushButton(QStringLiteral("&Cancelar"), this);
-    for (QPushButton* p : {Button1, Button2}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this, {}, {{&Button1, QStringLiteral("&Aceptar")},
+                                           {&Button2, QStringLiteral("&Cancelar")}}));
     connect(Button1, &QPushButton::clicked, this, Protegido([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Protegido([this] { Button2Click(); }));
     connect(Browse, &QTableView::doubleClicked, this, Protegido([this] { Button1Click(); }));

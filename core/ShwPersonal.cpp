@@ -25,26 +25,12 @@ TMuestraPersonal::TMuestraPersonal(QWidget* parent) : QDialog(parent)
     auto* raiz = new QVBoxLayout(this);
     modelo_ = new TModeloTabla(this);
     Browse = new QTableView(this);
-    Browse->setModel(modelo_);
-    Browse->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Browse->setSelectionMode(QAbstractItemView::SingleSelection);
-    Browse->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Browse->verticalHeader()->hide();
-    Browse->verticalHeader()->setDefaultSectionSize(20);
-    Browse->horizontalHeader()->setStretchLastSection(true);
+    PreparaRejilla(Browse, modelo_);
     raiz->addWidget(Browse, 1);
-    auto* b = new QHBoxLayout;
-    auto boton = [this, b](QPushButton*& p, const QString& t) {
-        p = new QPushButton(t, this);
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    };
-    boton(BtnAniadir, QStringLiteral("Añadir"));
-    boton(BtnModificar, QStringLiteral("Modificar"));
-    boton(BtnBorrar, QStringLiteral("Borrar"));
-    b->addStretch(1);
-    boton(BtnCancelar, QStringLiteral("Cancelar"));
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this,
+                                {{&BtnAniadir, QStringLiteral("Añadir")}, {&BtnModificar, QStringLiteral("Modificar")},
+                                 {&BtnBorrar, QStringLiteral("Borrar")}},
+                                {{&BtnCancelar, QStringLiteral("Cancelar")}}));
     connect(BtnAniadir, &QPushButton::clicked, this, Protegido([this] { BtnAniadirClick(); }));
     connect(BtnModificar, &QPushButton::clicked, this, Protegido([this] { BtnModificarClick(); }));
     connect(BtnBorrar, &QPushButton::clicked, this, Protegido([this] { BtnBorrarClick(); }));

@@ -35,13 +35,8 @@ TMuestraPresupuesto::TMuestraPresupuesto(QWidget* parent) : QDialog(parent)
     };
     Browse = new QTableView(this);
     Browse->setObjectName(QStringLiteral("Browse"));
-    Browse->setModel(modelo_);
-    Browse->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Browse->setSelectionMode(QAbstractItemView::SingleSelection);
-    Browse->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Browse->verticalHeader()->hide();
-    Browse->verticalHeader()->setDefaultSectionSize(20);
-    Browse->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    PreparaRejilla(Browse, modelo_);
+    Browse->horizontalHeader()->setStretchLastSection(false);
     raiz->addWidget(Browse, 1);
     auto* total = new QHBoxLayout;
     total->addStretch(1);
@@ -51,19 +46,10 @@ TMuestraPresupuesto::TMuestraPresupuesto(QWidget* parent) : QDialog(parent)
     TotalPpto->setMinimumWidth(140);
     total->addWidget(TotalPpto);
     raiz->addLayout(total);
-    auto* b = new QHBoxLayout;
-    auto boton = [this, b](QPushButton*& p, const QString& t) {
-        p = new QPushButton(t, this);
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    };
-    boton(BtnAniadir, QStringLiteral("Añadi&r"));
-    boton(BtnModificar, QStringLiteral("Mo&dificar"));
-    boton(BtnBorrar, QStringLiteral("&Borrar"));
-    b->addStretch(1);
-    boton(BtnAceptar, QStringLiteral("&Aceptar"));
-    boton(BtnCancelar, QStringLiteral("&Cancelar"));
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this,
+                                {{&BtnAniadir, QStringLiteral("Añadi&r")}, {&BtnModificar, QStringLiteral("Mo&dificar")},
+                                 {&BtnBorrar, QStringLiteral("&Borrar")}},
+                                {{&BtnAceptar, QStringLiteral("&Aceptar")}, {&BtnCancelar, QStringLiteral("&Cancelar")}}));
     connect(BtnAniadir, &QPushButton::clicked, this, Protegido([this] { BtnAniadirClick(); }));
     connect(BtnModificar, &QPushButton::clicked, this, Protegido([this] { BtnModificarClick(); }));
     connect(BtnBorrar, &QPushButton::clicked, this, Protegido([this] { BtnBorrarClick(); }));

@@ -97,32 +97,16 @@ TMuestraTablas::TMuestraTablas(QWidget* parent) : QDialog(parent)
     modelo_ = new TModeloTabla(this);
     Browse = new TRejillaTablas(this);
     Browse->setObjectName(QStringLiteral("Browse"));
-    Browse->setModel(modelo_);
-    Browse->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Browse->setSelectionMode(QAbstractItemView::SingleSelection);
-    Browse->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Browse->verticalHeader()->hide();
-    Browse->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Browse->verticalHeader()->setDefaultSectionSize(20);
-    Browse->horizontalHeader()->setStretchLastSection(true);
+    PreparaRejilla(Browse, modelo_);
     Browse->setColumnWidth(0, 100);
     Browse->teclaBusqueda = [this](QKeyEvent* e) { return tecla(e); };
     raiz->addWidget(Browse, 1);
     Pista = new QLabel(this);
     raiz->addWidget(Pista);
-    auto* b = new QHBoxLayout;
-    auto boton = [this, b](QPushButton*& p, const QString& t) {
-        p = new QPushButton(t, this);
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    };
-    boton(BtnAceptar, QStringLiteral("Aceptar"));
-    boton(BtnAniadir, QStringLiteral("Añadir"));
-    boton(BtnModificar, QStringLiteral("Modificar"));
-    boton(BtnBorrar, QStringLiteral("Borrar"));
-    b->addStretch(1);
-    boton(BtnCancelar, QStringLiteral("Cancelar"));
-    raiz->addLayout(b);
+    raiz->addLayout(FilaBotones(this,
+                                {{&BtnAceptar, QStringLiteral("Aceptar")}, {&BtnAniadir, QStringLiteral("Añadir")},
+                                 {&BtnModificar, QStringLiteral("Modificar")}, {&BtnBorrar, QStringLiteral("Borrar")}},
+                                {{&BtnCancelar, QStringLiteral("Cancelar")}}));
     connect(BtnAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnAniadir, &QPushButton::clicked, this, Protegido([this] { BtnAniadirClick(); }));

@@ -4,6 +4,7 @@
 #include "core/Arranque.h"
 #include "core/Comandos.h"
 #include "core/Configuracion.h"
+#include "core/CopiaSeguridad.h"
 #include "core/FichaConfiguracion.h"
 #include "core/Formas.h"
 #include "core/Globales.h"
@@ -625,6 +626,8 @@ void TPrincipal::fechaFueraDeEjercicio()
 
 void TPrincipal::Inicia()
 {
+    // Before anything reads a year: a restore stopped halfway is undone.
+    Protege([] { RecuperaRestauracionInterrumpida(RutaPrograma); });
     // Every step below runs whatever the one before it did (a failed table
     // check, a blank date): the closed and pending states must always come
     // from the journal before the user can post anything.

@@ -8,7 +8,7 @@ PKGS=(
   libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
   libxlsxwriter-dev pxlib-dev zip unzip
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fontconfig
+  fonts-liberation2 fontconfig locales
   python3 python3-pyftpdlib python3-openssl
   poppler-utils xvfb xauth
   ledger
@@ -23,4 +23,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# A locale with a decimal comma, for the test that numbers are formatted
+# without the C library's locale.
+if ! locale -a 2>/dev/null | grep -qix 'es_ES\.utf-\?8'; then
+  $SUDO localedef -i es_ES -f UTF-8 es_ES.UTF-8
 fi

@@ -6,20 +6,15 @@
 //   - the time from the menu command to the first page painted in the
 //     preview window.
 // Usage: bench_liquidacion [lines] [journal rows] [runs]
+#include "common/AnioPrueba.h"
 #include "core/Globales.h"
 #include "core/ShwPreview.h"
-#include "core/TblUtils.h"
-#include "core/ServiciosConsola.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
-#include "platform/db/Transaction.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,8 +41,6 @@ std::vector<QString> CreaPresupuesto(int lineas)
     std::vector<QString> claves;
     const char areas[] = {'1', '2', '3', '4', '9'};
     const char capitulos[] = {'1', '2', '3', '4', '6', '7', '8', '9'};
-    db::Transaction tx(RutaDatos);
-    db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"));
     for (int i = 0; i < lineas; ++i) {
         const QChar area = QLatin1Char(areas[i % 5]);
         const int resto = i / 5;
@@ -55,18 +48,10 @@ std::vector<QString> CreaPresupuesto(int lineas)
         const int k = resto / 8;   // 0..12
         const QString concepto = QString(capitulo) + QString::number(k % 10) + QString::number(k / 10);
         const QString sub = concepto + QStringLiteral(".") + QStringLiteral("%1").arg(i % 100, 2, 10, QLatin1Char('0'));
-        t.append();
-        t.setString("GRUPO", area);
-        t.setString("CAPITULO", capitulo);
-        t.setString("ARTICULO", concepto.left(2));
-        t.setString("CONCEPTO", concepto);
-        t.setString("SUBCONCEPTO", sub);
-        t.setString("NOMBRE", QStringLiteral("Aplicación presupuestaria número %1 de la prueba de rendimiento").arg(i + 1));
-        t.setString("PREVISION", TextoImporte(1000000 + 137 * i));
-        t.post();
-        claves.push_back(QStringLiteral("G") + area + concepto + sub.mid(4, 2));
+        claves.push_back(AnioPrueba::gasto(
+            area, sub, QStringLiteral("Aplicación presupuestaria número %1 de la prueba de rendimiento").arg(i + 1),
+            TextoImporte(1000000 + 137 * i)));
     }
-    tx.commit();
     return claves;
 }
 
@@ -74,46 +59,38 @@ void CreaDiario(const std::vector<QString>& claves, int filas)
 {
     Azar azar;
     const int ejercicio = Ejercicio.toInt();
-    db::Transaction tx(RutaDatos);
-    db::Table t(RutaDatos, QStringLiteral("ASIENTOS.DB"));
     auto clave = [&] { return claves[static_cast<size_t>(azar.hasta(static_cast<int>(claves.size())))]; };
     for (int i = 0; i < filas; ++i) {
-        t.append();
-        t.setInteger("REGISTRO", i + 1);
-        t.setDate("FECHAA", QDate(ejercicio, 1, 1).addDays(azar.hasta(365)));
-        t.setString("DESCRIPCION", QStringLiteral("Movimiento %1").arg(i + 1));
-        t.setString("PARTIDA", clave());
+        AnioPrueba::Apunte x;
+        x.fecha = QDate(ejercicio, 1, 1).addDays(azar.hasta(365)).toString(QStringLiteral("dd/MM/yyyy"));
+        x.descripcion = QStringLiteral("Movimiento %1").arg(i + 1);
+        x.partida = clave();
         const int a = 100 + azar.hasta(500000);
-        QString operacion;
         switch (i % 10) {
-        case 0: case 1: case 2: operacion = QStringLiteral("PCTEGRO"); break;
+        case 0: case 1: case 2: x.operacion = QStringLiteral("PCTEGRO"); break;
         case 3: case 4:
-            operacion = QStringLiteral("PCTEGPO");
-            t.setString("IMPORTEB", TextoImporte(a));
-            t.setString("IMPORTEIVA", TextoImporte(a / 21));
-            t.setString("IMPORTESS", TextoImporte(a / 20));
-            t.setString("IMPORTEIRPF", TextoImporte(a / 15));
+            x.operacion = QStringLiteral("PCTEGPO");
+            x.importeB = TextoImporte(a);
+            x.iva = TextoImporte(a / 21);
+            x.ss = TextoImporte(a / 20);
+            x.irpf = TextoImporte(a / 15);
             break;
-        case 5: operacion = QStringLiteral("PCTEGCO"); break;
-        case 6: operacion = QStringLiteral("PCTEGAC"); break;
+        case 5: x.operacion = QStringLiteral("PCTEGCO"); break;
+        case 6: x.operacion = QStringLiteral("PCTEGAC"); break;
         case 7:
-            operacion = QStringLiteral("MCTRFCR");
-            t.setString("PARTIDA2", clave());
+            x.operacion = QStringLiteral("MCTRFCR");
+            x.partida2 = clave();
             break;
         case 8:
-            operacion = QStringLiteral("PCTEGAM");
-            for (int n = 2; n <= 4; ++n) {
-                t.setString(QStringLiteral("PARTIDA%1").arg(n), clave());
-                t.setString(QStringLiteral("IMPORTE%1").arg(n), TextoImporte(100 + azar.hasta(10000)));
-            }
+            x.operacion = QStringLiteral("PCTEGAM");
+            for (int n = 2; n <= 4; ++n)
+                x.multi.append({clave(), TextoImporte(100 + azar.hasta(10000))});
             break;
-        default: operacion = QStringLiteral("PCTEGAD"); break;
+        default: x.operacion = QStringLiteral("PCTEGAD"); break;
         }
-        t.setString("OPERACION", operacion);
-        t.setString("IMPORTEA", TextoImporte(a));
-        t.post();
+        x.importeA = TextoImporte(a);
+        AnioPrueba::anota(x);
     }
-    tx.commit();
 }
 
 double Mediana(std::vector<double> v)
@@ -133,29 +110,16 @@ int main(int argc, char** argv)
     const int nFilas = argc > 2 ? std::atoi(argv[2]) : 100000;
     const int nVeces = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
-    ServiciosConsola servicios;
-    EstableceUi(&servicios);
-
-    QTemporaryDir tmp;
-    const QString programa = tmp.path() + QStringLiteral("/");
-    QDir().mkpath(programa + QStringLiteral("BASES"));
-    const QDir bases(QStringLiteral(TM_PROGRAM_DIR) + QStringLiteral("/BASES"));
-    for (const QFileInfo& f : bases.entryInfoList(QDir::Files))
-        QFile::copy(f.filePath(), programa + QStringLiteral("BASES/") + f.fileName());
-
-    PonRutaPrograma(programa);
-    PonEjercicio(QStringLiteral("2024"));
-    QDir().mkpath(RutaDatos);
-    PonEntidad(QStringLiteral("AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO"), QStringLiteral("P4712345A"),
-               QStringLiteral("VALLADOLID"), QStringLiteral("CASTILLA Y LEÓN"));
-    FechaContable = QDate(2024, 12, 31);
-    Vinculacion = QStringLiteral("0");
-    CompruebaTablas();
+    AnioPrueba anio(QStringLiteral("2024"));
+    const QString programa = anio.programa();
 
     QElapsedTimer reloj;
     reloj.start();
-    const std::vector<QString> claves = CreaPresupuesto(nLineas);
-    CreaDiario(claves, nFilas);
+    {
+        AnioPrueba::Relleno relleno;
+        CreaDiario(CreaPresupuesto(nLineas), nFilas);
+        relleno.termina();
+    }
     std::printf("datos: %d partidas, %d apuntes (%.0f ms para crearlos)\n", nLineas, nFilas,
                 static_cast<double>(reloj.elapsed()));
 
@@ -213,7 +177,5 @@ int main(int argc, char** argv)
     std::printf("primera página en la vista: %.1f ms (mediana de %d)\n", Mediana(primera), nVeces);
 
     VistaPreliminar.libera();
-    db::closeAll();
-    EstableceUi(nullptr);
     return 0;
 }

@@ -10,6 +10,7 @@
 //   bench_posting --journal FILE.csv --folder DIR   posts the rows of a CSV
 //        file (header row of RegistroApunte field names, "," or ";" between
 //        fields, "..." quoting) into the year folder DIR
+#include "common/AnioPrueba.h"
 #include "core/Configuracion.h"
 #include "core/Esquema.h"
 #include "core/Globales.h"
@@ -57,33 +58,19 @@ std::vector<Linea> lineasGastos, lineasIngresos;
 
 void CreaPresupuesto()
 {
-    db::Transaction tx(RutaDatos);
-    db::Query g(RutaDatos, "INSERT INTO PRESUPUESTOG (GRUPO, CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO, "
-                           "NOMBRE, PREVISION, MODIFICADO, RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, "
-                           "DEVUELTO) VALUES (?, ?, ?, ?, ?, ?, ?, '0', '0', '0', '0', '0', '0')");
+    AnioPrueba::Relleno relleno;
     for (int i = 0; i < 500; ++i) {
         const QString area = QString::number(1 + i % 9);
         const QString con = QString::number(100 + (i / 9) % 100);
         const QString sub = con + "." + QStringLiteral("%1").arg(i / 900, 2, 10, QChar('0'));
-        g.clearBindings();
-        for (const QString& v : {area, con.left(1), con.left(2), con, sub, "Linea " + sub, QString("100000")})
-            g.addBind(v);
-        g.exec();
-        lineasGastos.push_back({area, sub, ClavePartidaGastos(area, con, sub)});
+        lineasGastos.push_back({area, sub, AnioPrueba::gasto(area, sub, {}, QStringLiteral("100000"))});
     }
-    db::Query in(RutaDatos, "INSERT INTO PRESUPUESTOI (CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO, GRUPO, "
-                            "NOMBRE, PREVISION, MODIFICADO, RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, "
-                            "DEVUELTO) VALUES (?, ?, ?, ?, '', ?, ?, '0', '0', '0', '0', '0', '0')");
     for (int i = 0; i < 200; ++i) {
         const QString con = QString::number(100 + i / 2);
         const QString sub = con + "." + QStringLiteral("%1").arg(i % 2, 2, 10, QChar('0'));
-        in.clearBindings();
-        for (const QString& v : {con.left(1), con.left(2), con, sub, "Linea " + sub, QString("200000")})
-            in.addBind(v);
-        in.exec();
-        lineasIngresos.push_back({QString(), sub, ClavePartidaIngresos(con, sub)});
+        lineasIngresos.push_back({QString(), sub, AnioPrueba::ingreso(sub, {}, QStringLiteral("200000"))});
     }
-    tx.commit();
+    relleno.termina();
 }
 
 std::mt19937 azar(2013);
@@ -254,11 +241,8 @@ QString EscribeLedger(const QString& ruta)
 
 int Benchmark(const QString& donde)
 {
-    QTemporaryDir tmp(donde.isEmpty() ? QDir::tempPath() + "/bench_posting-XXXXXX" : donde + "/bench_posting-XXXXXX");
-    std::printf("Year folder under %s\n", qPrintable(QFileInfo(tmp.path()).absolutePath()));
-    PonRutaPrograma(tmp.path());
-    PonEjercicio("2013");
-    CreaTablasEjercicio(RutaDatos);
+    AnoPrueba anio(true, donde);
+    std::printf("Year folder under %s\n", qPrintable(QFileInfo(anio.programa()).dir().absolutePath()));
     Vinculacion = "4";
     CreaPresupuesto();
 
@@ -288,7 +272,7 @@ int Benchmark(const QString& donde)
         std::printf("  ledger not installed: comparison skipped\n");
         return 0;
     }
-    const QString fichero = EscribeLedger(tmp.filePath("diario.ledger"));
+    const QString fichero = EscribeLedger(anio.carpeta("diario.ledger"));
     std::vector<double> tl;
     for (int i = 0; i < 3; ++i) {
         QProcess p;

@@ -5,19 +5,18 @@
 //     the resident memory then;
 //   - CompruebaTablas on the same, already up-to-date, year.
 // Usage: bench_startup [journal rows] [runs]
+#include "common/AnioPrueba.h"
 #include "core/Globales.h"
 #include "core/TblUtils.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
-#include "platform/db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,38 +31,23 @@ struct Azar {
     int hasta(int n) { return static_cast<int>(siguiente() % static_cast<unsigned>(n)); }
 };
 
-void copiaCarpeta(const QString& de, const QString& a)
-{
-    QDir().mkpath(a);
-    for (const QString& f : QDir(de).entryList(QDir::Files | QDir::Hidden))
-        QFile::copy(de + QLatin1Char('/') + f, a + QLatin1Char('/') + f);
-}
-
-void escribe(const QString& ruta, const QByteArray& texto)
-{
-    QFile f(ruta);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(texto);
-}
-
+// A year of work: `filas` journal rows written straight into the journal.
 void creaDiario(int filas)
 {
     Azar azar;
     const int anio = Ejercicio.toInt();
     const char* operaciones[] = {"PCTEGRO", "PCTEGPO", "PCTEGCO", "PCTEIRD", "PCTEIIR", "NPI", "NPG", "MCTRFCR"};
-    db::Transaction tx(RutaDatos);
-    db::Table t(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    AnioPrueba::Relleno relleno;
     for (int i = 0; i < filas; ++i) {
-        t.append();
-        t.setInteger("REGISTRO", i + 1);
-        t.setDate("FECHAA", QDate(anio, 1, 1).addDays(azar.hasta(365)));
-        t.setString("OPERACION", QLatin1String(operaciones[i % 8]));
-        t.setString("DESCRIPCION", QStringLiteral("Movimiento de prueba %1").arg(i + 1));
-        t.setString("PARTIDA", QStringLiteral("G1%1").arg(100000 + azar.hasta(800000)));
-        t.setString("IMPORTEA", Importe::desdeCentimos(100 + azar.hasta(5000000)).aTexto());
-        t.post();
+        AnioPrueba::Apunte x;
+        x.fecha = QDate(anio, 1, 1).addDays(azar.hasta(365)).toString(QStringLiteral("dd/MM/yyyy"));
+        x.operacion = QLatin1String(operaciones[i % 8]);
+        x.descripcion = QStringLiteral("Movimiento de prueba %1").arg(i + 1);
+        x.partida = QStringLiteral("G1%1").arg(100000 + azar.hasta(800000));
+        x.importeA = Importe::desdeCentimos(100 + azar.hasta(5000000)).aTexto();
+        AnioPrueba::anota(x);
     }
-    tx.commit();
+    relleno.termina();
 }
 
 double mediana(std::vector<double> v)
@@ -80,23 +64,17 @@ int main(int argc, char** argv)
     const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    QTemporaryDir tmp, runtime;
-    const QString programa = tmp.path() + QStringLiteral("/");
+    // The year in use, with its journal, as after a year of work, in a
+    // program folder with the host program beside the library.
+    QTemporaryDir runtime;
+    const QString anio = QString::number(QDate::currentDate().year());
+    AnioPrueba ejercicio(anio);
+    const QString programa = ejercicio.programa();
     const QString origen = QStringLiteral(TM_PROGRAM_DIR "/");
-    copiaCarpeta(origen + QStringLiteral("BASES"), programa + QStringLiteral("BASES"));
     QFile::copy(origen + QStringLiteral("Tesmar2"), programa + QStringLiteral("Tesmar2"));
     QFile(programa + QStringLiteral("Tesmar2")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::link(origen + QStringLiteral("Tesmar2dll.so"), programa + QStringLiteral("Tesmar2dll.so"));
-
-    // The year in use, with its journal, as after a year of work.
-    const QString anio = QString::number(QDate::currentDate().year());
-    QDir().mkpath(programa + anio);
-    escribe(programa + QStringLiteral("CONFIG.INI"),
-            "[Datos]\r\nEjercicio=" + anio.toLatin1() + "\r\nPathCopias=/tmp/\r\nAutoUpdate=0\r\n");
-    escribe(programa + anio + QStringLiteral("/DATOS.INI"), "[Datos]\r\nAlcalde=SR. ALCALDE-PRESIDENTE\r\n");
-    PonRutaPrograma(programa);
-    PonEjercicio(anio);
-    CompruebaTablas();
+    EscribeIniAnio(programa, anio);
     QElapsedTimer t;
     t.start();
     creaDiario(filas);

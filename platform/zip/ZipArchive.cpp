@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <atomic>
@@ -21,6 +20,15 @@ namespace {
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 QString zipErrorText(zip_error_t* e) { return QString::fromLocal8Bit(zip_error_strerror(e)); }
+
+QString zipCodeText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString t = zipErrorText(&e);
+    zip_error_fini(&e);
+    return t;
+}
 
 QString uniqueTempPath(const QString& path)
 {
@@ -58,6 +66,7 @@ ZipArchive::~ZipArchive() { close(); }
 bool ZipArchive::fail(const QString& what)
 {
     error_ = what;
+    outputFailed_ = false;
     return false;
 }
 
@@ -97,12 +106,8 @@ bool ZipArchive::create(const QString& path)
     int code = 0;
     za_ = zip_open(native(tempPath_).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za_) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString t = zipErrorText(&e);
-        zip_error_fini(&e);
         tempPath_.clear();
-        return fail(QStringLiteral("No se puede crear ") + path + QStringLiteral(": ") + t);
+        return fail(QStringLiteral("No se puede crear ") + path + QStringLiteral(": ") + zipCodeText(code));
     }
     writing_ = true;
     return true;
@@ -117,13 +122,8 @@ bool ZipArchive::open(const QString& path)
         return fail(QStringLiteral("No existe el archivo ") + path);
     int code = 0;
     za_ = zip_open(native(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za_) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString t = zipErrorText(&e);
-        zip_error_fini(&e);
-        return fail(QStringLiteral("No se puede abrir ") + path + QStringLiteral(": ") + t);
-    }
+    if (!za_)
+        return fail(QStringLiteral("No se puede abrir ") + path + QStringLiteral(": ") + zipCodeText(code));
     return true;
 }
 
@@ -332,13 +332,8 @@ bool ZipArchive::readEntry(qint64 index, const std::function<bool(const char*, q
     }
     // zip_fclose reports a CRC mismatch found at the end of the data.
     const int closed = zip_fclose(f);
-    if (closed != 0) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, closed);
-        const QString t = zipErrorText(&e);
-        zip_error_fini(&e);
-        return fail(QStringLiteral("Error al leer ") + name + QStringLiteral(": ") + t);
-    }
+    if (closed != 0)
+        return fail(QStringLiteral("Error al leer ") + name + QStringLiteral(": ") + zipCodeText(closed));
     if ((st.valid & ZIP_STAT_SIZE) && zip_uint64_t(total) != st.size)
         return fail(QStringLiteral("Tamaño incorrecto en ") + name);
     return true;
@@ -395,26 +390,41 @@ bool ZipArchive::extract(const QString& name, const QString& toPath)
     const zip_int64_t idx = zip_name_locate(za_, name.toUtf8().constData(), 0);
     if (idx < 0)
         return fail(QStringLiteral("No existe la entrada ") + name);
-    QSaveFile out(toPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("No se puede escribir ") + toPath);
-    if (!readEntry(idx, [&](const char* p, qint64 n) {
-            if (out.write(p, n) == n)
-                return true;
-            fail(QStringLiteral("No se puede escribir ") + toPath + QStringLiteral(": ") + out.errorString());
-            return false;
-        })) {
-        out.cancelWriting();
+    return extractTo(idx, toPath, true);
+}
+
+bool ZipArchive::extractTo(qint64 index, const QString& toPath, bool sync)
+{
+    // Written under a temporary name and renamed when complete, so a file
+    // under the real name is always whole.
+    const QString temp = uniqueTempPath(toPath);
+    auto outputFailure = [&](const QString& why) {
+        fail(QStringLiteral("No se puede escribir ") + toPath + QStringLiteral(": ") + why);
+        outputFailed_ = true;
         return false;
+    };
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return outputFailure(out.errorString());
+    const bool read = readEntry(index, [&](const char* p, qint64 n) {
+        return out.write(p, n) == n || outputFailure(out.errorString());
+    });
+    if (!read || !out.flush()) {
+        const bool wasOutput = outputFailed_ || out.error() != QFileDevice::NoError;
+        const QString why = out.errorString();
+        out.close();
+        QFile::remove(temp);
+        return read ? outputFailure(why) : (outputFailed_ = wasOutput, false);
     }
-    if (!out.commit())
-        return fail(QStringLiteral("No se puede escribir ") + toPath + QStringLiteral(": ") + out.errorString());
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(za_, zip_uint64_t(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
-        QFile f(toPath);
-        if (f.open(QIODevice::ReadWrite))
-            f.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime), QFileDevice::FileModificationTime);
+    if (zip_stat_index(za_, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+        out.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime), QFileDevice::FileModificationTime);
+    const bool synced = !sync || ::fsync(out.handle()) == 0;
+    out.close();
+    if (!synced || ::rename(native(temp).constData(), native(toPath).constData()) != 0) {
+        QFile::remove(temp);
+        return outputFailure(QStringLiteral("no se puede completar"));
     }
     return true;
 }
@@ -471,11 +481,22 @@ bool ZipArchive::extractAll(const QString& folder, const QStringList& masks)
     qint64 all = 0, done = 0;
     for (const Entry& e : list)
         all += e.size;
-    for (const Entry& e : list) {
+    for (int i = 0; i < list.size(); ++i) {
+        const Entry& e = list[i];
         report(all ? int(done * 100 / all) : 0, e.name);
-        if (!extract(e.name, dir + e.name))
+        if (!extractTo(i, dir + e.name, false))
             return false;
         done += e.size;
+    }
+    // One flush of the whole file system instead of one per file.
+    const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced) {
+        outputFailed_ = true;
+        error_ = QStringLiteral("No se puede escribir en ") + dir;
+        return false;
     }
     report(100, QString());
     return true;

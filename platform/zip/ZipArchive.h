@@ -68,9 +68,11 @@ public:
     bool test();
     // The whole content of one entry (checked); empty with errorString() set on failure.
     QByteArray read(const QString& name, bool* ok = nullptr);
-    // Writes one entry to `toPath` (through a temporary file), with its time.
+    // Writes one entry to `toPath` (through a synced temporary file renamed
+    // over it), with its time.
     bool extract(const QString& name, const QString& toPath);
-    // Extracts every entry into `folder` under its own name. Refused as a
+    // Extracts every entry into `folder` under its own name, each through a
+    // temporary file, then flushes the file system once. Refused as a
     // whole, nothing written, when a name is unsafe, two names differ only in
     // case, or (when `masks` is given) a name matches none of the masks.
     bool extractAll(const QString& folder, const QStringList& masks = {});
@@ -80,11 +82,15 @@ public:
     static bool isSafeEntryName(const QString& name);
 
     QString errorString() const { return error_; }
+    // The last failure was writing an extracted file (a full disk, say), not
+    // reading the archive.
+    bool outputFailed() const { return outputFailed_; }
 
 private:
     bool fail(const QString& what);
     bool failZip(const QString& what);
     void report(int percent, const QString& entry);
+    bool extractTo(qint64 index, const QString& toPath, bool sync);
     bool readEntry(qint64 index, const std::function<bool(const char*, qint64)>& sink);
     bool checkNames(const QStringList& masks);
 
@@ -96,4 +102,5 @@ private:
     QStringList added_;   // entry names in the order added (progress during commit)
     Progress progress_;
     QString error_;
+    bool outputFailed_ = false;
 };

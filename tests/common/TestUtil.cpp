@@ -8,6 +8,12 @@ namespace testutil {
 
 TempFolder::TempFolder() : dir_(std::make_unique<QTemporaryDir>()) {}
 
+TempFolder::TempFolder(const QString& bajo)
+    : dir_(bajo.isEmpty() ? std::make_unique<QTemporaryDir>()
+                          : std::make_unique<QTemporaryDir>(bajo + QStringLiteral("/tesmar-XXXXXX")))
+{
+}
+
 QString TempFolder::path() const { return dir_->path() + "/"; }
 
 QString writeFile(const QString& path, const QByteArray& content)

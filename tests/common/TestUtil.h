@@ -11,6 +11,8 @@ namespace testutil {
 class TempFolder {
 public:
     TempFolder();
+    // Under `bajo` instead of the system's temporary folder ("" for that).
+    explicit TempFolder(const QString& bajo);
     QString path() const;              // with trailing "/"
     QString file(const QString& name) const { return path() + name; }
 private:

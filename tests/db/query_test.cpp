@@ -136,6 +136,7 @@ TEST_F(DbTest, StatementsTheLayerRefuses)
     }
     try {
         db::Query(dir(), "SELECT * FROM NOEXISTE").open();
+        ADD_FAILURE() << "no error";
     } catch (const db::NoSuchTableError& e) {
         EXPECT_TRUE(e.mensaje().contains("NOEXISTE"));
     }

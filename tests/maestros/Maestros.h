@@ -3,7 +3,7 @@
 // the cards the list opens, for the tests of the master-data forms.
 #include "common/UiGuionada.h"
 #include "core/Formas.h"
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -25,9 +25,9 @@ TEST_F(Borrado, LasCuatroOpciones)
     auto prepara = [](bool conApuntes) {
         for (const char* t : {"ASIENTOS", "PRESUPUESTOG", "PRESUPUESTOI", "TERCEROS"})
             AnoPrueba::sql(QStringLiteral("DELETE FROM ") + t);
-        AnoPrueba::lineaGastos("9", "220.00", "100");
+        AnoPrueba::gasto("9", "220.00", {}, "100");
         AnoPrueba::sql("UPDATE PRESUPUESTOG SET RECONOCIDO = '40'");
-        AnoPrueba::lineaIngresos("450.00", "200");
+        AnoPrueba::ingreso("450.00", {}, "200");
         AnoPrueba::sql("UPDATE BANCOS SET DEBE = '5', CARGOS = '6'");
         AnoPrueba::sql("UPDATE SUBCONNP SET HABER = '7', ABONOS = '8'");
         AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000001"}, {"NOMBRE", "ANA"}, {"INGRESOS", "9"}});

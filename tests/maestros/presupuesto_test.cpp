@@ -201,7 +201,7 @@ TEST_F(Presupuesto, AltasDeLineasYSuTotal)
 
 TEST_F(Presupuesto, ModificarSoloCambiaNombreYCredito)
 {
-    AnoPrueba::lineaGastos("9", "220.00", "123456789,12");   // a credit of twelve characters
+    AnoPrueba::gasto("9", "220.00", {}, "123456789,12");   // a credit of twelve characters
     auto* p = abre("G", "9.220.00");
     acciones.push_back([](QDialog* d) {
         auto* f = static_cast<TFichaSubcon*>(d);
@@ -222,10 +222,10 @@ TEST_F(Presupuesto, ModificarSoloCambiaNombreYCredito)
 
 TEST_F(Presupuesto, BorrarUnaLineaUsada)
 {
-    AnoPrueba::lineaGastos("9", "220.00", "1");
-    AnoPrueba::lineaGastos("9", "220.01", "2");
-    AnoPrueba::lineaGastos("9", "220.02", "4");
-    AnoPrueba::lineaGastos("9", "221.00", "8");
+    AnoPrueba::gasto("9", "220.00", {}, "1");
+    AnoPrueba::gasto("9", "220.01", {}, "2");
+    AnoPrueba::gasto("9", "220.02", {}, "4");
+    AnoPrueba::gasto("9", "221.00", {}, "8");
     AnoPrueba::fila("ASIENTOS", {{"REGISTRO", 1}, {"OPERACION", "MCTRFCR"}, {"PARTIDA", "G922000"},
                                  {"PARTIDA2", "G922001"}});
     AnoPrueba::fila("LAFECTADOS", {{"CODIGO", "0000000001"}, {"PARTIDA", "G922002"}});
@@ -249,8 +249,8 @@ TEST_F(Presupuesto, BorrarUnaLineaUsada)
 
 TEST_F(Presupuesto, IngresosYSuForma)
 {
-    AnoPrueba::lineaIngresos("450.00", "100");
-    AnoPrueba::lineaIngresos("450.01", "50");
+    AnoPrueba::ingreso("450.00", {}, "100");
+    AnoPrueba::ingreso("450.01", {}, "50");
     auto* p = abre("I", "450.01");
     EXPECT_EQ(p->Modelo()->data(p->Modelo()->index(0, 0), Qt::DisplayRole).toString(), "  450.00");
     EXPECT_EQ(p->SubconceptoActual(), "450.01");
@@ -273,8 +273,8 @@ TEST_F(Presupuesto, IngresosYSuForma)
 
 TEST_F(Presupuesto, CompromisoConSuLinea)
 {
-    AnoPrueba::lineaGastos("9", "220.00", "1");
-    AnoPrueba::lineaGastos("3", "221.00", "1");
+    AnoPrueba::gasto("9", "220.00", {}, "1");
+    AnoPrueba::gasto("3", "221.00", {}, "1");
     TFichaCompromiso& f = *FichaCompromiso;
     f.Modo = "A";
     f.show();

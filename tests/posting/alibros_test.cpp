@@ -1,7 +1,7 @@
 // The posting engine: numbering, edit or append, the date rule, the links of
 // opening entries, the closed year, the recomputation it triggers, the
 // predefined entries, the usage tests and the binding-level check.
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
 #include "core/aLibros.h"
 #include "core/Esquema.h"
@@ -179,8 +179,8 @@ TEST(Posting, RecalculaSoloSuLado)
         {"4", "PCDOGPO", "G122100", false, false},
     };
     Posting p;
-    AnoPrueba::lineaGastos("1", "221.00");
-    AnoPrueba::lineaIngresos("100.00");
+    AnoPrueba::gasto("1", "221.00");
+    AnoPrueba::ingreso("100.00");
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.nivel) + " " + c.op);
         AnoPrueba::sql("DELETE FROM ASIENTOS");
@@ -205,7 +205,7 @@ TEST(Posting, RecalculaSoloSuLado)
 TEST(Posting, FalloAlRecalcularNoDejaElApunte)
 {
     Posting p;
-    AnoPrueba::lineaGastos("1", "221.00");
+    AnoPrueba::gasto("1", "221.00");
     Vinculacion = "4";
     ASSERT_EQ(PasaALibros(Apunte("PCTEGRO", "G122100", "10")), 1);
     AnoPrueba::sql("UPDATE ASIENTOS SET IMPORTEA = 'diez'");
@@ -327,7 +327,7 @@ TEST(Posting, NivelesDeVinculacion)
         {"2", "221.00", "0", "0", "9999", "0", "0"},    // another area
     };
     for (const Linea& l : lineas)
-        AnoPrueba::lineaGastos(l.area, l.sub, l.prev);
+        AnoPrueba::gasto(l.area, l.sub, {}, l.prev);
     auto base = [&] {
         for (const Linea& l : lineas)
             AnoPrueba::sql("UPDATE PRESUPUESTOG SET PREVISION = ?, MODIFICADO = ?, RECONOCIDO = ?, "
@@ -336,23 +336,24 @@ TEST(Posting, NivelesDeVinculacion)
     };
     base();
     const QString aviso = QStringLiteral("Ha sobrepasado el nivel de vinculación de la partida 1.221.00");
-    struct Caso { const char* nivel; const char* clave; bool avisa; };
+    // At its limit no level warns, whichever key is checked.
+    struct Caso { const char* nivel; const char* clave; };
     const Caso casos[] = {
-        {"0", "G122100", false},
-        {"5", "G122100", false},   // 100 recognised of 100: not above
-        {"4", "G122100", false},   // 100 of 150
-        {"3", "G122100", false},   // committed 60 of 150
-        {"2", "G122100", false},   // 160 of credit
-        {"1", "G122100", false},   // executed 51 of 160
-        {"1", "I 10000", false},
-        {"5", "", false},
+        {"0", "G122100"},
+        {"5", "G122100"},   // 100 recognised of 100: not above
+        {"4", "G122100"},   // 100 of 150
+        {"3", "G122100"},   // committed 60 of 150
+        {"2", "G122100"},   // 160 of credit
+        {"1", "G122100"},   // executed 51 of 160
+        {"1", "I 10000"},
+        {"5", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.nivel) + " " + c.clave);
         p.ui.vistos.clear();
         Vinculacion = c.nivel;
         CompruebaVinculacion(c.clave);
-        EXPECT_EQ(p.ui.vistos.size(), c.avisa ? 1 : 0);
+        EXPECT_TRUE(p.ui.textosVistos().isEmpty()) << p.ui.textosVistos().join('|').toStdString();
     }
     // Each sum one cent above the credit of one level.
     struct Subida { const char* nivel; const char* sql; };
@@ -380,7 +381,7 @@ TEST(Posting, NivelesDeVinculacion)
 TEST(Posting, TrasUsarMuchasTablas)
 {
     Posting p;
-    AnoPrueba::lineaGastos("1", "221.00");
+    AnoPrueba::gasto("1", "221.00");
     Vinculacion = "4";
     for (const QString& t : TablasEjercicio())
         if (!t.startsWith("ASIENTOS") && !t.startsWith("PRESUPUESTO"))

@@ -1,6 +1,6 @@
 // A process killed while it posts leaves every journal row either whole or
 // absent, and the budget figures those rows give.
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 #include "posting/hijo/ApunteDePrueba.h"
 #include "common/UiGuionada.h"
 #include "reports/prnLiquidacionPpto.h"
@@ -37,9 +37,9 @@ TEST(Caida, MatadoMientrasGraba)
     for (const QString& k : LineasDePrueba()) {
         const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
         if (k.startsWith('G'))
-            AnoPrueba::lineaGastos(k.mid(1, 1), sub, "1000");
+            AnoPrueba::gasto(k.mid(1, 1), sub, {}, "1000");
         else
-            AnoPrueba::lineaIngresos(sub, "1000");
+            AnoPrueba::ingreso(sub, {}, "1000");
     }
     int total = 0;
     // Kill after a few postings, at a different moment each round.
@@ -48,7 +48,7 @@ TEST(Caida, MatadoMientrasGraba)
         db::closeAll();
         QProcess hijo;
         hijo.setProgram(QStringLiteral(TM_POSTING_HIJO));
-        hijo.setArguments({ano.programa, Ejercicio});
+        hijo.setArguments({ano.programa(), Ejercicio});
         hijo.start();
         ASSERT_TRUE(hijo.waitForStarted(10000));
         int vistos = 0;

@@ -1,5 +1,5 @@
 // Codes and look-ups on the tables of the year.
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST(CodigosDelEjercicio, SiguienteCodigoLibre)
 TEST(CodigosDelEjercicio, BuscaCampoYPruebasDelDiario)
 {
     AnoPrueba p;
-    AnoPrueba::lineaGastos("1", "221.00");
+    AnoPrueba::gasto("1", "221.00");
     EXPECT_EQ(BuscaCampo(RutaDatos, "PRESUPUESTOG.DB", "GRUPO;SUBCONCEPTO", {"1", "221.00"}, "NOMBRE"),
               "Linea 221.00");
     EXPECT_EQ(BuscaCampo(RutaDatos, "PRESUPUESTOG.DB", "GRUPO;SUBCONCEPTO", {"2", "221.00"}, "NOMBRE"), "");

@@ -1,7 +1,7 @@
 // Budget execution totals: the effect of every operation code on the six
 // columns, the date limit, the entries spread over several lines, and the
 // one-pass recomputation against the per-line computation.
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
 #include "reports/prnLiquidacionPpto.h"
 #include "platform/values/Errores.h"
@@ -43,11 +43,11 @@ struct Presupuesto : AnoPrueba {
     Presupuesto()
     {
         siguiente = 1;
-        lineaGastos("1", "221.00", "1000");
-        lineaGastos("1", "221.01");
-        lineaGastos("2", "221.00");
-        lineaIngresos("100.00", "500");
-        lineaIngresos("100.01");
+        gasto("1", "221.00", {}, "1000");
+        gasto("1", "221.01");
+        gasto("2", "221.00");
+        ingreso("100.00", {}, "500");
+        ingreso("100.01");
     }
 };
 
@@ -314,13 +314,14 @@ TEST(TotalesPresupuesto, UnaPasadaIgualQuePorLinea)
         UiGuionada ui;
         siguiente = 1;
         QStringList claves{"G199999", "I 99999", ""};
+        AnoPrueba::Relleno relleno;   // the lines and the journal in one transaction
         for (const QString& g : gastos) {
             const QStringList s = g.split('|');
-            AnoPrueba::lineaGastos(s[0], s[1]);
+            AnoPrueba::gasto(s[0], s[1]);
             claves << ClavePartidaGastos(s[0], s[1].left(3), s[1]);
         }
         for (const QString& i : ingresos) {
-            AnoPrueba::lineaIngresos(i);
+            AnoPrueba::ingreso(i);
             claves << ClavePartidaIngresos(i.left(3), i);
         }
         std::mt19937 azar(semilla);
@@ -353,6 +354,7 @@ TEST(TotalesPresupuesto, UnaPasadaIgualQuePorLinea)
             x.fecha = fechas[uno(6)];
             Anota(x);
         }
+        relleno.termina();
         for (bool hasta : {false, true}) {
             RecalculaPresupuestoGastos(hasta);
             RecalculaPresupuestoIngresos(hasta);

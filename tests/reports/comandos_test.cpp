@@ -1,5 +1,5 @@
 // The liquidation menu items reach their printouts.
-#include "AnioPrueba.h"
+#include "Vista.h"
 
 #include "core/Comandos.h"
 #include "core/ShwPreview.h"

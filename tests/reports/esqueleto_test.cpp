@@ -1,6 +1,6 @@
 // The report skeleton: entity header forms, amount mask, printing date, and
 // the run of a report (wait window, orientation, modal preview) on every path.
-#include "AnioPrueba.h"
+#include "Vista.h"
 
 #include "core/Globales.h"
 #include "core/ShwPreview.h"

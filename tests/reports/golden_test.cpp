@@ -1,6 +1,6 @@
 // Every page of the liquidation printouts against its golden dump
 // (tests/golden/liquidacion/); TM_GOLDEN_ACTUALIZA=1 rewrites the dumps.
-#include "AnioPrueba.h"
+#include "Vista.h"
 #include "common/Golden.h"
 
 #include "core/ShwPreview.h"

@@ -1,6 +1,6 @@
 // The rules of the expense liquidation, on its preview pages; the whole
 // pages of the printout are compared in golden_test.cpp.
-#include "AnioPrueba.h"
+#include "Vista.h"
 
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"

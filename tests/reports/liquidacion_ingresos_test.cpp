@@ -1,6 +1,6 @@
 // The rules of the income liquidation and the budget result; the whole
 // pages of both printouts are compared in golden_test.cpp.
-#include "AnioPrueba.h"
+#include "Vista.h"
 
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"

@@ -1,7 +1,7 @@
 // The expense liquidation saved as PDF from the preview, read back with
 // poppler's tools. With TM_IMAGEN_LIQUIDACION set, the PNG of its first page
 // is also copied there (the picture in docs/img is made this way).
-#include "AnioPrueba.h"
+#include "Vista.h"
 
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"

@@ -64,12 +64,7 @@ int Entorno::arranca(const QString& anio)
 
 void Entorno::preparaAnio(const QString& anio, bool enConfig)
 {
-    QDir().mkpath(programa_ + anio);
-    testutil::writeFile(programa_ + anio + QStringLiteral("/DATOS.INI"),
-                        "[Datos]\r\nAlcalde=D. JUAN ALCALDE\r\nIVA1=4\r\nIVA2=10\r\nIVA3=21\r\n");
-    if (enConfig)
-        testutil::writeFile(programa_ + QStringLiteral("CONFIG.INI"),
-                            "[Datos]\r\nEjercicio=" + anio.toLatin1() + "\r\nPathCopias=/tmp/\r\nAutoUpdate=0\r\n");
+    EscribeIniAnio(programa_, anio, enConfig);
 }
 
 } // namespace shelltest

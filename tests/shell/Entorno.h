@@ -3,6 +3,7 @@
 // single-instance socket never meets a real instance), a throw-away program
 // folder, a fixed "today", the scripted message boxes, and a watchdog that
 // ends a run that would otherwise wait for a user.
+#include "common/AnioPrueba.h"
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
 #include "core/Arranque.h"

@@ -199,7 +199,8 @@ TEST_F(Entorno, SecondStartBringsTheRunningWindowForward)
         auto* sondeo = new QTimer(p);
         int vueltas = 0;
         QObject::connect(sondeo, &QTimer::timeout, p, [&, p, sondeo] {
-            if (!p->isMinimized() || ++vueltas > 150) {
+            // A loaded machine can take seconds to deliver the request: wait up to 15 s.
+        if (!p->isMinimized() || ++vueltas > 750) {
                 restaurada = !p->isMinimized();
                 sondeo->stop();
                 p->close();

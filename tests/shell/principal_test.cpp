@@ -50,12 +50,7 @@ protected:
     }
     void anotaApunte(int registro, const QString& operacion, const QDate& fecha = QDate(2024, 3, 1))
     {
-        db::Table t(RutaDatos, QStringLiteral("ASIENTOS.DB"));
-        t.append();
-        t.setInteger(QStringLiteral("REGISTRO"), registro);
-        t.setString(QStringLiteral("OPERACION"), operacion);
-        t.setDate(QStringLiteral("FECHAA"), fecha);
-        t.post();
+        AnioPrueba::fila(QStringLiteral("ASIENTOS"), {{"REGISTRO", registro}, {"OPERACION", operacion}, {"FECHAA", fecha}});
     }
     QAction* accion(const char* manejador, int i = 0) const
     {
@@ -65,26 +60,26 @@ protected:
     std::unique_ptr<TPrincipal> ventana_;
 };
 
-// Registers a command for the test unless its unit is linked in, and takes
-// it away again afterwards.
+// Stands in for a command for one test, whether or not a unit registered
+// it, and puts back what was there.
 class ComandoDePrueba {
 public:
-    ComandoDePrueba(const QString& manejador, std::function<void()> f) : manejador_(manejador)
+    ComandoDePrueba(const QString& manejador, std::function<void()> f)
+        : manejador_(manejador), previo_(ComandoDe(manejador))
     {
-        propio_ = !ComandoRegistrado(manejador);
-        if (propio_)
-            RegistraComando(manejador, std::move(f));
+        RegistraComando(manejador, std::move(f));
     }
     ~ComandoDePrueba()
     {
-        if (propio_)
+        if (previo_.accion)
+            RegistraComando(manejador_, previo_.accion, previo_.disponible);
+        else
             RetiraComando(manejador_);
     }
-    bool propio() const { return propio_; }
 
 private:
     QString manejador_;
-    bool propio_;
+    ComandoGuardado previo_;
 };
 
 } // namespace
@@ -172,17 +167,19 @@ TEST_F(Ventana, EveryMenuItemIsEnabledExactlyWhenItsCommandExists)
             EXPECT_EQ(a->isEnabled(), estado) << m.toStdString();
         }
     }
-    // A command registered by its unit enables its items and side-bar rows.
+    // A command registered by its unit enables its items and side-bar rows;
+    // without it they go disabled.
     int veces = 0;
     ComandoDePrueba terceros(QStringLiteral("TercerosClick"), [&] { ++veces; });
-    if (terceros.propio()) {
-        EXPECT_FALSE(accion("TercerosClick")->isEnabled());
-        ventana_->ActualizaEstados();
-        EXPECT_TRUE(accion("TercerosClick")->isEnabled());
-        accion("TercerosClick")->trigger();
-        ventana_->XPArchivos->trigger(ventana_->XPArchivos->indexOf(QStringLiteral("Terceros")));
-        EXPECT_EQ(veces, 2);
-    }
+    RetiraComando(QStringLiteral("TercerosClick"));
+    ventana_->ActualizaEstados();
+    EXPECT_FALSE(accion("TercerosClick")->isEnabled());
+    RegistraComando(QStringLiteral("TercerosClick"), [&] { ++veces; });
+    ventana_->ActualizaEstados();
+    EXPECT_TRUE(accion("TercerosClick")->isEnabled());
+    accion("TercerosClick")->trigger();
+    ventana_->XPArchivos->trigger(ventana_->XPArchivos->indexOf(QStringLiteral("Terceros")));
+    EXPECT_EQ(veces, 2);
 }
 
 TEST_F(Ventana, ClosedYearDecidesTheCloseCommandsAndTheSubmissionMenu)
@@ -214,8 +211,6 @@ TEST_F(Ventana, DeletionsRefuseInAClosedYear)
     int borrados = 0;
     ComandoDePrueba movimientos(QStringLiteral("BorrarMovimientos1Click"), [&] { ++borrados; });
     ComandoDePrueba presupuesto(QStringLiteral("MnBorrarelPresupuestoClick"), [&] { ++borrados; });
-    if (!movimientos.propio() || !presupuesto.propio())
-        GTEST_SKIP() << "the deletion dialogs are linked in";
     anotaApunte(1, QStringLiteral("CIERRE"));
     ventana_->compruebaCierre();
     EXPECT_TRUE(accion("BorrarMovimientos1Click")->isEnabled());
@@ -270,8 +265,6 @@ TEST_F(Ventana, BudgetPrintoutsTakeTheirTitleFromTheMenuHint)
     QString titulo;
     ComandoDePrueba areas(QStringLiteral("MnGruposdeFuncionClick"), [&] { titulo = TituloListado; });
     ComandoDePrueba subconceptos(QStringLiteral("MnSubconceptosdeGastoClick"), [&] { titulo = TituloListado; });
-    if (!areas.propio() || !subconceptos.propio())
-        GTEST_SKIP() << "the budget printouts are linked in";
     ventana_->ActualizaEstados();
     accion("MnGruposdeFuncionClick")->trigger();
     EXPECT_EQ(titulo, QStringLiteral("Estado de Gastos. Resumen por Áreas "));

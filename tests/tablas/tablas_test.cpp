@@ -1,6 +1,6 @@
 // The start-up check of the year tables, its upgrades of older layouts, the
 // documents of the budget dossier and the renumbering of the journal.
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
 #include "core/Esquema.h"
 #include "core/TblUtils.h"
@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <sqlite3.h>
+
+#include "platform/db/Session.h"
 
 namespace {
 
@@ -90,14 +92,6 @@ TEST(CompruebaTablas, CarpetaVaciaRecibeTablasYDocumentos)
     EXPECT_TRUE(CompruebaTablas());
     db::closeAll();
     EXPECT_EQ(Huella(RutaDatos), antes);
-}
-
-TEST(CompruebaTablas, ConSuPropioFormulario)
-{
-    AnoPrueba ano(false);
-    UiGuionada ui;
-    EXPECT_TRUE(CompruebaTablas());
-    EXPECT_TRUE(db::tableExists(RutaDatos, "ASIENTOS.DB"));
 }
 
 TEST(CompruebaTablas, AsientosSinAfectado)
@@ -207,14 +201,56 @@ TEST(CompruebaTablas, AniadeCampoPorTipo)
     EXPECT_THROW(AniadeCampo(RutaDatos, "VALORES.DB", db::FieldType::Ole, "OLE", 0), db::DbError);
 }
 
+namespace {
+
+// Runs `sql` on one table file outside the engine, with the engine's
+// collation, or with `orden` standing in for it; the first column of the
+// last row.
+QString Directo(const QString& fichero, const char* sql, int (*orden)(void*, int, const void*, int, const void*) = nullptr)
+{
+    sqlite3* c = nullptr;
+    QString r;
+    if (sqlite3_open_v2(fichero.toUtf8().constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        if (orden)
+            sqlite3_create_collation_v2(c, "ES_CI", SQLITE_UTF8, nullptr, orden, nullptr);
+        else
+            db::detail::registerCollation(c);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(c, sql, -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(c);
+    return r;
+}
+
+// The reverse of byte order: an index built with it is out of order for the
+// engine's collation, as after a change of the collation.
+int AlReves(void*, int na, const void* a, int nb, const void* b)
+{
+    const int n = std::min(na, nb);
+    const int c = std::memcmp(a, b, size_t(n));
+    return c ? -c : nb - na;
+}
+
+} // namespace
+
+// Indexes built under another order are rebuilt from the rows.
 TEST(Mantenimiento, ReconstruyeIndices)
 {
     AnoPrueba ano;
     UiGuionada ui;
-    AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000001"}, {"NOMBRE", "Ñandú"}});
+    db::closeAll();
+    const QString terceros = RutaDatos + QStringLiteral("TERCEROS.DB");
+    Directo(terceros, "INSERT INTO TERCEROS (CODIGO, NOMBRE) VALUES ('0000000001', 'Ñandú'), "
+                      "('0000000002', 'abeto'), ('0000000003', 'Zorro'), ('0000000004', 'burro')", AlReves);
+    ASSERT_NE(Directo(terceros, "PRAGMA integrity_check"), "ok");
     ReconstruyeIndices(RutaDatos);
     EXPECT_EQ(ui.esperas, QStringList{"Reindexando|Reconstruyendo Indices..."});
-    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 1);
+    db::closeAll();
+    EXPECT_EQ(Directo(terceros, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 4);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // Treasury and non-budgetary balances computed from the journal, the
 // operation-code vocabulary and the name lookups.
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
 #include "journal/Operaciones.h"
 #include "journal/PrnLiquidacionNP.h"
@@ -72,8 +72,8 @@ TEST(Operaciones, TitulosYSignos)
 TEST(Operaciones, BusquedasDeNombres)
 {
     AnoPrueba ano;
-    AnoPrueba::lineaGastos("1", "920.00");
-    AnoPrueba::lineaIngresos("112.00");
+    AnoPrueba::gasto("1", "920.00");
+    AnoPrueba::ingreso("112.00");
     AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000001"}, {"NOMBRE", "ANA"}, {"DOCUMENTO", "123X"},
                                  {"CCC", " 2100 "}});
     AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000002"}, {"NOMBRE", "LUIS"}});

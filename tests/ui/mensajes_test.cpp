@@ -22,41 +22,58 @@ struct ConServiciosQt {
 
 } // namespace
 
-TEST(MessageLayout, OneLineTextOneButton)
+// What any box must look like, whatever its text: the icon at the top
+// left, the text right of it, buttons of 70 x 24 in one row 25 apart,
+// centred, below both, and everything inside the box with room around it.
+TEST(MessageLayout, EveryPieceInsideAndApart)
 {
-    const DisposicionMensaje d = messageLayout(QSize(150, 13), QSize(32, 32), 1);
-    EXPECT_EQ(d.icono, QRect(10, 10, 32, 32));
-    EXPECT_EQ(d.cliente, QSize(212, 84));           // 150 + 62, height 84
-    ASSERT_EQ(d.botones.size(), 1);
-    EXPECT_EQ(d.botones[0].top(), 52);
-    EXPECT_EQ(d.botones[0].size(), QSize(70, 24));
-    // The row is 100 wide, centred: first left = width/2 - 50 + 15.
-    EXPECT_EQ(d.botones[0].left(), 212 / 2 - 50 + 15);
-    // The text centred on the icon, right of it.
-    EXPECT_EQ(d.texto, QRect(52, 10 + 16 - 6, 150, 13));
-}
-
-TEST(MessageLayout, ShortTextKeepsMinimumWidthAndButtonRows)
-{
-    const DisposicionMensaje uno = messageLayout(QSize(20, 13), QSize(32, 32), 1);
-    EXPECT_EQ(uno.cliente.width(), 100);
-    EXPECT_EQ(uno.botones[0].left(), 15);
-    // Two buttons: row 2 x 70 + 25 + 30 = 195; three: 290.
-    const DisposicionMensaje dos = messageLayout(QSize(20, 13), QSize(32, 32), 2);
-    EXPECT_EQ(dos.cliente.width(), 195);
-    EXPECT_EQ(dos.botones[1].left() - dos.botones[0].left(), 95);
-    EXPECT_EQ(messageLayout(QSize(20, 13), QSize(32, 32), 3).cliente.width(), 290);
-}
-
-TEST(MessageLayout, TallTextStaysAboveTheButtons)
-{
-    const DisposicionMensaje d = messageLayout(QSize(300, 130), QSize(32, 32), 2);
-    EXPECT_EQ(d.cliente.height(), 130 + 10 + 24 + 18);
-    EXPECT_GE(d.texto.top(), 0);
-    for (const QRect& b : d.botones) {
-        EXPECT_GT(b.top(), d.texto.bottom());
-        EXPECT_LE(b.bottom(), d.cliente.height());
+    const QSize icono(32, 32);
+    struct Caso { QSize texto; int botones; };
+    const Caso casos[] = {
+        {{150, 13}, 1}, {{20, 13}, 1}, {{20, 13}, 2}, {{20, 13}, 3}, {{20, 13}, 5},
+        {{300, 130}, 2}, {{31, 32}, 1}, {{33, 33}, 1}, {{900, 13}, 4}, {{0, 0}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.texto.width() << "x" << c.texto.height() << ", " << c.botones);
+        const DisposicionMensaje d = messageLayout(c.texto, icono, c.botones);
+        const QRect caja(QPoint(0, 0), d.cliente);
+        EXPECT_EQ(d.icono, QRect(QPoint(10, 10), icono));
+        EXPECT_EQ(d.texto.size(), c.texto);
+        EXPECT_GT(d.texto.left(), d.icono.right());
+        EXPECT_GE(d.texto.top(), d.icono.top());
+        EXPECT_GE(d.cliente.width(), 100);
+        EXPECT_LT(d.texto.right(), d.cliente.width() - 5);
+        ASSERT_EQ(d.botones.size(), c.botones);
+        for (int i = 0; i < d.botones.size(); ++i) {
+            const QRect& b = d.botones[i];
+            EXPECT_EQ(b.size(), QSize(70, 24));
+            EXPECT_EQ(b.top(), d.botones[0].top());
+            EXPECT_GT(b.top(), std::max(d.texto.bottom(), d.icono.bottom()));
+            EXPECT_TRUE(caja.adjusted(5, 5, -5, -5).contains(b)) << i;
+            if (i > 0)
+                EXPECT_EQ(b.left() - d.botones[i - 1].right() - 1, 25) << i;
+        }
+        // The row in the middle of the box, to the pixel its odd width allows.
+        const int izquierda = d.botones.first().left();
+        const int derecha = d.cliente.width() - 1 - d.botones.last().right();
+        EXPECT_LE(std::abs(izquierda - derecha), 1) << izquierda << " " << derecha;
     }
+}
+
+// A text up to the icon's height is centred on it; a taller one starts level
+// with the icon and the box grows to hold it.
+TEST(MessageLayout, TextBesideOrBelowTheIcon)
+{
+    const QSize icono(32, 32);
+    for (int alto : {1, 13, 20, 32}) {
+        const DisposicionMensaje d = messageLayout(QSize(150, alto), icono, 1);
+        EXPECT_LE(std::abs(d.texto.center().y() - d.icono.center().y()), 1) << alto;
+    }
+    const DisposicionMensaje bajo = messageLayout(QSize(150, 13), icono, 2);
+    const DisposicionMensaje alto = messageLayout(QSize(150, 130), icono, 2);
+    EXPECT_EQ(alto.texto.top(), alto.icono.top());
+    EXPECT_EQ(alto.cliente.height() - bajo.cliente.height(), 130 - 32);
+    EXPECT_EQ(alto.cliente.width(), bajo.cliente.width());
 }
 
 TEST(FormMensaje, KindsTitlesCaptionsAndOrder)

@@ -28,6 +28,7 @@ TEST(Fecha, BlankMaskAndConversions)
     EXPECT_THROW(Fecha::desdeTexto("1/2/2010"), ErrorConversion);
     try {
         Fecha::desdeTexto("32/01/2010");
+        ADD_FAILURE() << "no error";
     } catch (const ErrorConversion& e) {
         EXPECT_TRUE(e.mensaje().contains("32/01/2010"));
     }

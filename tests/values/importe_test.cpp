@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <clocale>
 #include <string>
 
-#include "common/TestUtil.h"
 #include "platform/values/Errores.h"
 #include "platform/values/Importe.h"
 
@@ -14,43 +11,19 @@ namespace {
 Importe I(const char* texto) { return Importe::desdeTexto(QString::fromUtf8(texto)); }
 
 // LC_NUMERIC with a decimal comma, as Qt leaves it at start on a Spanish
-// desktop (it applies the environment's locale). Built with localedef when
-// the system has none; ok() is false when neither works here.
+// desktop (it applies the environment's locale). scripts/install-deps.sh
+// installs es_ES.UTF-8.
 class NumerosConComa {
 public:
     NumerosConComa()
     {
         previo_ = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* nombre : {"es_ES.UTF-8", "es_ES.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"})
-            if (pon(nombre))
-                return;
-        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-        if (localedef.isEmpty())
-            return;
-        QProcess p;
-        p.start(localedef, {QStringLiteral("-i"), QStringLiteral("es_ES"), QStringLiteral("-f"),
-                            QStringLiteral("UTF-8"), carpeta_.file(QStringLiteral("es_ES.UTF-8"))});
-        if (!p.waitForFinished(60000))
-            return;
-        qputenv("LOCPATH", carpeta_.path().toUtf8());
-        pon("es_ES.UTF-8");
+        ok_ = std::setlocale(LC_NUMERIC, "es_ES.UTF-8") && std::string(std::localeconv()->decimal_point) == ",";
     }
-    ~NumerosConComa()
-    {
-        std::setlocale(LC_NUMERIC, previo_.c_str());
-        qunsetenv("LOCPATH");
-    }
+    ~NumerosConComa() { std::setlocale(LC_NUMERIC, previo_.c_str()); }
     bool ok() const { return ok_; }
 
 private:
-    bool pon(const char* nombre)
-    {
-        ok_ = std::setlocale(LC_NUMERIC, nombre) && std::string(std::localeconv()->decimal_point) == ",";
-        if (!ok_)
-            std::setlocale(LC_NUMERIC, previo_.c_str());
-        return ok_;
-    }
-    testutil::TempFolder carpeta_;
     std::string previo_;
     bool ok_ = false;
 };
@@ -166,8 +139,7 @@ TEST(FormatoNumero, GroupsAndRounds)
 TEST(FormatoNumero, SameUnderACommaLocale)
 {
     NumerosConComa coma;
-    if (!coma.ok())
-        GTEST_SKIP() << "no locale with a decimal comma here";
+    ASSERT_TRUE(coma.ok()) << "no es_ES.UTF-8 locale: scripts/install-deps.sh installs it";
     EXPECT_EQ(FormatoNumero(1234.5L, 2), QStringLiteral("1.234,50"));
     EXPECT_EQ(FormatoNumero(-2.345L, 2), QStringLiteral("-2,35"));
     EXPECT_EQ(FormatoNumero(0.004L, 2), QStringLiteral("0,00"));

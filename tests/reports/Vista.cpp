@@ -1,93 +1,10 @@
-#include "AnioPrueba.h"
+#include "Vista.h"
 #include "reports/prnLiquidacionPpto.h"
 
-#include "core/Globales.h"
 #include "core/ShwPreview.h"
-#include "core/TblUtils.h"
-#include "core/aLibros.h"
-#include "platform/db/Database.h"
-#include "platform/db/Table.h"
 
-#include <QDir>
 #include <algorithm>
 #include <cmath>
-
-AnioPrueba::AnioPrueba(const QString& ejercicio)
-{
-    programa_ = testutil::makeProgramFolder(tmp_);
-    ReiniciaGlobales();
-    PonRutaPrograma(programa_);
-    PonEjercicio(ejercicio);
-    QDir().mkpath(RutaDatos);
-    PonEntidad(QStringLiteral("AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO"), QStringLiteral("P4712345A"),
-               QStringLiteral("VALLADOLID"), QStringLiteral("CASTILLA Y LEÓN"));
-    FechaContable = QDate(ejercicio.toInt(), 12, 31);
-    Vinculacion = QStringLiteral("0");
-    CompruebaTablas();
-}
-
-AnioPrueba::~AnioPrueba()
-{
-    if (VistaPreliminar.existe()) {
-        VistaPreliminar->muestraModal = nullptr;
-        VistaPreliminar->Visor->clear();
-    }
-    db::closeAll();
-    ReiniciaGlobales();
-}
-
-QString AnioPrueba::gasto(const QString& grupo, const QString& subconcepto, const QString& nombre,
-                          const QString& prevision)
-{
-    db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"));
-    t.append();
-    t.setString("GRUPO", grupo);
-    t.setString("CAPITULO", subconcepto.left(1));
-    t.setString("ARTICULO", subconcepto.left(2));
-    t.setString("CONCEPTO", subconcepto.left(3));
-    t.setString("SUBCONCEPTO", subconcepto);
-    t.setString("NOMBRE", nombre);
-    t.setString("PREVISION", prevision);
-    t.post();
-    return ClavePartidaGastos(grupo, subconcepto.left(3), subconcepto);
-}
-
-QString AnioPrueba::ingreso(const QString& subconcepto, const QString& nombre, const QString& prevision)
-{
-    db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOI.DB"));
-    t.append();
-    t.setString("CAPITULO", subconcepto.left(1));
-    t.setString("ARTICULO", subconcepto.left(2));
-    t.setString("CONCEPTO", subconcepto.left(3));
-    t.setString("SUBCONCEPTO", subconcepto);
-    t.setString("NOMBRE", nombre);
-    t.setString("PREVISION", prevision);
-    t.post();
-    return ClavePartidaIngresos(subconcepto.left(3), subconcepto);
-}
-
-int AnioPrueba::asienta(const Apunte& a)
-{
-    RegistroApunte r;
-    LimpiaApunte(r);
-    r.OPERACION = a.operacion;
-    r.PARTIDA = a.partida;
-    r.DESCRIPCION = QStringLiteral("Prueba ") + a.operacion;
-    r.FECHAA = a.fecha.isEmpty() ? QStringLiteral("15/03/") + Ejercicio : a.fecha;
-    r.IMPORTEA = a.importeA;
-    r.IMPORTEB = a.importeB;
-    r.IMPORTEIVA = a.iva;
-    r.IMPORTESS = a.ss;
-    r.IMPORTEIRPF = a.irpf;
-    r.PARTIDA2 = a.partida2;
-    int n = 2;
-    for (const auto& [partida, importe] : a.multi) {
-        r.Partida(n) = partida;
-        r.ImporteN(n) = importe;
-        ++n;
-    }
-    return PasaALibros(r);
-}
 
 void EjercicioDeGastos(AnioPrueba& anio)
 {

@@ -1,0 +1,561 @@
+// Backup and restore of a year, the import of version-1.xx archives and of
+// archives whose tables are Paradox files, and a restore stopped halfway.
+#include <gtest/gtest.h>
+
+#include "common/ParadoxFixture.h"
+#include "common/TestUtil.h"
+#include "common/UiGuionada.h"
+#include "core/Arranque.h"
+#include "core/Comandos.h"
+#include "core/Configuracion.h"
+#include "core/CopiaSeguridad.h"
+#include "core/Esquema.h"
+#include "core/Globales.h"
+#include "core/Reloj.h"
+#include "core/TblUtils.h"
+#include "core/main.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/sys/FileMask.h"
+#include "platform/sys/Files.h"
+#include "platform/values/Win1252.h"
+#include "platform/zip/ZipArchive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTime>
+#include <csignal>
+#include <sys/resource.h>
+
+using db::Value;
+using testutil::CampoPx;
+using testutil::readFile;
+using testutil::writeFile;
+
+namespace {
+
+const QString kEntidad = QString::fromUtf8("AYUNTAMIENTO DE PEÑAFIEL");
+
+using Carpeta = QMap<QString, QByteArray>;
+
+class Copias : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciaGlobales();
+        programa = testutil::makeProgramFolder(tmp);
+        PonRutaPrograma(programa);
+        PonEntidad(kEntidad, QStringLiteral("P4700000A"), QStringLiteral("VALLADOLID"), QStringLiteral("CASTILLA Y LEÓN"));
+        EstableceHoy(QDate(2012, 6, 15));
+        writeFile(programa + "CONFIG.INI", ("[Datos]\r\nPathCopias=" + copias.path() + "\r\n").toUtf8());
+        preparaAnio(QStringLiteral("2012"));
+    }
+    void TearDown() override
+    {
+        PruebaRestauracion = nullptr;
+        ServicioConvierteCerradosPendientes() = nullptr;
+        db::closeAll();
+        EstableceHoy(QDate());
+        ReiniciaGlobales();
+    }
+
+    void preparaAnio(const QString& anio)
+    {
+        db::closeAll();
+        PonEjercicio(anio);
+        QDir().mkpath(RutaDatos);
+        CompruebaTablas();
+        writeFile(RutaDatos + "DATOS.INI", "[Datos]\r\nAlcalde=SR. ALCALDE\r\nIVA2=7\r\n");
+    }
+
+    static void apunte(int registro, const QString& operacion, const QString& importe, const QDate& fecha)
+    {
+        db::Query q(RutaDatos, "INSERT INTO ASIENTOS (REGISTRO, OPERACION, DESCRIPCION, FECHAA, IMPORTEA) "
+                               "VALUES (?, ?, ?, ?, ?)");
+        q.addBind(registro);
+        q.addBind(operacion);
+        q.addBind(QString::fromUtf8("Pago nº %1 a PEÑA").arg(registro));
+        q.addBind(fecha);
+        q.addBind(importe);
+        q.exec();
+    }
+    static QString valor(const QString& sql)
+    {
+        db::Query q(RutaDatos, sql);
+        q.open();
+        return q.eof() ? QString() : q.asString(0);
+    }
+
+    // Every file of the year folder that a backup carries: name and digest.
+    static Carpeta contenido(const QString& carpeta = RutaDatos)
+    {
+        db::closeAll();
+        Carpeta c;
+        for (const QString& n : Files::list(carpeta))
+            for (const char* m : {"*.DB", "*.DAT", "*.INI"})
+                if (matchesMask(QLatin1String(m), n) && QFileInfo(carpeta + n).isFile())
+                    c[n] = QCryptographicHash::hash(readFile(carpeta + n), QCryptographicHash::Sha1).toHex();
+        return c;
+    }
+    // The next start of the program on this installation.
+    void arranca()
+    {
+        db::closeAll();
+        OpcionesDeArranque().rutaPrograma = programa;
+        {
+            TPrincipal v;
+            Principal = &v;
+            v.Inicia();
+            Principal = nullptr;
+        }
+        OpcionesDeArranque().rutaPrograma.clear();
+    }
+    static QStringList restos(const QString& programa)
+    {
+        QStringList l;
+        for (const QString& n : Files::subfolders(programa))
+            if (n.contains(".restore-") || n == "_BACKUP_")
+                l << n;
+        return l;
+    }
+
+    // Runs the dialog's task as "Comenzar" does; the result code.
+    int ejecuta(int modo)
+    {
+        TBackup f;
+        f.Modo = modo;
+        if (!f.Prepara())
+            return 99;
+        f.BtnAceptarClick();
+        return f.Resultado;
+    }
+
+    // An archive in the backup folder with the given comment and entries.
+    QString archivo(const QString& nombre, const QString& comentario, const QList<QPair<QString, QByteArray>>& entradas)
+    {
+        testutil::TempFolder fuente;
+        ZipArchive z;
+        EXPECT_TRUE(z.create(copias.path() + nombre));
+        z.setComment(Win1252::codifica(comentario));
+        int i = 0;
+        for (const auto& [n, datos] : entradas) {
+            const QString f = fuente.file(QString::number(i++));
+            writeFile(f, datos);
+            EXPECT_TRUE(z.addFile(f, n));
+        }
+        EXPECT_TRUE(z.commit()) << z.errorString().toStdString();
+        return copias.path() + nombre;
+    }
+
+    testutil::TempFolder tmp, copias;
+    QString programa;
+    UiGuionada ui;
+};
+
+} // namespace
+
+TEST_F(Copias, BackupAndRestoreRoundTripTheYearByteForByte)
+{
+    apunte(1, "PCTEG", "1234,56", QDate(2012, 1, 31));
+    apunte(2, "NPI", "-0,01", QDate(2012, 12, 31));
+    writeFile(RutaDatos + "Portada.dat", QByteArray("<html>\xc3\xb1</html>\0\1", 18));
+    writeFile(RutaDatos + "ASIENTOS.PX", "old index");      // never carried
+    const Carpeta antes = contenido();
+    ASSERT_TRUE(antes.contains("ASIENTOS.DB"));
+    ASSERT_TRUE(antes.contains("DATOS.INI"));
+
+    const QTime desde = QTime::currentTime();
+    EXPECT_EQ(ejecuta(1), CopiaCorrecta);
+    EXPECT_EQ(ui.vistos.last().texto, "Creación de Copia finalizada correctamente.");
+    EXPECT_EQ(ui.vistos.last().tipo, TipoInformacion);
+    EXPECT_EQ(QDir(copias.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"2012.kx2bkp"});
+    EXPECT_TRUE(restos(programa).isEmpty());   // the temporary folder goes with the dialog
+
+    // The comment: entity, year, time and version in their columns, 8-bit.
+    ZipArchive z;
+    ASSERT_TRUE(z.open(copias.file("2012.kx2bkp")));
+    const QByteArray bruto = z.comment();
+    ASSERT_EQ(bruto.size(), 105);
+    const QString c = Win1252::decodifica(bruto);
+    EXPECT_EQ(c.left(60), kEntidad.leftJustified(60));
+    EXPECT_EQ(c.mid(60, 4), "2012");
+    EXPECT_EQ(c.mid(64, 11), "15/06/2012-");
+    const QTime hora = QTime::fromString(c.mid(75, 5), "hh:mm");
+    ASSERT_TRUE(hora.isValid());
+    EXPECT_LE(qAbs(hora.secsTo(desde)), 120);
+    EXPECT_EQ(c.mid(80), "Brisel 2010. Ver: 2.0.0.1");
+    QStringList nombres;
+    for (const auto& e : z.entries())
+        nombres << e.name;
+    EXPECT_FALSE(nombres.contains("ASIENTOS.PX"));
+    z.close();
+
+    // Something changes after the backup...
+    apunte(3, "PCTEI", "5", QDate(2012, 7, 1));
+    db::Query(RutaDatos, "DELETE FROM ASIENTOS WHERE REGISTRO = 1").exec();
+    writeFile(RutaDatos + "DATOS.INI", "[Datos]\r\nAlcalde=OTRO\r\n");
+    writeFile(RutaDatos + "NUEVO.TXT", "after the backup");
+
+    // ...and the restore brings back the earlier state exactly.
+    EXPECT_EQ(ejecuta(2), CopiaCorrecta);
+    ASSERT_GE(ui.vistos.size(), 2);
+    const MensajeVisto pregunta = ui.vistos[ui.vistos.size() - 2];
+    EXPECT_TRUE(pregunta.texto.startsWith("Copia creada el 15/06/2012 a las ")) << pregunta.texto.toStdString();
+    EXPECT_TRUE(pregunta.texto.endsWith("\r\npor Mersano Brisel 2010. Ver: 2.0.0.1\r\n"
+                                        "¿Desea continuar con la restauración?"));
+    EXPECT_EQ(pregunta.tipo, TipoConfirmacion);
+    EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia finalizada correctamente.");
+    const Carpeta despues = contenido();
+    EXPECT_EQ(despues.keys(), antes.keys());
+    for (auto it = antes.begin(); it != antes.end(); ++it)
+        EXPECT_EQ(despues.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
+    EXPECT_EQ(valor("SELECT IMPORTEA FROM ASIENTOS WHERE REGISTRO = 1"), "1234,56");
+    EXPECT_TRUE(restos(programa).isEmpty());
+}
+
+TEST_F(Copias, RefusalsLeaveTheYearFolderUntouched)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    const QByteArray bueno = readFile(copias.file("2012.kx2bkp"));
+    const QString comentario = ComentarioCopia();
+    writeFile(RutaDatos + "NUEVO.TXT", "state to keep");
+    apunte(2, "PCTEG", "20", QDate(2012, 2, 2));
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        std::deque<int> respuestas;
+        int codigo;
+        const char* mensaje;
+    };
+    const auto pon = [&](const QByteArray& datos) { writeFile(copias.file("2012.kx2bkp"), datos); };
+    const QList<Caso> casos = {
+        {"other entity", [&] { pon(bueno); PonEntidad("AYUNTAMIENTO DE OTRO", "", "", ""); }, {}, CopiaOtraEntidad,
+         "Restauración de Copia. La copia pertenece a otra entidad."},
+        {"other year",
+         [&] {
+             QString c = comentario;
+             c.replace(60, 4, "2011");
+             archivo("2012.kx2bkp", c, {{"ASIENTOS.DB", "x"}});
+         },
+         {}, CopiaOtroEjercicio, "Restauración de Copia. La copia no es del ejercicio esperado."},
+        {"cancelled", [&] { pon(bueno); }, {mrCancel}, CopiaCancelada, "Restauración de Copia cancelada por el usuario."},
+        {"truncated", [&] { pon(bueno.left(bueno.size() / 2)); }, {}, CopiaCorrupta,
+         "Restauración de Copia. Corrupción en el fichero."},
+        {"missing", [&] { QFile::remove(copias.file("2012.kx2bkp")); }, {}, CopiaSinAcceso,
+         "Restauración de Copia. No se puede acceder al fichero de copia."},
+        {"parent entry", [&] { archivo("2012.kx2bkp", comentario, {{"ASIENTOS.DB", "x"}, {"../x", "evil"}}); }, {},
+         CopiaCorrupta, "Restauración de Copia. Corrupción en el fichero."},
+        {"absolute entry", [&] { archivo("2012.kx2bkp", comentario, {{"/etc/x", "evil"}}); }, {}, CopiaCorrupta,
+         "Restauración de Copia. Corrupción en el fichero."},
+        {"kind never made", [&] { archivo("2012.kx2bkp", comentario, {{"DATOS.INI", "x"}, {"run.sh", "evil"}}); }, {},
+         CopiaCorrupta, "Restauración de Copia. Corrupción en el fichero."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PonEntidad(kEntidad, "", "", "");
+        const Carpeta antes = contenido();
+        c.prepara();
+        ui.respuestas = c.respuestas;
+        EXPECT_EQ(ejecuta(2), c.codigo);
+        EXPECT_EQ(ui.vistos.last().texto, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(contenido(), antes);
+        EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+        EXPECT_FALSE(QFileInfo::exists(programa + "x"));
+        EXPECT_FALSE(QFileInfo::exists(programa + "_BACKUP_/../x"));
+        EXPECT_TRUE(restos(programa).isEmpty());
+    }
+}
+
+TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    writeFile(RutaDatos + "Grande.dat", QByteArray(2 << 20, 'g'));
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    const QByteArray bueno = readFile(copias.file("2012.kx2bkp"));
+    apunte(2, "PCTEG", "20", QDate(2012, 2, 2));
+    writeFile(RutaDatos + "NUEVO.TXT", "state to keep");
+
+    // A journal whose rows break its key: found by the table check, after
+    // the new folder is in place.
+    testutil::TempFolder otro;
+    {
+        db::TableSchema s = EsquemaTabla("ASIENTOS.DB");
+        s.primaryKey = {};
+        s.indexes = {};
+        db::createTable(otro.path(), s);
+        db::Query q(otro.path(), "INSERT INTO ASIENTOS (REGISTRO, OPERACION) VALUES (7, 'A'), (7, 'B')");
+        q.exec();
+        db::closeAll();
+    }
+    const QByteArray roto = readFile(otro.file("ASIENTOS.DB"));
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara, deshaz;
+    };
+    rlimit previo{};
+    getrlimit(RLIMIT_FSIZE, &previo);
+    const QList<Caso> casos = {
+        {"disk full while extracting",
+         [&] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit r = previo;
+             r.rlim_cur = 1 << 20;   // no file beyond 1 MB can be written
+             setrlimit(RLIMIT_FSIZE, &r);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &previo); }},
+        {"table check fails on the new folder",
+         [&] { archivo("2012.kx2bkp", ComentarioCopia(), {{"ASIENTOS.DB", roto}, {"DATOS.INI", "[Datos]\r\n"}}); },
+         [] {}},
+        {"stop before the check",
+         [&] {
+             PruebaRestauracion = [](const QString& p) {
+                 if (p == "colocada")
+                     throw std::runtime_error("disk gone");
+             };
+         },
+         [] { PruebaRestauracion = nullptr; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        writeFile(copias.file("2012.kx2bkp"), bueno);
+        const Carpeta antes = contenido();
+        c.prepara();
+        const int r = ejecuta(2);
+        c.deshaz();
+        EXPECT_EQ(r, CopiaImposible);
+        EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia. Imposible realizar la tarea.");
+        EXPECT_EQ(contenido(), antes);
+        EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
+        EXPECT_TRUE(restos(programa).isEmpty());
+    }
+}
+
+// A year archive of the described system: its tables are Paradox files.
+TEST_F(Copias, AParadoxYearArchiveRestoresIntoOurTables)
+{
+    testutil::TempFolder px;
+    const std::vector<CampoPx> asientos = {{"REGISTRO", pxfLong, 0},    {"PARTIDA", pxfAlpha, 7},
+                                           {"OPERACION", pxfAlpha, 8},  {"DESCRIPCION", pxfAlpha, 105},
+                                           {"FECHAA", pxfDate, 0},      {"IMPORTEA", pxfCurrency, 0},
+                                           {"FECHAB", pxfDate, 0},      {"IMPORTEB", pxfNumber, 0},
+                                           {"TIPOIVA", pxfAlpha, 12},   {"TERCERO", pxfAlpha, 10}};
+    std::vector<std::vector<Value>> filas;
+    for (int i = 1; i <= 300; ++i)
+        filas.push_back({i, "G122100", "PCTEG", QString::fromUtf8("Factura nº %1 de PEÑALBA").arg(i),
+                         QDate(2012, 1, 1).addDays(i % 366), 1000.0 + i / 100.0, db::null, 0.0, "7",
+                         QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'))});
+    filas.push_back({301, "", "NPI", "", QDate(2012, 12, 31), -0.01, QDate(2012, 12, 30), 99999999.99, db::null, db::null});
+    ASSERT_TRUE(testutil::escribeParadox(px.file("ASIENTOS.DB"), asientos, filas));
+    ASSERT_TRUE(testutil::escribeParadox(px.file("TERCEROS.DB"),
+                                         {{"CODIGO", pxfAlpha, 10}, {"NOMBRE", pxfAlpha, 100}, {"INGRESOS", pxfCurrency, 0}},
+                                         {{"0000000001", QString::fromUtf8("MUÑOZ GÓMEZ, JOSÉ"), 12.5}}));
+    // A table the registry does not know keeps its own columns.
+    ASSERT_TRUE(testutil::escribeParadox(px.file("LISTADO1.DB"), {{"TEXTO", pxfAlpha, 20}, {"CUANTO", pxfNumber, 0}},
+                                         {{"uno", 1.25}}));
+    archivo("2012.kx2bkp", ComentarioCopia(),
+            {{"ASIENTOS.DB", readFile(px.file("ASIENTOS.DB"))},
+             {"TERCEROS.DB", readFile(px.file("TERCEROS.DB"))},
+             {"LISTADO1.DB", readFile(px.file("LISTADO1.DB"))},
+             {"DATOS.INI", Win1252::codifica(QString::fromUtf8("[Datos]\r\nAlcalde=D. JOSÉ MUÑOZ\r\n"))}});
+
+    ASSERT_EQ(ejecuta(2), CopiaCorrecta) << ui.textosVistos().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "301");
+    db::Query q(RutaDatos, "SELECT REGISTRO, PARTIDA, OPERACION, DESCRIPCION, FECHAA, IMPORTEA, FECHAB, IMPORTEB, "
+                           "TIPOIVA, TERCERO, AFECTADO FROM ASIENTOS ORDER BY REGISTRO");
+    int i = 0;
+    for (q.open(); !q.eof(); q.next()) {
+        ++i;
+        ASSERT_EQ(q.asInteger(0), i);
+        if (i <= 300) {
+            EXPECT_EQ(q.asString(3), QString::fromUtf8("Factura nº %1 de PEÑALBA").arg(i));
+            EXPECT_EQ(q.asDate(4), QDate(2012, 1, 1).addDays(i % 366));
+            EXPECT_EQ(q.asImporte(5), Importe::desdeCentimos(100000 + i));
+            EXPECT_TRUE(q.isNull(6));
+            EXPECT_EQ(q.asString(7), "0");
+            EXPECT_EQ(q.asString(8), "7");
+            EXPECT_EQ(q.asString(9), QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
+        } else {
+            EXPECT_EQ(q.asString(1), "");
+            EXPECT_EQ(q.asString(5), "-0,01");
+            EXPECT_EQ(q.asDate(6), QDate(2012, 12, 30));
+            EXPECT_EQ(q.asString(7), "99999999,99");
+            EXPECT_EQ(q.asString(8), "");
+        }
+        EXPECT_EQ(q.asString(10), "");
+    }
+    EXPECT_EQ(i, 301);
+    EXPECT_EQ(valor("SELECT NOMBRE FROM TERCEROS"), QString::fromUtf8("MUÑOZ GÓMEZ, JOSÉ"));
+    EXPECT_EQ(valor("SELECT INGRESOS FROM TERCEROS"), "12,5");
+    EXPECT_EQ(valor("SELECT TEXTO || '|' || CUANTO FROM LISTADO1"), "uno|1,25");
+    // Tables the archive lacked come from their templates; the settings read as written.
+    EXPECT_TRUE(db::tableExists(RutaDatos, "PRESUPUESTOG.DB"));
+    TPreferenciasDatos p;
+    LeeDatosEjercicio(p);
+    EXPECT_EQ(Alcalde, QString::fromUtf8("D. JOSÉ MUÑOZ"));
+    for (const QString& n : QDir(RutaDatos).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(n.startsWith(".paradox-")) << n.toStdString();
+}
+
+namespace {
+
+// A version-1.xx archive of 2010: Paradox tables, the journal and the
+// predefined entries in their columns by position.
+QList<QPair<QString, QByteArray>> archivoVersionAnterior(const testutil::TempFolder& px)
+{
+    std::vector<CampoPx> cols;
+    const db::TableSchema& s = EsquemaTabla("ASIENTOS.DB");
+    for (int i = 0; i < 12; ++i) {   // REGISTRO .. IMPORTEIRPF, under the old names
+        const auto& f = s.fields[i];
+        static const char* const nombres[] = {"C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10", "C11"};
+        char tipo = f.type == db::FieldType::Integer ? pxfLong : f.type == db::FieldType::Date ? pxfDate : pxfAlpha;
+        if (f.name.startsWith("IMPORTE"))
+            tipo = pxfCurrency;
+        cols.push_back({nombres[i], tipo, tipo == pxfAlpha ? f.width : 0});
+    }
+    auto fila = [](int r, const char* op, const char* iva, double importe) {
+        return std::vector<Value>{r, "G122100", op, "Apertura", QDate(2010, 1, 1), importe, db::null, 0.0, iva, 0.0, 0.0, 0.0};
+    };
+    EXPECT_TRUE(testutil::escribeParadox(px.file("ASIENTOS.DB"), cols,
+                                         {fila(5, "PCDOGAP", "2", 1500.75), fila(9, "PCDOIAP", "3", 200.0),
+                                          fila(12, "PCTEG", "", 10.0), fila(13, "PCTEG", "1", 1.0),
+                                          fila(14, "PCTEG", "9", 2.0)}));
+    std::vector<CampoPx> pcols = cols;
+    EXPECT_TRUE(testutil::escribeParadox(px.file("PREDEF.DB"), pcols, {fila(1, "PCTEG", "2", 33.0)}));
+    EXPECT_TRUE(testutil::escribeParadox(px.file("BANCOS.DB"), {{"CODIGO", pxfAlpha, 10}, {"NOMBRE", pxfAlpha, 50}},
+                                         {{"5700000000", "CAJA"}, {"5710000001", QString::fromUtf8("CAJA ESPAÑA")}}));
+    return {{"ASIENTOS.DB", readFile(px.file("ASIENTOS.DB"))},
+            {"ASIENTOS.PX", "primary index"},
+            {"PREDEF.DB", readFile(px.file("PREDEF.DB"))},
+            {"BANCOS.DB", readFile(px.file("BANCOS.DB"))},
+            {"DATOS.INI", "[Datos]\r\nAlcalde=ANTERIOR\r\n"}};
+}
+
+} // namespace
+
+TEST_F(Copias, AVersionOneArchiveOf2010ImportsAndConvertsItsEntries)
+{
+    preparaAnio("2010");
+    db::Query(RutaDatos, "INSERT INTO PRESUPUESTOG (GRUPO, CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO, NOMBRE, PREVISION) "
+                         "VALUES ('1', '2', '21', '212', '212.00', 'EDIFICIOS', '500')").exec();
+    apunte(77, "PCTEG", "1", QDate(2010, 3, 3));
+    writeFile(RutaDatos + "Presupuesto_2010.XBRL", "old export");
+    testutil::TempFolder px;
+    const auto entradas = archivoVersionAnterior(px);
+    QString c = ComentarioCopia();
+    archivo("2010.bkp", c, entradas);
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);   // a 2010.kx2bkp beside it
+
+    // The earlier version's question comes first; "No" cancels.
+    ui.vistos.clear();
+    ui.respuestas = {mrNo};
+    const Carpeta antes = contenido();
+    EXPECT_EQ(ejecuta(2), CopiaCancelada);
+    EXPECT_EQ(ui.vistos.first().texto, "¿ Desea restaurar una copia de seguridad de una versión anterior?");
+    EXPECT_EQ(ui.vistos.first().botones, Botones(BotonSi | BotonNo));
+    EXPECT_EQ(contenido(), antes);
+
+    int conversiones = 0;
+    ServicioConvierteCerradosPendientes() = [&] { ++conversiones; };
+    ui.vistos.clear();
+    EXPECT_EQ(ejecuta(2), CopiaCorrecta) << ui.textosVistos().join("|").toStdString();
+    ASSERT_GE(ui.vistos.size(), 3);
+    EXPECT_TRUE(ui.vistos[1].texto.endsWith(" por la Versión 1.xx de Ribelta \r\n"
+                                            "¿Desea continuar con la conversión del Asiento de Apertura?"));
+    EXPECT_EQ(conversiones, 1);
+    EXPECT_TRUE(AperturasPendientes);
+
+    db::Query q(RutaDatos, "SELECT REGISTRO, OPERACION, TIPOIVA, IMPORTEA, FECHAA FROM ASIENTOS ORDER BY REGISTRO");
+    QStringList vistas;
+    for (q.open(); !q.eof(); q.next())
+        vistas << QStringLiteral("%1 %2 %3 %4 %5").arg(q.asString(0), q.asString(1), q.asString(2), q.asString(3),
+                                                      q.asString(4));
+    EXPECT_EQ(vistas, (QStringList{"5 cdogsc 7 1500,75 01/01/2010", "9 cdoisc 16 200 01/01/2010",
+                                   "12 PCTEG  10 01/01/2010", "13 PCTEG 4 1 01/01/2010", "14 PCTEG 9 2 01/01/2010"}));
+    EXPECT_EQ(valor("SELECT TIPOIVA || '|' || PARTIDA || '|' || PARTIDA2 || '|' || IMPORTEA || '|' || OPERACION FROM PREDEF"),
+              "|||33|PCTEG");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PREDEF"), "1");
+    EXPECT_EQ(valor("SELECT NOMBRE FROM BANCOS WHERE CODIGO = '5710000001'"), QString::fromUtf8("CAJA ESPAÑA"));
+    EXPECT_EQ(valor("SELECT PREVISION FROM PRESUPUESTOG"), "500");   // budget untouched
+    EXPECT_EQ(readFile(RutaDatos + "DATOS.INI"), QByteArray("[Datos]\r\nAlcalde=ANTERIOR\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos + "Presupuesto_2010.XBRL"));
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos + "ASIENTOS.PX"));
+    EXPECT_TRUE(restos(programa).isEmpty());
+
+    // The next start finds the openings still to convert and offers it.
+    writeFile(programa + "CONFIG.INI", ("[Datos]\r\nPathCopias=" + copias.path() + "\r\nEjercicio=2010\r\n").toUtf8());
+    EstableceHoy(QDate(2010, 5, 5));
+    ui.vistos.clear();
+    ui.respuestas = {mrNo};
+    arranca();
+    EXPECT_EQ(Ejercicio, "2010");
+    EXPECT_TRUE(AperturasPendientes);
+    EXPECT_TRUE(ui.textosVistos().join("|").contains("Existen Asientos de Apertura de Presupuestos Cerrados Pendientes"))
+        << ui.textosVistos().join("|").toStdString();
+}
+
+TEST_F(Copias, AKillBetweenTheRenamesIsUndoneAtTheNextStart)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    apunte(2, "PCTEG", "20", QDate(2012, 2, 2));
+    writeFile(RutaDatos + "NUEVO.TXT", "state to keep");
+    writeFile(programa + "CONFIG.INI", ("[Datos]\r\nPathCopias=" + copias.path() + "\r\nEjercicio=2012\r\n").toUtf8());
+
+    for (const char* paso : {"apartada", "colocada"}) {
+        SCOPED_TRACE(paso);
+        const Carpeta antes = contenido();
+        QProcess hijo;
+        hijo.start(TM_COPIAS_HIJO, {programa, "2012", kEntidad, paso});
+        ASSERT_TRUE(hijo.waitForFinished(60000));
+        ASSERT_EQ(hijo.exitStatus(), QProcess::CrashExit) << hijo.readAllStandardError().toStdString();
+        // The kill landed where it was meant to.
+        EXPECT_TRUE(QFileInfo(programa + "2012.restore-old").isDir());
+        EXPECT_EQ(QFileInfo(programa + "2012").isDir(), QString(paso) == "colocada");
+
+        ui.vistos.clear();
+        arranca();
+        EXPECT_EQ(Ejercicio, "2012");
+        EXPECT_EQ(contenido(), antes);
+        EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
+        for (const QString& n : Files::subfolders(programa))
+            EXPECT_FALSE(n.contains(".restore-")) << n.toStdString();
+    }
+}
+
+TEST_F(Copias, TheDialogNeedsABackupFolderAndNamesItsMode)
+{
+    struct Caso { const char* ruta; bool valida; };
+    for (const Caso& c : {Caso{"A:\\", false}, Caso{"", false}, Caso{"/copias/", true}}) {
+        SCOPED_TRACE(c.ruta);
+        writeFile(programa + "CONFIG.INI", QByteArray("[Datos]\r\nPathCopias=") + c.ruta + "\r\n");
+        ui.vistos.clear();
+        TBackup f;
+        EXPECT_EQ(f.Prepara(), c.valida);
+        if (!c.valida) {
+            EXPECT_EQ(ui.textosVistos(), QStringList{"No hay definida ruta para Copias de Seguridad en la Configuración del programa."});
+        }
+    }
+    for (int modo : {1, 2}) {
+        TBackup f;
+        f.Modo = modo;
+        ASSERT_TRUE(f.Prepara());
+        EXPECT_EQ(f.windowTitle(), modo == 1 ? "Crear copia de Seguridad" : "Restaurar copia de Seguridad");
+        EXPECT_EQ(f.BtnAceptar->text(), modo == 1 ? "Copiar" : "Restaurar");
+        EXPECT_EQ(f.Msg1->text(), "Tarea: ");
+    }
+    EXPECT_TRUE(ComandoRegistrado("MnCrearCopiaClick"));
+    EXPECT_TRUE(ComandoRegistrado("MnRestaurarCopiaClick"));
+}
