@@ -37,22 +37,6 @@ const bool registradaIngreso = RegistraFormaAsiento({
     [](PeticionFamilia& p) { AbreFormaAsiento(MultiIngreso.get(), p); },
 });
 
-NumericEdit* Importe2(QWidget* parent)
-{
-    auto* n = new NumericEdit(parent);
-    n->setDecimals(2);
-    n->setMaxChars(12);
-    return n;
-}
-
-void Fila(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo* c, QWidget* parent)
-{
-    g->addWidget(new QLabel(etiqueta, parent), fila, 0);
-    g->addWidget(c, fila, 1);
-    g->addWidget(c->Nombre, fila, 2);
-    g->addWidget(c->Boton, fila, 3);
-}
-
 QString Mostrado(const QString& importe)
 {
     return Importe::desdeTexto(importe).formato(2, true);
@@ -85,16 +69,9 @@ TPartidaMulti::TPartidaMulti(bool gastos, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Partida"));
     auto* g = new QGridLayout(this);
     Linea = new TEditPartida(gastos, this);
-    g->addWidget(new QLabel(QStringLiteral("Subconcepto:"), this), 0, 0);
-    auto* l = new QHBoxLayout;
-    if (Linea->nGetGrupo)
-        l->addWidget(Linea->nGetGrupo);
-    l->addWidget(Linea->nGetPartida);
-    g->addLayout(l, 0, 1);
-    g->addWidget(Linea->EdSubconcepto, 0, 2);
-    g->addWidget(Linea->BtnBuscar, 0, 3);
+    ColocaPartida(g, 0, Linea);
     g->addWidget(new QLabel(QStringLiteral("Importe:"), this), 1, 0);
-    nReconocido = Importe2(this);
+    nReconocido = NuevoImporte(this);
     g->addWidget(nReconocido, 1, 1);
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -154,14 +131,14 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     auto* cab = new QGroupBox(this);
     auto* gc = new QGridLayout(cab);
     nGetProyecto = new TEditCodigo(TipoCodigo::Proyecto, cab);
-    Fila(gc, 0, QStringLiteral("Proyecto:"), nGetProyecto, cab);
+    ColocaCodigo(gc, 0, QStringLiteral("Proyecto:"), nGetProyecto);
     Cuerpo()->addWidget(cab);
 
     auto* fases = new QHBoxLayout;
     auto* rec = new QGroupBox(QStringLiteral("Reconocimiento"), this);
     auto* gr = new QGridLayout(rec);
     FechaReconoc = new TGetDate(rec);
-    nReconocido = Importe2(rec);
+    nReconocido = NuevoImporte(rec);
     nReconocido->setEnabled(false);
     gr->addWidget(new QLabel(QStringLiteral("Fecha:"), rec), 0, 0);
     gr->addWidget(FechaReconoc, 0, 1);
@@ -170,7 +147,7 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     auto* liq = new QGroupBox(gastos_ ? QStringLiteral("Pago") : QStringLiteral("Ingreso"), this);
     auto* gl = new QGridLayout(liq);
     FechaLiquido = new TGetDate(liq);
-    nLiquido = Importe2(liq);
+    nLiquido = NuevoImporte(liq);
     gl->addWidget(new QLabel(QStringLiteral("Fecha:"), liq), 0, 0);
     gl->addWidget(FechaLiquido, 0, 1);
     gl->addWidget(new QLabel(QStringLiteral("Importe:"), liq), 1, 0);
@@ -178,15 +155,15 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     liq->setEnabled(false);
     auto* des = new QGroupBox(this);
     auto* gd = new QGridLayout(des);
-    nIva = Importe2(des);
+    nIva = NuevoImporte(des);
     CbIVA = new TComboIVA(des);
     gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), des), 0, 0);
     gd->addWidget(nIva, 0, 1);
     gd->addWidget(CbIVA, 0, 2);
     gd->addWidget(new QLabel(QStringLiteral("%"), des), 0, 3);
     if (gastos_) {
-        nSegSocial = Importe2(des);
-        nIrpf = Importe2(des);
+        nSegSocial = NuevoImporte(des);
+        nIrpf = NuevoImporte(des);
         gd->addWidget(new QLabel(QStringLiteral("SEG. SOCIAL:"), des), 1, 0);
         gd->addWidget(nSegSocial, 1, 1);
         gd->addWidget(new QLabel(QStringLiteral("I.R.P.F.:"), des), 2, 0);
@@ -200,9 +177,9 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     auto* tes = new QGroupBox(this);
     auto* gt = new QGridLayout(tes);
     nGetTercero = new TEditCodigo(TipoCodigo::Tercero, tes);
-    Fila(gt, 0, QStringLiteral("Tercero:"), nGetTercero, tes);
+    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
     nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, tes);
-    Fila(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria, tes);
+    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
     Cuerpo()->addWidget(tes);
 
     auto* sub = new QGroupBox(this);

@@ -25,27 +25,6 @@ QString TextoFechaEdit(TGetDate* f)
     return f->EsVacia() ? QStringLiteral("/  /") : f->Text();
 }
 
-namespace {
-
-NumericEdit* Importe2(QWidget* parent)
-{
-    auto* n = new NumericEdit(parent);
-    n->setDecimals(2);
-    n->setMaxChars(12);
-    n->setAlignment(Qt::AlignRight);
-    return n;
-}
-
-void Fila(QGridLayout* g, int fila, QLabel* l, TEditCodigo* c)
-{
-    g->addWidget(l, fila, 0);
-    g->addWidget(c, fila, 1);
-    g->addWidget(c->Nombre, fila, 2);
-    g->addWidget(c->Boton, fila, 3);
-}
-
-} // namespace
-
 TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     : TFormaAsiento(parent), gastos_(gastos)
 {
@@ -54,16 +33,9 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     auto* clas = new QGroupBox(this);
     auto* gc = new QGridLayout(clas);
     Linea = new TEditPartida(gastos_, clas);
-    gc->addWidget(new QLabel(QStringLiteral("Subconcepto:"), clas), 0, 0);
-    auto* lin = new QHBoxLayout;
-    if (Linea->nGetGrupo)
-        lin->addWidget(Linea->nGetGrupo);
-    lin->addWidget(Linea->nGetPartida);
-    gc->addLayout(lin, 0, 1);
-    gc->addWidget(Linea->EdSubconcepto, 0, 2);
-    gc->addWidget(Linea->BtnBuscar, 0, 3);
+    ColocaPartida(gc, 0, Linea);
     nGetProyecto = new TEditCodigo(TipoCodigo::Proyecto, clas);
-    Fila(gc, 1, new QLabel(QStringLiteral("Proyecto:"), clas), nGetProyecto);
+    ColocaCodigo(gc, 1, QStringLiteral("Proyecto:"), nGetProyecto);
     Cuerpo()->addWidget(clas);
 
     auto* fases = new QHBoxLayout;
@@ -74,7 +46,7 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
         c->setFocusPolicy(Qt::ClickFocus);   // skipped by Tab
     auto* gr = new QGridLayout(GrpReconocimiento);
     FechaReconoc = new TGetDate(GrpReconocimiento);
-    nReconocido = Importe2(GrpReconocimiento);
+    nReconocido = NuevoImporte(GrpReconocimiento);
     gr->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpReconocimiento), 0, 0);
     gr->addWidget(FechaReconoc, 0, 1);
     gr->addWidget(new QLabel(QStringLiteral("Importe:"), GrpReconocimiento), 1, 0);
@@ -82,22 +54,22 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     GrpLiquido = new QGroupBox(this);
     auto* gl = new QGridLayout(GrpLiquido);
     FechaLiquido = new TGetDate(GrpLiquido);
-    nLiquido = Importe2(GrpLiquido);
+    nLiquido = NuevoImporte(GrpLiquido);
     gl->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpLiquido), 0, 0);
     gl->addWidget(FechaLiquido, 0, 1);
     gl->addWidget(new QLabel(QStringLiteral("Importe:"), GrpLiquido), 1, 0);
     gl->addWidget(nLiquido, 1, 1);
     GrpDescuentos = new QGroupBox(this);
     auto* gd = new QGridLayout(GrpDescuentos);
-    nIva = Importe2(GrpDescuentos);
+    nIva = NuevoImporte(GrpDescuentos);
     CbIVA = new TComboIVA(GrpDescuentos);
     gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), GrpDescuentos), 0, 0);
     gd->addWidget(nIva, 0, 1);
     gd->addWidget(CbIVA, 0, 2);
     gd->addWidget(new QLabel(QStringLiteral("%"), GrpDescuentos), 0, 3);
     if (gastos_) {
-        nSegSocial = Importe2(GrpDescuentos);
-        nIrpf = Importe2(GrpDescuentos);
+        nSegSocial = NuevoImporte(GrpDescuentos);
+        nIrpf = NuevoImporte(GrpDescuentos);
         lblSegSocial = new QLabel(QStringLiteral("SEG. SOCIAL:"), GrpDescuentos);
         lblIrpf = new QLabel(QStringLiteral("I.R.P.F.:"), GrpDescuentos);
         for (NumericEdit* n : {nSegSocial, nIrpf}) {
@@ -124,11 +96,11 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     GrpTesorerias = new QGroupBox(this);
     auto* gt = new QGridLayout(GrpTesorerias);
     nGetTercero = new TEditCodigo(TipoCodigo::Tercero, GrpTesorerias);
-    lblTercero = new QLabel(QStringLiteral("Tercero:"), GrpTesorerias);
-    Fila(gt, 0, lblTercero, nGetTercero);
+    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
+    lblTercero = qobject_cast<QLabel*>(gt->itemAtPosition(0, 0)->widget());
     nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, GrpTesorerias);
-    lblTesoreria = new QLabel(QStringLiteral("Tesorería:"), GrpTesorerias);
-    Fila(gt, 1, lblTesoreria, nGetTesoreria);
+    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
+    lblTesoreria = qobject_cast<QLabel*>(gt->itemAtPosition(1, 0)->widget());
     Cuerpo()->addWidget(GrpTesorerias);
 
     // Boxes set in code run their handlers too.

@@ -8,7 +8,12 @@
 #include "core/ShwTablas.h"
 #include "platform/db/Table.h"
 
+#include "platform/widgets/NumericEdit.h"
+
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -328,4 +333,35 @@ void TComboIVA::focusOutEvent(QFocusEvent* e)
         if (t == QLatin1String("0") || t == QLatin1String("00"))
             setEditText(QString());
     }
+}
+
+// ---------------------------------------------------------------------------
+
+void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p)
+{
+    g->addWidget(new QLabel(QStringLiteral("Subconcepto:")), fila, 0);
+    auto* l = new QHBoxLayout;
+    if (p->nGetGrupo)
+        l->addWidget(p->nGetGrupo);
+    l->addWidget(p->nGetPartida);
+    g->addLayout(l, fila, 1);
+    g->addWidget(p->EdSubconcepto, fila, 2);
+    g->addWidget(p->BtnBuscar, fila, 3);
+}
+
+void ColocaCodigo(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo* c)
+{
+    g->addWidget(new QLabel(etiqueta), fila, 0);
+    g->addWidget(c, fila, 1);
+    g->addWidget(c->Nombre, fila, 2);
+    g->addWidget(c->Boton, fila, 3);
+}
+
+NumericEdit* NuevoImporte(QWidget* parent)
+{
+    auto* n = new NumericEdit(parent);
+    n->setDecimals(2);
+    n->setMaxChars(12);
+    n->setAlignment(Qt::AlignRight);
+    return n;
 }

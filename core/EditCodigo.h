@@ -11,8 +11,10 @@
 #include <QObject>
 #include <QStringList>
 
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
+class NumericEdit;
 
 enum class TipoCodigo { Tercero, Proyecto, Deuda, Tesoreria, ConceptoNP };
 
@@ -109,3 +111,11 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
+
+// Row `fila` of a form's grid: the label "Subconcepto:", the line edits, the
+// name and the search button.
+void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p);
+// Row `fila`: the label, the code edit, its name and its button.
+void ColocaCodigo(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo* c);
+// An amount edit of the entry forms: two decimals, twelve characters.
+NumericEdit* NuevoImporte(QWidget* parent);

@@ -9,7 +9,7 @@
 #include "core/Get.h"
 #include "core/Globales.h"
 #include "platform/widgets/NumericEdit.h"
-#include "posting/AnoPrueba.h"
+#include "common/AnioPrueba.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,7 +17,6 @@
 #include <QTest>
 
 struct AnoFormas : AnoPrueba {
-    UiGuionada ui;
     ManejadorModal previo;
     QStringList modales;             // captions of the dialogs shown modally
     std::function<int(QDialog*)> alModal = [](QDialog*) { return int(QDialog::Rejected); };
@@ -31,11 +30,10 @@ struct AnoFormas : AnoPrueba {
         IVA1 = QStringLiteral("4");
         IVA2 = QStringLiteral("10");
         IVA3 = QStringLiteral("21");
-        lineaGastos("1", "221.00");
-        lineaGastos("1", "222.00");
-        lineaGastos("3", "226.09");
-        lineaIngresos("112.00");
-        lineaIngresos("113.00");
+        for (const auto& [area, sub] : {std::pair{"1", "221.00"}, {"1", "222.00"}, {"3", "226.09"}})
+            gasto(area, sub, QStringLiteral("Linea ") + sub);
+        for (const char* sub : {"112.00", "113.00"})
+            ingreso(sub, QStringLiteral("Linea ") + sub);
         fila("TERCEROS", {{"CODIGO", "0000000012"}, {"NOMBRE", "PROVEEDOR DOCE"}});
         fila("PROYECTO", {{"CODIGO", "0000000003"}, {"NOMBRE", "OBRA TRES"}});
         fila("BANCOS", {{"CODIGO", "5710000001"}, {"NOMBRE", "BANCO UNO"}});

@@ -165,7 +165,7 @@ TEST(MultiGasto, OchoLineasComoMaximoYCompactado)
     TMultiGasto& f = *MultiGasto;
     AnoFormas::muestra(&f, "A");
     for (int i = 0; i < 8; ++i) {
-        AnoPrueba::lineaGastos("2", QStringLiteral("%1.00").arg(210 + i));
+        AnoPrueba::gasto("2", QStringLiteral("%1.00").arg(210 + i), QStringLiteral("Linea"));
         lineas.anade(&f, QStringLiteral("2.%1.00").arg(210 + i), "1");
     }
     EXPECT_EQ(f.Browse->rowCount(), 8);
