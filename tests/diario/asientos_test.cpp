@@ -256,7 +256,7 @@ TEST_F(Asientos, BorrarRehusadoEnEjercicioCerradoYHastaLaFechaDeBloqueo)
 
 TEST_F(Asientos, BorrarRecalculaElPresupuestoDeSuLado)
 {
-    AnoPrueba::lineaGastos("9", "221.00", "1000");
+    AnoPrueba::gasto("9", "221.00", {}, "1000");
     RegistroApunte a;
     a.OPERACION = "PCTEGRO";
     a.PARTIDA = "G922100";
