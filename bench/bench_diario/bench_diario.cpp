@@ -7,8 +7,8 @@
 // journal in list order: the floor of a list loaded eagerly.
 //
 //   bench_diario [entries] [runs]
+#include "common/AnioPrueba.h"
 #include "core/Globales.h"
-#include "core/ServiciosConsola.h"
 #include "core/TblUtils.h"
 #include "core/Ui.h"
 #include "journal/ShwAsientos.h"
@@ -28,13 +28,6 @@
 #include <vector>
 
 namespace {
-
-void copiaCarpeta(const QString& de, const QString& a)
-{
-    QDir().mkpath(a);
-    for (const QString& f : QDir(de).entryList(QDir::Files | QDir::Hidden))
-        QFile::copy(de + u'/' + f, a + u'/' + f);
-}
 
 double mediana(std::vector<double> v)
 {
@@ -87,16 +80,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
-    ServiciosConsola consola;
-    EstableceUi(&consola);
-
-    QTemporaryDir tmp;
-    const QString programa = tmp.path() + QStringLiteral("/");
-    copiaCarpeta(QStringLiteral(TM_PROGRAM_DIR "/BASES"), programa + QStringLiteral("BASES"));
-    PonRutaPrograma(programa);
-    PonEjercicio(QStringLiteral("2026"));
-    QDir().mkpath(RutaDatos);
-    CompruebaTablas();
+    // The shared year fixture: a program folder from the built BASES and a
+    // checked year folder, with scripted answers to anything it asks.
+    AnioPrueba anio(QStringLiteral("2026"));
     creaDiario(filas);
     std::printf("journal entries: %d\n", filas);
 

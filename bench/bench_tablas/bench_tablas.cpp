@@ -6,9 +6,9 @@
 // eagerly would pay at least.
 //
 //   bench_tablas [third parties] [runs]
+#include "common/AnioPrueba.h"
 #include "core/Globales.h"
 #include "core/ModeloTabla.h"
-#include "core/ServiciosConsola.h"
 #include "core/ShwTablas.h"
 #include "core/TblUtils.h"
 #include "core/Ui.h"
@@ -29,13 +29,6 @@
 #include <vector>
 
 namespace {
-
-void copiaCarpeta(const QString& de, const QString& a)
-{
-    QDir().mkpath(a);
-    for (const QString& f : QDir(de).entryList(QDir::Files | QDir::Hidden))
-        QFile::copy(de + u'/' + f, a + u'/' + f);
-}
 
 double mediana(std::vector<double> v)
 {
@@ -77,16 +70,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
-    ServiciosConsola consola;
-    EstableceUi(&consola);
-
-    QTemporaryDir tmp;
-    const QString programa = tmp.path() + QStringLiteral("/");
-    copiaCarpeta(QStringLiteral(TM_PROGRAM_DIR "/BASES"), programa + QStringLiteral("BASES"));
-    PonRutaPrograma(programa);
-    PonEjercicio(QStringLiteral("2026"));
-    QDir().mkpath(RutaDatos);
-    CompruebaTablas();
+    // The shared year fixture: a program folder from the built BASES and a
+    // checked year folder, with scripted answers to anything it asks.
+    AnioPrueba anio(QStringLiteral("2026"));
     creaTerceros(filas);
     std::printf("third parties: %d\n", filas);
 
