@@ -107,7 +107,8 @@ TEST_F(DbTest, ACommitHeldUpByAnotherProgramNamesItsTable)
         GTEST_SKIP() << "sqlite3 tool not installed";
     twoTables(dir());
     QProcess other;
-    other.start(tool, {dir() + "ASIENTOS.DB"});
+    // The tool waits rather than fails when a probe below holds the file.
+    other.start(tool, {"-cmd", ".timeout 10000", dir() + "ASIENTOS.DB"});
     ASSERT_TRUE(other.waitForStarted());
     other.write("BEGIN;\nSELECT count(*) FROM ASIENTOS;\n");
     other.waitForBytesWritten(10000);

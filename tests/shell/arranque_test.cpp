@@ -189,6 +189,8 @@ TEST_F(Entorno, SecondStartBringsTheRunningWindowForward)
     preparaAnio(QStringLiteral("2024"));
     int segundo = -2;
     bool restaurada = false;
+    // Outlives the start-up hook: the polling timer counts here.
+    int vueltas = 0;
     TPrincipal* primero = nullptr;
     OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
         primero = p;
@@ -197,7 +199,6 @@ TEST_F(Entorno, SecondStartBringsTheRunningWindowForward)
         EXPECT_EQ(Principal, p);   // no second window was made
         // The request is read by the running loop.
         auto* sondeo = new QTimer(p);
-        int vueltas = 0;
         QObject::connect(sondeo, &QTimer::timeout, p, [&, p, sondeo] {
             // A loaded machine can take seconds to deliver the request: wait up to 15 s.
         if (!p->isMinimized() || ++vueltas > 750) {
