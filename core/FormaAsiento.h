@@ -74,6 +74,9 @@ protected:
     bool FechaDelEjercicio(TGetDate* f);
     // FechaBloqueo set and on or after the date: the message, refused on the date.
     bool FechaLibre(TGetDate* f);
+    // The order of the forms that test the lock before the year: blank,
+    // then the lock date, then the year; each refused on the date.
+    bool FechaLibreDelEjercicio(TGetDate* f);
     // VAT amount 0 with a rate, or an amount with no rate: refused on the combo.
     bool IvaCoherente(NumericEdit* iva, TComboIVA* cb);
 
