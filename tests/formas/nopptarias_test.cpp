@@ -3,6 +3,10 @@
 // refusals in the order the forms check them.
 #include "Rechazos.h"
 
+#include "core/RegistroFormas.h"
+#include "journal/FichaLiqIVA.h"
+#include "journal/FichaMovTesoreria.h"
+#include "journal/FichaNPIVA.h"
 #include "journal/FichaNoPptario.h"
 #include "journal/FichaNoPptarioMS.h"
 #include "journal/PrnLiquidacionNP.h"
@@ -11,6 +15,45 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Each menu item of these operations is enabled, and the browser's opener
+// for its code shows the real form in the mode and letter asked.
+TEST(FormasNoPresupuestarias, LosMenusAbrenSuForma)
+{
+    AnoFormas ano;
+    const struct {
+        const char* manejador;
+        const char* codigo;
+        const char* letra;
+        const char* clase;
+    } casos[] = {
+        {"PagoNoPresupuestario2Click", "NPGASTO", "G", "TNoPresupuestario"},
+        {"IngresoNoPresupuestario2Click", "NPINGRE", "I", "TNoPresupuestario"},
+        {"RectificacionSaldosNP1Click", "NPMODIF", "", "TNoPresupuestarioMS"},
+        {"LiquidacinIVA2Click", "NPLQIVA", "", "TLiquidacionIva"},
+        {"CobrodelIVA2Click", "NPINIVA", "I", "TNPIVA"},
+        {"PagodelI2Click", "NPPAIVA", "G", "TNPIVA"},
+        {"MovimientoInternodeTesorera2Click", "NPMVINT", "", "TMovTesoreria"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.manejador);
+        EXPECT_TRUE(ComandoDisponible(c.manejador));
+        const QList<AbreFamilia> familias = FamiliasDe(NavegadorAsientos, c.codigo);
+        ASSERT_EQ(familias.size(), 1);
+        QString visto;
+        ano.alModal = [&](QDialog* d) {
+            auto* f = qobject_cast<TFormaAsiento*>(d);
+            visto = QString(d->metaObject()->className()) + "|" + (f ? f->Modo + "|" + f->Subtipo : QString());
+            return int(QDialog::Rejected);
+        };
+        PeticionFamilia p;
+        p.modo = "A";
+        p.subtipo = c.letra;
+        familias[0](p);
+        EXPECT_EQ(visto, QString(c.clase) + "|A|" + c.letra);
+        EXPECT_EQ(p.registro, -1);
+    }
+}
 
 void Rellena(TNoPresupuestario& f, const char* concepto, const char* importe, const char* iva = "",
              const char* proyecto = "")
