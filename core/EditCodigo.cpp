@@ -365,3 +365,13 @@ NumericEdit* NuevoImporte(QWidget* parent)
     n->setAlignment(Qt::AlignRight);
     return n;
 }
+
+void ColocaFechaImporte(QGridLayout* g, int fila, QWidget* parent, TGetDate*& fecha, NumericEdit*& importe)
+{
+    fecha = new TGetDate(parent);
+    importe = NuevoImporte(parent);
+    g->addWidget(new QLabel(QStringLiteral("Fecha:"), parent), fila, 0);
+    g->addWidget(fecha, fila, 1);
+    g->addWidget(new QLabel(QStringLiteral("Importe:"), parent), fila + 1, 0);
+    g->addWidget(importe, fila + 1, 1);
+}

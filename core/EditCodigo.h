@@ -15,6 +15,7 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class NumericEdit;
+class TGetDate;
 
 enum class TipoCodigo { Tercero, Proyecto, Deuda, Tesoreria, ConceptoNP };
 
@@ -119,3 +120,6 @@ void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p);
 void ColocaCodigo(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo* c);
 // An amount edit of the entry forms: two decimals, twelve characters.
 NumericEdit* NuevoImporte(QWidget* parent);
+// Rows `fila` and `fila` + 1: "Fecha:" with a new date edit and "Importe:"
+// with a new amount edit, both children of `parent`.
+void ColocaFechaImporte(QGridLayout* g, int fila, QWidget* parent, TGetDate*& fecha, NumericEdit*& importe);

@@ -26,12 +26,7 @@ TMovTesoreria::TMovTesoreria(QWidget* parent) : TFormaAsiento(parent)
     setWindowTitle(QStringLiteral("Movimiento interno de Tesorería"));
     auto* grp = new QGroupBox(QStringLiteral("Importe"), this);
     auto* g = new QGridLayout(grp);
-    FechaLiquido = new TGetDate(grp);
-    nLiquido = NuevoImporte(grp);
-    g->addWidget(new QLabel(QStringLiteral("Fecha:"), grp), 0, 0);
-    g->addWidget(FechaLiquido, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Importe:"), grp), 1, 0);
-    g->addWidget(nLiquido, 1, 1);
+    ColocaFechaImporte(g, 0, grp, FechaLiquido, nLiquido);
     Cuerpo()->addWidget(grp);
 
     auto* tes = new QGroupBox(this);

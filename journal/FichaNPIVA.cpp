@@ -27,12 +27,7 @@ TNPIVA::TNPIVA(QWidget* parent) : TFormaAsiento(parent)
 {
     GrpIngreso = new QGroupBox(QStringLiteral("Ingreso"), this);
     auto* g = new QGridLayout(GrpIngreso);
-    FechaLiquido = new TGetDate(GrpIngreso);
-    nLiquido = NuevoImporte(GrpIngreso);
-    g->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpIngreso), 0, 0);
-    g->addWidget(FechaLiquido, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Importe:"), GrpIngreso), 1, 0);
-    g->addWidget(nLiquido, 1, 1);
+    ColocaFechaImporte(g, 0, GrpIngreso, FechaLiquido, nLiquido);
     Cuerpo()->addWidget(GrpIngreso);
 
     auto* tes = new QGroupBox(this);

@@ -37,14 +37,9 @@ TNoPresupuestario::TNoPresupuestario(QWidget* parent) : TFormaAsiento(parent)
 
     GrpLiquido = new QGroupBox(QStringLiteral("Líquido"), this);
     auto* gl = new QGridLayout(GrpLiquido);
-    FechaLiquido = new TGetDate(GrpLiquido);
-    nLiquido = NuevoImporte(GrpLiquido);
+    ColocaFechaImporte(gl, 0, GrpLiquido, FechaLiquido, nLiquido);
     nIva = NuevoImporte(GrpLiquido);
     CbIVA = new TComboIVA(GrpLiquido);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpLiquido), 0, 0);
-    gl->addWidget(FechaLiquido, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), GrpLiquido), 1, 0);
-    gl->addWidget(nLiquido, 1, 1);
     gl->addWidget(new QLabel(QStringLiteral("I.V.A.:"), GrpLiquido), 2, 0);
     gl->addWidget(nIva, 2, 1);
     gl->addWidget(CbIVA, 2, 2);

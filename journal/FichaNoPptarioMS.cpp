@@ -33,12 +33,7 @@ TNoPresupuestarioMS::TNoPresupuestarioMS(QWidget* parent) : TFormaAsiento(parent
 
     auto* grp = new QGroupBox(QStringLiteral("Modificación"), this);
     auto* gm = new QGridLayout(grp);
-    FechaLiquido = new TGetDate(grp);
-    nLiquido = NuevoImporte(grp);
-    gm->addWidget(new QLabel(QStringLiteral("Fecha:"), grp), 0, 0);
-    gm->addWidget(FechaLiquido, 0, 1);
-    gm->addWidget(new QLabel(QStringLiteral("Importe:"), grp), 1, 0);
-    gm->addWidget(nLiquido, 1, 1);
+    ColocaFechaImporte(gm, 0, grp, FechaLiquido, nLiquido);
     Cuerpo()->addWidget(grp);
 
     auto* ter = new QGroupBox(this);

@@ -15,9 +15,34 @@ struct Rechazo {
     QStringList mensajes = {};
 };
 
-inline void CompruebaRechazos(AnoFormas& ano, TFormaAsiento* f, const QString& subtipo,
-                              const std::function<void()>& rellena, const std::vector<Rechazo>& casos)
+inline const QStringList MensajeBloqueo{QStringLiteral("Movimientos bloqueados por fecha")};
+
+// The date checks of the forms that test the lock before the year, in that
+// order: blank, locked (told even for a date of another year), another year.
+inline std::vector<Rechazo> RechazosFecha(TGetDate* f)
 {
+    auto foco = [f] { return static_cast<QWidget*>(f); };
+    return {
+        {"fecha vacia", [f] { f->SetText(QString()); }, foco},
+        {"dia del bloqueo", [] { FechaBloqueo = "15/03/2013"; }, foco, MensajeBloqueo},
+        {"bloqueo en otro ejercicio",
+         [f] {
+             FechaBloqueo = "31/12/2012";
+             f->SetText("15/12/2012");
+         },
+         foco, MensajeBloqueo},
+        {"otro ejercicio", [f] { f->SetText("15/12/2012"); }, foco},
+        {"ejercicio siguiente", [f] { f->SetText("01/01/2014"); }, foco},
+    };
+}
+
+inline void CompruebaRechazos(AnoFormas& ano, TFormaAsiento* f, const QString& subtipo,
+                              const std::function<void()>& rellena,
+                              std::initializer_list<std::vector<Rechazo>> partes)
+{
+    std::vector<Rechazo> casos;
+    for (const auto& p : partes)
+        casos.insert(casos.end(), p.begin(), p.end());
     {
         SCOPED_TRACE("sin estropear");
         FechaBloqueo.clear();

@@ -111,23 +111,17 @@ TEST(LiquidacionIva, RechazosEnOrden)
 {
     AnoFormas ano;
     TLiquidacionIva& f = *LiquidacionIva;
-    const QStringList bloqueo{"Movimientos bloqueados por fecha"};
     CompruebaRechazos(ano, &f, "",
                       [&] {
                           AnoFormas::teclea(f.edDescripcion, "liquidacion");
                           AnoFormas::teclea(f.nSoportado, "10");
                           AnoFormas::teclea(f.nRepercutido, "20");
                       },
-                      {
+                      {{
                           {"sin descripcion", [&] { f.edDescripcion->clear(); }, [&] { return f.edDescripcion; }},
-                          {"fecha vacia", [&] { f.Fecha->SetText(QString()); }, [&] { return f.Fecha; }},
-                          {"bloqueo en otro ejercicio",
-                           [&] {
-                               FechaBloqueo = "31/12/2012";
-                               f.Fecha->SetText("15/12/2012");
-                           },
-                           [&] { return f.Fecha; }, bloqueo},
-                          {"otro ejercicio", [&] { f.Fecha->SetText("15/12/2012"); }, [&] { return f.Fecha; }},
+                      },
+                      RechazosFecha(f.Fecha),
+                      {
                           {"soportado negativo antes que repercutido",
                            [&] {
                                AnoFormas::teclea(f.nSoportado, "-1");
@@ -136,7 +130,7 @@ TEST(LiquidacionIva, RechazosEnOrden)
                            [&] { return f.nSoportado; }},
                           {"repercutido negativo", [&] { AnoFormas::teclea(f.nRepercutido, "-0,01"); },
                            [&] { return f.nRepercutido; }},
-                      });
+                      }});
 }
 
 TEST(NPIVA, CadaClaseEscribeSuFila)
@@ -190,7 +184,6 @@ TEST(NPIVA, RechazosEnOrden)
 {
     AnoFormas ano;
     TNPIVA& f = *NPIVA;
-    const QStringList bloqueo{"Movimientos bloqueados por fecha"};
     // Nothing to settle: the form opens on 0, which cannot be accepted as it is.
     CompruebaRechazos(ano, &f, "G",
                       [&] {
@@ -198,13 +191,11 @@ TEST(NPIVA, RechazosEnOrden)
                           AnoFormas::teclea(f.nLiquido, "10");
                           AnoFormas::teclea(f.nGetTesoreria, "5711");
                       },
-                      {
+                      {{
                           {"sin descripcion", [&] { f.edDescripcion->clear(); }, [&] { return f.edDescripcion; }},
-                          {"fecha vacia", [&] { f.FechaLiquido->SetText(QString()); }, [&] { return f.FechaLiquido; }},
-                          {"dia del bloqueo", [&] { FechaBloqueo = "15/03/2013"; }, [&] { return f.FechaLiquido; },
-                           bloqueo},
-                          {"otro ejercicio", [&] { f.FechaLiquido->SetText("01/01/2014"); },
-                           [&] { return f.FechaLiquido; }},
+                      },
+                      RechazosFecha(f.FechaLiquido),
+                      {
                           {"importe propuesto cero", [&] { f.nLiquido->setValue({}); }, [&] { return f.nLiquido; }},
                           {"importe negativo antes que tesoreria",
                            [&] {
@@ -213,7 +204,7 @@ TEST(NPIVA, RechazosEnOrden)
                            },
                            [&] { return f.nLiquido; }},
                           {"sin tesoreria", [&] { f.nGetTesoreria->Limpia(); }, [&] { return f.nGetTesoreria; }},
-                      });
+                      }});
 }
 
 } // namespace

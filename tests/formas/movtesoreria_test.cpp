@@ -81,19 +81,12 @@ TEST(MovTesoreria, RechazosEnOrden)
     AnoPrueba::tesoreria("5710000002", "BANCO DOS");
     AnoPrueba::tesoreria("5710000003", "BANCO UNO");   // another bank, the same name
     TMovTesoreria& f = *MovTesoreria;
-    const QStringList bloqueo{"Movimientos bloqueados por fecha"};
     CompruebaRechazos(ano, &f, "", [&] { Rellena(f, "5711", "5712"); },
-                      {
+                      {{
                           {"sin descripcion", [&] { f.edDescripcion->clear(); }, [&] { return f.edDescripcion; }},
-                          {"fecha vacia", [&] { f.FechaLiquido->SetText(QString()); }, [&] { return f.FechaLiquido; }},
-                          {"bloqueo en otro ejercicio",
-                           [&] {
-                               FechaBloqueo = "31/03/2013";
-                               f.FechaLiquido->SetText("31/03/2012");
-                           },
-                           [&] { return f.FechaLiquido; }, bloqueo},
-                          {"otro ejercicio", [&] { f.FechaLiquido->SetText("31/03/2012"); },
-                           [&] { return f.FechaLiquido; }},
+                      },
+                      RechazosFecha(f.FechaLiquido),
+                      {
                           {"importe cero", [&] { f.nLiquido->setValue({}); }, [&] { return f.nLiquido; }},
                           {"importe negativo antes que cuentas",
                            [&] {
@@ -108,7 +101,7 @@ TEST(MovTesoreria, RechazosEnOrden)
                            [&] { return f.nGetSalida; }},
                           {"dos cuentas del mismo nombre", [&] { AnoFormas::teclea(f.nGetTesoreria, "5713"); },
                            [&] { return f.nGetSalida; }},
-                      });
+                      }});
 }
 
 // Deposit received and returned, budget entries with VAT, their settlement

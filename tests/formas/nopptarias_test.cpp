@@ -158,9 +158,8 @@ TEST(NoPresupuestario, RechazosEnOrden)
 {
     AnoFormas ano;
     TNoPresupuestario& f = *NoPresupuestario;
-    const QStringList bloqueo{"Movimientos bloqueados por fecha"};
     CompruebaRechazos(ano, &f, "G", [&] { Rellena(f, "5600", "100"); },
-                      {
+                      {{
                           {"sin descripcion", [&] { f.edDescripcion->clear(); }, [&] { return f.edDescripcion; }},
                           // An account the table lacks empties the code too.
                           {"cuenta inexistente",
@@ -171,18 +170,9 @@ TEST(NoPresupuestario, RechazosEnOrden)
                            [&] { return f.nGetConcepto; }},
                           {"proyecto sin resolver", [&] { AnoFormas::teclea(f.nGetProyecto, "4"); },
                            [&] { return f.nGetProyecto; }},
-                          {"fecha vacia", [&] { f.FechaLiquido->SetText(QString()); }, [&] { return f.FechaLiquido; }},
-                          {"dia del bloqueo", [&] { FechaBloqueo = "15/03/2013"; }, [&] { return f.FechaLiquido; },
-                           bloqueo},
-                          // The lock is tested before the year: told, not refused silently.
-                          {"bloqueo en otro ejercicio",
-                           [&] {
-                               FechaBloqueo = "31/12/2012";
-                               f.FechaLiquido->SetText("31/12/2012");
-                           },
-                           [&] { return f.FechaLiquido; }, bloqueo},
-                          {"otro ejercicio", [&] { f.FechaLiquido->SetText("15/03/2014"); },
-                           [&] { return f.FechaLiquido; }},
+                      },
+                      RechazosFecha(f.FechaLiquido),
+                      {
                           {"importe cero antes que tercero",
                            [&] {
                                f.nLiquido->setValue({});
@@ -202,7 +192,7 @@ TEST(NoPresupuestario, RechazosEnOrden)
                           {"sin tercero", [&] { f.nGetTercero->Limpia(); }, [&] { return f.nGetTercero; }},
                           {"sin tesoreria", [&] { AnoFormas::teclea(f.nGetTesoreria, "1"); },
                            [&] { return f.nGetTesoreria; }},
-                      });
+                      }});
 }
 
 void RellenaMS(TNoPresupuestarioMS& f, const char* importe)
@@ -246,25 +236,18 @@ TEST(NoPresupuestarioMS, RechazosEnOrden)
 {
     AnoFormas ano;
     TNoPresupuestarioMS& f = *NoPresupuestarioMS;
-    const QStringList bloqueo{"Movimientos bloqueados por fecha"};
     CompruebaRechazos(ano, &f, "", [&] { RellenaMS(f, "10"); },
-                      {
+                      {{
                           {"sin descripcion", [&] { f.edDescripcion->clear(); }, [&] { return f.edDescripcion; }},
                           {"cuenta inexistente", [&] { AnoFormas::teclea(f.nGetConcepto, "1234"); },
                            [&] { return f.nGetConcepto; }},
-                          {"fecha vacia", [&] { f.FechaLiquido->SetText(QString()); }, [&] { return f.FechaLiquido; }},
-                          {"bloqueo en otro ejercicio",
-                           [&] {
-                               FechaBloqueo = "01/01/2013";
-                               f.FechaLiquido->SetText("30/12/2012");
-                           },
-                           [&] { return f.FechaLiquido; }, bloqueo},
-                          {"otro ejercicio", [&] { f.FechaLiquido->SetText("30/12/2012"); },
-                           [&] { return f.FechaLiquido; }},
+                      },
+                      RechazosFecha(f.FechaLiquido),
+                      {
                           {"importe cero", [&] { f.nLiquido->setValue({}); }, [&] { return f.nLiquido; }},
                           {"sin tercero", [&] { AnoFormas::teclea(f.nGetTercero, "99"); },
                            [&] { return f.nGetTercero; }},
-                      });
+                      }});
 }
 
 } // namespace
