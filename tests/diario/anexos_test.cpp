@@ -90,6 +90,9 @@ TEST_F(Anexos, DocumentoMuestraElAnexoYLuegoLosDocumentos)
     asiento(1, "PCTEGRP", QDate(2013, 2, 1), "10", {{"TESORERIA", "5720000001"}, {"TIPOPAGO", "2"}});
     asiento(2, "PCDOGAP", QDate(2013, 1, 1), "10");
     QStringList impresos;
+    // The documents' own entry points come back afterwards.
+    const auto pago = ServicioImprimePagoCorriente();
+    const auto orden = ServicioImprimeOrdenTransferencia();
     RegistraServicio(ServicioImprimePagoCorriente(), [&](int r) { impresos << QString("pago %1").arg(r); });
     RegistraServicio(ServicioImprimeOrdenTransferencia(),
                      [&](int r, const QString&, const QString& t, const QString& tp) {
@@ -102,6 +105,6 @@ TEST_F(Anexos, DocumentoMuestraElAnexoYLuegoLosDocumentos)
     b->BtnDocumentoClick();   // an opening gets neither
     EXPECT_EQ(abiertas, QStringList{"Docupagos"});
     EXPECT_EQ(impresos, (QStringList{"pago 1", "transferencia 1 5720000001 2"}));
-    ServicioImprimePagoCorriente() = {};
-    ServicioImprimeOrdenTransferencia() = {};
+    ServicioImprimePagoCorriente() = pago;
+    ServicioImprimeOrdenTransferencia() = orden;
 }
