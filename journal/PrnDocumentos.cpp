@@ -280,6 +280,18 @@ void CabeceraOrden(Marco marco, const char* f1, const char* f2, const char* f3, 
     Descripcion(a, false);
 }
 
+// The budget line and the total of an income: a collection whose amount
+// Bruto already holds the VAT, or an entry whose VAT comes on top of A.
+struct Ingreso {
+    Importe partida, total;
+};
+Ingreso ImportesIngreso(const Asiento& a, int s, bool ConIva, Importe Bruto)
+{
+    if (ConIva)
+        return {Por(s, Bruto - a.IVA), Por(s, Bruto)};
+    return {Por(s, a.A), Por(s, a.A + a.IVA)};
+}
+
 void Pie(const Asiento& a, Importe total)
 {
     Total(total, false);
@@ -335,9 +347,7 @@ void DibujaIngresoCorriente(int Registro, bool CartaDePago)
     const QString& op = a.operacion;
     const TOperacion* t = OperacionEnGrupo(GrupoOperaciones::PCTEI, IndiceIngresoCorriente(op));
     const int s = FactorSigno(t);
-    const bool porB = Es(op, "PCTEICD") || Es(op, "PCTEIDP");
-    const Importe partida = porB ? Por(s, a.B - a.IVA) : Por(s, a.A);
-    const Importe total = porB ? Por(s, a.B) : Por(s, a.A + a.IVA);
+    const auto [partida, total] = ImportesIngreso(a, s, Es(op, "PCTEICD") || Es(op, "PCTEIDP"), a.B);
 
     CabeceraOrden([&] { MarcoIngreso(CartaDePago); }, "AREA DEL", "PRESUPUESTO DE INGRESOS",
                   "PRESUPUESTO CORRIENTE", t, a);
@@ -401,9 +411,7 @@ void DibujaIngresoCerrados(int Registro, bool CartaDePago)
     const QString& op = a.operacion;
     const TOperacion* t = OperacionEnGrupo(GrupoOperaciones::PCDOI, IndiceIngresoCerrados(op));
     const int s = FactorSigno(t);
-    const bool porA = Es(op, "PCDOIRD") || Es(op, "PCDOIDP");
-    const Importe partida = porA ? Por(s, a.A - a.IVA) : Por(s, a.A);
-    const Importe total = porA ? Por(s, a.A) : Por(s, a.A + a.IVA);
+    const auto [partida, total] = ImportesIngreso(a, s, Es(op, "PCDOIRD") || Es(op, "PCDOIDP"), a.A);
 
     CabeceraOrden([&] { MarcoIngreso(CartaDePago); }, "AREA DEL", "PRESUPUESTO DE INGRESOS",
                   "PRESUPUESTOS CERRADOS", t, a);
