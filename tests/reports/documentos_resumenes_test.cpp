@@ -117,6 +117,7 @@ struct CasoImporteOrden {
 TEST(Documentos, OrdenDeTransferencia)
 {
     AnioDocumentos anio;
+    const QString alcalde = Alcalde, secretario = Secretario, tesorero = Tesorero;
     Alcalde = "  JUAN ALCALDE ";
     Secretario = "ANA SECRETARIA";
     Tesorero = "";
@@ -145,6 +146,9 @@ TEST(Documentos, OrdenDeTransferencia)
     // Not found: the letter's fixed part and the signatures only.
     const PreviewPage& vacia = Dibuja([&] { DibujaOrdenTransferencia(999); });
     EXPECT_EQ(Comprueba(vacia, {{22, 116, "BENEFICIARIO"}, {25, 142, ""}, {105, 180, ""}, {105, 205, "El Tesorero"}}), "");
+    Alcalde = alcalde;
+    Secretario = secretario;
+    Tesorero = tesorero;
 }
 
 // --- Runs by date range -------------------------------------------------
