@@ -337,9 +337,9 @@ void TComboIVA::focusOutEvent(QFocusEvent* e)
 
 // ---------------------------------------------------------------------------
 
-void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p)
+void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p, const QString& etiqueta)
 {
-    g->addWidget(new QLabel(QStringLiteral("Subconcepto:")), fila, 0);
+    g->addWidget(new QLabel(etiqueta.isEmpty() ? QStringLiteral("Subconcepto:") : etiqueta), fila, 0);
     auto* l = new QHBoxLayout;
     if (p->nGetGrupo)
         l->addWidget(p->nGetGrupo);

@@ -112,9 +112,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
 
-// Row `fila` of a form's grid: the label "Subconcepto:", the line edits, the
-// name and the search button.
-void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p);
+// Row `fila` of a form's grid: the label ("Subconcepto:" unless given), the
+// line edits, the name and the search button.
+void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p, const QString& etiqueta = QString());
 // Row `fila`: the label, the code edit, its name and its button.
 void ColocaCodigo(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo* c);
 // An amount edit of the entry forms: two decimals, twelve characters.
