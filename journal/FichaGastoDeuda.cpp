@@ -111,10 +111,7 @@ bool TPagoDeuda::PuedoGrabar()
         return Falla(LineaA->nGetPartida);
     if (nGetProyecto->Escrito() && !nGetProyecto->Resuelto())
         return Falla(nGetProyecto);
-    // The lock date is tested before the year here.
-    if (Fecha->EsVacia())
-        return Falla(Fecha);
-    if (!FechaLibre(Fecha) || !FechaDelEjercicio(Fecha))
+    if (!FechaLibreDelEjercicio(Fecha))
         return false;
     const Importe cero;
     if (nAmortizacion->value() < cero)

@@ -90,10 +90,7 @@ bool TNPDeuda::PuedoGrabar()
         return Falla(nGetProyecto);
     if (!nGetDeuda->Resuelto())
         return Falla(nGetDeuda);
-    // The lock date is tested before the year here.
-    if (FechaLiquido->EsVacia())
-        return Falla(FechaLiquido);
-    if (!FechaLibre(FechaLiquido) || !FechaDelEjercicio(FechaLiquido))
+    if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
     if (!(nLiquido->value() > Importe()))
         return Falla(nLiquido);

@@ -103,9 +103,7 @@ bool TPteAplicar::PuedoGrabar()
 {
     if (edDescripcion->text().trimmed().isEmpty())
         return Falla(edDescripcion);
-    if (FechaLiquido->EsVacia())
-        return Falla(FechaLiquido);
-    if (!FechaLibre(FechaLiquido) || !FechaDelEjercicio(FechaLiquido))
+    if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
     // Balance changes too: they are always positive amounts.
     if (!(nLiquido->value() > Importe()))

@@ -5,6 +5,8 @@
 #include "Formas.h"
 
 #include "budget/ShwSubNP.h"
+#include "core/Comandos.h"
+#include "core/RegistroFormas.h"
 #include "journal/FichaGastoDeuda.h"
 #include "journal/FichaNPDeuda.h"
 #include "journal/FichaPteAplicar.h"
@@ -12,7 +14,9 @@
 #include "journal/prnlibrobancos.h"
 
 #include <QLabel>
+#include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -26,7 +30,11 @@ struct AnoDeuda : AnoFormas {
                                       {"4700", "HACIENDA DEUDORA", "D"},
                                       {"5550", "PAGOS PENDIENTES DE APLICACION", "D"},
                                       {"5540", "INGRESOS PENDIENTES DE APLICACION", "H"}})
+        {
+            // The year's template may already hold them.
+            sql("DELETE FROM SUBCONNP WHERE CODIGO = ?", {c});
             fila("SUBCONNP", {{"CODIGO", c}, {"NOMBRE", n}, {"TIPO", t}});
+        }
     }
 };
 
@@ -368,6 +376,41 @@ TEST(PteAplicar, ModificarConservaLaTesoreriaOculta)
     ASSERT_FALSE(f.isVisible());
     EXPECT_EQ(AnoPrueba::asiento(1, "TESORERIA"), "5710000001");
     EXPECT_EQ(AnoPrueba::asiento(1, "FECHAA"), "01/02/2013");
+}
+
+// --- The menu commands and the browser's dispatch reach each form with its letter.
+
+TEST(Deuda, MenusYDiarioAbrenCadaForma)
+{
+    AnoDeuda ano;
+    const struct { const char *manejador, *codigo, *letra; TFormaAsiento* forma; } casos[] = {
+        {"mnApuntesGastoDeudaClick", "PCTEGPD", "P", PagoDeuda.get()},
+        {"mnReintegroGastoDeudaClick", "PCTEGRD", "R", PagoDeuda.get()},
+        {"mnIngresoNPDeudaClick", "NPINDEU", "I", NPDeuda.get()},
+        {"mnPagoNPDeudaClick", "NPPADEU", "G", NPDeuda.get()},
+        {"AnticipodeFondos2Click", "NPGPAAF", "G", PteAplicar.get()},
+        {"Reintegrodefondos1Click", "NPGPARF", "R", PteAplicar.get()},
+        {"ModificacindeSaldos1Click", "NPGPAMS", "M", PteAplicar.get()},
+        {"IngresodeFondos1Click", "NPIPAIF", "I", PteAplicar.get()},
+        {"ModificacindeSaldosPtesdeAplicacion1Click", "NPIPAMS", "N", PteAplicar.get()},
+    };
+    QDialog* mostrado = nullptr;
+    ano.alModal = [&](QDialog* d) {
+        mostrado = d;
+        return int(QDialog::Rejected);
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.manejador);
+        EXPECT_TRUE(ComandoDisponible(c.manejador));
+        const auto familias = FamiliasDe(NavegadorAsientos, QStringLiteral("\"%1\"").arg(c.codigo));
+        ASSERT_EQ(familias.size(), 1);
+        mostrado = nullptr;
+        PeticionFamilia p{"A", c.letra};
+        familias[0](p);
+        EXPECT_EQ(mostrado, c.forma);
+        EXPECT_EQ(c.forma->Subtipo, c.letra);
+        EXPECT_EQ(p.registro, -1);   // cancelled: nothing written
+    }
 }
 
 // --- Through the forms, the balances follow each step to the cent.
