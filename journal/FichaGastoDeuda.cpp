@@ -59,13 +59,7 @@ TPagoDeuda::TPagoDeuda(QWidget* parent) : TFormaAsiento(parent)
     gf->addWidget(Total, 0, 3);
     Cuerpo()->addWidget(deuda);
 
-    auto* tes = new QGroupBox(this);
-    auto* gt = new QGridLayout(tes);
-    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, tes);
-    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
-    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, tes);
-    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
-    Cuerpo()->addWidget(tes);
+    GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
 
     AlSalir(nAmortizacion, [this] { nAmortizacionExit(); });
     AlSalir(nInteres, [this] { nAmortizacionExit(); });

@@ -40,23 +40,9 @@ TNPDeuda::TNPDeuda(QWidget* parent) : TFormaAsiento(parent)
     ColocaCodigo(gc, 2, QStringLiteral("Deuda:"), nGetDeuda);
     Cuerpo()->addWidget(clas);
 
-    auto* liq = new QGroupBox(QStringLiteral("Líquido"), this);
-    auto* gl = new QGridLayout(liq);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), liq), 0, 0);
-    FechaLiquido = new TGetDate(liq);
-    gl->addWidget(FechaLiquido, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), liq), 1, 0);
-    nLiquido = NuevoImporte(liq);
-    gl->addWidget(nLiquido, 1, 1);
-    Cuerpo()->addWidget(liq);
+    GrupoFechaImporte(this, Cuerpo(), QStringLiteral("Líquido"), FechaLiquido, nLiquido);
 
-    auto* tes = new QGroupBox(this);
-    auto* gt = new QGridLayout(tes);
-    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, tes);
-    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
-    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, tes);
-    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
-    Cuerpo()->addWidget(tes);
+    GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
 }
 
 void TNPDeuda::IniciaControles()

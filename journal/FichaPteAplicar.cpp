@@ -56,24 +56,10 @@ TPteAplicar::TPteAplicar(QWidget* parent) : TFormaAsiento(parent)
 {
     setWindowTitle(QStringLiteral("Pendiente de Aplicación"));
 
-    auto* liq = new QGroupBox(this);
-    auto* gl = new QGridLayout(liq);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), liq), 0, 0);
-    FechaLiquido = new TGetDate(liq);
-    gl->addWidget(FechaLiquido, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), liq), 1, 0);
-    nLiquido = NuevoImporte(liq);
-    gl->addWidget(nLiquido, 1, 1);
-    Cuerpo()->addWidget(liq);
+    GrupoFechaImporte(this, Cuerpo(), QString(), FechaLiquido, nLiquido);
 
-    auto* tes = new QGroupBox(this);
-    auto* gt = new QGridLayout(tes);
-    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, tes);
-    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
-    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, tes);
-    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
-    LBTesoreria = qobject_cast<QLabel*>(gt->itemAtPosition(1, 0)->widget());
-    Cuerpo()->addWidget(tes);
+    QGroupBox* tes = GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
+    LBTesoreria = qobject_cast<QLabel*>(static_cast<QGridLayout*>(tes->layout())->itemAtPosition(1, 0)->widget());
 }
 
 bool TPteAplicar::ConTesoreria() const { return ClaseDe(Subtipo).tesoreria; }

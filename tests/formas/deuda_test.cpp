@@ -405,7 +405,9 @@ TEST(Deuda, MenusYDiarioAbrenCadaForma)
         const auto familias = FamiliasDe(NavegadorAsientos, QStringLiteral("\"%1\"").arg(c.codigo));
         ASSERT_EQ(familias.size(), 1);
         mostrado = nullptr;
-        PeticionFamilia p{"A", c.letra};
+        PeticionFamilia p;
+        p.modo = "A";
+        p.subtipo = c.letra;
         familias[0](p);
         EXPECT_EQ(mostrado, c.forma);
         EXPECT_EQ(c.forma->Subtipo, c.letra);
