@@ -456,6 +456,11 @@ TEST(Deuda, PrestamoRecibidoPagadoYDevueltoMueveTesoreriaYCuentas)
     EXPECT_EQ(np("5550", "CARGOS"), Importe::desdeEntero(300));
     EXPECT_EQ(np("5550", "RECTIFICACIONES"), Importe::desdeEntero(40));
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 5);
+    // One bank holds all the money; nothing went through formalisation.
+    EXPECT_EQ(TotalesTesoreria().final(), banco());
+    const SaldosTesoreria f = TotalesFormalizacion();
+    EXPECT_EQ(f.cobros, f.pagos);
+    EXPECT_EQ(f.final(), Importe());
 }
 
 } // namespace
