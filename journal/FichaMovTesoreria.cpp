@@ -24,10 +24,7 @@ const bool registrada = RegistraFormaAsiento({
 TMovTesoreria::TMovTesoreria(QWidget* parent) : TFormaAsiento(parent)
 {
     setWindowTitle(QStringLiteral("Movimiento interno de Tesorería"));
-    auto* grp = new QGroupBox(QStringLiteral("Importe"), this);
-    auto* g = new QGridLayout(grp);
-    ColocaFechaImporte(g, 0, grp, FechaLiquido, nLiquido);
-    Cuerpo()->addWidget(grp);
+    GrupoFechaImporte(this, Cuerpo(), QStringLiteral("Importe"), FechaLiquido, nLiquido);
 
     auto* tes = new QGroupBox(this);
     auto* gt = new QGridLayout(tes);

@@ -25,10 +25,7 @@ const bool registrada = RegistraFormaAsiento({
 
 TNPIVA::TNPIVA(QWidget* parent) : TFormaAsiento(parent)
 {
-    GrpIngreso = new QGroupBox(QStringLiteral("Ingreso"), this);
-    auto* g = new QGridLayout(GrpIngreso);
-    ColocaFechaImporte(g, 0, GrpIngreso, FechaLiquido, nLiquido);
-    Cuerpo()->addWidget(GrpIngreso);
+    GrpIngreso = GrupoFechaImporte(this, Cuerpo(), QStringLiteral("Ingreso"), FechaLiquido, nLiquido);
 
     auto* tes = new QGroupBox(this);
     auto* gt = new QGridLayout(tes);

@@ -35,24 +35,15 @@ TNoPresupuestario::TNoPresupuestario(QWidget* parent) : TFormaAsiento(parent)
     ColocaCodigo(gc, 1, QStringLiteral("Proyecto:"), nGetProyecto);
     Cuerpo()->addWidget(clas);
 
-    GrpLiquido = new QGroupBox(QStringLiteral("Líquido"), this);
-    auto* gl = new QGridLayout(GrpLiquido);
-    ColocaFechaImporte(gl, 0, GrpLiquido, FechaLiquido, nLiquido);
+    GrpLiquido = GrupoFechaImporte(this, Cuerpo(), QStringLiteral("Líquido"), FechaLiquido, nLiquido);
+    auto* gl = static_cast<QGridLayout*>(GrpLiquido->layout());
     nIva = NuevoImporte(GrpLiquido);
     CbIVA = new TComboIVA(GrpLiquido);
     gl->addWidget(new QLabel(QStringLiteral("I.V.A.:"), GrpLiquido), 2, 0);
     gl->addWidget(nIva, 2, 1);
     gl->addWidget(CbIVA, 2, 2);
     gl->addWidget(new QLabel(QStringLiteral("%"), GrpLiquido), 2, 3);
-    Cuerpo()->addWidget(GrpLiquido);
-
-    auto* tes = new QGroupBox(this);
-    auto* gt = new QGridLayout(tes);
-    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, tes);
-    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
-    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, tes);
-    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
-    Cuerpo()->addWidget(tes);
+    GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
 
     // VAT typed with no rate takes the highest rate of the year (IVA3).
     AlSalir(nIva, [this] { CbIVA->AjustaA(nIva->value() > Importe(), 3); });

@@ -31,10 +31,7 @@ TNoPresupuestarioMS::TNoPresupuestarioMS(QWidget* parent) : TFormaAsiento(parent
     ColocaCodigo(gc, 0, QStringLiteral("Concepto:"), nGetConcepto);
     Cuerpo()->addWidget(clas);
 
-    auto* grp = new QGroupBox(QStringLiteral("Modificación"), this);
-    auto* gm = new QGridLayout(grp);
-    ColocaFechaImporte(gm, 0, grp, FechaLiquido, nLiquido);
-    Cuerpo()->addWidget(grp);
+    GrupoFechaImporte(this, Cuerpo(), QStringLiteral("Modificación"), FechaLiquido, nLiquido);
 
     auto* ter = new QGroupBox(this);
     auto* gt = new QGridLayout(ter);
