@@ -36,6 +36,21 @@ inline std::vector<Rechazo> RechazosFecha(TGetDate* f)
     };
 }
 
+// A refused accept: the form stays open with the focus on `foco`, nothing is
+// written and only `mensajes` are shown. The lock date is cleared after it.
+inline void Rehusa(AnoFormas& ano, TFormaAsiento* f, QWidget* foco, const QStringList& mensajes = {})
+{
+    ano.ui.vistos.clear();
+    const int antes = AnoPrueba::cuenta("ASIENTOS");
+    AnoFormas::acepta(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->FocoRechazo(), foco);
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
+    EXPECT_EQ(ano.mensajes(), mensajes);
+    f->hide();
+    FechaBloqueo.clear();
+}
+
 inline void CompruebaRechazos(AnoFormas& ano, TFormaAsiento* f, const QString& subtipo,
                               const std::function<void()>& rellena,
                               std::initializer_list<std::vector<Rechazo>> partes)
@@ -57,14 +72,6 @@ inline void CompruebaRechazos(AnoFormas& ano, TFormaAsiento* f, const QString& s
         AnoFormas::muestra(f, "A", subtipo);
         rellena();
         c.estropea();
-        ano.ui.vistos.clear();
-        const int antes = AnoPrueba::cuenta("ASIENTOS");
-        AnoFormas::acepta(f);
-        EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(f->FocoRechazo(), c.foco());
-        EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
-        EXPECT_EQ(ano.mensajes(), c.mensajes);
-        f->hide();
+        Rehusa(ano, f, c.foco(), c.mensajes);
     }
-    FechaBloqueo.clear();
 }
