@@ -34,11 +34,12 @@ public:
     void BtnAceptarClick();
     // Where the last refusal put the focus (nullptr when none).
     QWidget* FocoRechazo() const { return foco_; }
+    // Cancelar and the close box: no line accepted.
+    void reject() override;
 
 protected:
     TLineaAfectado(bool gastos, QWidget* parent);
     void showEvent(QShowEvent* e) override;
-    void reject() override;
     // The dialog's own check (the line's name first); false after the focus moved.
     virtual bool Valida();
     virtual void Acepta() {}
