@@ -6,6 +6,7 @@
 #include "budget/FichaBajasAnulacion.h"
 #include "budget/FichaModCreditos.h"
 #include "budget/FichatransfCreditos.h"
+#include "core/RegistroFormas.h"
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
@@ -264,6 +265,32 @@ TEST(Modificaciones, BudgetTotalsFollow)
     Linea(t.LineaD, "2.131.00");
     EXPECT_EQ(t.PrevisionD->value(), Importe::desdeTexto("699,75"));
     t.hide();
+}
+
+} // namespace
+
+namespace {
+
+// The journal browser finds these forms by code, and its three lists of
+// credit modifications open; the forms answer only to "A" and "M".
+TEST(Modificaciones, RegisteredWithTheJournalBrowser)
+{
+    AnoModificaciones ano;
+    const struct { const char* codigo; const char* forma; } casos[] = {
+        {"MCTRFCR", "Transfercredito"}, {"MCBAJAS", "BajasaNulacion"}, {"MCMCRTE", "Modicredito"},
+        {"MCMCNMI", "Modicredito"},     {"MCMCAMC", "Modicredito"},    {"MCMCGCI", "Modicredito"},
+    };
+    for (const auto& c : casos) {
+        const FormaAsientoRegistrada* f = FormaDeOperacion(c.codigo);
+        ASSERT_NE(f, nullptr) << c.codigo;
+        EXPECT_EQ(f->familia, c.forma);
+    }
+    for (const char* m : {"TransferenciasdeCreditoClick", "ModificaciondecreditoClick", "BajasporAnulacionClick"})
+        EXPECT_TRUE(ComandoDisponible(m)) << m;
+    PeticionFamilia p{.modo = "PA", .registro = 5};
+    FormaDeOperacion("MCTRFCR")->abre(p);
+    EXPECT_EQ(p.registro, -1);
+    EXPECT_TRUE(ano.modales.isEmpty());
 }
 
 } // namespace
