@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
+#include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QGridLayout>
@@ -79,16 +80,10 @@ TFAfectado::TFAfectado(QWidget* parent) : QDialog(parent)
     Codigo->setFixedWidth(100);
     cab->addWidget(Codigo, 0, 1);
     cab->addWidget(new QLabel(QStringLiteral("Nombre:"), this), 1, 0);
-    Nombre = new QLineEdit(this);
-    Nombre->setMaxLength(Ancho::NombreLargo);
-    connect(Nombre, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString u = t.toUpper();
-        if (u != t) {
-            const int c = Nombre->cursorPosition();
-            Nombre->setText(u);
-            Nombre->setCursorPosition(c);
-        }
-    });
+    auto* nombre = new LineEdit(this);
+    nombre->setUpperCase(true);
+    nombre->setMaxLength(Ancho::NombreLargo);
+    Nombre = nombre;
     cab->addWidget(Nombre, 1, 1, 1, 4);
     cab->addWidget(new QLabel(QStringLiteral("Año de Inicio:"), this), 2, 0);
     anioinicio = Anio(this);
@@ -133,15 +128,7 @@ TFAfectado::TFAfectado(QWidget* parent) : QDialog(parent)
     grupo(QStringLiteral("Partidas de Gastos Afectados : "), QryGastos, BrowseGas, BtnNuevoG, BtnModificarG,
           BtnBorrarG, BtnPagos, QStringLiteral("Pagos"), false);
 
-    auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
-    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    for (QPushButton* b : {BtnAceptar, BtnCancelar}) {
-        b->setAutoDefault(false);
-        pie->addWidget(b);
-    }
-    raiz->addLayout(pie);
+    raiz->addLayout(FilaBotones(this, {}, {{&BtnAceptar, QStringLiteral("Aceptar")}, {&BtnCancelar, QStringLiteral("Cancelar")}}));
     connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     resize(592, 520);

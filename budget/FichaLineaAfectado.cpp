@@ -4,6 +4,7 @@
 #include "core/EditCodigo.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
+#include "core/ModeloTabla.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QGridLayout>
@@ -41,15 +42,7 @@ TLineaAfectado::TLineaAfectado(bool gastos, QWidget* parent) : QDialog(parent), 
     }
     raiz->addLayout(cifras);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    for (QPushButton* b : {BtnAceptar, BtnCancelar}) {
-        b->setAutoDefault(false);
-        botones->addWidget(b);
-    }
-    raiz->addLayout(botones);
+    raiz->addLayout(FilaBotones(this, {}, {{&BtnAceptar, QStringLiteral("Aceptar")}, {&BtnCancelar, QStringLiteral("Cancelar")}}));
     connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }

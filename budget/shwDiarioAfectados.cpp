@@ -104,12 +104,8 @@ TMuestraDiarioAfectados::TMuestraDiarioAfectados(QWidget* parent) : QDialog(pare
     raiz->addWidget(new QLabel(QStringLiteral("Diario del Gasto Financiado"), this));
     BrowseGasto = Rejilla(this, QryAfectado);
     raiz->addWidget(BrowseGasto, 1);
-    auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
-    BtnSalir = new QPushButton(QStringLiteral("Salir"), this);
-    pie->addWidget(BtnSalir);
-    raiz->addLayout(pie);
-    for (QPushButton* b : {BtnAniade, BtnQuita, BtnSalir})
+    raiz->addLayout(FilaBotones(this, {}, {{&BtnSalir, QStringLiteral("Salir")}}));
+    for (QPushButton* b : {BtnAniade, BtnQuita})
         b->setAutoDefault(false);
     connect(BtnAniade, &QPushButton::clicked, this, Protegido([this] { BtnAniadeClick(); }));
     connect(BtnQuita, &QPushButton::clicked, this, Protegido([this] { BtnQuitaClick(); }));

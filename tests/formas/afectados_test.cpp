@@ -317,7 +317,7 @@ TEST(FichaAfectado, AcceptWritesThePreviousYearsCancelOfANewProjectDropsItsLines
     AnoPrueba::fila("LAFECTADOS", {{"CODIGO", P2}, {"PARTIDA", "G122100"}, {"RCORRIENTE", "999"},
                                    {"RMENOSTRES", "300"}});
     Muestra("A", P2);
-    Cabecera("NUEVA", "2011", "2015");
+    Cabecera("nueva", "2011", "2015");   // typed in upper case
     QTest::mouseClick(f.BtnAceptar, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(AnoPrueba::valor("SELECT NOMBRE || '|' || INICIO || '|' || FIN || '|' || COEFICIENTE || '|' || "
