@@ -39,6 +39,13 @@ struct AnoAfectados : AnoFormas {
     }
 };
 
+QString Linea(const QString& codigo, const QString& partida)
+{
+    return AnoPrueba::valor("SELECT TERCERO || '|' || PCORRIENTE || '|' || RCORRIENTE || '|' || PMENOSUNO "
+                            "FROM LAFECTADOS WHERE CODIGO = ? AND PARTIDA = ?",
+                            {codigo, partida});
+}
+
 TEST(Realizado, AssignedEntriesWithTheirSigns)
 {
     AnoAfectados ano;
@@ -82,6 +89,23 @@ TEST(Prevision, AgainstTheCreditAfterModifications)
     for (const auto& c : casos)
         EXPECT_EQ(CompruebaPrevisionAfectado(c.partida, Importe::desdeTexto(c.prevision)), c.excede)
             << c.partida << " " << c.prevision;
+}
+
+TEST(Prevision, AChangedLineNoLongerCountsItsOldForecast)
+{
+    AnoAfectados ano;
+    AnoAfectados::linea(P1, "I 45000", "3000");
+    LineaAfectado l;
+    ASSERT_TRUE(LeeLineaAfectado(P1, "I 45000", l));
+    l.Tercero = "0000000012";
+    for (const char* p : {"3000", "3000,01"}) {
+        l.Prevision[0] = Importe::desdeTexto(p);
+        EXPECT_TRUE(ModificaLineas(l, "I 45000"));
+    }
+    ASSERT_EQ(ano.ui.vistos.size(), 1);
+    EXPECT_TRUE(ano.ui.vistos[0].texto.startsWith("La previsión de la partida"));
+    EXPECT_EQ(Linea(P1, "I 45000"), "0000000012|0|0|0");
+    EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 1);
 }
 
 // Drives the line dialogs the card opens: each answer types a line (and a
@@ -156,13 +180,6 @@ QStringList Filas(TModeloFilas* m)
     for (int r = 0; r < m->rowCount(); ++r)
         l << m->Valor(r, 0) + " " + m->Valor(r, 1);
     return l;
-}
-
-QString Linea(const QString& codigo, const QString& partida)
-{
-    return AnoPrueba::valor("SELECT TERCERO || '|' || PCORRIENTE || '|' || RCORRIENTE || '|' || PMENOSUNO "
-                            "FROM LAFECTADOS WHERE CODIGO = ? AND PARTIDA = ?",
-                            {codigo, partida});
 }
 
 TEST(FichaAfectado, HeaderChecksAndYearColumns)
