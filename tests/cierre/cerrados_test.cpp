@@ -16,7 +16,13 @@ int cerrado(const QString& op, const QString& ejercicio, const QString& partida,
             const QString& iva = "0", const QString& ss = "0", const QString& irpf = "0",
             QList<QPair<QString, QString>> mas = {})
 {
-    AnioPrueba::Apunte x{op, partida, a, "0", iva, ss, irpf};
+    AnioPrueba::Apunte x;
+    x.operacion = op;
+    x.partida = partida;
+    x.importeA = a;
+    x.iva = iva;
+    x.ss = ss;
+    x.irpf = irpf;
     x.campos = std::move(mas);
     x.campos.append({"EJERCICIO", ejercicio});
     return AnioPrueba::anota(x);
@@ -153,7 +159,10 @@ void deuda(const QString& codigo, const QString& modalidad, const QDate& inicio,
 
 int movimiento(const QString& op, const QString& codigo, const QString& a, const QString& b = "0")
 {
-    AnioPrueba::Apunte x{op, "", a, b};
+    AnioPrueba::Apunte x;
+    x.operacion = op;
+    x.importeA = a;
+    x.importeB = b;
     x.campos = {{"DEUDA", codigo}};
     return AnioPrueba::anota(x);
 }

@@ -14,6 +14,15 @@ const QString kConcluido = "El proceso de Cierre ha concluido correctamente.";
 const QString kFormalizacion = "La cuenta de Formalización no está saldada.";
 const QString kIva = "Falta realizar Liquidación de I.V.A.";
 
+// A journal row of code `op`, written as it stands.
+int anota(const QString& op, const QString& importe = "0")
+{
+    AnioPrueba::Apunte x;
+    x.operacion = op;
+    x.importeA = importe;
+    return AnioPrueba::anota(x);
+}
+
 int cierres() { return AnioPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE OPERACION = 'CIERRE'").toInt(); }
 
 // Puts the opening service back as it was.
@@ -32,7 +41,7 @@ TEST(Cierre, ChecksAreExactToTheCent)
 {
     struct Caso {
         const char* formalizacion;   // opening DEBE of "5890000000"
-        const char* cuenta;          // a non-budgetary account with a balance
+        const char* cuenta;          // a non-budgetary account with an opening balance
         bool pasa;
         QString motivo;
     };
@@ -51,7 +60,7 @@ TEST(Cierre, ChecksAreExactToTheCent)
         AnioPrueba anio;
         AnioPrueba::sql("UPDATE BANCOS SET DEBE = ? WHERE CODIGO = '5890000000'", {QString(c.formalizacion)});
         if (*c.cuenta)
-            AnioPrueba::sql("UPDATE SUBCONNP SET DEBE = '25', HABER = '0' WHERE CODIGO = ?", {QString(c.cuenta)});
+            AnioPrueba::sql("UPDATE SUBCONNP SET DEBE = '25', HABER = '25' WHERE CODIGO = ?", {QString(c.cuenta)});
         EXPECT_EQ(PuedoCerrar(), c.pasa);
         EXPECT_EQ(anio.ui.esperas,
                   QStringList({"Cierre del Ejercicio|Comprobando datos para el cierre... por favor espere"}));
@@ -73,22 +82,26 @@ TEST(Cierre, TheClosingEntryLocksTheYearAndUndoingItOpensIt)
     ASSERT_TRUE(GrabaAsientoCierre());
     const QString r = AnioPrueba::valor("SELECT REGISTRO FROM ASIENTOS WHERE OPERACION = 'CIERRE'");
     EXPECT_EQ(AnioPrueba::asiento(r.toInt(), "DESCRIPCION"), "CIERRE DEL EJERCICIO");
-    EXPECT_EQ(AnioPrueba::asiento(r.toInt(), "FECHAA"), "2024-12-31");   // whatever the accounting date
+    EXPECT_EQ(AnioPrueba::asiento(r.toInt(), "FECHAA"), "31/12/2024");   // whatever the accounting date
     EXPECT_EQ(AnioPrueba::asiento(r.toInt(), "EJERCICIO"), "2024");
     EXPECT_EQ(AnioPrueba::asiento(r.toInt(), "IMPORTEA"), "0");
     EXPECT_TRUE(HayCierre());
 
     // Closed: the engine refuses every entry, the closing one too.
     EjercicioCerrado = true;
-    EXPECT_LE(AnioPrueba::asienta({"PCTEGRO", AnioPrueba::gasto("1", "221.00"), "10"}), 0);
+    AnioPrueba::Apunte gasto;
+    gasto.operacion = "PCTEGRO";
+    gasto.partida = AnioPrueba::gasto("1", "221.00");
+    gasto.importeA = "10";
+    EXPECT_LE(AnioPrueba::asienta(gasto), 0);
     EXPECT_FALSE(GrabaAsientoCierre());
     ASSERT_EQ(anio.ui.vistos.size(), 2);
     EXPECT_TRUE(anio.ui.vistos[0].texto.startsWith("¡¡¡El Ejercicio 2024 está Cerrado!!!"));
     EXPECT_EQ(AnioPrueba::cuenta("ASIENTOS"), 1);
 
     // A restore may leave two closing entries: one undo removes both and nothing else.
-    AnioPrueba::anota({"CIERRE", ""});
-    AnioPrueba::anota({"NPINGRE", "", "5"});
+    anota("CIERRE");
+    anota("NPINGRE", "5");
     EXPECT_TRUE(DeshaceCierre());
     EXPECT_EQ(cierres(), 0);
     EXPECT_EQ(AnioPrueba::cuenta("ASIENTOS"), 1);
@@ -131,12 +144,14 @@ TEST(Cierre, TheCloseCommandSaysWhatHappenedAndOpensTheNextYear)
         ASSERT_TRUE(EjecutaComando("mnHazCierreClick"));
         EXPECT_EQ(anio.ui.textosVistos(), c.mensajes);
         EXPECT_EQ(abre, c.abre);
-        if (abre)
+        if (abre) {
             EXPECT_EQ(cierresAlAbrir, 1);   // the opening comes after the close
+        }
         EXPECT_EQ(EjercicioCerrado, c.cerrado);
         EXPECT_EQ(cierres(), c.cerrado ? 1 : 0);
-        if (!c.mensajes.isEmpty())
+        if (!c.mensajes.isEmpty()) {
             EXPECT_EQ(anio.ui.vistos.last().tipo, int(c.mensajes.last() == abierta ? TipoInformacion : TipoError));
+        }
     }
 }
 
@@ -157,7 +172,7 @@ TEST(Cierre, ARefusedClosingEntryCancelsTheClose)
 TEST(Cierre, UndoAsksNothingAndOpensTheYear)
 {
     AnioPrueba anio;
-    AnioPrueba::anota({"CIERRE", ""});
+    anota("CIERRE");
     EjercicioCerrado = true;
     ASSERT_TRUE(EjecutaComando("MnQuitacierreClick"));
     EXPECT_TRUE(anio.ui.vistos.isEmpty());

@@ -15,7 +15,14 @@ Importe I(const char* t) { return Importe::desdeTexto(QString::fromUtf8(t)); }
 int apunte(const QString& op, const QString& partida, const QString& tercero, const QString& a,
            const QString& b = "0", const QString& iva = "0", const QString& ss = "0", const QString& irpf = "0")
 {
-    AnioPrueba::Apunte x{op, partida, a, b, iva, ss, irpf};
+    AnioPrueba::Apunte x;
+    x.operacion = op;
+    x.partida = partida;
+    x.importeA = a;
+    x.importeB = b;
+    x.iva = iva;
+    x.ss = ss;
+    x.irpf = irpf;
     x.campos = {{"TERCERO", tercero}};
     return AnioPrueba::anota(x);
 }
