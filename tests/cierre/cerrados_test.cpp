@@ -1,6 +1,6 @@
 // Closed-budget balances by year and by line, and the debts of the year,
 // computed from the journal.
-#include "common/AnioPrueba.h"
+#include "Apuntes.h"
 #include "reports/prnCerrados.h"
 #include "reports/prnEndeudamiento.h"
 #include "platform/values/Errores.h"
@@ -16,16 +16,8 @@ int cerrado(const QString& op, const QString& ejercicio, const QString& partida,
             const QString& iva = "0", const QString& ss = "0", const QString& irpf = "0",
             QList<QPair<QString, QString>> mas = {})
 {
-    AnioPrueba::Apunte x;
-    x.operacion = op;
-    x.partida = partida;
-    x.importeA = a;
-    x.iva = iva;
-    x.ss = ss;
-    x.irpf = irpf;
-    x.campos = std::move(mas);
-    x.campos.append({"EJERCICIO", ejercicio});
-    return AnioPrueba::anota(x);
+    mas.append({"EJERCICIO", ejercicio});
+    return anotaFila(op, partida, a, "0", iva, ss, irpf, std::move(mas));
 }
 
 struct Fila {
@@ -159,12 +151,7 @@ void deuda(const QString& codigo, const QString& modalidad, const QDate& inicio,
 
 int movimiento(const QString& op, const QString& codigo, const QString& a, const QString& b = "0")
 {
-    AnioPrueba::Apunte x;
-    x.operacion = op;
-    x.importeA = a;
-    x.importeB = b;
-    x.campos = {{"DEUDA", codigo}};
-    return AnioPrueba::anota(x);
+    return anotaFila(op, "", a, b, "0", "0", "0", {{"DEUDA", codigo}});
 }
 
 QStringList columnasDeuda(const QString& codigo)

@@ -1,7 +1,7 @@
 // The close of the year: its checks, the closing entry, its undoing and the
 // two commands.
 #include "budget/ProcesoCierre.h"
-#include "common/AnioPrueba.h"
+#include "Apuntes.h"
 #include "core/Comandos.h"
 #include "core/aLibros.h"
 
@@ -13,15 +13,6 @@ const QString kCancelado = "El proceso de Cierre ha sido cancelado";
 const QString kConcluido = "El proceso de Cierre ha concluido correctamente.";
 const QString kFormalizacion = "La cuenta de Formalización no está saldada.";
 const QString kIva = "Falta realizar Liquidación de I.V.A.";
-
-// A journal row of code `op`, written as it stands.
-int anota(const QString& op, const QString& importe = "0")
-{
-    AnioPrueba::Apunte x;
-    x.operacion = op;
-    x.importeA = importe;
-    return AnioPrueba::anota(x);
-}
 
 int cierres() { return AnioPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE OPERACION = 'CIERRE'").toInt(); }
 
@@ -100,8 +91,8 @@ TEST(Cierre, TheClosingEntryLocksTheYearAndUndoingItOpensIt)
     EXPECT_EQ(AnioPrueba::cuenta("ASIENTOS"), 1);
 
     // A restore may leave two closing entries: one undo removes both and nothing else.
-    anota("CIERRE");
-    anota("NPINGRE", "5");
+    anotaFila("CIERRE", "", "0");
+    anotaFila("NPINGRE", "", "5");
     EXPECT_TRUE(DeshaceCierre());
     EXPECT_EQ(cierres(), 0);
     EXPECT_EQ(AnioPrueba::cuenta("ASIENTOS"), 1);
@@ -172,7 +163,7 @@ TEST(Cierre, ARefusedClosingEntryCancelsTheClose)
 TEST(Cierre, UndoAsksNothingAndOpensTheYear)
 {
     AnioPrueba anio;
-    anota("CIERRE");
+    anotaFila("CIERRE", "", "0");
     EjercicioCerrado = true;
     ASSERT_TRUE(EjecutaComando("MnQuitacierreClick"));
     EXPECT_TRUE(anio.ui.vistos.isEmpty());

@@ -1,6 +1,6 @@
 // What is still owed per third party and line of the current budget.
 #include "books/prnLibrosTerceros.h"
-#include "common/AnioPrueba.h"
+#include "Apuntes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +15,7 @@ Importe I(const char* t) { return Importe::desdeTexto(QString::fromUtf8(t)); }
 int apunte(const QString& op, const QString& partida, const QString& tercero, const QString& a,
            const QString& b = "0", const QString& iva = "0", const QString& ss = "0", const QString& irpf = "0")
 {
-    AnioPrueba::Apunte x;
-    x.operacion = op;
-    x.partida = partida;
-    x.importeA = a;
-    x.importeB = b;
-    x.iva = iva;
-    x.ss = ss;
-    x.irpf = irpf;
-    x.campos = {{"TERCERO", tercero}};
-    return AnioPrueba::anota(x);
+    return anotaFila(op, partida, a, b, iva, ss, irpf, {{"TERCERO", tercero}});
 }
 
 QMap<QString, Importe> porPartida(const TRtercero& l)
