@@ -325,14 +325,23 @@ void TComboIVA::AjustaA(bool positivo, int porDefecto)
     }
 }
 
+namespace {
+bool TipoCero(const QString& t)
+{
+    return t == QLatin1String("0") || t == QLatin1String("00");
+}
+} // namespace
+
+void TComboIVA::PonTexto(const QString& t)
+{
+    setEditText(TipoCero(t.trimmed()) ? QString() : t);
+}
+
 void TComboIVA::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (EsSalidaReal(e->reason())) {
-        const QString t = Texto();
-        if (t == QLatin1String("0") || t == QLatin1String("00"))
-            setEditText(QString());
-    }
+    if (EsSalidaReal(e->reason()) && TipoCero(Texto()))
+        setEditText(QString());
 }
 
 // ---------------------------------------------------------------------------
