@@ -204,7 +204,8 @@ TEditPartida::TEditPartida(bool gastos, QWidget* parent) : QObject(parent), gast
     if (gastos_) {
         nGetGrupo = new TEditMascara(parent);
         nGetGrupo->setEditMask(QStringLiteral("0;1; "));
-        nGetGrupo->setFixedWidth(24);
+        // Wide enough for its digit beside the frame and the caret.
+        nGetGrupo->setFixedWidth(nGetGrupo->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
         connect(nGetGrupo, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
     }
     nGetPartida = new TEditMascara(parent);
@@ -372,5 +373,7 @@ NumericEdit* NuevoImporte(QWidget* parent)
     n->setDecimals(2);
     n->setMaxChars(12);
     n->setAlignment(Qt::AlignRight);
+    // Room for the widest amount of twelve characters, so none shows cut.
+    n->setMinimumWidth(n->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 12);
     return n;
 }
