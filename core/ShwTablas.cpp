@@ -223,14 +223,21 @@ bool AmpliaBusqueda(const QKeyEvent* e, QString& busqueda)
     return true;
 }
 
+bool AmpliaBusqueda(const QKeyEvent* e, QString& busqueda, QLabel* pista, QWidget* rejilla)
+{
+    if (!AmpliaBusqueda(e, busqueda))
+        return false;
+    const QString texto = QStringLiteral("Buscando: ") + busqueda;
+    pista->setText(texto);
+    rejilla->setStatusTip(texto);
+    rejilla->setToolTip(texto);
+    return true;
+}
+
 bool TMuestraTablas::tecla(QKeyEvent* e)
 {
-    if (!AmpliaBusqueda(e, Busqueda))
+    if (!AmpliaBusqueda(e, Busqueda, Pista, Browse))
         return false;
-    const QString pista = QStringLiteral("Buscando: ") + Busqueda;
-    Pista->setText(pista);
-    Browse->setStatusTip(pista);
-    Browse->setToolTip(pista);
     busca();
     return true;
 }

@@ -104,11 +104,8 @@ const TipoPredefinido* TMuestraPredefinidos::tipoActual() const
 
 bool TMuestraPredefinidos::tecla(QKeyEvent* e)
 {
-    if (!AmpliaBusqueda(e, Busqueda))
+    if (!AmpliaBusqueda(e, Busqueda, Pista, Browse))
         return false;
-    const QString pista = QStringLiteral("Buscando: ") + Busqueda;
-    Pista->setText(pista);
-    Browse->setToolTip(pista);
     const int fila = modelo_->FilaNombre(Busqueda);
     if (fila >= 0 && modelo_->rowCount() > 0) {
         const QModelIndex i = modelo_->index(qMin(fila, modelo_->rowCount() - 1), ColNombre);
@@ -129,6 +126,7 @@ void TMuestraPredefinidos::refresca(bool conPista)
     if (!conPista) {
         Pista->clear();
         Browse->setToolTip(QString());
+        Browse->setStatusTip(QString());
     }
     if (modelo_->rowCount() == 0)
         return;

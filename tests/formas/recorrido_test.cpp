@@ -64,6 +64,27 @@ struct Recorrido : AnoFormas {
         acepta(f);
     }
 
+    // A multi-application expense over (line, amount) pairs, each through the line dialog.
+    void multiGasto(const QList<QPair<QString, QString>>& lineas)
+    {
+        TMultiGasto& m = *MultiGasto;
+        muestra(&m, "A");
+        teclea(m.edDescripcion, "material");
+        teclea(m.nGetTercero, "12");
+        teclea(m.nGetTesoreria, "5711");
+        for (const auto& [linea, importe] : lineas) {
+            dialogos.push_back([linea, importe](QDialog* d) {
+                auto* p = static_cast<TPartidaMulti*>(d);
+                teclea(p->Linea->nGetGrupo, linea.left(1));
+                teclea(p->Linea->nGetPartida, linea.mid(2));
+                teclea(p->nReconocido, importe);
+                QTest::mouseClick(p->BtnAceptar, Qt::LeftButton);
+            });
+            QTest::mouseClick(m.BtnAniadir, Qt::LeftButton);
+        }
+        acepta(&m);
+    }
+
     // The six stored execution columns of every line after the reports'
     // own recomputation, checked against the per-line computation.
     static QStringList cifras()
@@ -153,23 +174,8 @@ TEST(Recorrido, DeLasFormasAlDiarioYALaLiquidacion)
     EXPECT_EQ(Recorrido::cifras()[3], "112.00 2500,5 2000");
 
     // A multi-application expense over two lines of two areas.
-    TMultiGasto& m = *MultiGasto;
-    AnoFormas::muestra(&m, "A");
-    AnoFormas::teclea(m.edDescripcion, "material");
-    AnoFormas::teclea(m.nGetTercero, "12");
-    AnoFormas::teclea(m.nGetTesoreria, "5711");
-    for (const auto& [linea, importe] : {std::pair{"1.222.00", "150,1"}, {"3.226.09", "49,9"}}) {
-        ano.dialogos.push_back([linea = QString(linea), importe = QString(importe)](QDialog* d) {
-            auto* p = static_cast<TPartidaMulti*>(d);
-            AnoFormas::teclea(p->Linea->nGetGrupo, linea.left(1));
-            AnoFormas::teclea(p->Linea->nGetPartida, linea.mid(2));
-            AnoFormas::teclea(p->nReconocido, importe);
-            QTest::mouseClick(p->BtnAceptar, Qt::LeftButton);
-        });
-        QTest::mouseClick(m.BtnAniadir, Qt::LeftButton);
-    }
-    AnoFormas::acepta(&m);
-    ASSERT_FALSE(m.isVisible());
+    ano.multiGasto({{"1.222.00", "150,1"}, {"3.226.09", "49,9"}});
+    ASSERT_FALSE(MultiGasto->isVisible());
     EXPECT_EQ(AnoPrueba::asiento(5, "OPERACION"), "PCTEGAM");
     EXPECT_EQ(Recorrido::cifras(), (QStringList{"1.221.00 1000 400,25", "1.222.00 150,1 150,1", "3.226.09 49,9 49,9",
                                                "112.00 2500,5 2000", "113.00 0 0"}));
@@ -233,23 +239,8 @@ TEST(Recorrido, LaVinculacionAvisaYElAsientoQueda)
 
     // A multi-application entry warns for each line of its slots over its credit, only for those.
     ano.ui.vistos.clear();
-    TMultiGasto& m = *MultiGasto;
-    AnoFormas::muestra(&m, "A");
-    AnoFormas::teclea(m.edDescripcion, "material");
-    AnoFormas::teclea(m.nGetTercero, "12");
-    AnoFormas::teclea(m.nGetTesoreria, "5711");
-    for (const auto& [linea, importe] : {std::pair{"1.222.00", "4999"}, {"3.226.09", "5000,01"}}) {
-        ano.dialogos.push_back([linea = QString(linea), importe = QString(importe)](QDialog* d) {
-            auto* p = static_cast<TPartidaMulti*>(d);
-            AnoFormas::teclea(p->Linea->nGetGrupo, linea.left(1));
-            AnoFormas::teclea(p->Linea->nGetPartida, linea.mid(2));
-            AnoFormas::teclea(p->nReconocido, importe);
-            QTest::mouseClick(p->BtnAceptar, Qt::LeftButton);
-        });
-        QTest::mouseClick(m.BtnAniadir, Qt::LeftButton);
-    }
-    AnoFormas::acepta(&m);
-    ASSERT_FALSE(m.isVisible());
+    ano.multiGasto({{"1.222.00", "4999"}, {"3.226.09", "5000,01"}});
+    ASSERT_FALSE(MultiGasto->isVisible());
     EXPECT_EQ(ano.avisos(), QStringList{"Ha sobrepasado el nivel de vinculación de la partida 3.226.09"});
     EXPECT_EQ(AnoPrueba::asiento(3, "OPERACION"), "PCTEGAM");
 }
