@@ -48,6 +48,43 @@ void suma(const CobroPago& c, Importe& cobros, Importe& pagos)
         pagos += c.importe;
 }
 
+// The journal rows of one treasury account in date order, positioned past
+// those dated before Desde, whose sides are summed (over the opening
+// balance) into cobros and pagos.
+class MovimientosCuenta {
+public:
+    MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde)
+        : codigo_(Codigo),
+          q_(RutaDatos, QStringLiteral("SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA, "
+                                       "DESCRIPCION FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "
+                                       "ORDER BY FECHAA, REGISTRO"))
+    {
+        cobros = Importe::desdeTexto(Apertura.trimmed());
+        q_.addBind(Codigo);
+        q_.addBind(Codigo);
+        q_.open();
+        // A row without a date counts as earlier than every date.
+        for (; !q_.eof() && (q_.isNull(5) || q_.asDate(5) < Desde); q_.next())
+            suma(Lado(), cobros, pagos);
+    }
+    // A current row dated on or before Hasta.
+    bool Antes(const QDate& Hasta) const { return !q_.eof() && q_.asDate(5) <= Hasta; }
+    void Siguiente() { q_.next(); }
+    CobroPago Lado() const
+    {
+        return LadoTesoreria(codigo_, q_.asString(0), q_.asString(1), q_.asString(2), q_.asImporte(3),
+                             q_.asImporte(4));
+    }
+    QDate Fecha() const { return q_.asDate(5); }
+    QString Descripcion() const { return q_.asString(6); }
+
+    Importe cobros, pagos;
+
+private:
+    QString codigo_;
+    db::Query q_;
+};
+
 QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
 QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
 
@@ -77,30 +114,12 @@ CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const Q
 SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString&, const QString& Apertura,
                                const QDate& Desde, const QDate& Hasta)
 {
-    Importe cobros = Importe::desdeTexto(Apertura.trimmed());
-    Importe pagos;
-    db::Query q(RutaDatos, QStringLiteral(
-                               "SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA "
-                               "FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "
-                               "ORDER BY FECHAA, REGISTRO"));
-    q.addBind(Codigo);
-    q.addBind(Codigo);
-    q.open();
-    auto lado = [&] {
-        return LadoTesoreria(Codigo, q.asString(0), q.asString(1), q.asString(2), q.asImporte(3),
-                             q.asImporte(4));
-    };
-    // A row without a date counts as earlier than every date.
-    while (!q.eof() && (q.isNull(5) || q.asDate(5) < Desde)) {
-        suma(lado(), cobros, pagos);
-        q.next();
-    }
+    MovimientosCuenta m(Codigo, Apertura, Desde);
     SaldosTesoreria r;
-    r.anterior = cobros - pagos;
-    while (!q.eof() && q.asDate(5) <= Hasta) {
-        suma(lado(), r.cobros, r.pagos);
+    r.anterior = m.cobros - m.pagos;
+    for (; m.Antes(Hasta); m.Siguiente()) {
+        suma(m.Lado(), r.cobros, r.pagos);
         Ui().procesaEventos();
-        q.next();
     }
     return r;
 }
@@ -212,26 +231,11 @@ void CabeceraLibroBancos(const QString& Titulo)
 void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, const QString& Apertura,
                                  const QDate& Desde, const QDate& Hasta, const QString& Titulo)
 {
-    Importe cobros = Importe::desdeTexto(Apertura.trimmed());
-    Importe pagos;
+    MovimientosCuenta m(Codigo, Apertura, Desde);
+    // The running totals start from the opening and the rows before Desde.
+    Importe& cobros = m.cobros;
+    Importe& pagos = m.pagos;
     int pagina = 1;
-
-    db::Query q(RutaDatos, QStringLiteral(
-                               "SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA, DESCRIPCION "
-                               "FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "
-                               "ORDER BY FECHAA, REGISTRO"));
-    q.addBind(Codigo);
-    q.addBind(Codigo);
-    q.open();
-    auto lado = [&] {
-        return LadoTesoreria(Codigo, q.asString(0), q.asString(1), q.asString(2), q.asImporte(3),
-                             q.asImporte(4));
-    };
-    // A row without a date counts as earlier than every date.
-    while (!q.eof() && (q.isNull(5) || q.asDate(5) < Desde)) {
-        suma(lado(), cobros, pagos);
-        q.next();
-    }
 
     auto totales = [&](int y, int tamano) {
         Cifra(144, y, cobros, tamano);
@@ -254,14 +258,14 @@ void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, c
         ++pagina;
     });
     filas.Comienza();
-    for (; !q.eof() && q.asDate(5) <= Hasta; q.next()) {
-        const CobroPago c = lado();
+    for (; m.Antes(Hasta); m.Siguiente()) {
+        const CobroPago c = m.Lado();
         if (c.tipo.isEmpty())
             continue;
         filas.Salta();
         const int y = filas.Siguiente();
-        Texto(25, y, Fecha::aTexto(q.asDate(5)), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 3, q.asString(6), 8);
+        Texto(25, y, Fecha::aTexto(m.Fecha()), 8, Normal, Centrado);
+        TextoAjustado(36, y, 120, y + 3, m.Descripcion(), 8);
         if (c.tipo == QLatin1String("C")) {
             cobros += c.importe;
             Cifra(144, y, c.importe, 8);

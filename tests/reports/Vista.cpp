@@ -3,6 +3,8 @@
 
 #include "core/ShwPreview.h"
 
+#include <QProcess>
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,4 +103,13 @@ QStringList CifrasEn(const PreviewPage& p, double y)
 bool Contiene(const PreviewPage& p, const QString& texto)
 {
     return p.textStrings().contains(texto);
+}
+
+QString Programa(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<fallo: ") + QString::fromUtf8(p.readAllStandardError()) + ">";
+    return QString::fromUtf8(p.readAllStandardOutput());
 }

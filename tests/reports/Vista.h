@@ -39,3 +39,7 @@ QStringList FilaEn(const PreviewPage& p, double y);
 QStringList CifrasEn(const PreviewPage& p, double y);
 // Whether some text of the page equals `texto`.
 bool Contiene(const PreviewPage& p, const QString& texto);
+
+// Runs a program (poppler's tools) and gives its standard output, or
+// "<fallo: ...>" with its error output when it fails.
+QString Programa(const QString& programa, const QStringList& argumentos);

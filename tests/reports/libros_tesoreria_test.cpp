@@ -283,10 +283,14 @@ TEST(Conciliacion, SeccionesPorCuentaYContinuacion)
     EXPECT_EQ(TextoEn(p, 105, 38), "CONCILIACION DE SALDOS BANCARIOS");
     EXPECT_EQ(TextoEn(p, 25, 60), "SALDO INICIAL a  1 de enero de 2024");
     EXPECT_EQ(TextoEn(p, 50, 50), "5720000001 BANCO DEL CAMPO");
-    QStringList cifras;
-    for (int y : {60, 65, 70, 75, 80, 85, 90})
-        cifras << TextoEn(p, 194, y);
-    EXPECT_EQ(cifras, (QStringList{"1.000,00", "500,00", "200,00", "1.300,00", "50,00", "30,00", "1.320,00"}));
+    // S, C, P, S + C - P, the unbooked receipts and payments, the bank's balance.
+    auto cifras = [](const PreviewPage& pagina) {
+        QStringList l;
+        for (int y : {60, 65, 70, 75, 80, 85, 90})
+            l << TextoEn(pagina, 194, y);
+        return l;
+    };
+    EXPECT_EQ(cifras(p), (QStringList{"1.000,00", "500,00", "200,00", "1.300,00", "50,00", "30,00", "1.320,00"}));
     EXPECT_EQ(TextoEn(p, 25, 120), "01/12/2024 ABONO 0");
     EXPECT_EQ(TextoEn(p, 195, 120), "2,00");
     EXPECT_EQ(TextoEn(p, 25, 240), "25/12/2024 ABONO 24");
@@ -304,10 +308,7 @@ TEST(Conciliacion, SeccionesPorCuentaYContinuacion)
     // An account the bank table lacks: no name, zeros from the books.
     const PreviewPage& otra = Pagina(2);
     EXPECT_EQ(TextoEn(otra, 50, 50), "5720000099 ");
-    cifras.clear();
-    for (int y : {60, 65, 70, 75, 80, 85, 90})
-        cifras << TextoEn(otra, 194, y);
-    EXPECT_EQ(cifras, (QStringList{"0,00", "0,00", "0,00", "0,00", "7,25", "0,00", "7,25"}));
+    EXPECT_EQ(cifras(otra), (QStringList{"0,00", "0,00", "0,00", "0,00", "7,25", "0,00", "7,25"}));
     EXPECT_TRUE(TextoEn(otra, 25, 125).contains("Y para que así conste, firmo la presente en"));
 }
 
@@ -347,34 +348,30 @@ TEST(NoPresupuestarios, PaginasDeudoraYAcreedora)
     EXPECT_TRUE(Pagina(1).isLandscape());
     EXPECT_EQ(AnioPrueba::valor("SELECT DEBE FROM SUBCONNP WHERE CODIGO = '5620'"), "0");
 
-    const PreviewPage& d = Pagina(0);
-    EXPECT_EQ(TextoEn(d, 20, 32), "5. INFORMACION SOBRE OPERACIONES NO PRESUPUESTARIAS");
-    EXPECT_EQ(TextoEn(d, 20, 38), "5.1 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA DEUDORA.");
-    EXPECT_EQ(TextoEn(d, 182, 54), "CARGOS DEL");
-    EXPECT_EQ(TextoEn(d, 232, 54), "ABONOS DEL");
-    const struct { int y; QStringList fila; } deudoras[] = {
-        {70, {"Anticipos de Caja Fija.", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}},
-        {80, {"Fianzas y Depositos Constituidos.", "0,00", "0,00", "50,00", "50,00", "0,00", "50,00"}},
-        {90, {"Organismos de Previsión Social Deudores.", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}},
-        {110, {"Impuestos soportados pendientes de liquidar.", "80,00", "0,00", "0,00", "80,00", "300,00", "-220,00"}},
-        {155, {"TOTAL", "80,00", "0,00", "50,00", "130,00", "300,00", "-170,00"}},
+    struct Fila { int y; QStringList textos; };
+    const struct { const char* subtitulo; const char* columna182; const char* columna232; QList<Fila> filas; } paginas[] = {
+        {"5.1 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA DEUDORA.", "CARGOS DEL", "ABONOS DEL", {
+            {70, {"Anticipos de Caja Fija.", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}},
+            {80, {"Fianzas y Depositos Constituidos.", "0,00", "0,00", "50,00", "50,00", "0,00", "50,00"}},
+            {90, {"Organismos de Previsión Social Deudores.", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}},
+            {110, {"Impuestos soportados pendientes de liquidar.", "80,00", "0,00", "0,00", "80,00", "300,00", "-220,00"}},
+            {155, {"TOTAL", "80,00", "0,00", "50,00", "130,00", "300,00", "-170,00"}}}},
+        {"5.2 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA ACREEDORA.", "ABONOS DEL", "CARGOS DEL", {
+            {75, {"Fianzas y Depositos Recibidos.", "0,00", "0,00", "100,00", "100,00", "0,00", "100,00"}},
+            // 4750 and 4751 together: 250 + 40 opening, 150 + 200 credited, 30 debited.
+            {95, {"Hacienda Pública Acreedora.", "290,00", "0,00", "350,00", "640,00", "30,00", "610,00"}},
+            {105, {"Impuestos repercutidos pendientes de liquidar.", "0,00", "0,00", "21,00", "21,00", "500,00", "-479,00"}},
+            {155, {"TOTAL", "290,00", "0,00", "471,00", "761,00", "530,00", "231,00"}}}},
     };
-    for (const auto& f : deudoras)
-        EXPECT_EQ(FilaEn(d, f.y), f.fila) << f.y;
-
-    const PreviewPage& a = Pagina(1);
-    EXPECT_EQ(TextoEn(a, 20, 38), "5.2 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA ACREEDORA.");
-    EXPECT_EQ(TextoEn(a, 182, 54), "ABONOS DEL");
-    EXPECT_EQ(TextoEn(a, 232, 54), "CARGOS DEL");
-    const struct { int y; QStringList fila; } acreedoras[] = {
-        {75, {"Fianzas y Depositos Recibidos.", "0,00", "0,00", "100,00", "100,00", "0,00", "100,00"}},
-        // 4750 and 4751 together: 250 + 40 opening, 150 + 200 credited, 30 debited.
-        {95, {"Hacienda Pública Acreedora.", "290,00", "0,00", "350,00", "640,00", "30,00", "610,00"}},
-        {105, {"Impuestos repercutidos pendientes de liquidar.", "0,00", "0,00", "21,00", "21,00", "500,00", "-479,00"}},
-        {155, {"TOTAL", "290,00", "0,00", "471,00", "761,00", "530,00", "231,00"}},
-    };
-    for (const auto& f : acreedoras)
-        EXPECT_EQ(FilaEn(a, f.y), f.fila) << f.y;
+    for (int i = 0; i < 2; ++i) {
+        const PreviewPage& p = Pagina(i);
+        EXPECT_EQ(TextoEn(p, 20, 32), "5. INFORMACION SOBRE OPERACIONES NO PRESUPUESTARIAS");
+        EXPECT_EQ(TextoEn(p, 20, 38), paginas[i].subtitulo);
+        EXPECT_EQ(TextoEn(p, 182, 54), paginas[i].columna182);
+        EXPECT_EQ(TextoEn(p, 232, 54), paginas[i].columna232);
+        for (const Fila& f : paginas[i].filas)
+            EXPECT_EQ(FilaEn(p, f.y), f.textos) << i << " " << f.y;
+    }
 }
 
 // Every menu item of the treasury books reaches its printout.
