@@ -3,6 +3,8 @@
 
 #include "core/ShwPreview.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <algorithm>
@@ -112,4 +114,21 @@ QString Programa(const QString& programa, const QStringList& argumentos)
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QStringLiteral("<fallo: ") + QString::fromUtf8(p.readAllStandardError()) + ">";
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QImage PrimeraPaginaPng(const QString& pdf, const QString& carpeta, const char* destino)
+{
+    const QString prefijo = carpeta + QStringLiteral("/pagina");
+    Programa(QStringLiteral("pdftoppm"), {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, prefijo});
+    const QStringList hechas = QDir(carpeta).entryList({QStringLiteral("pagina*.png")});
+    if (hechas.size() != 1)
+        return {};
+    const QString png = carpeta + QStringLiteral("/") + hechas.first();
+    const QString copia = qEnvironmentVariable(destino);
+    if (!copia.isEmpty()) {
+        QFile::remove(copia);
+        if (!QFile::copy(png, copia))
+            return {};
+    }
+    return QImage(png);
 }

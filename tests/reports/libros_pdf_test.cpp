@@ -6,9 +6,6 @@
 #include "core/ShwPreview.h"
 #include "journal/prnlibrobancos.h"
 
-#include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -58,19 +55,9 @@ TEST(LibroBancosPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_EQ(texto.count(u'\f'), 2);
 
-    const QString prefijo = anio.carpeta("pagina");
-    Programa("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, prefijo});
-    const QStringList hechas = QDir(anio.carpeta("")).entryList({"pagina*.png"});
-    ASSERT_EQ(hechas.size(), 1);
-    const QString png = anio.carpeta(hechas.first());
-    const QImage imagen(png);
+    const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_LIBRO_BANCOS");
     ASSERT_FALSE(imagen.isNull());
     EXPECT_LT(imagen.width(), imagen.height());   // portrait
-    const QString destino = qEnvironmentVariable("TM_IMAGEN_LIBRO_BANCOS");
-    if (!destino.isEmpty()) {
-        QFile::remove(destino);
-        EXPECT_TRUE(QFile::copy(png, destino));
-    }
 }
 
 } // namespace

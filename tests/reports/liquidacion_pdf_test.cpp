@@ -6,9 +6,6 @@
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
-#include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -45,21 +42,10 @@ TEST(LiquidacionPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
     EXPECT_EQ(texto.count(u'\f'), 4);
 
     // The picture of the first page.
-    const QString prefijo = anio.carpeta("pagina");
-    Programa("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, prefijo});
-    const QStringList hechas = QDir(anio.carpeta("")).entryList({"pagina*.png"});
-    ASSERT_EQ(hechas.size(), 1);
-    const QString png = anio.carpeta(hechas.first());
-    const QImage imagen(png);
+    const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_LIQUIDACION");
     ASSERT_FALSE(imagen.isNull());
     EXPECT_GT(imagen.width(), imagen.height());   // landscape
     EXPECT_NEAR(imagen.width(), 297 / 25.4 * 60, 2);
-
-    const QString destino = qEnvironmentVariable("TM_IMAGEN_LIQUIDACION");
-    if (!destino.isEmpty()) {
-        QFile::remove(destino);
-        EXPECT_TRUE(QFile::copy(png, destino));
-    }
 }
 
 } // namespace
