@@ -67,6 +67,10 @@ protected:
 
     // The area forms add their groups to (between description and buttons).
     QVBoxLayout* Cuerpo() const { return cuerpo_; }
+    // For the forms whose description is fixed by their code: no edit shown.
+    void OcultaDescripcion();
+    // Where the focus goes on showing and on activation.
+    virtual QWidget* ControlInicial() const;
 
     // Check helpers: each returns false after putting the focus on `w`.
     bool Falla(QWidget* w);
@@ -74,6 +78,9 @@ protected:
     bool FechaDelEjercicio(TGetDate* f);
     // FechaBloqueo set and on or after the date: the message, refused on the date.
     bool FechaLibre(TGetDate* f);
+    // The order of the forms that test the lock date before the year: blank,
+    // then the lock date (with its message), then the year.
+    bool FechaLibreDelEjercicio(TGetDate* f);
     // VAT amount 0 with a rate, or an amount with no rate: refused on the combo.
     bool IvaCoherente(NumericEdit* iva, TComboIVA* cb);
 
@@ -86,7 +93,9 @@ protected:
 
 private:
     void FormShow();
+    void PonFocoInicial();
     QVBoxLayout* cuerpo_ = nullptr;
+    QWidget* etiquetaDescripcion_ = nullptr;
     QPointer<QWidget> foco_;
     bool activado_ = true;
     QList<QPair<QWidget*, std::function<void()>>> salidas_;
