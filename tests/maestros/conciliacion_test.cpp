@@ -128,6 +128,21 @@ TEST_F(Conciliaciones, LaCuentaSeGuardaPorSuCodigo)
     EXPECT_EQ(campo("0000000002", "OPERACION"), "P");
 }
 
+TEST_F(Conciliaciones, UnApunteQueYaNoExisteNoSeGraba)
+{
+    TConciliacion c;
+    muestra(c, "M", "0000000009");
+    c.edDescripcion->setText("recibo");
+    c.Fecha->SetText("03/05/2024");
+    c.nImporte->setValue(Importe::desdeTexto("10"));
+    eligeBanco(c, item(c, "5710000001"));
+    c.BtnAceptar->click();
+    EXPECT_EQ(ui.textosVistos(), QStringList{"El apunte de conciliación ya no existe."});
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_EQ(AnoPrueba::cuenta("CONCILIACION"), 0);
+    c.reject();
+}
+
 TEST_F(Conciliaciones, FichaDeCuentaNoPresupuestariaSegunSuTipo)
 {
     struct Caso {
