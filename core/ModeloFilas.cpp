@@ -1,0 +1,75 @@
+#include "core/ModeloFilas.h"
+
+#include "platform/db/Query.h"
+
+TModeloFilas::TModeloFilas(QList<QPair<QString, QString>> vistas, QObject* parent)
+    : QAbstractTableModel(parent), vistas_(std::move(vistas))
+{
+}
+
+void TModeloFilas::Carga(db::Query& q, const QStringList& columnas)
+{
+    std::vector<QStringList> filas;
+    for (q.open(); !q.eof(); q.next()) {
+        QStringList f;
+        f.reserve(columnas.size());
+        for (const QString& c : columnas)
+            f << (q.isNull(c) ? QString() : q.asString(c));
+        filas.push_back(std::move(f));
+    }
+    q.close();
+    beginResetModel();
+    columnas_ = columnas;
+    filas_ = std::move(filas);
+    endResetModel();
+}
+
+void TModeloFilas::Vacia()
+{
+    beginResetModel();
+    filas_.clear();
+    endResetModel();
+}
+
+QString TModeloFilas::Valor(int fila, const QString& columna) const
+{
+    const int c = columnas_.indexOf(columna);
+    if (fila < 0 || fila >= int(filas_.size()) || c < 0)
+        return {};
+    return filas_[fila][c];
+}
+
+int TModeloFilas::FilaDe(const QString& columna, const QString& valor) const
+{
+    const int c = columnas_.indexOf(columna);
+    if (c < 0)
+        return -1;
+    for (int i = 0; i < int(filas_.size()); ++i)
+        if (filas_[i][c].trimmed() == valor.trimmed())
+            return i;
+    return -1;
+}
+
+int TModeloFilas::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(filas_.size()); }
+
+int TModeloFilas::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(vistas_.size()); }
+
+QVariant TModeloFilas::data(const QModelIndex& i, int role) const
+{
+    if (!i.isValid() || i.column() >= vistas_.size())
+        return {};
+    const QString& columna = vistas_[i.column()].first;
+    if (role == Qt::TextAlignmentRole)
+        return int((Derecha.contains(columna) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const QString v = Valor(i.row(), columna);
+    return Formato ? Formato(columna, v) : v;
+}
+
+QVariant TModeloFilas::headerData(int s, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < vistas_.size())
+        return vistas_[s].second;
+    return QAbstractTableModel::headerData(s, o, role);
+}

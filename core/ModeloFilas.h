@@ -1,0 +1,44 @@
+#pragma once
+// A read-only model over the whole result of a query, held in memory: the
+// short lists (opening entries, equivalences) that need their total or
+// their rows by number, not paging.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+class TModeloFilas : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // `vistas`: the shown columns, each (stored column, title).
+    TModeloFilas(QList<QPair<QString, QString>> vistas, QObject* parent = nullptr);
+
+    // Runs `q` (bound, not opened) and keeps the stored text of `columnas`.
+    void Carga(db::Query& q, const QStringList& columnas);
+    void Vacia();
+
+    QString Valor(int fila, const QString& columna) const;
+    // The row whose `columna` holds `valor`; -1 when none.
+    int FilaDe(const QString& columna, const QString& valor) const;
+
+    // How a shown column is displayed (empty: as stored), and which align right.
+    std::function<QString(const QString& columna, const QString& valor)> Formato;
+    QSet<QString> Derecha;
+
+    int rowCount(const QModelIndex& = {}) const override;
+    int columnCount(const QModelIndex& = {}) const override;
+    QVariant data(const QModelIndex& i, int role) const override;
+    QVariant headerData(int s, Qt::Orientation o, int role) const override;
+
+private:
+    QList<QPair<QString, QString>> vistas_;
+    QStringList columnas_;
+    std::vector<QStringList> filas_;
+};
