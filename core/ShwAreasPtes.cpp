@@ -1,0 +1,62 @@
+#include "core/ShwAreasPtes.h"
+
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/ModeloFilas.h"
+#include "core/ModeloTabla.h"
+#include "platform/db/Query.h"
+
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TShowAreasPtes::TShowAreasPtes(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Áreas de Gastos"));
+    auto* raiz = new QVBoxLayout(this);
+    modelo_ = new TModeloFilas({{"AREA", "Area"}, {"NOMAREA", "Descripcion"}}, this);
+    DBGrid1 = new QTableView(this);
+    PreparaRejilla(DBGrid1, modelo_);
+    raiz->addWidget(DBGrid1, 1);
+    raiz->addLayout(FilaBotones(this, {},
+                                {{&BtnAceptar, QStringLiteral("&Aceptar")}, {&BtnCancelar, QStringLiteral("&Cancelar")}}));
+    connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
+    connect(BtnCancelar, &QPushButton::clicked, this, &TShowAreasPtes::reject);
+    connect(DBGrid1, &QTableView::doubleClicked, this, Protegido([this] { BtnAceptarClick(); }));
+    resize(420, 300);
+}
+
+void TShowAreasPtes::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        QTimer::singleShot(0, this, Protegido([this] { FormActivate(); }));
+}
+
+void TShowAreasPtes::FormActivate()
+{
+    db::Query q(RutaBases, QStringLiteral("SELECT AREA, NOMAREA FROM EQUI_FUNCIONAL WHERE GRUPO = ? ORDER BY AREA"));
+    q.addBind(Area.trimmed());
+    modelo_->Carga(q, {"AREA", "NOMAREA"});
+    if (modelo_->rowCount() > 0)
+        DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TShowAreasPtes::BtnAceptarClick()
+{
+    const int fila = DBGrid1->currentIndex().row();
+    // An empty list chooses nothing.
+    if (fila < 0)
+        return reject();
+    Area = modelo_->Valor(fila, QStringLiteral("AREA")).trimmed();
+    accept();
+}
+
+void TShowAreasPtes::reject()
+{
+    Area.clear();
+    QDialog::reject();
+}
