@@ -275,8 +275,10 @@ void TFormaCerrados::RellenaDatos(const RegistroApunte& a)
     PonFechaEdit(FechaLiquido, a.FECHAA);
     nLiquido->setValueText(a.IMPORTEA);
     nIva->setValueText(a.IMPORTEIVA);
-    if (!a.TIPOIVA.texto().isEmpty())
-        CbIVA->PonTexto(a.TIPOIVA);
+    // No rate is stored as the amount "0": the combo's own rule reads it as none.
+    const QString tipo = a.TIPOIVA.texto().trimmed();
+    if (!tipo.isEmpty() && tipo != QLatin1String("0") && tipo != QLatin1String("00"))
+        CbIVA->PonTexto(tipo);
     const bool conIva = conTesoreria() || gastos_;
     if (conIva && !nIva->value().esCero()) {
         activaCuentaIva(true);

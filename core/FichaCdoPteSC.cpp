@@ -6,6 +6,7 @@
 #include "core/Mensajes.h"
 #include "core/ShwAreasPtes.h"
 #include "core/ShwPartidasPtes.h"
+#include "core/TblUtils.h"
 #include "core/aLibros.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -42,6 +43,7 @@ QString ConMascara(const QString& cinco) { return cinco.left(3) + u'.' + cinco.m
 void ConvierteCerrado(int registro, const QString& partida, const QString& nombre)
 {
     const QString operacion = partida.startsWith(u'G') ? QStringLiteral("PCDOGAP") : QStringLiteral("PCDOIAP");
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS")});
     db::Transaction tx(RutaDatos, QStringList{QStringLiteral("ASIENTOS")});
     db::Query u(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET PARTIDA = ?, OPERACION = ?, NOMBREPARTIDA = ?, "
                                           "CERRADO = ? WHERE REGISTRO = ?"));
