@@ -41,19 +41,7 @@ TMuestraCerrados::TMuestraCerrados(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Muestra Presupuestos Cerrados"));
     auto* raiz = new QVBoxLayout(this);
-    modelo_ = new TModeloFilas({{"EJERCICIO", "Ejercicio"},
-                                {"PARTIDA", "Partida"},
-                                {"DESCRIPCION", "Descripción"},
-                                {"IMPORTEA", "Importe"}},
-                               this);
-    modelo_->Derecha = {QStringLiteral("IMPORTEA")};
-    modelo_->Formato = [](const QString& c, const QString& v) {
-        if (c == QLatin1String("PARTIDA"))
-            return FormatoPartida(v);
-        if (c == QLatin1String("IMPORTEA"))
-            return Importe::desdeTexto(v).formato();
-        return v;
-    };
+    modelo_ = ModeloListaAsientos(this);
     DBGrid1 = new QTableView(this);
     PreparaRejilla(DBGrid1, modelo_);
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
@@ -107,9 +95,7 @@ void TMuestraCerrados::AbreConsulta(long long registro)
         q.addBind(c);
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
     modelo_->Carga(q, {"REGISTRO", "EJERCICIO", "PARTIDA", "OPERACION", "FECHAA", "DESCRIPCION", "IMPORTEA", "CERRADO"});
-    Importe total;
-    for (int i = 0; i < modelo_->rowCount(); ++i)
-        total += Importe::desdeTexto(modelo_->Valor(i, QStringLiteral("IMPORTEA")));
+    const Importe total = modelo_->Suma(QStringLiteral("IMPORTEA"));
     total_ = total;
     LTotal->setText(QStringLiteral("Total : ") + total.formato());
     // Summing the rows walks to the last one, where the grid stays unless

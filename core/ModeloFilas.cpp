@@ -1,6 +1,16 @@
 #include "core/ModeloFilas.h"
 
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/ModeloTabla.h"
 #include "platform/db/Query.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 TModeloFilas::TModeloFilas(QList<QPair<QString, QString>> vistas, QObject* parent)
     : QAbstractTableModel(parent), vistas_(std::move(vistas))
@@ -72,4 +82,44 @@ QVariant TModeloFilas::headerData(int s, Qt::Orientation o, int role) const
     if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < vistas_.size())
         return vistas_[s].second;
     return QAbstractTableModel::headerData(s, o, role);
+}
+
+Importe TModeloFilas::Suma(const QString& columna) const
+{
+    Importe total;
+    for (int i = 0; i < int(filas_.size()); ++i)
+        total += Importe::desdeTexto(Valor(i, columna));
+    return total;
+}
+
+TModeloFilas* ModeloListaAsientos(QObject* parent)
+{
+    auto* m = new TModeloFilas({{"EJERCICIO", "Ejercicio"},
+                                {"PARTIDA", "Partida"},
+                                {"DESCRIPCION", "Descripción"},
+                                {"IMPORTEA", "Importe"}},
+                               parent);
+    m->Derecha = {QStringLiteral("IMPORTEA")};
+    m->Formato = [](const QString& c, const QString& v) {
+        if (c == QLatin1String("PARTIDA"))
+            return FormatoPartida(v);
+        if (c == QLatin1String("IMPORTEA"))
+            return Importe::desdeTexto(v).formato();
+        return v;
+    };
+    return m;
+}
+
+QTableView* CuerpoEleccion(QDialog* d, TModeloFilas* modelo, QPushButton*& aceptar, QPushButton*& cancelar,
+                           std::function<void()> acepta)
+{
+    auto* raiz = new QVBoxLayout(d);
+    auto* rejilla = new QTableView(d);
+    PreparaRejilla(rejilla, modelo);
+    raiz->addWidget(rejilla, 1);
+    raiz->addLayout(FilaBotones(d, {}, {{&aceptar, QStringLiteral("&Aceptar")}, {&cancelar, QStringLiteral("&Cancelar")}}));
+    QObject::connect(aceptar, &QPushButton::clicked, d, Protegido(acepta));
+    QObject::connect(rejilla, &QTableView::doubleClicked, d, Protegido(acepta));
+    QObject::connect(cancelar, &QPushButton::clicked, d, &QDialog::reject);
+    return rejilla;
 }

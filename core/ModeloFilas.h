@@ -10,6 +10,12 @@
 #include <functional>
 #include <vector>
 
+#include "platform/values/Importe.h"
+
+class QDialog;
+class QPushButton;
+class QTableView;
+
 namespace db {
 class Query;
 }
@@ -25,6 +31,8 @@ public:
     void Vacia();
 
     QString Valor(int fila, const QString& columna) const;
+    // The exact sum of an amount column over every row.
+    Importe Suma(const QString& columna) const;
     // The row whose `columna` holds `valor`; -1 when none.
     int FilaDe(const QString& columna, const QString& valor) const;
 
@@ -42,3 +50,11 @@ private:
     QStringList columnas_;
     std::vector<QStringList> filas_;
 };
+
+// The grid of a list of journal entries as the closed-budget lists show it:
+// "Ejercicio", "Partida" (display form), "Descripción", "Importe".
+TModeloFilas* ModeloListaAsientos(QObject* parent);
+// A picker's window body: the grid over `modelo` and the buttons "&Aceptar"
+// and "&Cancelar"; Aceptar and a double click run `acepta`, Cancelar rejects.
+QTableView* CuerpoEleccion(QDialog* d, TModeloFilas* modelo, QPushButton*& aceptar, QPushButton*& cancelar,
+                           std::function<void()> acepta);

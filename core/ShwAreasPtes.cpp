@@ -15,16 +15,8 @@
 TShowAreasPtes::TShowAreasPtes(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Áreas de Gastos"));
-    auto* raiz = new QVBoxLayout(this);
     modelo_ = new TModeloFilas({{"AREA", "Area"}, {"NOMAREA", "Descripcion"}}, this);
-    DBGrid1 = new QTableView(this);
-    PreparaRejilla(DBGrid1, modelo_);
-    raiz->addWidget(DBGrid1, 1);
-    raiz->addLayout(FilaBotones(this, {},
-                                {{&BtnAceptar, QStringLiteral("&Aceptar")}, {&BtnCancelar, QStringLiteral("&Cancelar")}}));
-    connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
-    connect(BtnCancelar, &QPushButton::clicked, this, &TShowAreasPtes::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, this, Protegido([this] { BtnAceptarClick(); }));
+    DBGrid1 = CuerpoEleccion(this, modelo_, BtnAceptar, BtnCancelar, [this] { BtnAceptarClick(); });
     resize(420, 300);
 }
 

@@ -15,16 +15,8 @@
 TShowPartidasPtes::TShowPartidasPtes(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Partidas Nueva Estructura"));
-    auto* raiz = new QVBoxLayout(this);
     modelo_ = new TModeloFilas({{"SUBCON2010", "Subconcepto"}, {"NOMBRE2010", "Nombre"}}, this);
-    DBGrid1 = new QTableView(this);
-    PreparaRejilla(DBGrid1, modelo_);
-    raiz->addWidget(DBGrid1, 1);
-    raiz->addLayout(FilaBotones(this, {},
-                                {{&BtnAceptar, QStringLiteral("&Aceptar")}, {&BtnCancelar, QStringLiteral("&Cancelar")}}));
-    connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
-    connect(BtnCancelar, &QPushButton::clicked, this, &TShowPartidasPtes::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, this, Protegido([this] { BtnAceptarClick(); }));
+    DBGrid1 = CuerpoEleccion(this, modelo_, BtnAceptar, BtnCancelar, [this] { BtnAceptarClick(); });
     resize(520, 340);
 }
 

@@ -22,19 +22,7 @@ TShwCerradosSinPasar::TShwCerradosSinPasar(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Muestra Presupuestos Cerrados para Traspasar"));
     auto* raiz = new QVBoxLayout(this);
-    modelo_ = new TModeloFilas({{"EJERCICIO", "Ejercicio"},
-                                {"PARTIDA", "Partida"},
-                                {"DESCRIPCION", "Descripción"},
-                                {"IMPORTEA", "Importe"}},
-                               this);
-    modelo_->Derecha = {QStringLiteral("IMPORTEA")};
-    modelo_->Formato = [](const QString& c, const QString& v) {
-        if (c == QLatin1String("PARTIDA"))
-            return FormatoPartida(v);
-        if (c == QLatin1String("IMPORTEA"))
-            return Importe::desdeTexto(v).formato();
-        return v;
-    };
+    modelo_ = ModeloListaAsientos(this);
     DBGrid1 = new QTableView(this);
     PreparaRejilla(DBGrid1, modelo_);
     DBGrid1->horizontalHeader()->setStretchLastSection(false);
@@ -72,9 +60,7 @@ void TShwCerradosSinPasar::AbreConsulta()
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
     modelo_->Carga(q, {"REGISTRO", "EJERCICIO", "PARTIDA", "OPERACION", "FECHAA", "DESCRIPCION", "IMPORTEA", "CERRADO",
                        "TERCERO"});
-    Importe total;
-    for (int i = 0; i < modelo_->rowCount(); ++i)
-        total += Importe::desdeTexto(modelo_->Valor(i, QStringLiteral("IMPORTEA")));
+    const Importe total = modelo_->Suma(QStringLiteral("IMPORTEA"));
     LTotal->setText(QStringLiteral("Total : ") + total.formato());
     if (modelo_->rowCount() > 0)
         DBGrid1->setCurrentIndex(modelo_->index(0, 0));

@@ -5,11 +5,14 @@
 #include "formas/Formas.h"
 
 #include "budget/FichaGastoCerrados.h"
+#include "budget/FichaGastosCeApert.h"
 #include "budget/FichaIngresoCerrados.h"
 #include "budget/ShwCerrados.h"
+#include "core/Comandos.h"
 #include "core/ModeloFilas.h"
 #include "journal/ShwAsientos.h"
 
+#include <QLabel>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -285,6 +288,72 @@ TEST(OperacionesCerrados, ElDiarioEligeLaAperturaAntesDeLaForma)
     EXPECT_EQ(F::asiento(r, "OPERACION"), "PCDOIDE");
     EXPECT_EQ(F::asiento(r, "CERRADO"), QString::number(d));
     EXPECT_EQ(F::asiento(r, "TIPOPAGO"), "1");
+}
+
+// From the menus, as a user goes: the opening of an obligation through the
+// list, its partial payment and its rectification through the journal.
+TEST(OperacionesCerrados, AperturaPagoYRectificacionDesdeLosMenus)
+{
+    F ano;
+    std::function<int(TFormaAsiento*)> rellena;
+    ano.alModal = [&](QDialog* d) {
+        if (auto* l = qobject_cast<TMuestraCerrados*>(d)) {
+            l->AbreConsulta();
+            if (l->Apertura == 1)
+                l->BtnAniadirClick();
+            else
+                l->BtnAceptarClick();
+            return int(QDialog::Accepted);
+        }
+        if (auto* diario = qobject_cast<TMuestraAsientos*>(d)) {
+            diario->CreaConsulta();
+            diario->BtnAniadirClick();
+            return int(QDialog::Rejected);
+        }
+        auto* f = qobject_cast<TFormaAsiento*>(d);
+        F::muestra(f, f->Modo, f->Subtipo, f->Registro);
+        return rellena(f);
+    };
+    rellena = [](TFormaAsiento* fa) {
+        auto* f = qobject_cast<TApGastoCerrados*>(fa);
+        F::teclea(f->nGetGrupo, "1");
+        F::teclea(f->nGetPartida, "221.00");
+        F::teclea(f->nEjercicio, "2012");
+        F::teclea(f->nReconocido, "1000");
+        F::teclea(f->nGetTercero, "12");
+        F::acepta(f);
+        return f->result();
+    };
+    ASSERT_TRUE(EjecutaComando("PresupuestosCerradosdeGastos1Click"));
+    const int o = ApGastoCerrados->Registro;
+    ASSERT_GT(o, 0);
+    EXPECT_EQ(MuestraCerrados->LTotal->text(), "Total : 1.000,00");
+
+    auto opera = [&](const char* menu, const char* importe) {
+        rellena = [importe](TFormaAsiento* fa) {
+            auto* f = qobject_cast<TGastoCerrados*>(fa);
+            F::teclea(f->edDescripcion, "operacion");
+            F::teclea(f->nLiquido, importe);
+            if (f->nGetTesoreria->isVisibleTo(f))
+                F::teclea(f->nGetTesoreria, "5711");
+            F::acepta(f);
+            return f->result();
+        };
+        EXPECT_TRUE(EjecutaComando(menu));
+        return GastoCerrados->Registro;
+    };
+    const int pago = opera("MnPagodeObligacionesClick", "400");
+    const int rect = opera("MnRectificaciondeSaldosClick", "-100");
+    EXPECT_EQ(F::asiento(pago, "OPERACION"), "PCDOGPO");
+    EXPECT_EQ(F::asiento(rect, "OPERACION"), "PCDOGRS");
+    for (int r : {pago, rect}) {
+        EXPECT_EQ(F::asiento(r, "CERRADO"), QString::number(o));
+        EXPECT_EQ(F::asiento(r, "PARTIDA"), "G122100");
+        EXPECT_EQ(F::asiento(r, "TERCERO"), "0000000012");
+    }
+    // 1000 - 400 - 100 still owed; the opening itself keeps its amount.
+    EXPECT_EQ(GastoCerrados->CuantoQueda(o, -1), Importe::desdeEntero(500));
+    EXPECT_EQ(F::asiento(o, "IMPORTEA"), "1000");
 }
 
 } // namespace
