@@ -174,13 +174,7 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     fases->addWidget(des);
     Cuerpo()->addLayout(fases);
 
-    auto* tes = new QGroupBox(this);
-    auto* gt = new QGridLayout(tes);
-    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, tes);
-    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
-    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, tes);
-    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
-    Cuerpo()->addWidget(tes);
+    GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
 
     auto* sub = new QGroupBox(this);
     auto* gs = new QHBoxLayout(sub);

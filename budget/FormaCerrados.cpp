@@ -100,16 +100,8 @@ TFormaCerrados::TFormaCerrados(bool gastos, QWidget* parent) : TFormaAsiento(par
     ColocaCodigo(gp, 2, QStringLiteral("Proyecto:"), nGetProyecto);
     Cuerpo()->addWidget(GrpPendiente);
 
-    auto* fila = new QHBoxLayout;
-    GrpPago = new QGroupBox(gastos_ ? QStringLiteral(" Pago ") : QStringLiteral(" Ingreso "), this);
-    auto* gl = new QGridLayout(GrpPago);
-    FechaLiquido = new TGetDate(GrpPago);
-    nLiquido = NuevoImporte(GrpPago);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpPago), 0, 0);
-    gl->addWidget(FechaLiquido, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), GrpPago), 1, 0);
-    gl->addWidget(nLiquido, 1, 1);
-    fila->addWidget(GrpPago);
+    GrpPago = GrupoFechaImporte(this, Cuerpo(), gastos_ ? QStringLiteral(" Pago ") : QStringLiteral(" Ingreso "),
+                                FechaLiquido, nLiquido);
     GrpDescuentos = new QGroupBox(this);
     auto* gd = new QGridLayout(GrpDescuentos);
     nIva = NuevoImporte(GrpDescuentos);
@@ -126,21 +118,15 @@ TFormaCerrados::TFormaCerrados(bool gastos, QWidget* parent) : TFormaAsiento(par
         gd->addWidget(new QLabel(QStringLiteral("I.R.P.F.:"), GrpDescuentos), 2, 0);
         gd->addWidget(nIrpf, 2, 1);
     }
-    fila->addWidget(GrpDescuentos);
-    Cuerpo()->addLayout(fila);
+    Cuerpo()->addWidget(GrpDescuentos);
 
-    auto* otros = new QGroupBox(this);
-    auto* go = new QGridLayout(otros);
-    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, otros);
-    ColocaCodigo(go, 0, QStringLiteral("Tercero:"), nGetTercero);
-    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, otros);
-    ColocaCodigo(go, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
+    QGroupBox* otros = GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
+    auto* go = static_cast<QGridLayout*>(otros->layout());
     lblTesoreria = qobject_cast<QLabel*>(go->itemAtPosition(1, 0)->widget());
     nConceptoNP = new TEditCodigo(TipoCodigo::ConceptoNP, otros);
     nConceptoNP->Cuentas = gastos_ ? QStringList{"4100", "4720"} : QStringList{"4400", "4770"};
     ColocaCodigo(go, 2, QStringLiteral("Cuenta I.V.A.:"), nConceptoNP);
     lblCuentaIva = qobject_cast<QLabel*>(go->itemAtPosition(2, 0)->widget());
-    Cuerpo()->addWidget(otros);
 
     AlSalir(nIva, [this] {
         const bool positivo = nIva->value() > Importe();
@@ -304,9 +290,7 @@ bool TFormaCerrados::PuedoGrabar()
         return Falla(gastos_ ? nullptr : nGetPartida);
     if (nGetProyecto->Escrito() && !nGetProyecto->Resuelto())
         return Falla(nGetProyecto);
-    if (FechaLiquido->EsVacia())
-        return Falla(FechaLiquido);
-    if (!FechaLibre(FechaLiquido) || !FechaDelEjercicio(FechaLiquido))
+    if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
     const Importe l = nLiquido->value();
     if (l.esCero() || (l < Importe() && !clase().negativo))

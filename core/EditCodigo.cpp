@@ -12,12 +12,14 @@
 
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -337,9 +339,9 @@ void TComboIVA::focusOutEvent(QFocusEvent* e)
 
 // ---------------------------------------------------------------------------
 
-void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p)
+void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p, const QString& etiqueta)
 {
-    g->addWidget(new QLabel(QStringLiteral("Subconcepto:")), fila, 0);
+    g->addWidget(new QLabel(etiqueta.isEmpty() ? QStringLiteral("Subconcepto:") : etiqueta), fila, 0);
     auto* l = new QHBoxLayout;
     if (p->nGetGrupo)
         l->addWidget(p->nGetGrupo);
@@ -355,6 +357,33 @@ void ColocaCodigo(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo
     g->addWidget(c, fila, 1);
     g->addWidget(c->Nombre, fila, 2);
     g->addWidget(c->Boton, fila, 3);
+}
+
+QGroupBox* GrupoTesorerias(QWidget* parent, QVBoxLayout* cuerpo, TEditCodigo*& tercero, TEditCodigo*& tesoreria)
+{
+    auto* g = new QGroupBox(parent);
+    auto* gt = new QGridLayout(g);
+    tercero = new TEditCodigo(TipoCodigo::Tercero, g);
+    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), tercero);
+    tesoreria = new TEditCodigo(TipoCodigo::Tesoreria, g);
+    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), tesoreria);
+    cuerpo->addWidget(g);
+    return g;
+}
+
+QGroupBox* GrupoFechaImporte(QWidget* parent, QVBoxLayout* cuerpo, const QString& titulo, TGetDate*& fecha,
+                             NumericEdit*& importe)
+{
+    auto* g = new QGroupBox(titulo, parent);
+    auto* gl = new QGridLayout(g);
+    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), g), 0, 0);
+    fecha = new TGetDate(g);
+    gl->addWidget(fecha, 0, 1);
+    gl->addWidget(new QLabel(QStringLiteral("Importe:"), g), 1, 0);
+    importe = NuevoImporte(g);
+    gl->addWidget(importe, 1, 1);
+    cuerpo->addWidget(g);
+    return g;
 }
 
 NumericEdit* NuevoImporte(QWidget* parent)

@@ -12,6 +12,9 @@
 #include <QStringList>
 
 class QGridLayout;
+class QGroupBox;
+class TGetDate;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class NumericEdit;
@@ -112,10 +115,16 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
 
-// Row `fila` of a form's grid: the label "Subconcepto:", the line edits, the
-// name and the search button.
-void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p);
+// Row `fila` of a form's grid: the label ("Subconcepto:" unless given), the
+// line edits, the name and the search button.
+void ColocaPartida(QGridLayout* g, int fila, TEditPartida* p, const QString& etiqueta = QString());
 // Row `fila`: the label, the code edit, its name and its button.
 void ColocaCodigo(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo* c);
+// The group of the third party ("Tercero:", row 0) and the treasury
+// ("Tesorería:", row 1) added to `cuerpo`; its grid is the group's layout.
+QGroupBox* GrupoTesorerias(QWidget* parent, QVBoxLayout* cuerpo, TEditCodigo*& tercero, TEditCodigo*& tesoreria);
+// The group of one date ("Fecha:") over one amount ("Importe:") added to `cuerpo`.
+QGroupBox* GrupoFechaImporte(QWidget* parent, QVBoxLayout* cuerpo, const QString& titulo, TGetDate*& fecha,
+                             NumericEdit*& importe);
 // An amount edit of the entry forms: two decimals, twelve characters.
 NumericEdit* NuevoImporte(QWidget* parent);

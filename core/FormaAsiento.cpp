@@ -213,6 +213,13 @@ bool TFormaAsiento::FechaLibre(TGetDate* f)
     return true;
 }
 
+bool TFormaAsiento::FechaLibreDelEjercicio(TGetDate* f)
+{
+    if (f->EsVacia())
+        return Falla(f);
+    return FechaLibre(f) && FechaDelEjercicio(f);
+}
+
 bool TFormaAsiento::IvaCoherente(NumericEdit* iva, TComboIVA* cb)
 {
     const bool hayTipo = !cb->Texto().isEmpty();

@@ -76,6 +76,9 @@ protected:
     bool FechaDelEjercicio(TGetDate* f);
     // FechaBloqueo set and on or after the date: the message, refused on the date.
     bool FechaLibre(TGetDate* f);
+    // The order of the forms that test the lock date before the year: blank,
+    // then the lock date (with its message), then the year.
+    bool FechaLibreDelEjercicio(TGetDate* f);
     // VAT amount 0 with a rate, or an amount with no rate: refused on the combo.
     bool IvaCoherente(NumericEdit* iva, TComboIVA* cb);
 

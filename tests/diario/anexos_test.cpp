@@ -1,6 +1,7 @@
 // The annex data of an entry's documents: which controls each code enables,
 // what they show and what accepting writes.
 #include "Diario.h"
+#include "core/ShwPreview.h"
 #include "journal/fichadocupagos.h"
 #include "platform/widgets/LineEdit.h"
 
@@ -90,6 +91,9 @@ TEST_F(Anexos, DocumentoMuestraElAnexoYLuegoLosDocumentos)
     asiento(1, "PCTEGRP", QDate(2013, 2, 1), "10", {{"TESORERIA", "5720000001"}, {"TIPOPAGO", "2"}});
     asiento(2, "PCDOGAP", QDate(2013, 1, 1), "10");
     QStringList impresos;
+    // The documents' own entry points come back afterwards.
+    const auto pago = ServicioImprimePagoCorriente();
+    const auto orden = ServicioImprimeOrdenTransferencia();
     RegistraServicio(ServicioImprimePagoCorriente(), [&](int r) { impresos << QString("pago %1").arg(r); });
     RegistraServicio(ServicioImprimeOrdenTransferencia(),
                      [&](int r, const QString&, const QString& t, const QString& tp) {
@@ -102,6 +106,50 @@ TEST_F(Anexos, DocumentoMuestraElAnexoYLuegoLosDocumentos)
     b->BtnDocumentoClick();   // an opening gets neither
     EXPECT_EQ(abiertas, QStringList{"Docupagos"});
     EXPECT_EQ(impresos, (QStringList{"pago 1", "transferencia 1 5720000001 2"}));
-    ServicioImprimePagoCorriente() = {};
-    ServicioImprimeOrdenTransferencia() = {};
+    ServicioImprimePagoCorriente() = pago;
+    ServicioImprimeOrdenTransferencia() = orden;
+}
+
+TEST_F(Anexos, CadaFamiliaImprimeSuDocumento)
+{
+    AnoPrueba::tercero("0000000001", "SUMINISTROS SL");
+    AnoPrueba::sql("UPDATE TERCEROS SET CCC = '21000001110123456789' WHERE CODIGO = '0000000001'");
+    const AnoPrueba::Columnas banco{{"TERCERO", "0000000001"}, {"TESORERIA", "5720000001"}, {"TIPOPAGO", "2"}};
+    struct Caso {
+        const char* operacion;
+        QStringList previas;   // captions of the previews shown, in order
+    };
+    const Caso casos[] = {
+        {"PCTEGRP", {"Mandamiento de Pago", "Orden de Transferencia"}},
+        {"PCTEGRO", {"Mandamiento de Pago"}},
+        {"PCTEIRC", {"Mandamiento de Ingreso"}},
+        {"PCDOIRD", {"Mandamiento de Ingreso"}},
+        {"PCDOGPO", {"Mandamiento de Pago", "Orden de Transferencia"}},
+        {"NPGASTO", {"Mandamiento de Pago", "Orden de Transferencia"}},
+        // A refund of funds is a receipt: no bank order for it.
+        {"NPGPARF", {"Mandamiento de Pago"}},
+        {"NPPAIVA", {"Mandamiento de Pago"}},
+        {"NPINGRE", {"Mandamiento de Ingreso"}},
+        {"NPLQIVA", {"Liquidación del I.V.A"}},
+        {"NPMVINT", {"Movimiento Interno de Tesorería"}},
+        {"NPMODIF", {"Mandamiento de Pago"}},
+        {"MCTRFCR", {"Modificación de Créditos"}},
+    };
+    int r = 1;
+    for (const Caso& c : casos)
+        asiento(r++, c.operacion, QDate(2013, 2, 1), "10", banco);
+    QStringList vistas;
+    VistaPreliminar->muestraModal = [&] {
+        vistas << VistaPreliminar->windowTitle();
+        return 0;
+    };
+    auto* b = abre("");
+    r = 1;
+    for (const Caso& c : casos) {
+        vistas.clear();
+        b->SituaEn(r++);
+        b->BtnDocumentoClick();
+        EXPECT_EQ(vistas, c.previas) << c.operacion;
+    }
+    VistaPreliminar->muestraModal = nullptr;
 }

@@ -1,0 +1,85 @@
+// A payment order and a transfer order saved as PDF from the preview, read
+// back with poppler's tools. With TM_IMAGEN_DOCUMENTO set, the PNG of the
+// payment order's page is also copied there (the picture in docs/img).
+#include "Documentos.h"
+
+#include "core/Globales.h"
+#include "core/ShwPreview.h"
+#include "journal/Operaciones.h"
+#include "journal/PrnDocumentos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Lanza(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<fallo: ") + QString::fromUtf8(p.readAllStandardError()) + ">";
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The document `imprime` shows, saved from the preview, as text.
+QString ComoPdf(const QString& pdf, const std::function<void()>& imprime)
+{
+    bool guardado = false;
+    const Mostrado m = Ejecuta(imprime, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
+    if (m.veces != 1 || !guardado || !QFile::exists(pdf))
+        return "<no guardado>";
+    const QString info = Lanza("pdfinfo", {pdf});
+    if (!info.contains(QRegularExpression("Pages:\\s+1")) || !info.contains("A4"))
+        return "<no es una página A4>" + info;
+    return Lanza("pdftotext", {"-layout", pdf, "-"});
+}
+
+TEST(DocumentosPdf, OrdenDePagoYDeTransferencia)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils no está instalado";
+    AnioDocumentos anio;
+    const int r = anio.entrada("PCTEGRP", "1234,56", "0", "0", "0", "0",
+                               {{"TESORERIA", Banco}, {"TIPOPAGO", "2"}, {"DESCRIPCION", "FACTURA DE LUZ DE ENERO"}},
+                               "05/03/2024");
+    const QString pago = anio.carpeta("pago.pdf");
+    const QString texto = ComoPdf(pago, [&] { ImprimePagoCorriente(r); });
+    for (const QString& esperado :
+         {Entidad, CifEntidad, Provincia, Comunidad, QString("MANDAMIENTO DE PAGO"), QString("1.234,56"),
+          QString("MIL DOSCIENTOS TREINTA Y CUATRO EUROS CON CINCUENTA Y SEIS CENTIMOS"),
+          QString("Energía eléctrica"), QString("TRANSFERENCIA BANCARIA"), QString("asiento nº: 0001")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+
+    anio.sql("UPDATE ASIENTOS SET IMPORTEB = '1234,56' WHERE REGISTRO = ?", {r});
+    const QString orden = anio.carpeta("orden.pdf");
+    const QString textoOrden =
+        ComoPdf(orden, [&] { ImprimeOrdenTransferencia(r, BuscaCCCTercero(Tercero), Banco, "2"); });
+    for (const QString& esperado :
+         {Entidad, QString("ORDEN DE TRANSFERENCIA"), QString("1.234,56"), QString("C.C.C.: 21000001110123456789"),
+          QString("MIL DOSCIENTOS TREINTA Y CUATRO EUROS CON CINCUENTA Y SEIS CENTIMOS"),
+          QString("5 de marzo de 2024")})
+        EXPECT_TRUE(textoOrden.contains(esperado)) << esperado.toStdString() << "\n" << textoOrden.toStdString();
+
+    // The picture of the payment order.
+    const QString prefijo = anio.carpeta("pagina");
+    Lanza("pdftoppm", {"-png", "-r", "60", pago, prefijo});
+    const QStringList hechas = QDir(anio.carpeta("")).entryList({"pagina*.png"});
+    ASSERT_EQ(hechas.size(), 1);
+    const QString png = anio.carpeta(hechas.first());
+    const QImage imagen(png);
+    ASSERT_FALSE(imagen.isNull());
+    EXPECT_LT(imagen.width(), imagen.height());   // portrait
+    const QString destino = qEnvironmentVariable("TM_IMAGEN_DOCUMENTO");
+    if (!destino.isEmpty()) {
+        QFile::remove(destino);
+        EXPECT_TRUE(QFile::copy(png, destino));
+    }
+}
+
+} // namespace
