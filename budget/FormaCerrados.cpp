@@ -102,21 +102,13 @@ TFormaCerrados::TFormaCerrados(bool gastos, QWidget* parent) : TFormaAsiento(par
 
     GrpPago = GrupoFechaImporte(this, Cuerpo(), gastos_ ? QStringLiteral(" Pago ") : QStringLiteral(" Ingreso "),
                                 FechaLiquido, nLiquido);
-    GrpDescuentos = new QGroupBox(this);
-    auto* gd = new QGridLayout(GrpDescuentos);
-    nIva = NuevoImporte(GrpDescuentos);
-    CbIVA = new TComboIVA(GrpDescuentos);
-    gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), GrpDescuentos), 0, 0);
-    gd->addWidget(nIva, 0, 1);
-    gd->addWidget(CbIVA, 0, 2);
-    gd->addWidget(new QLabel(QStringLiteral("%"), GrpDescuentos), 0, 3);
-    if (gastos_) {
-        nSegSocial = NuevoImporte(GrpDescuentos);
-        nIrpf = NuevoImporte(GrpDescuentos);
-        gd->addWidget(new QLabel(QStringLiteral("SEG. SOCIAL:"), GrpDescuentos), 1, 0);
-        gd->addWidget(nSegSocial, 1, 1);
-        gd->addWidget(new QLabel(QStringLiteral("I.R.P.F.:"), GrpDescuentos), 2, 0);
-        gd->addWidget(nIrpf, 2, 1);
+    {
+        const GrupoDescuentos d = CreaGrupoDescuentos(this, gastos_);
+        GrpDescuentos = d.grupo;
+        nIva = d.iva;
+        CbIVA = d.tipo;
+        nSegSocial = d.segSocial;
+        nIrpf = d.irpf;
     }
     Cuerpo()->addWidget(GrpDescuentos);
 

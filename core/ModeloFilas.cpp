@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -121,5 +122,20 @@ QTableView* CuerpoEleccion(QDialog* d, TModeloFilas* modelo, QPushButton*& acept
     QObject::connect(aceptar, &QPushButton::clicked, d, Protegido(acepta));
     QObject::connect(rejilla, &QTableView::doubleClicked, d, Protegido(acepta));
     QObject::connect(cancelar, &QPushButton::clicked, d, &QDialog::reject);
+    return rejilla;
+}
+
+QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloFilas* modelo, QLabel*& total)
+{
+    auto* rejilla = new QTableView(d);
+    PreparaRejilla(rejilla, modelo);
+    rejilla->horizontalHeader()->setStretchLastSection(false);
+    rejilla->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    raiz->addWidget(rejilla, 1);
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    total = new QLabel(d);
+    pie->addWidget(total);
+    raiz->addLayout(pie);
     return rejilla;
 }

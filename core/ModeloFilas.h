@@ -13,6 +13,8 @@
 #include "platform/values/Importe.h"
 
 class QDialog;
+class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QTableView;
 
@@ -54,6 +56,9 @@ private:
 // The grid of a list of journal entries as the closed-budget lists show it:
 // "Ejercicio", "Partida" (display form), "Descripción", "Importe".
 TModeloFilas* ModeloListaAsientos(QObject* parent);
+// A list's grid over `modelo` (the description column takes the width) with
+// the label of its total beneath, added to `raiz`.
+QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloFilas* modelo, QLabel*& total);
 // A picker's window body: the grid over `modelo` and the buttons "&Aceptar"
 // and "&Cancelar"; Aceptar and a double click run `acepta`, Cancelar rejects.
 QTableView* CuerpoEleccion(QDialog* d, TModeloFilas* modelo, QPushButton*& aceptar, QPushButton*& cancelar,

@@ -23,16 +23,7 @@ TShwCerradosSinPasar::TShwCerradosSinPasar(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Muestra Presupuestos Cerrados para Traspasar"));
     auto* raiz = new QVBoxLayout(this);
     modelo_ = ModeloListaAsientos(this);
-    DBGrid1 = new QTableView(this);
-    PreparaRejilla(DBGrid1, modelo_);
-    DBGrid1->horizontalHeader()->setStretchLastSection(false);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    raiz->addWidget(DBGrid1, 1);
-    auto* pie = new QHBoxLayout;
-    pie->addStretch(1);
-    LTotal = new QLabel(this);
-    pie->addWidget(LTotal);
-    raiz->addLayout(pie);
+    DBGrid1 = RejillaConTotal(this, raiz, modelo_, LTotal);
     raiz->addLayout(FilaBotones(this, {{&BtnConvertir, QStringLiteral("&Convertir")}},
                                 {{&BtnSalir, QStringLiteral("&Salir")}}));
     connect(BtnConvertir, &QPushButton::clicked, this, Protegido([this] { BtnConvertirClick(); }));
