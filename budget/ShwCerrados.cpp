@@ -6,7 +6,7 @@
 #include "core/Formas.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
 #include "core/aLibros.h"
 #include "journal/ShwAsientos.h"

@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 class QTableView;
-class TModeloFilas;
+class TModeloConsulta;
 
 class TMuestraCerrados : public QDialog {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     QLabel* LTotal = nullptr;
     QPushButton *BtnAniadir = nullptr, *BtnModificar = nullptr, *BtnBorrar = nullptr,
                 *BtnAceptar = nullptr, *BtnCancelar = nullptr;
-    TModeloFilas* Consulta() const { return modelo_; }
+    TModeloConsulta* Consulta() const { return modelo_; }
     Importe Total() const { return total_; }
 
     // Reads the list again and stands on the entry `registro` (the last row
@@ -45,7 +45,7 @@ protected:
 
 private:
     void situa(int fila);
-    TModeloFilas* modelo_ = nullptr;
+    TModeloConsulta* modelo_ = nullptr;
     Importe total_;
 };
 

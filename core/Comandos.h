@@ -102,3 +102,4 @@ Servicio<void()>& ServicioConvierteCerradosPendientes();          // conversion 
 Servicio<void()>& ServicioGeneraXBRLPresupuesto();                // writes RutaDatos + "Presupuesto_<year>.XBRL"
 Servicio<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
 Servicio<void(const QString& Base)>& ServicioGeneraCuentaGeneralXML();  // writes Base + "_BAS_CUENTA-ENTIDADLOCAL.XML"
+Servicio<bool()>& ServicioAperturaEjercicio();                    // opens the year after the open one: true when done

@@ -56,7 +56,8 @@ TFormaAsiento::TFormaAsiento(QWidget* parent) : QDialog(parent)
 {
     auto* raiz = new QVBoxLayout(this);
     auto* desc = new QHBoxLayout;
-    desc->addWidget(new QLabel(QStringLiteral("Descripción:"), this));
+    etiquetaDescripcion_ = new QLabel(QStringLiteral("Descripción:"), this);
+    desc->addWidget(etiquetaDescripcion_);
     edDescripcion = new TNewEdit(this);
     edDescripcion->setMaxLength(105);
     edDescripcion->TabOnEnter = true;
@@ -131,8 +132,23 @@ void TFormaAsiento::FormShow()
     }
     if (ModoNuevo())
         Registro = -1;
-    edDescripcion->setFocus(Qt::OtherFocusReason);
-    edDescripcion->selectAll();
+    PonFocoInicial();
+}
+
+void TFormaAsiento::OcultaDescripcion()
+{
+    etiquetaDescripcion_->hide();
+    edDescripcion->hide();
+}
+
+QWidget* TFormaAsiento::ControlInicial() const { return edDescripcion; }
+
+void TFormaAsiento::PonFocoInicial()
+{
+    QWidget* w = ControlInicial();
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* l = qobject_cast<QLineEdit*>(w))
+        l->selectAll();
 }
 
 void TFormaAsiento::FormActivate()
@@ -143,8 +159,7 @@ void TFormaAsiento::FormActivate()
     if (ModoNuevo())
         for (TGetDate* f : FechasActivacion())
             f->SetText(TextoFechaContable());
-    edDescripcion->setFocus(Qt::OtherFocusReason);
-    edDescripcion->selectAll();
+    PonFocoInicial();
 }
 
 void TFormaAsiento::BtnAceptarClick()

@@ -69,6 +69,10 @@ protected:
 
     // The area forms add their groups to (between description and buttons).
     QVBoxLayout* Cuerpo() const { return cuerpo_; }
+    // For the forms whose description is fixed by their code: no edit shown.
+    void OcultaDescripcion();
+    // Where the focus goes on showing and on activation.
+    virtual QWidget* ControlInicial() const;
 
     // Check helpers: each returns false after putting the focus on `w`.
     bool Falla(QWidget* w);
@@ -91,7 +95,9 @@ protected:
 
 private:
     void FormShow();
+    void PonFocoInicial();
     QVBoxLayout* cuerpo_ = nullptr;
+    QWidget* etiquetaDescripcion_ = nullptr;
     QPointer<QWidget> foco_;
     bool activado_ = true;
     QList<QPair<QWidget*, std::function<void()>>> salidas_;

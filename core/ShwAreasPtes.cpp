@@ -2,7 +2,7 @@
 
 #include "core/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
 #include "platform/db/Query.h"
 
@@ -15,7 +15,7 @@
 TShowAreasPtes::TShowAreasPtes(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Áreas de Gastos"));
-    modelo_ = new TModeloFilas({{"AREA", "Area"}, {"NOMAREA", "Descripcion"}}, this);
+    modelo_ = new TModeloConsulta({{"AREA", "Area"}, {"NOMAREA", "Descripcion"}}, this);
     DBGrid1 = CuerpoEleccion(this, modelo_, BtnAceptar, BtnCancelar, [this] { BtnAceptarClick(); });
     resize(420, 300);
 }

@@ -5,7 +5,7 @@
 
 class QPushButton;
 class QTableView;
-class TModeloFilas;
+class TModeloConsulta;
 
 class TShowAreasPtes : public QDialog {
     Q_OBJECT
@@ -16,7 +16,7 @@ public:
 
     QTableView* DBGrid1 = nullptr;
     QPushButton *BtnAceptar = nullptr, *BtnCancelar = nullptr;
-    TModeloFilas* Consulta() const { return modelo_; }
+    TModeloConsulta* Consulta() const { return modelo_; }
 
     void FormActivate();
     void BtnAceptarClick();
@@ -26,5 +26,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    TModeloFilas* modelo_ = nullptr;
+    TModeloConsulta* modelo_ = nullptr;
 };

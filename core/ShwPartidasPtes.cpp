@@ -2,7 +2,7 @@
 
 #include "core/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
 #include "platform/db/Query.h"
 
@@ -15,7 +15,7 @@
 TShowPartidasPtes::TShowPartidasPtes(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Partidas Nueva Estructura"));
-    modelo_ = new TModeloFilas({{"SUBCON2010", "Subconcepto"}, {"NOMBRE2010", "Nombre"}}, this);
+    modelo_ = new TModeloConsulta({{"SUBCON2010", "Subconcepto"}, {"NOMBRE2010", "Nombre"}}, this);
     DBGrid1 = CuerpoEleccion(this, modelo_, BtnAceptar, BtnCancelar, [this] { BtnAceptarClick(); });
     resize(520, 340);
 }

@@ -5,7 +5,7 @@
 
 class QPushButton;
 class QTableView;
-class TModeloFilas;
+class TModeloConsulta;
 
 class TShowPartidasPtes : public QDialog {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
 
     QTableView* DBGrid1 = nullptr;
     QPushButton *BtnAceptar = nullptr, *BtnCancelar = nullptr;
-    TModeloFilas* Consulta() const { return modelo_; }
+    TModeloConsulta* Consulta() const { return modelo_; }
 
     void FormActivate();
     void BtnAceptarClick();
@@ -30,5 +30,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    TModeloFilas* modelo_ = nullptr;
+    TModeloConsulta* modelo_ = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "core/Formas.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"

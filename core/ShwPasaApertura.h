@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 class QTableView;
-class TModeloFilas;
+class TModeloConsulta;
 
 class TShwCerradosSinPasar : public QDialog {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
     QTableView* DBGrid1 = nullptr;
     QLabel* LTotal = nullptr;
     QPushButton *BtnConvertir = nullptr, *BtnSalir = nullptr;
-    TModeloFilas* Consulta() const { return modelo_; }
+    TModeloConsulta* Consulta() const { return modelo_; }
 
     void AbreConsulta();
     void BtnConvertirClick();
@@ -28,7 +28,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    TModeloFilas* modelo_ = nullptr;
+    TModeloConsulta* modelo_ = nullptr;
 };
 
 // Shows the pending obligations, then the pending rights (each list only

@@ -8,7 +8,7 @@
 #include "budget/FichaIngresoCeApert.h"
 #include "budget/ShwCerrados.h"
 #include "core/Comandos.h"
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 #include "journal/ShwAsientos.h"
 
 #include <QLabel>

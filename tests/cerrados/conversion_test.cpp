@@ -5,7 +5,7 @@
 
 #include "core/Comandos.h"
 #include "core/FichaCdoPteSC.h"
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 #include "core/ShwAreasPtes.h"
 #include "core/ShwPartidasPtes.h"
 #include "core/ShwPasaApertura.h"
@@ -54,7 +54,7 @@ struct Conversion : ::testing::Test {
                {r});
         return r;
     }
-    static QStringList Filas(TModeloFilas* m, const QString& columna)
+    static QStringList Filas(TModeloConsulta* m, const QString& columna)
     {
         QStringList l;
         for (int i = 0; i < m->rowCount(); ++i)

@@ -9,7 +9,7 @@
 #include "budget/FichaIngresoCerrados.h"
 #include "budget/ShwCerrados.h"
 #include "core/Comandos.h"
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 #include "journal/ShwAsientos.h"
 
 #include <QLabel>

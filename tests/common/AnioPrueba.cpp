@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QDir>
 
+#include <algorithm>
+
 void EscribeIniAnio(const QString& programa, const QString& anio, bool enConfig)
 {
     QDir().mkpath(programa + anio);
@@ -146,6 +148,8 @@ int AnioPrueba::asienta(const Apunte& a)
         r.ImporteN(n) = importe;
         ++n;
     }
+    for (const auto& [campo, valor] : a.campos)
+        PonCampoApunte(r, campo, valor);
     return PasaALibros(r);
 }
 
@@ -166,6 +170,14 @@ int AnioPrueba::anota(const Apunte& a)
     for (int n = 2; n <= 9; ++n) {
         c.emplace_back(QStringLiteral("PARTIDA%1").arg(n), partidas[n - 2]);
         c.emplace_back(QStringLiteral("IMPORTE%1").arg(n), importes[n - 2]);
+    }
+    for (const auto& [campo, valor] : a.campos) {
+        auto igual = [&](const auto& par) { return par.first.compare(campo, Qt::CaseInsensitive) == 0; };
+        auto hallado = std::find_if(c.begin(), c.end(), igual);
+        if (hallado != c.end())
+            hallado->second = valor;
+        else
+            c.emplace_back(campo, valor);
     }
     fila(QStringLiteral("ASIENTOS"), c);
     return registro;

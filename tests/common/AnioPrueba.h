@@ -93,6 +93,9 @@ public:
         QList<QPair<QString, QString>> multi;
         QString fecha;
         QString descripcion;
+        // Any other journal column by name, as stored text ("TERCERO",
+        // "EJERCICIO", "DEUDA", "TESORERIA", "NOMBREPARTIDA" ...).
+        QList<QPair<QString, QString>> campos;
     };
     // Through the posting engine; returns the REGISTRO it was given (0 or
     // less when the engine refused it).

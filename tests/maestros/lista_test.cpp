@@ -50,9 +50,9 @@ protected:
 TEST_F(Lista, CadaLetraSuTablaYSuTitulo)
 {
     struct Caso { const char* tipo; const char* titulo; bool anadir, modificar, borrar; };
-    // "A", "C" and "S" get their cards from other units: until then they cannot add or change.
+    // "C" and "S" get their cards from other units: until then they cannot add or change.
     const Caso casos[] = {
-        {"A", "Gastos con Financiación Afectada", false, false, true},
+        {"A", "Gastos con Financiación Afectada", true, true, true},
         {"B", "Relación de Bancos y Cajas", true, true, true},
         {"C", "Apuntes para Conciliación Bancaria", false, false, true},
         {"D", "Situación de la Deuda", true, true, true},

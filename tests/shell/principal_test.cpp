@@ -206,6 +206,24 @@ TEST_F(Ventana, ClosedYearDecidesTheCloseCommandsAndTheSubmissionMenu)
     EXPECT_FALSE(accion("GeneracionelectronicaClick")->isVisible());
 }
 
+TEST_F(Ventana, TheCloseCommandsSwitchTheYearAndTheMenus)
+{
+    ventana_->compruebaCierre();
+    ASSERT_TRUE(accion("mnHazCierreClick")->isEnabled());
+    ventana_->Ejecuta(QStringLiteral("mnHazCierreClick"));
+    EXPECT_TRUE(EjercicioCerrado);
+    EXPECT_TRUE(HayCierre());
+    EXPECT_FALSE(accion("mnHazCierreClick")->isEnabled());
+    EXPECT_TRUE(accion("MnQuitacierreClick")->isEnabled());
+    EXPECT_TRUE(ui_.textosVistos().contains(QStringLiteral("El proceso de Cierre ha concluido correctamente.")));
+
+    ventana_->Ejecuta(QStringLiteral("MnQuitacierreClick"));
+    EXPECT_FALSE(EjercicioCerrado);
+    EXPECT_FALSE(HayCierre());
+    EXPECT_TRUE(accion("mnHazCierreClick")->isEnabled());
+    EXPECT_FALSE(accion("MnQuitacierreClick")->isEnabled());
+}
+
 TEST_F(Ventana, DeletionsRefuseInAClosedYear)
 {
     int borrados = 0;

@@ -1,4 +1,4 @@
-#include "core/ModeloFilas.h"
+#include "core/ModeloConsulta.h"
 
 #include "core/Globales.h"
 #include "core/Mensajes.h"
@@ -13,12 +13,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TModeloFilas::TModeloFilas(QList<QPair<QString, QString>> vistas, QObject* parent)
+TModeloConsulta::TModeloConsulta(QList<QPair<QString, QString>> vistas, QObject* parent)
     : QAbstractTableModel(parent), vistas_(std::move(vistas))
 {
 }
 
-void TModeloFilas::Carga(db::Query& q, const QStringList& columnas)
+void TModeloConsulta::Carga(db::Query& q, const QStringList& columnas)
 {
     std::vector<QStringList> filas;
     for (q.open(); !q.eof(); q.next()) {
@@ -35,14 +35,14 @@ void TModeloFilas::Carga(db::Query& q, const QStringList& columnas)
     endResetModel();
 }
 
-void TModeloFilas::Vacia()
+void TModeloConsulta::Vacia()
 {
     beginResetModel();
     filas_.clear();
     endResetModel();
 }
 
-QString TModeloFilas::Valor(int fila, const QString& columna) const
+QString TModeloConsulta::Valor(int fila, const QString& columna) const
 {
     const int c = columnas_.indexOf(columna);
     if (fila < 0 || fila >= int(filas_.size()) || c < 0)
@@ -50,7 +50,7 @@ QString TModeloFilas::Valor(int fila, const QString& columna) const
     return filas_[fila][c];
 }
 
-int TModeloFilas::FilaDe(const QString& columna, const QString& valor) const
+int TModeloConsulta::FilaDe(const QString& columna, const QString& valor) const
 {
     const int c = columnas_.indexOf(columna);
     if (c < 0)
@@ -61,11 +61,11 @@ int TModeloFilas::FilaDe(const QString& columna, const QString& valor) const
     return -1;
 }
 
-int TModeloFilas::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(filas_.size()); }
+int TModeloConsulta::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(filas_.size()); }
 
-int TModeloFilas::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(vistas_.size()); }
+int TModeloConsulta::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(vistas_.size()); }
 
-QVariant TModeloFilas::data(const QModelIndex& i, int role) const
+QVariant TModeloConsulta::data(const QModelIndex& i, int role) const
 {
     if (!i.isValid() || i.column() >= vistas_.size())
         return {};
@@ -78,14 +78,14 @@ QVariant TModeloFilas::data(const QModelIndex& i, int role) const
     return Formato ? Formato(columna, v) : v;
 }
 
-QVariant TModeloFilas::headerData(int s, Qt::Orientation o, int role) const
+QVariant TModeloConsulta::headerData(int s, Qt::Orientation o, int role) const
 {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < vistas_.size())
         return vistas_[s].second;
     return QAbstractTableModel::headerData(s, o, role);
 }
 
-Importe TModeloFilas::Suma(const QString& columna) const
+Importe TModeloConsulta::Suma(const QString& columna) const
 {
     Importe total;
     for (int i = 0; i < int(filas_.size()); ++i)
@@ -93,9 +93,9 @@ Importe TModeloFilas::Suma(const QString& columna) const
     return total;
 }
 
-TModeloFilas* ModeloListaAsientos(QObject* parent)
+TModeloConsulta* ModeloListaAsientos(QObject* parent)
 {
-    auto* m = new TModeloFilas({{"EJERCICIO", "Ejercicio"},
+    auto* m = new TModeloConsulta({{"EJERCICIO", "Ejercicio"},
                                 {"PARTIDA", "Partida"},
                                 {"DESCRIPCION", "Descripción"},
                                 {"IMPORTEA", "Importe"}},
@@ -111,7 +111,7 @@ TModeloFilas* ModeloListaAsientos(QObject* parent)
     return m;
 }
 
-QTableView* CuerpoEleccion(QDialog* d, TModeloFilas* modelo, QPushButton*& aceptar, QPushButton*& cancelar,
+QTableView* CuerpoEleccion(QDialog* d, TModeloConsulta* modelo, QPushButton*& aceptar, QPushButton*& cancelar,
                            std::function<void()> acepta)
 {
     auto* raiz = new QVBoxLayout(d);
@@ -125,7 +125,7 @@ QTableView* CuerpoEleccion(QDialog* d, TModeloFilas* modelo, QPushButton*& acept
     return rejilla;
 }
 
-QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloFilas* modelo, QLabel*& total)
+QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloConsulta* modelo, QLabel*& total)
 {
     auto* rejilla = new QTableView(d);
     PreparaRejilla(rejilla, modelo);

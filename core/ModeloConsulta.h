@@ -22,11 +22,11 @@ namespace db {
 class Query;
 }
 
-class TModeloFilas : public QAbstractTableModel {
+class TModeloConsulta : public QAbstractTableModel {
     Q_OBJECT
 public:
     // `vistas`: the shown columns, each (stored column, title).
-    TModeloFilas(QList<QPair<QString, QString>> vistas, QObject* parent = nullptr);
+    TModeloConsulta(QList<QPair<QString, QString>> vistas, QObject* parent = nullptr);
 
     // Runs `q` (bound, not opened) and keeps the stored text of `columnas`.
     void Carga(db::Query& q, const QStringList& columnas);
@@ -55,11 +55,11 @@ private:
 
 // The grid of a list of journal entries as the closed-budget lists show it:
 // "Ejercicio", "Partida" (display form), "Descripción", "Importe".
-TModeloFilas* ModeloListaAsientos(QObject* parent);
+TModeloConsulta* ModeloListaAsientos(QObject* parent);
 // A list's grid over `modelo` (the description column takes the width) with
 // the label of its total beneath, added to `raiz`.
-QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloFilas* modelo, QLabel*& total);
+QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloConsulta* modelo, QLabel*& total);
 // A picker's window body: the grid over `modelo` and the buttons "&Aceptar"
 // and "&Cancelar"; Aceptar and a double click run `acepta`, Cancelar rejects.
-QTableView* CuerpoEleccion(QDialog* d, TModeloFilas* modelo, QPushButton*& aceptar, QPushButton*& cancelar,
+QTableView* CuerpoEleccion(QDialog* d, TModeloConsulta* modelo, QPushButton*& aceptar, QPushButton*& cancelar,
                            std::function<void()> acepta);

@@ -1,0 +1,129 @@
+#include "budget/FormaModificacion.h"
+
+#include "budget/FormaPresupuesto.h"
+#include "core/Comandos.h"
+#include "core/EditCodigo.h"
+#include "core/Get.h"
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "platform/db/Table.h"
+#include "platform/widgets/NumericEdit.h"
+#include "reports/prnLiquidacionPpto.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+Importe PrevisionDefinitiva(const TEditPartida* linea)
+{
+    if (!linea->Resuelto())
+        return {};
+    const QString sub = linea->nGetPartida->EditText().trimmed();
+    Importe prevision;
+    if (linea->Gastos()) {
+        db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"), QStringLiteral("GRUPO;SUBCONCEPTO"));
+        if (!t.findKey({linea->nGetGrupo->Text().trimmed(), sub}))
+            return {};
+        prevision = Importe::desdeTexto(t.asString("PREVISION"));
+        return prevision + TotalesPartidaGastos(linea->Clave(), false).Modificado;
+    }
+    db::Table t(RutaDatos, QStringLiteral("PRESUPUESTOI.DB"), QStringLiteral("SUBCONCEPTO"));
+    if (!t.findKey({sub}))
+        return {};
+    prevision = Importe::desdeTexto(t.asString("PREVISION"));
+    return prevision + TotalesPartidaIngresos(linea->Clave(), false).Modificado;
+}
+
+TFormaModificacion::TFormaModificacion(QWidget* parent) : TFormaAsiento(parent)
+{
+    OcultaDescripcion();
+}
+
+TEditPartida* TFormaModificacion::NuevaLinea(QGridLayout* g, int fila, const QString& etiqueta, bool gastos,
+                                             NumericEdit** prevision)
+{
+    auto* l = new TEditPartida(gastos, this);
+    ColocaPartida(g, fila, l);
+    if (auto* e = qobject_cast<QLabel*>(g->itemAtPosition(fila, 0)->widget()))
+        e->setText(etiqueta);
+    if (prevision) {
+        g->addWidget(new QLabel(QStringLiteral("Previsión Definitiva:"), this), fila + 1, 1);
+        auto* p = NuevoImporte(this);
+        p->setEnabled(false);
+        g->addWidget(p, fila + 1, 2);
+        *prevision = p;
+        // After the line's own lookup, which is connected first.
+        auto actualiza = [l, p] { Protege([&] { p->setValue(PrevisionDefinitiva(l)); }); };
+        connect(l->nGetPartida, &TEditMascara::salida, this, actualiza);
+        connect(l->nGetPartida, &TEditMascara::pideBusqueda, this, actualiza);
+        if (l->nGetGrupo)
+            connect(l->nGetGrupo, &TEditMascara::pideBusqueda, this, actualiza);
+        connect(l->BtnBuscar, &QPushButton::clicked, this, actualiza);
+    }
+    return l;
+}
+
+void TFormaModificacion::ColocaComunes(QGridLayout* g, int fila)
+{
+    g->addWidget(new QLabel(QStringLiteral("Número:"), this), fila, 0);
+    nNumero = new QLineEdit(this);
+    nNumero->setMaxLength(10);
+    // Digits only, pasted text too.
+    nNumero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), nNumero));
+    g->addWidget(nNumero, fila, 1);
+    g->addWidget(new QLabel(QStringLiteral("Fecha:"), this), fila + 1, 0);
+    Fecha = new TGetDate(this);
+    g->addWidget(Fecha, fila + 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Importe:"), this), fila + 2, 0);
+    nImporte = NuevoImporte(this);
+    g->addWidget(nImporte, fila + 2, 1);
+}
+
+void TFormaModificacion::LimpiaComunes()
+{
+    nNumero->clear();
+    Fecha->SetText(QString());
+    nImporte->setValue({});
+}
+
+void TFormaModificacion::RellenaComunes(const RegistroApunte& a)
+{
+    PonFechaEdit(Fecha, a.FECHAA);
+    nImporte->setValueText(a.IMPORTEA);
+    nNumero->setText(a.NUMEROMC);
+}
+
+bool TFormaModificacion::CompruebaComunes(bool soloPositivo)
+{
+    if (Fecha->EsVacia())
+        return Falla(Fecha);
+    if (!FechaLibre(Fecha))
+        return false;
+    const QString numero = nNumero->text().trimmed();
+    if (numero.isEmpty() || numero == QLatin1String("0"))
+        return Falla(nNumero);
+    if (!FechaDelEjercicio(Fecha))
+        return false;
+    const Importe importe = nImporte->value();
+    if (soloPositivo ? !(importe > Importe()) : importe.esCero())
+        return Falla(nImporte);
+    return true;
+}
+
+void TFormaModificacion::LlenaComunes(RegistroApunte& a)
+{
+    a.FECHAA = TextoFechaEdit(Fecha);
+    a.IMPORTEA = nImporte->value().aTexto();
+    a.NUMEROMC = nNumero->text();
+}
+
+void AbreFormaModificacion(TFormaModificacion* forma, PeticionFamilia& p)
+{
+    if (p.modo != QLatin1String("A") && p.modo != QLatin1String("M")) {
+        p.registro = -1;
+        return;
+    }
+    AbreFormaAsiento(forma, p);
+}

@@ -1,0 +1,88 @@
+#include "budget/ProcesoCierre.h"
+
+#include "core/Comandos.h"
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/Ui.h"
+#include "core/aLibros.h"
+#include "journal/PrnLiquidacionNP.h"
+#include "journal/prnlibrobancos.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+// Both checks compare the figure as printed with zero as printed, so a
+// balance of a few ten-thousandths either way passes.
+bool CeroAlCentimo(Importe v) { return v.formato(2) == Importe().formato(2); }
+
+bool Rechaza(std::unique_ptr<Espera>& espera, const QString& motivo)
+{
+    espera.reset();
+    MuestraMensaje(motivo, TipoError, BotonAceptar);
+    return false;
+}
+
+void HazCierre()
+{
+    const QString cancelado = QStringLiteral("El proceso de Cierre ha sido cancelado");
+    if (!PuedoCerrar() || !GrabaAsientoCierre()) {
+        MuestraMensaje(cancelado, TipoError, BotonAceptar);
+        return;
+    }
+    // The close stands whatever the opening of the next year does.
+    struct Cerrado { ~Cerrado() { EjercicioCerrado = true; } } cerrado;
+    MuestraMensaje(QStringLiteral("El proceso de Cierre ha concluido correctamente."), TipoInformacion,
+                   BotonAceptar);
+    const auto& apertura = ServicioAperturaEjercicio();
+    if (apertura && apertura())
+        MuestraMensaje(QStringLiteral("La Apertura del nuevo ejercicio ha concluido correctamente."),
+                       TipoInformacion, BotonAceptar);
+    else
+        MuestraMensaje(QStringLiteral("El proceso de Apertura ha sido cancelado."), TipoError, BotonAceptar);
+}
+
+void QuitaCierre()
+{
+    DeshaceCierre();
+    EjercicioCerrado = false;
+}
+
+const bool registrados = RegistraComando(QStringLiteral("mnHazCierreClick"), HazCierre)
+                         && RegistraComando(QStringLiteral("MnQuitacierreClick"), QuitaCierre);
+
+} // namespace
+
+bool PuedoCerrar()
+{
+    auto espera = MuestraEspera(QStringLiteral("Cierre del Ejercicio"),
+                                QStringLiteral("Comprobando datos para el cierre... por favor espere"));
+    if (!CeroAlCentimo(TotalesFormalizacion().final()))
+        return Rechaza(espera, QStringLiteral("La cuenta de Formalización no está saldada."));
+    const SaldosIVA iva = SaldosCuentasIVA();
+    if (!CeroAlCentimo(iva.soportado) || !CeroAlCentimo(iva.repercutido))
+        return Rechaza(espera, QStringLiteral("Falta realizar Liquidación de I.V.A."));
+    return true;
+}
+
+bool GrabaAsientoCierre()
+{
+    RegistroApunte a;
+    LimpiaApunte(a);
+    a.OPERACION = "CIERRE";
+    a.DESCRIPCION = "CIERRE DEL EJERCICIO";
+    a.FECHAA = QStringLiteral("31/12/") + Ejercicio;
+    a.EJERCICIO = Ejercicio;
+    return PasaALibros(a) > 0;
+}
+
+bool DeshaceCierre()
+{
+    auto espera = MuestraEspera(QStringLiteral("Deshacer Cierre"),
+                                QStringLiteral("Deshaciendo el Cierre... por favor espere"));
+    db::Transaction t(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+    db::Query q(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE OPERACION = 'CIERRE'"));
+    q.exec();
+    t.commit();
+    return true;
+}

@@ -1,0 +1,155 @@
+#include "budget/shwDiarioAfectados.h"
+
+#include "budget/ModeloFilas.h"
+#include "budget/RealizadoAfectado.h"
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/ModeloTabla.h"
+#include "platform/db/Query.h"
+#include "platform/values/Fecha.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Marcas(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
+// The entries of the side's codes on the project's lines: unassigned, or
+// assigned to the project.
+void Lee(TModeloFilas* m, bool ingresos, const QString& afectado, bool asignados)
+{
+    const QStringList& codigos = ingresos ? CodigosAfectadoIngresos() : CodigosAfectadoGastos();
+    QStringList partidas;
+    {
+        db::Query q(RutaDatos, QStringLiteral("SELECT PARTIDA FROM LAFECTADOS WHERE CODIGO = ? AND PARTIDA LIKE ?"));
+        q.addBind(afectado);
+        q.addBind(ingresos ? QStringLiteral("I%") : QStringLiteral("G%"));
+        for (q.open(); !q.eof(); q.next())
+            partidas << q.asString(0);
+    }
+    QList<QStringList> filas;
+    QStringList claves;
+    if (!partidas.isEmpty() && !afectado.trimmed().isEmpty()) {
+        const QString donde = asignados ? QStringLiteral("AFECTADO = ?")
+                                        : QStringLiteral("(AFECTADO = '' OR AFECTADO IS NULL)");
+        db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, FECHAA, DESCRIPCION, IMPORTEA FROM ASIENTOS "
+                                              "WHERE OPERACION IN (%1) AND %2 AND PARTIDA IN (%3) "
+                                              "ORDER BY FECHAA, REGISTRO")
+                                   .arg(Marcas(codigos.size()), donde, Marcas(partidas.size())));
+        for (const QString& c : codigos)
+            q.addBind(c);
+        if (asignados)
+            q.addBind(afectado);
+        for (const QString& p : partidas)
+            q.addBind(p);
+        for (q.open(); !q.eof(); q.next()) {
+            const QDate d = q.asDate(1);
+            filas.append({d.isValid() ? Fecha::aTexto(d) : QString(), q.asString(2), q.asImporte(3).formato()});
+            claves << QString::number(q.asInteger(0));
+        }
+    }
+    m->Pon(std::move(filas), std::move(claves));
+}
+
+QTableView* Rejilla(QWidget* padre, TModeloFilas* m)
+{
+    auto* v = new QTableView(padre);
+    PreparaRejilla(v, m);
+    v->setColumnWidth(0, 80);
+    v->setColumnWidth(1, 420);
+    v->horizontalHeader()->setStretchLastSection(true);
+    return v;
+}
+
+int Actual(QTableView* v)
+{
+    return v->currentIndex().isValid() ? v->currentIndex().row() : (v->model()->rowCount() > 0 ? 0 : -1);
+}
+
+void Situa(QTableView* v, int fila)
+{
+    const int n = v->model()->rowCount();
+    if (n == 0)
+        return;
+    v->setCurrentIndex(v->model()->index(qBound(0, fila, n - 1), 0));
+}
+
+} // namespace
+
+TMuestraDiarioAfectados::TMuestraDiarioAfectados(QWidget* parent) : QDialog(parent)
+{
+    const QStringList titulos{QStringLiteral("Fecha"), QStringLiteral("Descripción"), QStringLiteral("Importe")};
+    QryDiario = new TModeloFilas(titulos, {2}, this);
+    QryAfectado = new TModeloFilas(titulos, {2}, this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(new QLabel(QStringLiteral("Diario General:"), this));
+    BrowseDiario = Rejilla(this, QryDiario);
+    raiz->addWidget(BrowseDiario, 1);
+    auto* medio = new QHBoxLayout;
+    BtnAniade = new QPushButton(QStringLiteral("Añadir Asiento al Gasto"), this);
+    BtnQuita = new QPushButton(QStringLiteral("Quitar Asiento del Gasto"), this);
+    medio->addStretch(1);
+    medio->addWidget(BtnAniade);
+    medio->addWidget(BtnQuita);
+    medio->addStretch(1);
+    raiz->addLayout(medio);
+    raiz->addWidget(new QLabel(QStringLiteral("Diario del Gasto Financiado"), this));
+    BrowseGasto = Rejilla(this, QryAfectado);
+    raiz->addWidget(BrowseGasto, 1);
+    raiz->addLayout(FilaBotones(this, {}, {{&BtnSalir, QStringLiteral("Salir")}}));
+    for (QPushButton* b : {BtnAniade, BtnQuita})
+        b->setAutoDefault(false);
+    connect(BtnAniade, &QPushButton::clicked, this, Protegido([this] { BtnAniadeClick(); }));
+    connect(BtnQuita, &QPushButton::clicked, this, Protegido([this] { BtnQuitaClick(); }));
+    connect(BrowseDiario, &QTableView::doubleClicked, this, Protegido([this] { BtnAniadeClick(); }));
+    connect(BrowseGasto, &QTableView::doubleClicked, this, Protegido([this] { BtnQuitaClick(); }));
+    connect(BtnSalir, &QPushButton::clicked, this, &QDialog::reject);
+    resize(760, 520);
+}
+
+void TMuestraDiarioAfectados::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        Protege([this] {
+            Lee(QryDiario, Ingresos, Afectado, false);
+            Lee(QryAfectado, Ingresos, Afectado, true);
+            Situa(BrowseDiario, 0);
+            Situa(BrowseGasto, 0);
+        });
+}
+
+void TMuestraDiarioAfectados::Reabre()
+{
+    const int d = Actual(BrowseDiario), g = Actual(BrowseGasto);
+    Lee(QryDiario, Ingresos, Afectado, false);
+    Lee(QryAfectado, Ingresos, Afectado, true);
+    Situa(BrowseDiario, d);
+    Situa(BrowseGasto, g);
+}
+
+void TMuestraDiarioAfectados::BtnAniadeClick()
+{
+    const QString r = QryDiario->Clave(Actual(BrowseDiario));
+    if (r.isEmpty())
+        return;
+    AsignaAfectado(r.toInt(), Afectado);
+    Reabre();
+}
+
+void TMuestraDiarioAfectados::BtnQuitaClick()
+{
+    const QString r = QryAfectado->Clave(Actual(BrowseGasto));
+    if (r.isEmpty())
+        return;
+    AsignaAfectado(r.toInt(), QString());
+    Reabre();
+}
