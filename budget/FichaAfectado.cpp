@@ -348,12 +348,18 @@ void TFAfectado::BtnAceptarClick()
 
 void TFAfectado::reject()
 {
-    // The lines of a project that is never saved go with it.
+    // The lines of a project that is never saved go with it, and so do its
+    // marks on the journal: the next new project is given this code again.
     if (Modo == QLatin1String("A"))
         Protege([this] {
-            db::Query q(RutaDatos, QStringLiteral("DELETE FROM LAFECTADOS WHERE CODIGO = ?"));
-            q.addBind(Afectado);
-            q.exec();
+            db::Transaction t(RutaDatos, {QStringLiteral("LAFECTADOS"), QStringLiteral("ASIENTOS")});
+            for (const char* sql : {"DELETE FROM LAFECTADOS WHERE CODIGO = ?",
+                                    "UPDATE ASIENTOS SET AFECTADO = '' WHERE AFECTADO = ?"}) {
+                db::Query q(RutaDatos, QString::fromLatin1(sql));
+                q.addBind(Afectado);
+                q.exec();
+            }
+            t.commit();
         });
     QDialog::reject();
 }

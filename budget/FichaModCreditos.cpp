@@ -64,12 +64,14 @@ bool TModicredito::Remanente() const
 
 void TModicredito::ComboTipoChange()
 {
-    if (ComboTipo->currentIndex() == 0) {
-        if (!Remanente())
-            LineaI->nGetPartida->SetText(QStringLiteral("870"));
-    } else if (Remanente()) {
-        LineaI->nGetPartida->SetText(QString());
-    }
+    const bool remanente = ComboTipo->currentIndex() == 0;
+    if (remanente == Remanente())
+        return;
+    LineaI->nGetPartida->SetText(remanente ? QStringLiteral("870") : QString());
+    // The name and forecast shown were the old line's: the new text must be
+    // looked up (on leaving the edit) before the entry can be written.
+    LineaI->EdSubconcepto->clear();
+    nPrevisionI->setValue({});
 }
 
 void TModicredito::IniciaControles()

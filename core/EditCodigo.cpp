@@ -206,7 +206,8 @@ TEditPartida::TEditPartida(bool gastos, QWidget* parent) : QObject(parent), gast
     if (gastos_) {
         nGetGrupo = new TEditMascara(parent);
         nGetGrupo->setEditMask(QStringLiteral("0;1; "));
-        nGetGrupo->setFixedWidth(24);
+        // Wide enough for its digit beside the frame and the caret.
+        nGetGrupo->setFixedWidth(nGetGrupo->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
         connect(nGetGrupo, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
     }
     nGetPartida = new TEditMascara(parent);
@@ -327,14 +328,23 @@ void TComboIVA::AjustaA(bool positivo, int porDefecto)
     }
 }
 
+namespace {
+bool TipoCero(const QString& t)
+{
+    return t == QLatin1String("0") || t == QLatin1String("00");
+}
+} // namespace
+
+void TComboIVA::PonTexto(const QString& t)
+{
+    setEditText(TipoCero(t.trimmed()) ? QString() : t);
+}
+
 void TComboIVA::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (EsSalidaReal(e->reason())) {
-        const QString t = Texto();
-        if (t == QLatin1String("0") || t == QLatin1String("00"))
-            setEditText(QString());
-    }
+    if (EsSalidaReal(e->reason()) && TipoCero(Texto()))
+        setEditText(QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -392,5 +402,7 @@ NumericEdit* NuevoImporte(QWidget* parent)
     n->setDecimals(2);
     n->setMaxChars(12);
     n->setAlignment(Qt::AlignRight);
+    // Room for the widest amount of twelve characters, so none shows cut.
+    n->setMinimumWidth(n->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 12);
     return n;
 }

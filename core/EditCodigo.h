@@ -107,7 +107,9 @@ public:
     explicit TComboIVA(QWidget* parent = nullptr);
     void Rellena();
     QString Texto() const { return currentText().trimmed(); }
-    void PonTexto(const QString& t) { setEditText(t); }
+    // A stored rate "0" (what an entry without VAT keeps) is no rate, as
+    // when "0" is typed and the combo left.
+    void PonTexto(const QString& t);
     // The amount's rule on leaving the VAT edit: above zero with no rate
     // takes item `porDefecto`; zero or less empties the rate.
     void AjustaA(bool positivo, int porDefecto);

@@ -69,6 +69,8 @@ TGetDate::TGetDate(QWidget* parent) : QLineEdit(parent)
     setAcceptDrops(false);
     setMaxLength(largo());
     QLineEdit::setText(Mascara());
+    // A squeezed layout must never cut the day off the date shown.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
 }
 
 void TGetDate::setPicture(TFormatDate p)

@@ -3,6 +3,7 @@
 #include "core/Mensajes.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
@@ -141,6 +142,20 @@ void TGetMasked::SetText(const QString& valor)
         if (!posiciones_.at(i).literal && conBlancos.at(i) == QLatin1Char(' '))
             conBlancos[i] = blanco_;
     QLineEdit::setText(conBlancos);
+}
+
+void TGetMasked::keyPressEvent(QKeyEvent* e)
+{
+    // A click right of the last cell leaves the caret past the mask, where
+    // a typed character goes nowhere: it fills the first blank instead.
+    const QString t = e->text();
+    if (t.size() == 1 && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        !hasSelectedText() && cursorPosition() >= EditText().size()) {
+        const int blanco = primeraIncompleta();
+        if (blanco >= 0)
+            setCursorPosition(blanco);
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 int TGetMasked::primeraIncompleta() const

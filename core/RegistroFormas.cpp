@@ -34,6 +34,14 @@ const FormaAsientoRegistrada* FormaDeOperacion(const QString& operacion)
     return nullptr;
 }
 
+const FormaAsientoRegistrada* FormaRegistrada(const QString& familia)
+{
+    for (const auto& [orden, f] : formas())
+        if (f.familia == familia)
+            return &f;
+    return nullptr;
+}
+
 QList<FormaAsientoRegistrada> FormasAsientoRegistradas()
 {
     QList<FormaAsientoRegistrada> l;

@@ -40,5 +40,8 @@ bool RegistraFormaAsiento(const FormaAsientoRegistrada& f);
 // The registered form whose codes hold `operacion` exactly (or as a prefix),
 // nullptr when none does.
 const FormaAsientoRegistrada* FormaDeOperacion(const QString& operacion);
+// The registered form of a global name ("GastoPpto"), nullptr when that
+// form is not built in (the predefined entries name their forms this way).
+const FormaAsientoRegistrada* FormaRegistrada(const QString& familia);
 // Every form registered, in their order.
 QList<FormaAsientoRegistrada> FormasAsientoRegistradas();

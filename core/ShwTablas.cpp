@@ -206,7 +206,7 @@ void TMuestraTablas::limpiaBusqueda()
     Browse->setToolTip(QString());
 }
 
-bool TMuestraTablas::tecla(QKeyEvent* e)
+bool AmpliaBusqueda(const QKeyEvent* e, QString& busqueda)
 {
     // The typed character decides, never the key code: function keys, the
     // keypad and digits leave the search alone.
@@ -214,16 +214,30 @@ bool TMuestraTablas::tecla(QKeyEvent* e)
         return false;
     const QString t = e->text();
     if (e->key() == Qt::Key_Backspace) {
-        Busqueda.chop(1);
+        busqueda.chop(1);
     } else if (t.size() == 1 && (t[0].isLetter() || t[0] == u' ' || t[0] == u'.')) {
-        Busqueda += t.toUpper();
+        busqueda += t.toUpper();
     } else {
         return false;
     }
-    const QString pista = QStringLiteral("Buscando: ") + Busqueda;
-    Pista->setText(pista);
-    Browse->setStatusTip(pista);
-    Browse->setToolTip(pista);
+    return true;
+}
+
+bool AmpliaBusqueda(const QKeyEvent* e, QString& busqueda, QLabel* pista, QWidget* rejilla)
+{
+    if (!AmpliaBusqueda(e, busqueda))
+        return false;
+    const QString texto = QStringLiteral("Buscando: ") + busqueda;
+    pista->setText(texto);
+    rejilla->setStatusTip(texto);
+    rejilla->setToolTip(texto);
+    return true;
+}
+
+bool TMuestraTablas::tecla(QKeyEvent* e)
+{
+    if (!AmpliaBusqueda(e, Busqueda, Pista, Browse))
+        return false;
     busca();
     return true;
 }

@@ -28,6 +28,14 @@ bool FichaTablasRegistrada(const QString& tipo);
 template <class Ficha>
 AbreFichaTablas FichaConModoYClave(Precreado<Ficha>& ficha);
 
+// The type-ahead of a list: a letter, space or point typed is added to
+// `busqueda` upper-cased, backspace takes the last one off; true when the
+// key was such a key (the caller then searches again).
+bool AmpliaBusqueda(const QKeyEvent* e, QString& busqueda);
+// The same, and the search shown as "Buscando: ..." on `pista` and as the
+// hint of `rejilla`.
+bool AmpliaBusqueda(const QKeyEvent* e, QString& busqueda, QLabel* pista, QWidget* rejilla);
+
 // The grid: keys that search go to the list, the rest move the cursor.
 class TRejillaTablas : public QTableView {
     Q_OBJECT

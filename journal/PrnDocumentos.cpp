@@ -587,11 +587,7 @@ namespace {
 // "5 de marzo de 2012".
 QString FechaLarga(const QString& texto)
 {
-    const QDate d = Fecha::desdeTexto(texto);
-    if (!d.isValid())
-        return {};
-    return QString::number(d.day()) + QStringLiteral(" de ") + Fecha::nombreMes(d.month()) + QStringLiteral(" de ") +
-           QString::number(d.year());
+    return Fecha::conMes(Fecha::desdeTexto(texto));
 }
 
 // What a transfer order pays: the treasury payment the entry makes; none

@@ -28,3 +28,14 @@ struct SaldosIVA {
 };
 // Runs RecalculaSaldosNP first; an account missing from the table gives 0.
 SaldosIVA SaldosCuentasIVA();
+
+// The printed section "5. INFORMACION SOBRE OPERACIONES NO PRESUPUESTARIAS"
+// (landscape, two pages: debtor accounts, then creditor accounts), after
+// RecalculaSaldosNP. The preview is portrait again afterwards.
+void ListadoNoPresupuestarios(bool Interactivo);
+// The fixed frame of one page: Deudora true for the debtor page.
+void InformeNoPresupuestarios(bool Deudora);
+// The amounts of the two pages. A row whose account the table lacks prints
+// zeros.
+void ListadoDeudoresNP();
+void ListadoAcreedoresNP();

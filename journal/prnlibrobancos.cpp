@@ -1,10 +1,17 @@
 #include "journal/prnlibrobancos.h"
 
+#include "core/Comandos.h"
 #include "core/Globales.h"
 #include "core/Ui.h"
 #include "platform/db/Query.h"
+#include "platform/values/Fecha.h"
+#include "reports/prnComunes.h"
 
 #include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,6 +48,43 @@ void suma(const CobroPago& c, Importe& cobros, Importe& pagos)
         pagos += c.importe;
 }
 
+// The journal rows of one treasury account in date order, positioned past
+// those dated before Desde, whose sides are summed (over the opening
+// balance) into cobros and pagos.
+class MovimientosCuenta {
+public:
+    MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde)
+        : codigo_(Codigo),
+          q_(RutaDatos, QStringLiteral("SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA, "
+                                       "DESCRIPCION FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "
+                                       "ORDER BY FECHAA, REGISTRO"))
+    {
+        cobros = Importe::desdeTexto(Apertura.trimmed());
+        q_.addBind(Codigo);
+        q_.addBind(Codigo);
+        q_.open();
+        // A row without a date counts as earlier than every date.
+        for (; !q_.eof() && (q_.isNull(5) || q_.asDate(5) < Desde); q_.next())
+            suma(Lado(), cobros, pagos);
+    }
+    // A current row dated on or before Hasta.
+    bool Antes(const QDate& Hasta) const { return !q_.eof() && q_.asDate(5) <= Hasta; }
+    void Siguiente() { q_.next(); }
+    CobroPago Lado() const
+    {
+        return LadoTesoreria(codigo_, q_.asString(0), q_.asString(1), q_.asString(2), q_.asImporte(3),
+                             q_.asImporte(4));
+    }
+    QDate Fecha() const { return q_.asDate(5); }
+    QString Descripcion() const { return q_.asString(6); }
+
+    Importe cobros, pagos;
+
+private:
+    QString codigo_;
+    db::Query q_;
+};
+
 QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
 QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
 
@@ -70,30 +114,12 @@ CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const Q
 SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString&, const QString& Apertura,
                                const QDate& Desde, const QDate& Hasta)
 {
-    Importe cobros = Importe::desdeTexto(Apertura.trimmed());
-    Importe pagos;
-    db::Query q(RutaDatos, QStringLiteral(
-                               "SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA "
-                               "FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "
-                               "ORDER BY FECHAA, REGISTRO"));
-    q.addBind(Codigo);
-    q.addBind(Codigo);
-    q.open();
-    auto lado = [&] {
-        return LadoTesoreria(Codigo, q.asString(0), q.asString(1), q.asString(2), q.asImporte(3),
-                             q.asImporte(4));
-    };
-    // A row without a date counts as earlier than every date.
-    while (!q.eof() && (q.isNull(5) || q.asDate(5) < Desde)) {
-        suma(lado(), cobros, pagos);
-        q.next();
-    }
+    MovimientosCuenta m(Codigo, Apertura, Desde);
     SaldosTesoreria r;
-    r.anterior = cobros - pagos;
-    while (!q.eof() && q.asDate(5) <= Hasta) {
-        suma(lado(), r.cobros, r.pagos);
+    r.anterior = m.cobros - m.pagos;
+    for (; m.Antes(Hasta); m.Siguiente()) {
+        suma(m.Lado(), r.cobros, r.pagos);
         Ui().procesaEventos();
-        q.next();
     }
     return r;
 }
@@ -125,3 +151,353 @@ SaldosTesoreria TotalesFormalizacion()
     return SaldoTesoreria(CuentaFormalizacion, q.asString(0), q.asString(1), inicioEjercicio(),
                           finEjercicio());
 }
+
+// ---------------------------------------------------------------------------
+// Treasury books
+
+namespace {
+
+using namespace Listado;
+
+const QString kDesdeFecha = QStringLiteral("Desde fecha :");
+const QString kHastaFecha = QStringLiteral("Hasta fecha :");
+// Account lines a page of the cash-count certificate holds (y 60 to 188).
+constexpr int LineasActa = 33;
+
+// The date dialog of the books: both dates inside the year. False when
+// cancelled.
+bool PideFechasLibro(const QString& Etiqueta1, QDate& Desde, QDate& Hasta)
+{
+    PeticionFechas p;
+    p.titulo = QStringLiteral("Seleccione Fechas");
+    p.etiqueta1 = Etiqueta1;
+    p.etiqueta2 = kHastaFecha;
+    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
+    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
+    p.validaEjercicio = true;
+    p.ejercicio = Ejercicio;
+    if (!Ui().pideFechas(p))
+        return false;
+    Desde = Fecha::desdeTexto(p.fecha1);
+    Hasta = Fecha::desdeTexto(p.fecha2);
+    return true;
+}
+
+struct Cuenta {
+    QString codigo, nombre, debe;
+};
+
+// The accounts of BANCOS.DB in code order, the formalisation account left out.
+std::vector<Cuenta> CuentasTesoreria()
+{
+    std::vector<Cuenta> v;
+    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, NOMBRE, DEBE FROM BANCOS ORDER BY CODIGO"));
+    for (q.open(); !q.eof(); q.next())
+        if (q.asString(0) != CuentaFormalizacion)
+            v.push_back({q.asString(0), q.asString(1), q.asString(2)});
+    return v;
+}
+
+std::optional<Cuenta> BuscaCuenta(const QString& Codigo)
+{
+    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, NOMBRE, DEBE FROM BANCOS WHERE CODIGO = ?"));
+    q.addBind(Codigo);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return Cuenta{q.asString(0), q.asString(1), q.asString(2)};
+}
+
+} // namespace
+
+void CabeceraLibroBancos(const QString& Titulo)
+{
+    CabeceraEntidad(FormaCabecera::Vertical);
+    Texto(105, 38, Titulo, 10, NegritaSubrayada, Centrado);
+    Caja(15, 55, 195, 275);
+    Linea(15, 65, 195, 65);
+    Linea(15, 267, 195, 267);
+    Linea(35, 55, 35, 267);
+    for (int x : {120, 145, 170})
+        Linea(x, 55, x, 275);
+    Texto(25, 58, QStringLiteral("Fecha"), 10, Normal, Centrado);
+    Texto(77, 58, QStringLiteral("Denominación"), 10, Normal, Centrado);
+    Texto(132, 58, QStringLiteral("Ingresos"), 10, Normal, Centrado);
+    Texto(157, 58, QStringLiteral("Pagos"), 10, Normal, Centrado);
+    Texto(182, 58, QStringLiteral("Saldo"), 10, Normal, Centrado);
+    Texto(119, 269, QStringLiteral("TOTAL"), 10, Normal, Derecha);
+}
+
+void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, const QString& Apertura,
+                                 const QDate& Desde, const QDate& Hasta, const QString& Titulo)
+{
+    MovimientosCuenta m(Codigo, Apertura, Desde);
+    // The running totals start from the opening and the rows before Desde.
+    Importe& cobros = m.cobros;
+    Importe& pagos = m.pagos;
+    int pagina = 1;
+
+    auto totales = [&](int y, int tamano) {
+        Cifra(144, y, cobros, tamano);
+        Cifra(169, y, pagos, tamano);
+        Cifra(194, y, cobros - pagos, tamano);
+    };
+    // The head of every page carries the totals of the page before.
+    auto cabecera = [&] {
+        CabeceraLibroBancos(Titulo);
+        Texto(15, 45, Nombre, 8);
+        Texto(15, 50, QStringLiteral("Desde ") + Fecha::aTexto(Desde) + QStringLiteral(" Hasta: ") +
+                          Fecha::aTexto(Hasta), 8);
+        Texto(195, 50, FechaImpresion(), 8, Normal, Derecha);
+        Texto(195, 277, QStringLiteral("Página: ") + QString::number(pagina), 8, Normal, Derecha);
+        Texto(119, 66, QStringLiteral("SALDOS ANTERIORES..."), 8, Normal, Derecha);
+        totales(66, 8);
+    };
+    TFilasListado filas(70, 4, 262, cabecera, [&] {
+        totales(269, 10);
+        ++pagina;
+    });
+    filas.Comienza();
+    for (; m.Antes(Hasta); m.Siguiente()) {
+        const CobroPago c = m.Lado();
+        if (c.tipo.isEmpty())
+            continue;
+        filas.Salta();
+        const int y = filas.Siguiente();
+        Texto(25, y, Fecha::aTexto(m.Fecha()), 8, Normal, Centrado);
+        TextoAjustado(36, y, 120, y + 3, m.Descripcion(), 8);
+        if (c.tipo == QLatin1String("C")) {
+            cobros += c.importe;
+            Cifra(144, y, c.importe, 8);
+        } else {
+            pagos += c.importe;
+            Cifra(169, y, c.importe, 8);
+        }
+        Cifra(194, y, cobros - pagos, 8);
+        Ui().procesaEventos();
+    }
+    totales(269, 10);
+}
+
+void ListadoLibroBancos()
+{
+    QDate desde, hasta;
+    if (!PideFechasLibro(kDesdeFecha, desde, hasta))
+        return;
+    TEjecucionListado listado(Calculando);
+    listado.Comienza(QStringLiteral("Libro de Bancos"), false);
+    const std::vector<Cuenta> cuentas = CuentasTesoreria();
+    for (size_t i = 0; i < cuentas.size(); ++i) {
+        if (i > 0)
+            listado.NuevaPagina();
+        const Cuenta& c = cuentas[i];
+        ImprimeMovimientosTesoreria(c.codigo, c.nombre, c.debe, desde, hasta,
+                                    QStringLiteral("LIBRO DE BANCOS"));
+    }
+    listado.Termina();
+}
+
+void ListadoFormalizacion()
+{
+    TEjecucionListado listado(Calculando);
+    listado.Comienza(QStringLiteral("Formalización"), false);
+    if (const auto c = BuscaCuenta(CuentaFormalizacion))
+        ImprimeMovimientosTesoreria(CuentaFormalizacion, QStringLiteral("FORMALIZACION"), c->debe,
+                                    inicioEjercicio(), finEjercicio(), QStringLiteral("FORMALIZACION"));
+    listado.Termina();
+}
+
+void CabeceraActaArqueo(bool ConCertificado)
+{
+    CabeceraEntidad(FormaCabecera::Vertical);
+    Texto(105, 38, QStringLiteral("ACTA DE ARQUEO"), 10, NegritaSubrayada, Centrado);
+    Caja(15, 50, 195, 200);
+    Linea(15, 58, 195, 58);
+    Linea(15, 192, 195, 192);
+    for (int x : {95, 120, 145, 170})
+        Linea(x, 50, x, 200);
+    Texto(60, 52, QStringLiteral("DENOMINACION"), 8, Normal, Centrado);
+    Texto(107, 51, QStringLiteral("SALDO"), 8, Normal, Centrado);
+    Texto(107, 54, QStringLiteral("INICIAL"), 8, Normal, Centrado);
+    Texto(132, 52, QStringLiteral("COBROS"), 8, Normal, Centrado);
+    Texto(157, 52, QStringLiteral("PAGOS"), 8, Normal, Centrado);
+    Texto(182, 51, QStringLiteral("SALDO"), 8, Normal, Centrado);
+    Texto(182, 54, QStringLiteral("FINAL"), 8, Normal, Centrado);
+    if (!ConCertificado)
+        return;
+    Texto(94, 194, QStringLiteral("TOTAL:"), 8, Normal, Derecha);
+    Texto(30, 208, QStringLiteral("En ") + Entidad + QStringLiteral(", a ") + Fecha::larga(FechaContable) +
+                       QStringLiteral(", constituidos en la Depositaría de esta "), 8);
+    Texto(25, 213, QStringLiteral("Corporación los claveros que firman: "), 8);
+    Texto(35, 220, QStringLiteral("-D. ") + Alcalde + QStringLiteral(", Presidente - Ordenador de pagos."), 8);
+    Texto(35, 225, QStringLiteral("-D. ") + Secretario + QStringLiteral(", Interventor de Fondos."), 8);
+    Texto(35, 230, QStringLiteral("-D. ") + Tesorero + QStringLiteral(", Tesorero."), 8);
+    Texto(30, 238, QStringLiteral("Se procedió a efectuar el arqueo de los fondos existentes en esta fecha, y "
+                                  "comprobados previamente los Libros de Contabilidad"), 8);
+    Texto(25, 243, QStringLiteral("de la Intervención con los de la Depositaría, aparecieron conformes."), 8);
+    Texto(30, 250, QStringLiteral("Y para que conste, se extiende el presente acta que firman los expresados "
+                                  "señores en la fecha indicada."), 8);
+    Texto(30, 255, QStringLiteral(" El Presidente"), 8);
+    Texto(105, 255, QStringLiteral(" El Tesorero"), 8, Normal, Centrado);
+    Texto(180, 255, QStringLiteral(" El Interventor"), 8, Normal, Derecha);
+}
+
+void ListadoActaArqueo(bool SinPedirFechas, bool Interactivo)
+{
+    QDate desde = inicioEjercicio(), hasta = finEjercicio();
+    if (!SinPedirFechas && !PideFechasLibro(QStringLiteral("Desde fecha:"), desde, hasta))
+        return;
+    TEjecucionListado listado(Calculando, Interactivo);
+    listado.Comienza(QStringLiteral("Acta de Arqueo"), false);
+
+    const std::vector<Cuenta> cuentas = CuentasTesoreria();
+    // Pages of 33 lines; the last one (the only one up to 33 accounts)
+    // carries the totals and the certificate.
+    const size_t paginas = std::max<size_t>(1, (cuentas.size() + LineasActa - 1) / LineasActa);
+    const QString periodo = QStringLiteral("Desde el día ") + Fecha::aTexto(desde) +
+                            QStringLiteral(" Hasta el día ") + Fecha::aTexto(hasta);
+    size_t pagina = 0;
+    auto cabecera = [&] {
+        ++pagina;
+        CabeceraActaArqueo(pagina == paginas);
+        Texto(195, 46, periodo, 8, Normal, Derecha);
+    };
+    TFilasListado filas(60, 4, 60 + 4 * (LineasActa - 1), cabecera);
+    filas.Comienza();
+    SaldosTesoreria total;
+    Importe totalFinal;
+    for (const Cuenta& c : cuentas) {
+        filas.Salta(false);
+        const int y = filas.Siguiente();
+        const SaldosTesoreria s = SaldoTesoreria(c.codigo, c.nombre, c.debe, desde, hasta);
+        Texto(17, y, c.nombre, 8);
+        Cifra(119, y, s.anterior, 8);
+        Cifra(144, y, s.cobros, 8);
+        Cifra(169, y, s.pagos, 8);
+        Cifra(194, y, s.final(), 8);
+        total.anterior += s.anterior;
+        total.cobros += s.cobros;
+        total.pagos += s.pagos;
+        totalFinal += s.final();
+    }
+    Cifra(119, 194, total.anterior, 8);
+    Cifra(144, 194, total.cobros, 8);
+    Cifra(169, 194, total.pagos, 8);
+    Cifra(194, 194, totalFinal, 8);
+    listado.Termina();
+}
+
+void CabeceraConciliacion()
+{
+    CabeceraEntidad(FormaCabecera::Vertical);
+    Texto(105, 38, QStringLiteral("CONCILIACION DE SALDOS BANCARIOS"), 12, NegritaSubrayada, Centrado);
+    Texto(25, 50, QStringLiteral("CUENTA"), 12);
+    const struct { int y; const char* texto; } etiquetas[] = {
+        {65, "COBROS:"}, {70, "PAGOS:"}, {75, "SALDO FINAL según Arqueo:"},
+        {80, "COBROS no contabilizados:"}, {85, "PAGOS no contabilizados:"}, {90, "SALDO FINAL según Banco:"},
+    };
+    Texto(25, 60, QStringLiteral("SALDO INICIAL a  1 de enero de ") + Ejercicio, 10);
+    for (const auto& e : etiquetas)
+        Texto(25, e.y, QString::fromUtf8(e.texto), 10);
+    Caja(24, 59, 196, 94);
+    for (int y : {64, 69, 74, 79, 84, 89})
+        Linea(24, y, 196, y);
+    Linea(100, 59, 100, 94);
+    Texto(25, 100, QStringLiteral("DILIGENCIA:"), 10, NegritaSubrayada);
+    TextoAjustado(25, 108, 195, 120,
+                  QStringLiteral("Para hacer constar que las diferencias existentes entre el saldo que para la "
+                                 "cuenta especificada certifica la entidad bancaria y el que se reseña en el "
+                                 "Acta de Arqueo de la Corporación a día 31 de diciembre de ") +
+                      Ejercicio + QStringLiteral(", son motivadas por los apuntes que a continuación se detallan:"),
+                  8);
+}
+
+void ListadoConciliacion(bool Interactivo)
+{
+    QStringList bancos;
+    {
+        db::Query q(RutaDatos, QStringLiteral("SELECT DISTINCT BANCO FROM CONCILIACION ORDER BY BANCO"));
+        for (q.open(); !q.eof(); q.next())
+            bancos << q.asString(0);
+    }
+    if (bancos.isEmpty())
+        return;
+    TEjecucionListado listado(Calculando, Interactivo);
+    listado.Comienza(QStringLiteral("Conciliación de Saldos Bancarios"), false);
+    for (int i = 0; i < bancos.size(); ++i) {
+        if (i > 0)
+            listado.NuevaPagina();
+        const QString& codigo = bancos[i];
+        CabeceraConciliacion();
+        SaldosTesoreria s;
+        QString nombre;
+        if (const auto c = BuscaCuenta(codigo)) {
+            s = SaldoTesoreria(c->codigo, c->nombre, c->debe, inicioEjercicio(), finEjercicio());
+            nombre = c->nombre;
+        }
+        struct Partida {
+            QString operacion, nombre;
+            QDate fecha;
+            Importe importe;
+        };
+        std::vector<Partida> partidas;
+        Importe cnc, pnc;
+        {
+            db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION, FECHA, NOMBRE, IMPORTE FROM CONCILIACION "
+                                                  "WHERE BANCO = ? ORDER BY OPERACION, FECHA"));
+            q.addBind(codigo);
+            for (q.open(); !q.eof(); q.next()) {
+                Partida p{q.asString(0), q.asString(2), q.asDate(1), q.asImporte(3)};
+                if (p.operacion == QLatin1String("C"))
+                    cnc += p.importe;
+                else if (p.operacion == QLatin1String("P"))
+                    pnc += p.importe;
+                partidas.push_back(std::move(p));
+            }
+        }
+        Texto(50, 50, codigo + QStringLiteral(" ") + nombre, 10, Negrita);
+        Cifra(194, 60, s.anterior, 8);
+        Cifra(194, 65, s.cobros, 8);
+        Cifra(194, 70, s.pagos, 8);
+        Cifra(194, 75, s.final(), 8);
+        Cifra(194, 80, cnc, 8);
+        Cifra(194, 85, pnc, 8);
+        Cifra(194, 90, s.final() + cnc - pnc, 8);
+
+        int y = 120;
+        for (const Partida& p : partidas) {
+            TextoAjustado(25, y, 175, y + 5, Fecha::aTexto(p.fecha) + QStringLiteral(" ") + p.nombre, 8, Negrita);
+            Cifra(195, y, p.importe, 8, Negrita);
+            y += 5;
+            // The items go on at the top of a page without frame.
+            if (y >= 241) {
+                listado.NuevaPagina();
+                y = 40;
+            }
+        }
+        TextoAjustado(25, y, 195, y + 10,
+                      QStringLiteral(" Y para que así conste, firmo la presente en ") + Entidad +
+                          QStringLiteral(", a ") + Fecha::larga(FechaContable), 8);
+        y += 10;
+        Texto(50, y, QStringLiteral(" Intervenido y toma de razón"), 8, Normal, Centrado);
+        y += 5;
+        Texto(50, y, QStringLiteral(" El Interventor"), 8, Normal, Centrado);
+        Texto(140, y, QStringLiteral(" El Tesorero"), 8, Normal, Derecha);
+    }
+    listado.Termina();
+}
+
+// ---- Menu commands ----------------------------------------------------------
+
+namespace {
+
+const bool comandos = [] {
+    RegistraComando(QStringLiteral("LibrodeBancos1Click"), [] { ListadoLibroBancos(); });
+    RegistraComando(QStringLiteral("Formalizacin1Click"), [] { ListadoFormalizacion(); });
+    RegistraComando(QStringLiteral("ActadeArqueo1Click"), [] { ListadoActaArqueo(true, true); });
+    RegistraComando(QStringLiteral("ActasdeArqueo1Click"), [] { ListadoActaArqueo(false, true); });
+    RegistraComando(QStringLiteral("ConcilicacinBancaria1Click"), [] { ListadoConciliacion(true); });
+    return true;
+}();
+
+} // namespace

@@ -123,4 +123,19 @@ QString nombreDiaCorto(int dia)
     return dia >= 1 && dia <= 7 ? QString::fromUtf8(kDiasCortos[dia - 1]) : QString();
 }
 
+QString conMes(const QDate& fecha)
+{
+    if (!fecha.isValid())
+        return {};
+    return QString::number(fecha.day()) + QStringLiteral(" de ") + nombreMes(fecha.month()) +
+           QStringLiteral(" de ") + QString::number(fecha.year());
+}
+
+QString larga(const QDate& fecha)
+{
+    if (!fecha.isValid())
+        return {};
+    return nombreDia(fecha.dayOfWeek()) + QStringLiteral(", ") + conMes(fecha);
+}
+
 } // namespace Fecha

@@ -46,4 +46,9 @@ QString nombreMesCorto(int mes);   // "ene" .. "dic"
 QString nombreDia(int dia);
 QString nombreDiaCorto(int dia);   // "lun" .. "dom"
 
+// "5 de marzo de 2012", and the long date of certificates, "lunes, 5 de
+// marzo de 2012"; "" for a null or invalid date.
+QString conMes(const QDate& fecha);
+QString larga(const QDate& fecha);
+
 } // namespace Fecha

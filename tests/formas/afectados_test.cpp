@@ -324,8 +324,11 @@ TEST(FichaAfectado, AcceptWritesThePreviousYearsCancelOfANewProjectDropsItsLines
     QTest::mouseClick(f.BtnNuevoI, Qt::LeftButton);
     QTest::mouseClick(f.BtnNuevoG, Qt::LeftButton);
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM LAFECTADOS WHERE CODIGO = ?", {P2}), "2");
+    // An entry assigned meanwhile goes free again: the next new project takes this code.
+    const int asignado = AnoAfectados::entrada("PCTEGRO", "G122100", "40", P2);
     QTest::mouseClick(f.BtnCancelar, Qt::LeftButton);
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM LAFECTADOS WHERE CODIGO = ?", {P2}), "0");
+    EXPECT_EQ(AnoPrueba::asiento(asignado, "AFECTADO"), "");
     EXPECT_EQ(AnoPrueba::cuenta("AFECTADOS"), 1);
 
     // Aceptar: the sums of the years back, never the current year.

@@ -2,7 +2,7 @@
 // funds pending application, driven through their edits: the row each kind
 // writes, the refusals in the order the forms check them, and the balances
 // of treasury and non-budgetary accounts through a run of entries.
-#include "Formas.h"
+#include "Rechazos.h"
 
 #include "budget/ShwSubNP.h"
 #include "core/Comandos.h"
@@ -62,30 +62,6 @@ void Comprueba(int r, const Fila& e)
     EXPECT_EQ(AnoPrueba::asiento(r, "TERCERO"), "0000000012");
     EXPECT_EQ(AnoPrueba::asiento(r, "FECHAA"), "15/03/2013");
 }
-
-// A refused accept: the form stays open, the focus on `foco`, nothing written,
-// and only the lock date says why.
-void Rechaza(TFormaAsiento* f, AnoFormas& ano, QWidget* foco, bool mensaje)
-{
-    const int antes = AnoPrueba::cuenta("ASIENTOS");
-    ano.ui.vistos.clear();
-    AnoFormas::acepta(f);
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->FocoRechazo(), foco);
-    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
-    const QStringList esperados = mensaje ? QStringList{"Movimientos bloqueados por fecha"} : QStringList{};
-    EXPECT_EQ(ano.mensajes(), esperados);
-    f->hide();
-    FechaBloqueo.clear();
-}
-
-// Breaks one field of an otherwise valid form; says where the focus goes.
-struct Caso {
-    const char* que;
-    std::function<void()> estropea;
-    std::function<QWidget*()> foco;
-    bool mensaje = false;
-};
 
 // The dates that decide between the lock test and the year test.
 void FechaBloqueadaDeOtroAnio(TGetDate* f)
@@ -148,7 +124,7 @@ TEST(PagoDeuda, RechazosEnOrden)
 {
     AnoDeuda ano;
     TPagoDeuda& f = *PagoDeuda;
-    const Caso casos[] = {
+    const Rechazo casos[] = {
         {"sin descripcion", [&] { AnoFormas::teclea(f.edDescripcion, " "); }, [&] { return f.edDescripcion; }},
         {"deuda inexistente", [&] { AnoFormas::teclea(f.nGetDeuda, "9"); }, [&] { return f.nGetDeuda; }},
         {"ninguna linea", [&] {
@@ -160,7 +136,7 @@ TEST(PagoDeuda, RechazosEnOrden)
         {"proyecto inexistente", [&] { AnoFormas::teclea(f.nGetProyecto, "4"); }, [&] { return f.nGetProyecto; }},
         {"fecha en blanco", [&] { f.Fecha->SetText(QString()); }, [&] { return f.Fecha; }},
         // The lock date goes first, even for a date of another year.
-        {"bloqueada y de otro año", [&] { FechaBloqueadaDeOtroAnio(f.Fecha); }, [&] { return f.Fecha; }, true},
+        {"bloqueada y de otro año", [&] { FechaBloqueadaDeOtroAnio(f.Fecha); }, [&] { return f.Fecha; }, MensajeBloqueo},
         {"otro año", [&] { AnoFormas::tecleaFecha(f.Fecha, "02/01/2014"); }, [&] { return f.Fecha; }},
         {"amortizacion negativa", [&] { AnoFormas::teclea(f.nAmortizacion, "-1"); }, [&] { return f.nAmortizacion; }},
         {"interes negativo", [&] { AnoFormas::teclea(f.nInteres, "-1"); }, [&] { return f.nInteres; }},
@@ -174,12 +150,12 @@ TEST(PagoDeuda, RechazosEnOrden)
         {"sin tercero", [&] { f.nGetTercero->Limpia(); }, [&] { return f.nGetTercero; }},
         {"sin tesoreria", [&] { AnoFormas::teclea(f.nGetTesoreria, "5799"); }, [&] { return f.nGetTesoreria; }},
     };
-    for (const Caso& c : casos) {
+    for (const Rechazo& c : casos) {
         SCOPED_TRACE(c.que);
         AnoFormas::muestra(&f, "A", "P");
         RellenaPago(f, "911", "1000", "310", "150");
         c.estropea();
-        Rechaza(&f, ano, c.foco(), c.mensaje);
+        Rehusa(ano, &f, c.foco(), c.mensajes);
     }
 }
 
@@ -266,26 +242,26 @@ TEST(NPDeuda, RechazosEnOrden)
 {
     AnoDeuda ano;
     TNPDeuda& f = *NPDeuda;
-    const Caso casos[] = {
+    const Rechazo casos[] = {
         {"sin descripcion", [&] { AnoFormas::teclea(f.edDescripcion, ""); }, [&] { return f.edDescripcion; }},
         {"cuenta inexistente", [&] { AnoFormas::teclea(f.nGetConcepto, "9999"); }, [&] { return f.nGetConcepto; }},
         {"proyecto inexistente", [&] { AnoFormas::teclea(f.nGetProyecto, "4"); }, [&] { return f.nGetProyecto; }},
         {"deuda inexistente", [&] { AnoFormas::teclea(f.nGetDeuda, "9"); }, [&] { return f.nGetDeuda; }},
         {"fecha en blanco", [&] { f.FechaLiquido->SetText(QString()); }, [&] { return f.FechaLiquido; }},
         {"bloqueada y de otro año", [&] { FechaBloqueadaDeOtroAnio(f.FechaLiquido); },
-         [&] { return f.FechaLiquido; }, true},
+         [&] { return f.FechaLiquido; }, MensajeBloqueo},
         {"otro año", [&] { AnoFormas::tecleaFecha(f.FechaLiquido, "02/01/2014"); }, [&] { return f.FechaLiquido; }},
         {"importe cero", [&] { AnoFormas::teclea(f.nLiquido, "0"); }, [&] { return f.nLiquido; }},
         {"importe negativo", [&] { AnoFormas::teclea(f.nLiquido, "-5"); }, [&] { return f.nLiquido; }},
         {"sin tercero", [&] { AnoFormas::teclea(f.nGetTercero, "77"); }, [&] { return f.nGetTercero; }},
         {"sin tesoreria", [&] { f.nGetTesoreria->Limpia(); }, [&] { return f.nGetTesoreria; }},
     };
-    for (const Caso& c : casos) {
+    for (const Rechazo& c : casos) {
         SCOPED_TRACE(c.que);
         AnoFormas::muestra(&f, "A", "I");
         RellenaNP(f, "5220", "100");
         c.estropea();
-        Rechaza(&f, ano, c.foco(), c.mensaje);
+        Rehusa(ano, &f, c.foco(), c.mensajes);
     }
     // An account that does not exist empties its edit too.
     AnoFormas::muestra(&f, "A", "I");
@@ -336,29 +312,29 @@ TEST(PteAplicar, RechazosEnOrden)
 {
     AnoDeuda ano;
     TPteAplicar& f = *PteAplicar;
-    const Caso casos[] = {
+    const Rechazo casos[] = {
         {"sin descripcion", [&] { AnoFormas::teclea(f.edDescripcion, ""); }, [&] { return f.edDescripcion; }},
         {"fecha en blanco", [&] { f.FechaLiquido->SetText(QString()); }, [&] { return f.FechaLiquido; }},
         {"bloqueada y de otro año", [&] { FechaBloqueadaDeOtroAnio(f.FechaLiquido); },
-         [&] { return f.FechaLiquido; }, true},
+         [&] { return f.FechaLiquido; }, MensajeBloqueo},
         {"otro año", [&] { AnoFormas::tecleaFecha(f.FechaLiquido, "02/01/2014"); }, [&] { return f.FechaLiquido; }},
         {"importe cero", [&] { AnoFormas::teclea(f.nLiquido, "0"); }, [&] { return f.nLiquido; }},
         {"sin tercero", [&] { f.nGetTercero->Limpia(); }, [&] { return f.nGetTercero; }},
         {"sin tesoreria", [&] { f.nGetTesoreria->Limpia(); }, [&] { return f.nGetTesoreria; }},
     };
-    for (const Caso& c : casos) {
+    for (const Rechazo& c : casos) {
         SCOPED_TRACE(c.que);
         AnoFormas::muestra(&f, "A", "G");
         RellenaPte(f, "100", true);
         c.estropea();
-        Rechaza(&f, ano, c.foco(), c.mensaje);
+        Rehusa(ano, &f, c.foco(), c.mensajes);
     }
     // Zero is refused for every kind, the balance changes included.
     for (const char* k : {"R", "I", "M", "N"}) {
         SCOPED_TRACE(k);
         AnoFormas::muestra(&f, "A", k);
         RellenaPte(f, "0", true);
-        Rechaza(&f, ano, f.nLiquido, false);
+        Rehusa(ano, &f, f.nLiquido);
     }
 }
 

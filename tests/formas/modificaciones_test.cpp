@@ -189,6 +189,30 @@ TEST(Modificacion, KindAndIncomeLine)
     f.hide();
 }
 
+// The concept the kind puts or takes away is not the line whose name was
+// shown: accepting before the edit is left must not write a half key.
+TEST(Modificacion, AKindChangeLeavesTheLineToResolveAgain)
+{
+    AnoModificaciones ano;
+    TModicredito& f = *Modicredito;
+    for (const auto& [tipo, antes] : {std::pair{0, "391.00"}, {1, "870.00"}}) {
+        SCOPED_TRACE(tipo);
+        AnoFormas::muestra(&f, "A");
+        f.ComboTipo->setCurrentIndex(-1);
+        Linea(f.LineaI, antes);
+        ASSERT_TRUE(f.LineaI->Resuelto());
+        Linea(f.LineaG, "2.131.00");
+        Comunes(&f, "3", "20/03/2013", "10");
+        f.ComboTipo->setCurrentIndex(tipo);
+        emit f.ComboTipo->activated(tipo);
+        AnoFormas::acepta(&f);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.FocoRechazo(), f.LineaI->nGetPartida);
+        f.hide();
+    }
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 0);
+}
+
 TEST(Modificacion, ChangeOfAGeneratedCredit)
 {
     AnoModificaciones ano;

@@ -263,3 +263,38 @@ TEST(IngresoPpto, SignosYTerceroSiempre)
 }
 
 } // namespace
+
+TEST(FormasPresupuesto, UnAsientoSinIvaSeReabreSinTipoYSeAcepta)
+{
+    // An entry posted without VAT keeps the rate "0"; reopened to change it,
+    // or its template to post it, the combo shows no rate and the VAT check passes.
+    AnoFormas ano;
+    const struct { TFormaPresupuesto* f; const char* subtipo; bool gastos; } formas[] = {
+        {GastoPpto.get(), "G", true}, {IngresoPpto.get(), "I", false}};
+    for (const auto& c : formas) {
+        SCOPED_TRACE(c.subtipo);
+        AnoFormas::muestra(c.f, "A", c.subtipo);
+        Rellena(c.f, {c.subtipo, "P", "300", "", "", "", "", ""}, c.gastos);
+        AnoFormas::acepta(c.f);
+        ASSERT_FALSE(c.f->isVisible());
+        const int r = c.f->Registro;
+        EXPECT_EQ(AnoPrueba::asiento(r, "TIPOIVA"), "0");
+        AnoFormas::muestra(c.f, "M", c.subtipo, r);
+        EXPECT_EQ(c.f->CbIVA->Texto(), "");
+        AnoFormas::teclea(c.f->nReconocido, "310");
+        AnoFormas::acepta(c.f);
+        ASSERT_FALSE(c.f->isVisible()) << c.f->FocoRechazo()->metaObject()->className();
+        EXPECT_EQ(AnoPrueba::asiento(r, "IMPORTEA"), "310");
+    }
+    // Saved as a template and posted from it.
+    AnoFormas::muestra(GastoPpto.get(), "PA", "G");
+    Rellena(GastoPpto.get(), {"G", "P", "45", "", "", "", "", ""}, true);
+    ano.ui.textos.push_back({true, "PLANTILLA"});
+    AnoFormas::acepta(GastoPpto.get());
+    ASSERT_FALSE(GastoPpto->isVisible());
+    const int p = GastoPpto->Registro;
+    AnoFormas::muestra(GastoPpto.get(), "AP", "G", p);
+    AnoFormas::acepta(GastoPpto.get());
+    ASSERT_FALSE(GastoPpto->isVisible()) << GastoPpto->FocoRechazo()->metaObject()->className();
+    EXPECT_EQ(AnoPrueba::asiento(GastoPpto->Registro, "IMPORTEA"), "45");
+}

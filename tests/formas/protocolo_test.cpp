@@ -335,7 +335,9 @@ TEST(RegistroFormas, LosFormulariosDelPresupuestoSeRegistranPorSuCodigo)
 {
     const struct { const char* op; const char* forma; } casos[] = {
         {"PCTEGRP", "GastoPpto"}, {"PCTEGCO", "GastoPpto"}, {"PCTEIDV", "IngresoPpto"},
-        {"PCTEIBD", "IngresoPpto"}, {"NPGASTO", ""},
+        {"PCTEIBD", "IngresoPpto"}, {"NPGASTO", "NoPresupuestario"}, {"NPINGRE", "NoPresupuestario"},
+        {"NPMODIF", "NoPresupuestarioMS"}, {"NPLQIVA", "LiquidacionIva"}, {"NPINIVA", "NPIVA"},
+        {"NPPAIVA", "NPIVA"}, {"NPMVINT", "MovTesoreria"}, {"CIERRE", ""},
     };
     for (const auto& c : casos) {
         const FormaAsientoRegistrada* f = FormaDeOperacion(c.op);

@@ -50,15 +50,15 @@ protected:
 TEST_F(Lista, CadaLetraSuTablaYSuTitulo)
 {
     struct Caso { const char* tipo; const char* titulo; bool anadir, modificar, borrar; };
-    // "C" and "S" get their cards from other units: until then they cannot add or change.
+    // "S" only shows an account's figures: it cannot add or delete.
     const Caso casos[] = {
         {"A", "Gastos con Financiación Afectada", true, true, true},
         {"B", "Relación de Bancos y Cajas", true, true, true},
-        {"C", "Apuntes para Conciliación Bancaria", false, false, true},
+        {"C", "Apuntes para Conciliación Bancaria", true, true, true},
         {"D", "Situación de la Deuda", true, true, true},
         {"F", "Compromisos de Gasto Futuros", true, true, true},
         {"P", "Proyectos de Ingresos/Gastos", true, true, true},
-        {"S", "Relación de Conceptos No Presupuestarios", false, false, false},
+        {"S", "Relación de Conceptos No Presupuestarios", false, true, false},
         {"T", "Relación de Terceros", true, true, true},
         {"V", "Valores Recibidos en Depósito", true, true, true},
     };

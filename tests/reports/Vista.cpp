@@ -3,6 +3,10 @@
 
 #include "core/ShwPreview.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,4 +105,30 @@ QStringList CifrasEn(const PreviewPage& p, double y)
 bool Contiene(const PreviewPage& p, const QString& texto)
 {
     return p.textStrings().contains(texto);
+}
+
+QString Programa(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<fallo: ") + QString::fromUtf8(p.readAllStandardError()) + ">";
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QImage PrimeraPaginaPng(const QString& pdf, const QString& carpeta, const char* destino)
+{
+    const QString prefijo = carpeta + QStringLiteral("/pagina");
+    Programa(QStringLiteral("pdftoppm"), {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, prefijo});
+    const QStringList hechas = QDir(carpeta).entryList({QStringLiteral("pagina*.png")});
+    if (hechas.size() != 1)
+        return {};
+    const QString png = carpeta + QStringLiteral("/") + hechas.first();
+    const QString copia = qEnvironmentVariable(destino);
+    if (!copia.isEmpty()) {
+        QFile::remove(copia);
+        if (!QFile::copy(png, copia))
+            return {};
+    }
+    return QImage(png);
 }

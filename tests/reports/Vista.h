@@ -5,6 +5,7 @@
 #include "common/AnioPrueba.h"
 #include "platform/print/PreviewPage.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,3 +40,12 @@ QStringList FilaEn(const PreviewPage& p, double y);
 QStringList CifrasEn(const PreviewPage& p, double y);
 // Whether some text of the page equals `texto`.
 bool Contiene(const PreviewPage& p, const QString& texto);
+
+// Runs a program (poppler's tools) and gives its standard output, or
+// "<fallo: ...>" with its error output when it fails.
+QString Programa(const QString& programa, const QStringList& argumentos);
+// The first page of a PDF as a PNG (60 dpi) under `carpeta`, read back; a
+// null image when poppler could not make it. With the environment variable
+// `destino` set, the PNG is also copied to the file it names (the pictures
+// in docs/img are made this way).
+QImage PrimeraPaginaPng(const QString& pdf, const QString& carpeta, const char* destino);

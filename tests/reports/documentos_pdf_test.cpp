@@ -8,24 +8,12 @@
 #include "journal/Operaciones.h"
 #include "journal/PrnDocumentos.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Lanza(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<fallo: ") + QString::fromUtf8(p.readAllStandardError()) + ">";
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The document `imprime` shows, saved from the preview, as text.
 QString ComoPdf(const QString& pdf, const std::function<void()>& imprime)
@@ -34,10 +22,10 @@ QString ComoPdf(const QString& pdf, const std::function<void()>& imprime)
     const Mostrado m = Ejecuta(imprime, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     if (m.veces != 1 || !guardado || !QFile::exists(pdf))
         return "<no guardado>";
-    const QString info = Lanza("pdfinfo", {pdf});
+    const QString info = Programa("pdfinfo", {pdf});
     if (!info.contains(QRegularExpression("Pages:\\s+1")) || !info.contains("A4"))
         return "<no es una página A4>" + info;
-    return Lanza("pdftotext", {"-layout", pdf, "-"});
+    return Programa("pdftotext", {"-layout", pdf, "-"});
 }
 
 TEST(DocumentosPdf, OrdenDePagoYDeTransferencia)
@@ -67,19 +55,9 @@ TEST(DocumentosPdf, OrdenDePagoYDeTransferencia)
         EXPECT_TRUE(textoOrden.contains(esperado)) << esperado.toStdString() << "\n" << textoOrden.toStdString();
 
     // The picture of the payment order.
-    const QString prefijo = anio.carpeta("pagina");
-    Lanza("pdftoppm", {"-png", "-r", "60", pago, prefijo});
-    const QStringList hechas = QDir(anio.carpeta("")).entryList({"pagina*.png"});
-    ASSERT_EQ(hechas.size(), 1);
-    const QString png = anio.carpeta(hechas.first());
-    const QImage imagen(png);
+    const QImage imagen = PrimeraPaginaPng(pago, anio.carpeta(""), "TM_IMAGEN_DOCUMENTO");
     ASSERT_FALSE(imagen.isNull());
     EXPECT_LT(imagen.width(), imagen.height());   // portrait
-    const QString destino = qEnvironmentVariable("TM_IMAGEN_DOCUMENTO");
-    if (!destino.isEmpty()) {
-        QFile::remove(destino);
-        EXPECT_TRUE(QFile::copy(png, destino));
-    }
 }
 
 } // namespace

@@ -6,24 +6,12 @@
 #include "core/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Ejecuta(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<fallo: ") + QString::fromUtf8(p.readAllStandardError()) + ">";
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(LiquidacionPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
 {
@@ -33,16 +21,16 @@ TEST(LiquidacionPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
     EjercicioDeGastos(anio);
     const QString pdf = anio.carpeta("liquidacion.pdf");
     bool guardado = false;
-    const Mostrado m = ::Ejecuta([] { ListaLiquidacionGastos(true); },
+    const Mostrado m = Ejecuta([] { ListaLiquidacionGastos(true); },
                                  [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_EQ(m.veces, 1);
     ASSERT_TRUE(guardado);
     ASSERT_TRUE(QFile::exists(pdf));
 
-    const QString info = Ejecuta("pdfinfo", {pdf});
+    const QString info = Programa("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+4"))) << info.toStdString();
 
-    const QString texto = Ejecuta("pdftotext", {"-layout", pdf, "-"});
+    const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
     for (const char* esperado : {"AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO", "P4712345A", "VALLADOLID", "CASTILLA Y LEÓN",
                                  "Entidad Local:", "Ejercicio:", "2024",
                                  "1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - POR PARTIDAS PRESUPUESTARIAS",
@@ -54,21 +42,10 @@ TEST(LiquidacionPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
     EXPECT_EQ(texto.count(u'\f'), 4);
 
     // The picture of the first page.
-    const QString prefijo = anio.carpeta("pagina");
-    Ejecuta("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf, prefijo});
-    const QStringList hechas = QDir(anio.carpeta("")).entryList({"pagina*.png"});
-    ASSERT_EQ(hechas.size(), 1);
-    const QString png = anio.carpeta(hechas.first());
-    const QImage imagen(png);
+    const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_LIQUIDACION");
     ASSERT_FALSE(imagen.isNull());
     EXPECT_GT(imagen.width(), imagen.height());   // landscape
     EXPECT_NEAR(imagen.width(), 297 / 25.4 * 60, 2);
-
-    const QString destino = qEnvironmentVariable("TM_IMAGEN_LIQUIDACION");
-    if (!destino.isEmpty()) {
-        QFile::remove(destino);
-        EXPECT_TRUE(QFile::copy(png, destino));
-    }
 }
 
 } // namespace

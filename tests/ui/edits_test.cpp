@@ -207,6 +207,28 @@ TEST(TGetMasked, BudgetLineCodeIsFilledWhenLeft)
     EXPECT_EQ(f.control->EditText(), QStringLiteral("000.00"));
 }
 
+TEST(TGetMasked, TypedWithTheCaretPastTheMaskFillsTheFirstBlank)
+{
+    // Where a click right of the last cell leaves the caret: the area digit
+    // of an expense line, and a line code half typed.
+    struct Caso {
+        const char* mascara;
+        const char* antes;
+        const char* tecleado;
+        const char* mostrado;
+    };
+    const Caso casos[] = {{"0;1; ", "", "1", "1"}, {"000.00;0; ", "22", "1", "221.  "}, {"0;1; ", "3", "4", "3"}};
+    for (const Caso& c : casos) {
+        Form<TGetMasked> f;
+        f.control->setEditMask(QString::fromLatin1(c.mascara));
+        f.control->SetText(QString::fromLatin1(c.antes));
+        f.control->setFocus(Qt::OtherFocusReason);
+        f.control->setCursorPosition(f.control->EditText().size());
+        QTest::keyClicks(f.control, QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(f.control->EditText(), QString::fromLatin1(c.mostrado)) << c.mascara << " " << c.antes;
+    }
+}
+
 TEST(TGetMasked, PlainAndShownTexts)
 {
     TGetMasked m;

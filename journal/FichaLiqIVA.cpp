@@ -1,0 +1,89 @@
+#include "journal/FichaLiqIVA.h"
+
+#include "budget/FormaPresupuesto.h"
+#include "core/EditCodigo.h"
+#include "core/Get.h"
+#include "core/Mensajes.h"
+#include "core/RegistroFormas.h"
+#include "journal/PrnLiquidacionNP.h"
+#include "platform/values/Importe.h"
+#include "platform/widgets/NumericEdit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+Precreado<TLiquidacionIva> LiquidacionIva;
+
+namespace {
+const bool registrada = RegistraFormaAsiento({
+    16, QStringLiteral("LiquidacionIva"), {"NPLQIVA"},
+    [](PeticionFamilia& p) { AbreFormaAsiento(LiquidacionIva.get(), p); },
+});
+} // namespace
+
+TLiquidacionIva::TLiquidacionIva(QWidget* parent) : TFormaAsiento(parent)
+{
+    setWindowTitle(QStringLiteral("Liquidación del IVA"));
+    auto* grp = new QGroupBox(this);
+    auto* g = new QGridLayout(grp);
+    Fecha = new TGetDate(grp);
+    nSoportado = NuevoImporte(grp);
+    nRepercutido = NuevoImporte(grp);
+    g->addWidget(new QLabel(QStringLiteral("Fecha:"), grp), 0, 0);
+    g->addWidget(Fecha, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("I.V.A. Soportado:"), grp), 1, 0);
+    g->addWidget(nSoportado, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("I.V.A. Repercutido:"), grp), 2, 0);
+    g->addWidget(nRepercutido, 2, 1);
+    Cuerpo()->addWidget(grp);
+}
+
+void TLiquidacionIva::IniciaControles()
+{
+    Fecha->SetText(QString());
+    nSoportado->setValue({});
+    nRepercutido->setValue({});
+    if (Modo != QLatin1String("A"))
+        return;
+    // A new settlement proposes what the two accounts hold now, signs kept:
+    // a negative balance shows, and the checks refuse it.
+    SaldosIVA s;
+    {
+        auto espera = MuestraEspera(QStringLiteral("Procesando..."), QStringLiteral("Calculando Datos..."));
+        s = SaldosCuentasIVA();
+    }
+    nSoportado->setValue(s.soportado);
+    nRepercutido->setValue(s.repercutido);
+}
+
+void TLiquidacionIva::RellenaDatos(const RegistroApunte& a)
+{
+    PonFechaEdit(Fecha, a.FECHAA);
+    nSoportado->setValueText(a.IMPORTEA);
+    nRepercutido->setValueText(a.IMPORTEB);
+}
+
+bool TLiquidacionIva::PuedoGrabar()
+{
+    if (edDescripcion->text().trimmed().isEmpty())
+        return Falla(edDescripcion);
+    if (!FechaLibreDelEjercicio(Fecha))
+        return false;
+    // Zero is a settlement of an account with nothing to settle.
+    if (nSoportado->value().esNegativo())
+        return Falla(nSoportado);
+    if (nRepercutido->value().esNegativo())
+        return Falla(nRepercutido);
+    return true;
+}
+
+void TLiquidacionIva::LlenaApunte(RegistroApunte& a)
+{
+    a.OPERACION = "NPLQIVA";
+    a.FECHAA = TextoFechaEdit(Fecha);
+    a.IMPORTEA = nSoportado->value().aTexto();
+    a.IMPORTEB = nRepercutido->value().aTexto();
+    a.PARTIDA2 = "4720";
+    a.PARTIDA3 = "4770";
+}
