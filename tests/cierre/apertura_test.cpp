@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kCancelado = "Proceso cancelado por el usuario";
@@ -345,4 +349,51 @@ TEST(Apertura, AFailedStepStopsNamingTheFileAndARerunCompletes)
         EXPECT_EQ(filas(n, "SELECT COUNT(*) FROM ASIENTOS"), QStringList({"8"}));
         EXPECT_EQ(filas(n, "SELECT CODIGO FROM VALORES"), QStringList({"0000000001"}));
     }
+}
+
+namespace {
+
+// Kills the process the first time the opening lets events run once N's
+// tables are in place: in the middle of writing N's opening entries.
+struct MuereAMitad : UiGuionada {
+    QString nuevo;
+    void procesaEventos() override
+    {
+        if (!esperas.isEmpty() && db::tableExists(nuevo, "AFECTADOS.DB") && db::tableExists(nuevo, "ASIENTOS.DB"))
+            ::raise(SIGKILL);
+    }
+};
+
+} // namespace
+
+TEST(Apertura, AKillInTheMiddleLeavesTheOpenYearWholeAndARerunCompletes)
+{
+    AnioConTodo y;
+    ASSERT_TRUE(GrabaAsientoCierre());
+    const QStringList diarioY = filas(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO");
+    const QStringList valoresY = filas(RutaDatos, "SELECT * FROM VALORES ORDER BY CODIGO");
+    db::closeAll();   // the child opens its own connections
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        MuereAMitad ui;
+        ui.nuevo = y.nuevo();
+        AperturaEjercicio();
+        _exit(0);   // the kill did not land
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the opening ran to its end";
+    // N is half built: its tables carried, its journal not yet written.
+    EXPECT_TRUE(QFile::exists(y.nuevo() + "AFECTADOS.DB"));
+    EXPECT_NE(filas(y.nuevo(), "SELECT COUNT(*) FROM ASIENTOS"), QStringList({"8"}));
+
+    EXPECT_EQ(filas(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO"), diarioY);
+    EXPECT_EQ(filas(RutaDatos, "SELECT * FROM VALORES ORDER BY CODIGO"), valoresY);
+    EXPECT_TRUE(HayCierre());
+
+    ASSERT_TRUE(AperturaEjercicio());
+    EXPECT_EQ(filas(y.nuevo(), "SELECT COUNT(*) FROM ASIENTOS"), QStringList({"8"}));
+    EXPECT_EQ(filas(y.nuevo(), "SELECT COEFICIENTE, INGRESOSACUM, GASTOSACUM FROM AFECTADOS"),
+              QStringList({"0,25|160|350"}));
 }
