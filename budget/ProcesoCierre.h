@@ -6,6 +6,8 @@
 // The command "Cierre del Ejercicio" (mnHazCierreClick) checks, writes the
 // closing entry and then opens the next year through ServicioAperturaEjercicio;
 // "Deshacer el Cierre" (MnQuitacierreClick) removes the entry again.
+#include "core/aLibros.h"
+#include <QString>
 
 // True when the year may be closed: the formalisation account balanced and
 // the VAT accounts "4720" and "4770" at zero, to the cent. On false the user
@@ -18,3 +20,36 @@ bool GrabaAsientoCierre();
 
 // Deletes every closing entry of the year in one transaction; true always.
 bool DeshaceCierre();
+
+// ---------------------------------------------------------------------------
+// The opening of the next year N = Ejercicio + 1, right after the close.
+// It builds the folder RutaPrograma + N from the open year's data and writes
+// N's opening entries into that folder's journal; the open year stays the
+// one in use (RutaDatos is never moved). Every copy, deletion and rename is
+// checked: the first failure, or a database error, stops the run, says
+// which file or table failed and returns false. A new run rebuilds N from
+// the open year, so a stopped one is mended by running it again.
+// The questions, the folder, the copies and the carry of every table; true
+// when it ran to its end.
+bool AperturaEjercicio();
+
+// Writes the entry into the journal of the year folder Carpeta as the
+// posting engine writes (no closed-year test, no budget recomputation);
+// returns the REGISTRO written. Opening entries cite their own number.
+int GrabaApunteEjercicio(const QString& Carpeta, const RegistroApunte& Apunte);
+// Removes every row of the table; its structure and indexes stay.
+void VaciaAsientos(const QString& Carpeta, const QString& Tabla);
+
+// The carry routines, each on the new year's folder and in one transaction.
+void AperturaProyectos(const QString& Carpeta, int Nuevo);   // projects ended before N go
+void AperturaValores(const QString& Carpeta);     // deposits: balance as opening, none at 0 or less
+void AperturaSubconNP(const QString& Carpeta);    // non-budgetary accounts: balance by TIPO
+void AperturaBancos(const QString& Carpeta);      // treasury: year-end balance as opening
+void AperturaCompromisos(const QString& Carpeta); // commitments one year closer
+void AperturaDeuda(const QString& Carpeta);       // loans: balance and interest at 1 January
+void AperturaAfectados(const QString& Carpeta);   // earmarked projects still running
+void AperturaLineasAfectados(const QString& Carpeta, const QString& Codigo);
+// The opening entries: closed-budget residuals per year and line, then the
+// open year's pending rights and obligations per third party and line.
+void AperturaCerrados(const QString& Carpeta);
+void AperturaTerceros(const QString& Carpeta);

@@ -117,16 +117,16 @@ bool EsApertura(const QString& operacion)
 
 // Last + 1, and never below 1: rows numbered 0 or less (imported, say) must
 // not drag a new entry onto a number that means "append".
-int SiguienteRegistro(const QString& tabla)
+int SiguienteRegistro(const QString& carpeta, const QString& tabla)
 {
-    db::Query q(RutaDatos, QStringLiteral("SELECT MAX(REGISTRO) FROM ") + tabla);
+    db::Query q(carpeta, QStringLiteral("SELECT MAX(REGISTRO) FROM ") + tabla);
     q.open();
     return (q.eof() || q.isNull(0)) ? 1 : int(std::max<long long>(q.asInteger(0) + 1, 1));
 }
 
-bool ExisteRegistro(const QString& tabla, int registro)
+bool ExisteRegistro(const QString& carpeta, const QString& tabla, int registro)
 {
-    db::Query q(RutaDatos, QStringLiteral("SELECT 1 FROM ") + tabla +
+    db::Query q(carpeta, QStringLiteral("SELECT 1 FROM ") + tabla +
                                QStringLiteral(" WHERE REGISTRO = ? LIMIT 1"));
     q.addBind(registro);
     q.open();
@@ -228,7 +228,7 @@ void ColumnasFinales(const RegistroApunte& a, Escritura& e)
 }
 
 // INSERT of a new row, or UPDATE of the row `registro`.
-void Ejecuta(const QString& tabla, const Escritura& e, bool alta, int registro)
+void Ejecuta(const QString& carpeta, const QString& tabla, const Escritura& e, bool alta, int registro)
 {
     QString sql;
     if (alta) {
@@ -244,7 +244,7 @@ void Ejecuta(const QString& tabla, const Escritura& e, bool alta, int registro)
         sql = QStringLiteral("UPDATE ") + tabla + " SET " + sets.join(", ") +
               QStringLiteral(" WHERE REGISTRO = ?");
     }
-    db::Query q(RutaDatos, sql);
+    db::Query q(carpeta, sql);
     for (const db::Value& v : e.valores)
         q.addBind(v);
     if (!alta)
@@ -255,20 +255,20 @@ void Ejecuta(const QString& tabla, const Escritura& e, bool alta, int registro)
 // Edit or append on a table keyed by REGISTRO; returns the number written.
 // `columnas` fills the write for the number the row gets and whether it is
 // new.
-int EditaOAnade(const QString& tabla, int registro,
+int EditaOAnade(const QString& carpeta, const QString& tabla, int registro,
                 const std::function<void(Escritura&, int, bool)>& columnas)
 {
-    PreparaTablas(RutaDatos, {tabla});
-    db::Transaction tx(RutaDatos, QStringList{tabla});
+    PreparaTablas(carpeta, {tabla});
+    db::Transaction tx(carpeta, QStringList{tabla});
     // 0 and -1 mean "a new entry", even where a row of that number exists.
-    const bool alta = registro <= 0 || !ExisteRegistro(tabla, registro);
-    const int numero = alta ? SiguienteRegistro(tabla) : registro;
+    const bool alta = registro <= 0 || !ExisteRegistro(carpeta, tabla, registro);
+    const int numero = alta ? SiguienteRegistro(carpeta, tabla) : registro;
     Escritura e;
     e.tabla = tabla;
     if (alta)
         e.entero("REGISTRO", numero);
     columnas(e, numero, alta);
-    Ejecuta(tabla, e, alta, numero);
+    Ejecuta(carpeta, tabla, e, alta, numero);
     tx.commit();
     return numero;
 }
@@ -282,7 +282,7 @@ const QString kNoSeGuardaran = QStringLiteral("NO SE GUARDARAN LOS CAMBIOS.");
 int GrabaApunte(const RegistroApunte& Apunte)
 {
     const RegistroApunte& a = Apunte;
-    return EditaOAnade(QStringLiteral("ASIENTOS"), a.REGISTRO,
+    return EditaOAnade(RutaDatos, QStringLiteral("ASIENTOS"), a.REGISTRO,
                        [&](Escritura& e, int numero, bool alta) {
         ColumnasComunes(a, e, alta);
         // The free text and the endorsee belong to the document-annex form
@@ -295,6 +295,19 @@ int GrabaApunte(const RegistroApunte& Apunte)
         e.texto("CERRADO", EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
         ColumnasFinales(a, e);
         e.texto("AFECTADO", QString());
+    });
+}
+
+int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte)
+{
+    const RegistroApunte& a = Apunte;
+    return EditaOAnade(Carpeta, QStringLiteral("ASIENTOS"), a.REGISTRO,
+                       [&](Escritura& e, int numero, bool alta) {
+        ColumnasComunes(a, e, alta);
+        e.texto("TEXTOLIBRE", a.TEXTOLIBRE);
+        e.texto("ENDOSATARIO", a.ENDOSATARIO);
+        e.texto("CERRADO", EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
+        ColumnasFinales(a, e);
     });
 }
 
@@ -366,7 +379,7 @@ int GrabaPredefinido(const RegistroApunte& Apunte)
         nombre = a.DESCRIPCION;
     nombre = TextoFijo<105>(nombre);
 
-    return EditaOAnade(QStringLiteral("PREDEF"), a.REGISTRO,
+    return EditaOAnade(RutaDatos, QStringLiteral("PREDEF"), a.REGISTRO,
                        [&](Escritura& e, int, bool alta) {
         ColumnasComunes(a, e, alta);
         e.texto("NOMBRE", nombre);

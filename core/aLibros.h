@@ -128,6 +128,10 @@ void LimpiaApunte(RegistroApunte& Apunte);
 // amount that is not one, has more than four decimals or does not fit its
 // column, and the database errors; nothing is written then.
 int GrabaApunte(const RegistroApunte& Apunte);
+// The same writer on the journal of the year folder Carpeta, for a year
+// that is not the open one: TEXTOLIBRE and ENDOSATARIO are written on an
+// edit too, and AFECTADO is left as the row has it.
+int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte);
 
 // Posts an entry to the books: refuses in a closed year (message, -1),
 // else writes it and, under a binding level other than "0", recomputes the

@@ -5,19 +5,23 @@
 //   - the pending amounts per third party and line of both sides;
 //   - the debt columns rewritten from the journal.
 // Beside each, from the same run, raw sqlite3 reading the same rows in the
-// same order: the floor of any computation over them.
+// same order: the floor of any computation over them. Then the whole
+// opening of the next year beside a plain copy of the year folder.
 //
 //   bench_cierre [entries] [runs]
 #include "books/prnLibrosTerceros.h"
+#include "budget/ProcesoCierre.h"
 #include "common/AnioPrueba.h"
 #include "core/Globales.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Files.h"
 #include "reports/prnCerrados.h"
 #include "reports/prnEndeudamiento.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <sqlite3.h>
@@ -168,6 +172,27 @@ int main(int argc, char** argv)
                     n / s);
     }
     std::printf("(the raw reader orders third parties by binary name; ours by the Spanish collation)\n");
+
+    // The opening answers every question with Yes (the fixture's default),
+    // so after the first run it rebuilds the folder it made.
+    std::vector<double> apertura, copia;
+    const QString destino = anio.programa() + QStringLiteral("copia/");
+    QDir().mkpath(destino);
+    for (int v = 0; v < vueltas; ++v) {
+        db::closeAll();
+        QElapsedTimer t;
+        t.start();
+        if (!AperturaEjercicio())
+            std::fprintf(stderr, "the opening did not complete\n");
+        apertura.push_back(ms(t));
+        db::closeAll();
+        t.restart();
+        for (const QString& f : Files::list(RutaDatos))
+            Files::copyFile(RutaDatos + f, destino + f);
+        copia.push_back(ms(t));
+    }
+    std::printf("%-38s median %8.2f ms; plain copy of the year folder %8.2f ms; ratio %.2f\n",
+                "opening of the next year", mediana(apertura), mediana(copia), mediana(apertura) / mediana(copia));
     db::closeAll();
     return 0;
 }

@@ -1,0 +1,478 @@
+// The opening of the next year: the folder of N, its copies, the carry of
+// every master table and the opening entries of N's journal.
+#include "budget/ProcesoCierre.h"
+
+#include "books/prnLibrosTerceros.h"
+#include "core/Comandos.h"
+#include "core/Globales.h"
+#include "core/Mensajes.h"
+#include "core/TblUtils.h"
+#include "core/Ui.h"
+#include "journal/PrnLiquidacionNP.h"
+#include "journal/prnlibrobancos.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/Files.h"
+#include "platform/values/Errores.h"
+#include "reports/prnCerrados.h"
+#include "reports/prnEndeudamiento.h"
+#include "reports/prnRecursosAfectados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A file step of the opening that failed; its message names the file.
+class FalloFichero : public Error {
+public:
+    using Error::Error;
+};
+
+QString Nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
+
+// The table masks "NAME.*" of the year tables: the table must be there.
+bool EsMascaraTabla(const QString& mascara)
+{
+    return mascara.endsWith(QLatin1String(".*")) && !mascara.contains(u'?') && !mascara.startsWith(u'*');
+}
+
+// Copies every file of Origen matching Mascara into Destino; with
+// `requerido`, a table whose file is missing is a failure too, since the
+// new year would be built without it.
+void CopiaComprobada(const QString& Origen, const QString& Destino, const QString& Mascara, bool requerido)
+{
+    const QString o = ConBarra(Origen), d = ConBarra(Destino);
+    const QStringList nombres = Files::list(o, Mascara);
+    const bool falta = EsMascaraTabla(Mascara) ? !db::tableExists(o, Mascara.chopped(2)) : nombres.isEmpty();
+    if (requerido && falta)
+        throw FalloFichero(QStringLiteral("No se encuentra el fichero %1.")
+                               .arg(Nativa(o + (EsMascaraTabla(Mascara) ? db::tableFileName(Mascara.chopped(2)) : Mascara))));
+    for (const QString& nombre : nombres) {
+        if (QFileInfo(o + nombre).isDir())
+            continue;
+        QString error;
+        if (!Files::copyFile(o + nombre, d + nombre, &error))
+            throw FalloFichero(error.isEmpty() ? QStringLiteral("No se pudo copiar el fichero %1.").arg(Nativa(o + nombre))
+                                               : error);
+    }
+}
+
+void BorraComprobado(const QString& Carpeta, const QString& Mascara)
+{
+    const QString c = ConBarra(Carpeta);
+    for (const QString& nombre : Files::list(c, Mascara))
+        if (!Files::removeFile(c + nombre))
+            throw FalloFichero(QStringLiteral("No se pudo borrar el fichero %1.").arg(Nativa(c + nombre)));
+}
+
+// The budget, settings, documents and staff of the year, in their order.
+const QStringList& MascarasPresupuesto()
+{
+    static const QStringList m{QStringLiteral("DATOS.INI"), QStringLiteral("*.DAT"), QStringLiteral("PERSONAL.*"),
+                               QStringLiteral("PRESUPUESTOI.*"), QStringLiteral("PRESUPUESTOG.*")};
+    return m;
+}
+
+// The carried tables, deleted in N and copied from the open year.
+const QStringList& TablasArrastradas()
+{
+    static const QStringList t{QStringLiteral("PROYECTO.*"), QStringLiteral("VALORES.*"), QStringLiteral("SUBCONNP.*"),
+                               QStringLiteral("BANCOS.*"), QStringLiteral("COMPROMISOS.*"), QStringLiteral("DEUDA.*"),
+                               QStringLiteral("AFECTADOS.*"), QStringLiteral("LAFECTADOS.*"), QStringLiteral("ASIENTOS.*")};
+    return t;
+}
+
+// One rewrite of tables of the new year: all of it or nothing.
+template <class F>
+void EnTransaccion(const QString& Carpeta, const QStringList& tablas, F&& cuerpo)
+{
+    PreparaTablas(Carpeta, tablas);
+    db::Transaction tx(Carpeta, tablas);
+    cuerpo();
+    tx.commit();
+}
+
+// Walks a table of the new year in key order; `fila` returns false when it
+// deleted the current row (the walk is then already on the next one).
+template <class F>
+void Recorre(const QString& Carpeta, const QString& tabla, F&& fila)
+{
+    EnTransaccion(Carpeta, {tabla}, [&] {
+        db::Table t(Carpeta, tabla);
+        for (t.first(); !t.eof();) {
+            if (fila(t))
+                t.next();
+        }
+    });
+}
+
+Importe Centimos(Importe v) { return v.redondeado(2); }
+
+int EjercicioEntero() { return Ejercicio.trimmed().toInt(); }
+
+QString TextoAnio(int anio) { return QString::number(anio).rightJustified(4, u'0'); }
+
+// The opening entry of a pending amount, as the next year's journal takes it.
+RegistroApunte Apertura(const QString& Operacion, const QString& Partida, const QString& Descripcion,
+                        const QString& Anio, Importe Cantidad, const QString& Tercero, const QString& NombrePartida)
+{
+    RegistroApunte a;
+    LimpiaApunte(a);
+    a.OPERACION = Operacion;
+    a.PARTIDA = Partida;
+    a.DESCRIPCION = Descripcion;
+    a.FECHAA = QStringLiteral("31/12/") + Anio;
+    a.IMPORTEA = Cantidad.aTexto();
+    a.EJERCICIO = Anio;
+    a.TERCERO = Tercero;
+    a.NOMBREPARTIDA = NombrePartida;
+    return a;
+}
+
+// The user-facing text of a failure that stopped the opening: its own
+// message, with the table when the message does not name it.
+QString Motivo(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+        QString m = d->mensaje();
+        if (!d->table().isEmpty() && !m.contains(d->table(), Qt::CaseInsensitive))
+            m += QStringLiteral(" (tabla %1)").arg(db::tableFileName(d->table()));
+        return m;
+    }
+    if (const auto* err = dynamic_cast<const Error*>(&e))
+        return err->mensaje();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Steps 5 to 11: everything after the questions, under the wait window.
+void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
+{
+    const QString Y = TextoAnio(anio), N = TextoAnio(nuevo);
+
+    // The open year's derived figures, so the copies carry them true.
+    RecalculaSaldosNP();
+    RecalculaDeuda();
+
+    // Nothing of ours may hold N's files while they are replaced.
+    db::closeFolder(carpeta);
+    const QString ctaAnterior = QStringLiteral("CTA_") + Y + QStringLiteral(".DAT");
+    const QString ctaNuevo = QStringLiteral("CTA_") + N + QStringLiteral(".DAT");
+    QStringList borrar{ctaAnterior, QStringLiteral("MCTOS??.*"), QStringLiteral("PREDEF.*"),
+                       QStringLiteral("TERCEROS.*"), QStringLiteral("CONCILIACION.*")};
+    borrar << TablasArrastradas();
+    for (const QString& m : borrar)
+        BorraComprobado(carpeta, m);
+
+    // The general-account file goes over under N's name; one already there
+    // stays, and the copy then keeps the open year's name.
+    if (Files::exists(RutaDatos, ctaAnterior)) {
+        const QString origen = Files::resolve(RutaDatos, ctaAnterior);
+        CopiaComprobada(RutaDatos, carpeta, QFileInfo(origen).fileName(), true);
+        if (!Files::exists(carpeta, ctaNuevo)) {
+            const QString copia = Files::resolve(carpeta, QFileInfo(origen).fileName());
+            if (!QFile::rename(copia, carpeta + ctaNuevo))
+                throw FalloFichero(QStringLiteral("No se pudo cambiar el nombre del fichero %1 a %2.")
+                                       .arg(Nativa(copia), ctaNuevo));
+        }
+    }
+
+    CopiaComprobada(RutaDatos, carpeta, QStringLiteral("PREDEF.*"), true);
+    CopiaComprobada(RutaDatos, carpeta, QStringLiteral("TERCEROS.*"), true);
+    // Reconciliation items do not pass to the next year: the empty template.
+    CopiaComprobada(RutaBases, carpeta, QStringLiteral("CONCILIACION.*"), true);
+    for (const QString& m : TablasArrastradas())
+        CopiaComprobada(RutaDatos, carpeta, m, true);
+
+    VaciaAsientos(carpeta, QStringLiteral("ASIENTOS.DB"));
+
+    AperturaProyectos(carpeta, nuevo);
+    AperturaValores(carpeta);
+    AperturaSubconNP(carpeta);
+    AperturaBancos(carpeta);
+    AperturaCompromisos(carpeta);
+    AperturaDeuda(carpeta);
+    AperturaAfectados(carpeta);
+
+    AperturaCerrados(carpeta);
+    AperturaTerceros(carpeta);
+}
+
+const bool registrado = RegistraServicio(ServicioAperturaEjercicio(), AperturaEjercicio);
+
+} // namespace
+
+bool AperturaEjercicio()
+{
+    const int anio = EjercicioEntero();
+    const int nuevo = anio + 1;
+    const QString N = TextoAnio(nuevo);
+    if (MuestraMensaje(QStringLiteral("¿Desea realizar la apertura del ejercicio ") + N + u'?', TipoConfirmacion,
+                       BotonSi | BotonNo) != mrYes)
+        return false;
+
+    const QString sinBarra = RutaPrograma + N;
+    const QString carpeta = ConBarra(sinBarra);
+    if (QFileInfo::exists(sinBarra)) {
+        // Only an explicit Yes replaces a year that may already be in use.
+        if (MuestraMensaje(QStringLiteral("El ejercicio ") + N + QStringLiteral(", ya existe. Desea sobreescribirlo?."),
+                           TipoConfirmacion, BotonSi | BotonNo) != mrYes) {
+            MuestraMensaje(QStringLiteral("Proceso cancelado por el usuario"), TipoInformacion, BotonAceptar);
+            return false;
+        }
+    } else if (!QDir().mkdir(sinBarra)) {
+        MuestraMensaje(QStringLiteral("No se pudo crear el ejercicio ") + N, TipoError, BotonAceptar);
+        return false;
+    }
+
+    const auto falla = [&](const QString& motivo) {
+        MuestraMensaje(QStringLiteral("No se pudo completar la Apertura del ejercicio ") + N + QStringLiteral(".\r\n\r\n") +
+                           motivo,
+                       TipoError, BotonAceptar);
+        return false;
+    };
+
+    try {
+        db::closeFolder(carpeta);
+        const bool hayPresupuesto = db::tableExists(carpeta, QStringLiteral("PRESUPUESTOG.DB")) ||
+                                    db::tableExists(carpeta, QStringLiteral("PRESUPUESTOI.DB"));
+        bool copiar = !hayPresupuesto;
+        if (hayPresupuesto &&
+            MuestraMensaje(QStringLiteral("Desea sobreescribir los datos del Presupuesto?."), TipoConfirmacion,
+                           BotonSi | BotonNo) == mrYes) {
+            for (const QString& m : MascarasPresupuesto())
+                BorraComprobado(carpeta, m);
+            copiar = true;
+        }
+        if (copiar)
+            for (const QString& m : MascarasPresupuesto())
+                CopiaComprobada(RutaDatos, carpeta, m, EsMascaraTabla(m));
+    } catch (const std::exception& e) {
+        return falla(Motivo(e));
+    }
+
+    auto espera = MuestraEspera(QStringLiteral("Generando Apertura"),
+                                QStringLiteral("Realizando asientos de Apertura... por favor espere"));
+    try {
+        ConstruyeEjercicio(carpeta, anio, nuevo);
+    } catch (const std::exception& e) {
+        espera.reset();
+        db::closeFolder(carpeta);
+        return falla(Motivo(e));
+    }
+    espera.reset();
+    db::closeFolder(carpeta);
+    return true;
+}
+
+int GrabaApunteEjercicio(const QString& Carpeta, const RegistroApunte& Apunte)
+{
+    return GrabaApunteEnCarpeta(Carpeta, Apunte);
+}
+
+void VaciaAsientos(const QString& Carpeta, const QString& Tabla)
+{
+    EnTransaccion(Carpeta, {Tabla}, [&] {
+        db::Query q(Carpeta, QStringLiteral("DELETE FROM ") + db::tableBaseName(Tabla));
+        q.exec();
+    });
+}
+
+void AperturaProyectos(const QString& Carpeta, int Nuevo)
+{
+    // A project without an end date counts as ended.
+    EnTransaccion(Carpeta, {QStringLiteral("PROYECTO.DB")}, [&] {
+        db::Query q(Carpeta, QStringLiteral("DELETE FROM PROYECTO WHERE FIN IS NULL OR FIN < ?"));
+        q.addBind(QDate(Nuevo, 1, 1));
+        q.exec();
+    });
+}
+
+void AperturaValores(const QString& Carpeta)
+{
+    Recorre(Carpeta, QStringLiteral("VALORES.DB"), [](db::Table& t) {
+        const Importe s = t.asImporte("APERTURA") + t.asImporte("MODIFICADO") + t.asImporte("RECIBIDO") -
+                          t.asImporte("CANCELADO");
+        if (s <= Importe()) {
+            t.remove();
+            return false;
+        }
+        t.edit();
+        t.setImporte("APERTURA", s);
+        for (const char* c : {"MODIFICADO", "RECIBIDO", "CANCELADO"})
+            t.setImporte(c, Importe());
+        t.post();
+        return true;
+    });
+}
+
+void AperturaSubconNP(const QString& Carpeta)
+{
+    Recorre(Carpeta, QStringLiteral("SUBCONNP.DB"), [](db::Table& t) {
+        const QString tipo = t.asString("TIPO");
+        const Importe rect = t.asImporte("RECTIFICACIONES"), cargos = t.asImporte("CARGOS"),
+                      abonos = t.asImporte("ABONOS");
+        t.edit();
+        if (tipo == QLatin1String("D")) {
+            t.setImporte("DEBE", Centimos(t.asImporte("DEBE") + rect + cargos - abonos));
+            t.setImporte("HABER", Importe());
+        } else if (tipo == QLatin1String("H")) {
+            t.setImporte("HABER", Centimos(t.asImporte("HABER") + rect + abonos - cargos));
+            t.setImporte("DEBE", Importe());
+        } else if (tipo.trimmed().isEmpty()) {
+            t.setImporte("DEBE", Importe());
+            t.setImporte("HABER", Importe());
+        }
+        for (const char* c : {"RECTIFICACIONES", "CARGOS", "ABONOS"})
+            t.setImporte(c, Importe());
+        t.post();
+        return true;
+    });
+}
+
+void AperturaBancos(const QString& Carpeta)
+{
+    const int anio = EjercicioEntero();
+    const QDate desde(anio, 1, 1), hasta(anio, 12, 31);
+    Recorre(Carpeta, QStringLiteral("BANCOS.DB"), [&](db::Table& t) {
+        const SaldosTesoreria s = SaldoTesoreria(t.asString("CODIGO"), t.asString("NOMBRE"), t.asString("DEBE"), desde, hasta);
+        t.edit();
+        t.setImporte("DEBE", Centimos(s.final()));
+        for (const char* c : {"HABER", "CARGOS", "ABONOS"})
+            t.setImporte(c, Importe());
+        t.post();
+        return true;
+    });
+}
+
+void AperturaCompromisos(const QString& Carpeta)
+{
+    // What was committed for N itself belongs to N's budget: it is dropped.
+    Recorre(Carpeta, QStringLiteral("COMPROMISOS.DB"), [](db::Table& t) {
+        const Importe dos = t.asImporte("MASDOS"), tres = t.asImporte("MASTRES"), cuatro = t.asImporte("MASCUATRO"),
+                      otros = t.asImporte("OTROS");
+        t.edit();
+        t.setImporte("MASUNO", dos);
+        t.setImporte("MASDOS", tres);
+        t.setImporte("MASTRES", cuatro);
+        t.setImporte("MASCUATRO", otros);
+        t.setImporte("OTROS", Importe());
+        t.post();
+        return true;
+    });
+}
+
+void AperturaDeuda(const QString& Carpeta)
+{
+    const int anio = EjercicioEntero();
+    Recorre(Carpeta, QStringLiteral("DEUDA.DB"), [&](db::Table& t) {
+        const Importe saldo = t.asImporte("SALDOINICIO"), altas = t.asImporte("ALTAS"),
+                      cancelaciones = t.asImporte("CANCELACIONES"), intereses = t.asImporte("INTERESES");
+        const QDate inicio = t.asDate("FECHAINICIO");
+        t.edit();
+        if (saldo.esCero() && inicio.isValid() && inicio.year() == anio) {
+            // Taken out in the closed year: its first balance comes from the loan itself.
+            t.setImporte("SALDOINICIO", Centimos(t.asImporte("CAPITALTOTAL") + altas - cancelaciones));
+            t.setImporte("INTERESINICIO", Centimos(t.asImporte("INTERESTOTAL") - intereses));
+        } else if (!Centimos(saldo).esCero()) {
+            t.setImporte("SALDOINICIO", Centimos(saldo + altas - cancelaciones));
+            t.setImporte("INTERESINICIO", Centimos(t.asImporte("INTERESINICIO") - intereses));
+        }
+        for (const char* c : {"INTERESES", "ALTAS", "CANCELACIONES"})
+            t.setImporte(c, Importe());
+        t.post();
+        return true;
+    });
+}
+
+void AperturaAfectados(const QString& Carpeta)
+{
+    const int anio = EjercicioEntero();
+    const QStringList tablas{QStringLiteral("AFECTADOS.DB"), QStringLiteral("LAFECTADOS.DB")};
+    // A project and its lines go over together.
+    EnTransaccion(Carpeta, tablas, [&] {
+        db::Table t(Carpeta, QStringLiteral("AFECTADOS.DB"));
+        for (t.first(); !t.eof();) {
+            const QString codigo = t.asString("CODIGO");
+            if (t.asString("FIN").trimmed().toInt() > anio) {
+                // The year's realised figures join the earlier ones; the
+                // coefficient, once worked out from the forecasts, stays.
+                const AcumuladosAfectado acum{t.asImporte("INGRESOSACUM"), t.asImporte("GASTOSACUM")};
+                long double coeficiente = t.asImporte("COEFICIENTE").aReal();
+                Importe ingresos, gastos;
+                DesviacionAfectado(codigo, ingresos, gastos, acum, coeficiente);
+                t.edit();
+                t.setImporte("INGRESOSACUM", acum.Ingresos + ingresos);
+                t.setImporte("GASTOSACUM", acum.Gastos + gastos);
+                t.setImporte("COEFICIENTE", Importe::desdeReal(coeficiente));
+                t.post();
+                AperturaLineasAfectados(Carpeta, codigo);
+                t.next();
+            } else {
+                db::Query q(Carpeta, QStringLiteral("DELETE FROM LAFECTADOS WHERE CODIGO = ?"));
+                q.addBind(codigo);
+                q.exec();
+                t.remove();
+            }
+        }
+    });
+}
+
+void AperturaLineasAfectados(const QString& Carpeta, const QString& Codigo)
+{
+    static const char* const P[5] = {"PCORRIENTE", "PMENOSUNO", "PMENOSDOS", "PMENOSTRES", "PMENOSCUATRO"};
+    static const char* const R[5] = {"RCORRIENTE", "RMENOSUNO", "RMENOSDOS", "RMENOSTRES", "RMENOSCUATRO"};
+    EnTransaccion(Carpeta, {QStringLiteral("LAFECTADOS.DB")}, [&] {
+        db::Table t(Carpeta, QStringLiteral("LAFECTADOS.DB"));
+        t.setRange({Codigo}, {Codigo});
+        for (t.first(); !t.eof(); t.next()) {
+            // The figures four years back are dropped.
+            t.edit();
+            for (int i = 4; i > 0; --i) {
+                t.setImporte(P[i], t.asImporte(P[i - 1]));
+                t.setImporte(R[i], t.asImporte(R[i - 1]));
+            }
+            t.setImporte(P[0], Importe());
+            t.setImporte(R[0], Importe());
+            t.post();
+        }
+    });
+}
+
+void AperturaCerrados(const QString& Carpeta)
+{
+    CalculaDerechosCerradosPartida();
+    CalculaObligacionesCerradosPartida();
+    EnTransaccion(Carpeta, {QStringLiteral("ASIENTOS.DB")}, [&] {
+        const auto escribe = [&](const std::vector<RegistroCerrado>& lista, const QString& operacion) {
+            for (const RegistroCerrado& c : lista)
+                if (c.Pendiente() > Importe())
+                    GrabaApunteEjercicio(Carpeta, Apertura(operacion, c.Partida, c.Descripcion, c.Anio,
+                                                           Centimos(c.Pendiente()), c.Tercero, c.NombrePartida));
+        };
+        escribe(CerradosGastos, QStringLiteral("PCDOGAP"));
+        escribe(CerradosIngresos, QStringLiteral("PCDOIAP"));
+    });
+}
+
+void AperturaTerceros(const QString& Carpeta)
+{
+    TRtercero lista;
+    const auto escribe = [&](const QString& operacion) {
+        for (const RegistroTercero& r : lista)
+            if (r.Importe.formato(2) != Importe().formato(2))
+                GrabaApunteEjercicio(Carpeta, Apertura(operacion, r.Partida, QStringLiteral("ASIENTO DE APERTURA"),
+                                                       Ejercicio, r.Importe, r.Tercero, r.NombrePartida));
+    };
+    EnTransaccion(Carpeta, {QStringLiteral("ASIENTOS.DB")}, [&] {
+        CalculaDeudoresTerceros(lista);
+        escribe(QStringLiteral("PCDOIAP"));
+        lista.clear();
+        CalculaAcreedoresTerceros(lista);
+        escribe(QStringLiteral("PCDOGAP"));
+    });
+}
