@@ -112,6 +112,11 @@ TEST_F(DbTest, ACommitHeldUpByAnotherProgramNamesItsTable)
     ASSERT_TRUE(other.waitForStarted());
     other.write("BEGIN;\nSELECT count(*) FROM ASIENTOS;\n");
     other.waitForBytesWritten(10000);
+    // Its count printed means its read transaction is open: a busy probe
+    // before that may only have met a passing lock.
+    for (int i = 0; i < 100 && !other.canReadLine(); ++i)
+        other.waitForReadyRead(100);
+    ASSERT_TRUE(other.canReadLine());
     ASSERT_TRUE(lockedSoon(dir() + "ASIENTOS.DB"));
     QString message;
     {
