@@ -59,6 +59,12 @@ QLineEdit* Display(QWidget* parent)
     d->setEnabled(false);
     d->setMaxLength(105);
     d->setFocusPolicy(Qt::NoFocus);
+    // A long name wider than the display shows its start, not its end, and
+    // whole in the tooltip.
+    QObject::connect(d, &QLineEdit::textChanged, d, [d](const QString& t) {
+        d->setCursorPosition(0);
+        d->setToolTip(t);
+    });
     return d;
 }
 
@@ -139,8 +145,10 @@ void TEditCodigo::Elige()
         MuestraModal(MuestraTablas.get());
         codigo = MuestraTablas->Codigo;
     }
-    // Whatever the picker's result: cancelled leaves the edit empty.
+    // Whatever the picker's result: cancelled leaves the edit empty. The name
+    // shows at once, not only when the edit is left.
     setText(codigo);
+    Busca();
     setFocus(Qt::OtherFocusReason);
 }
 
