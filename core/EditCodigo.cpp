@@ -59,13 +59,15 @@ QLineEdit* Display(QWidget* parent)
     d->setEnabled(false);
     d->setMaxLength(105);
     d->setFocusPolicy(Qt::NoFocus);
-    // A long name wider than the display shows its start, not its end, and
-    // whole in the tooltip.
-    QObject::connect(d, &QLineEdit::textChanged, d, [d](const QString& t) {
-        d->setCursorPosition(0);
-        d->setToolTip(t);
-    });
     return d;
+}
+
+// A long name wider than its display shows its start, not its end (setText
+// leaves the cursor at the end even when the text is unchanged).
+void PonNombre(QLineEdit* d, const QString& nombre)
+{
+    d->setText(nombre);
+    d->setCursorPosition(0);
 }
 
 QPushButton* BotonBusqueda(QWidget* parent)
@@ -122,7 +124,7 @@ void TEditCodigo::Busca()
     }
     if (!codigo.isEmpty()) {
         setText(codigo);
-        Nombre->setText(nombre);
+        PonNombre(Nombre, nombre);
         return;
     }
     Nombre->clear();
@@ -257,7 +259,7 @@ void TEditPartida::Busca()
     }
     if (!nombre.isEmpty())
         nGetPartida->SetText(sub);
-    EdSubconcepto->setText(nombre);
+    PonNombre(EdSubconcepto, nombre);
 }
 
 void TEditPartida::Elige()
@@ -274,7 +276,7 @@ void TEditPartida::Elige()
         } else {
             nGetPartida->SetText(p.right(6));
         }
-        EdSubconcepto->setText(MuestraPresupuesto->Nombre);
+        PonNombre(EdSubconcepto, MuestraPresupuesto->Nombre);
     }
     Busca();
     nGetPartida->setFocus(Qt::OtherFocusReason);

@@ -342,9 +342,9 @@ TEST_F(Protocolo, NombreLargoSeLeeDesdeSuPrincipio)
     e.Nombre->setFixedWidth(80);
     padre.show();
     e.PonCodigo("77");
+    AnoFormas::sal(&e);   // looked up again on leaving, the same name
     EXPECT_EQ(e.Nombre->text(), largo);
     EXPECT_EQ(e.Nombre->cursorPosition(), 0);
-    EXPECT_EQ(e.Nombre->toolTip(), largo);
 }
 
 TEST(RegistroFormas, LosFormulariosDelPresupuestoSeRegistranPorSuCodigo)
