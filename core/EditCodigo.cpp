@@ -62,6 +62,14 @@ QLineEdit* Display(QWidget* parent)
     return d;
 }
 
+// A long name wider than its display shows its start, not its end (setText
+// leaves the cursor at the end even when the text is unchanged).
+void PonNombre(QLineEdit* d, const QString& nombre)
+{
+    d->setText(nombre);
+    d->setCursorPosition(0);
+}
+
 QPushButton* BotonBusqueda(QWidget* parent)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
@@ -116,7 +124,7 @@ void TEditCodigo::Busca()
     }
     if (!codigo.isEmpty()) {
         setText(codigo);
-        Nombre->setText(nombre);
+        PonNombre(Nombre, nombre);
         return;
     }
     Nombre->clear();
@@ -139,8 +147,10 @@ void TEditCodigo::Elige()
         MuestraModal(MuestraTablas.get());
         codigo = MuestraTablas->Codigo;
     }
-    // Whatever the picker's result: cancelled leaves the edit empty.
+    // Whatever the picker's result: cancelled leaves the edit empty. The name
+    // shows at once, not only when the edit is left.
     setText(codigo);
+    Busca();
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -249,7 +259,7 @@ void TEditPartida::Busca()
     }
     if (!nombre.isEmpty())
         nGetPartida->SetText(sub);
-    EdSubconcepto->setText(nombre);
+    PonNombre(EdSubconcepto, nombre);
 }
 
 void TEditPartida::Elige()
@@ -266,7 +276,7 @@ void TEditPartida::Elige()
         } else {
             nGetPartida->SetText(p.right(6));
         }
-        EdSubconcepto->setText(MuestraPresupuesto->Nombre);
+        PonNombre(EdSubconcepto, MuestraPresupuesto->Nombre);
     }
     Busca();
     nGetPartida->setFocus(Qt::OtherFocusReason);

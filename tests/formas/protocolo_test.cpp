@@ -326,9 +326,25 @@ TEST_F(Protocolo, BusquedasAlSalirYSelectores)
     QTest::keyClick(&t, Qt::Key_F1);
     EXPECT_EQ(ano.modales, QStringList{"TMuestraTablas"});
     EXPECT_EQ(t.text(), "0000000012");
+    EXPECT_EQ(t.Nombre->text(), "PROVEEDOR DOCE");   // named at once, before the edit is left
     ano.alModal = [](QDialog*) { return int(QDialog::Rejected); };
     QTest::mouseClick(t.Boton, Qt::LeftButton);
     EXPECT_EQ(t.text(), "");
+}
+
+TEST_F(Protocolo, NombreLargoSeLeeDesdeSuPrincipio)
+{
+    // Cut at its start, "Fianzas y Depósitos Recibidos" read "Depósitos Recibidos".
+    const QString largo = QStringLiteral("FIANZAS Y DEPÓSITOS RECIBIDOS DE CONTRATISTAS DE OBRAS");
+    ano.fila("TERCEROS", {{"CODIGO", "0000000077"}, {"NOMBRE", largo}});
+    QWidget padre;
+    TEditCodigo e(TipoCodigo::Tercero, &padre);
+    e.Nombre->setFixedWidth(80);
+    padre.show();
+    e.PonCodigo("77");
+    AnoFormas::sal(&e);   // looked up again on leaving, the same name
+    EXPECT_EQ(e.Nombre->text(), largo);
+    EXPECT_EQ(e.Nombre->cursorPosition(), 0);
 }
 
 TEST(RegistroFormas, LosFormulariosDelPresupuestoSeRegistranPorSuCodigo)
