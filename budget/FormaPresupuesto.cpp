@@ -59,28 +59,15 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     gl->addWidget(FechaLiquido, 0, 1);
     gl->addWidget(new QLabel(QStringLiteral("Importe:"), GrpLiquido), 1, 0);
     gl->addWidget(nLiquido, 1, 1);
-    GrpDescuentos = new QGroupBox(this);
-    auto* gd = new QGridLayout(GrpDescuentos);
-    nIva = NuevoImporte(GrpDescuentos);
-    CbIVA = new TComboIVA(GrpDescuentos);
-    gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), GrpDescuentos), 0, 0);
-    gd->addWidget(nIva, 0, 1);
-    gd->addWidget(CbIVA, 0, 2);
-    gd->addWidget(new QLabel(QStringLiteral("%"), GrpDescuentos), 0, 3);
-    if (gastos_) {
-        nSegSocial = NuevoImporte(GrpDescuentos);
-        nIrpf = NuevoImporte(GrpDescuentos);
-        lblSegSocial = new QLabel(QStringLiteral("SEG. SOCIAL:"), GrpDescuentos);
-        lblIrpf = new QLabel(QStringLiteral("I.R.P.F.:"), GrpDescuentos);
-        for (NumericEdit* n : {nSegSocial, nIrpf}) {
-            QPalette p = n->palette();
-            p.setColor(QPalette::Text, Qt::red);
-            n->setPalette(p);
-        }
-        gd->addWidget(lblSegSocial, 1, 0);
-        gd->addWidget(nSegSocial, 1, 1);
-        gd->addWidget(lblIrpf, 2, 0);
-        gd->addWidget(nIrpf, 2, 1);
+    {
+        const GrupoDescuentos d = CreaGrupoDescuentos(this, gastos_);
+        GrpDescuentos = d.grupo;
+        nIva = d.iva;
+        CbIVA = d.tipo;
+        nSegSocial = d.segSocial;
+        nIrpf = d.irpf;
+        lblSegSocial = d.lblSegSocial;
+        lblIrpf = d.lblIrpf;
     }
     auto* col1 = new QVBoxLayout;
     col1->addWidget(CBReconoc);

@@ -406,3 +406,33 @@ NumericEdit* NuevoImporte(QWidget* parent)
     n->setMinimumWidth(n->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 12);
     return n;
 }
+
+GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones)
+{
+    GrupoDescuentos d;
+    d.grupo = new QGroupBox(parent);
+    auto* gd = new QGridLayout(d.grupo);
+    d.iva = NuevoImporte(d.grupo);
+    d.tipo = new TComboIVA(d.grupo);
+    gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), d.grupo), 0, 0);
+    gd->addWidget(d.iva, 0, 1);
+    gd->addWidget(d.tipo, 0, 2);
+    gd->addWidget(new QLabel(QStringLiteral("%"), d.grupo), 0, 3);
+    if (!retenciones)
+        return d;
+    d.segSocial = NuevoImporte(d.grupo);
+    d.irpf = NuevoImporte(d.grupo);
+    d.lblSegSocial = new QLabel(QStringLiteral("SEG. SOCIAL:"), d.grupo);
+    d.lblIrpf = new QLabel(QStringLiteral("I.R.P.F.:"), d.grupo);
+    // Withholdings are deducted: shown in red.
+    for (NumericEdit* n : {d.segSocial, d.irpf}) {
+        QPalette p = n->palette();
+        p.setColor(QPalette::Text, Qt::red);
+        n->setPalette(p);
+    }
+    gd->addWidget(d.lblSegSocial, 1, 0);
+    gd->addWidget(d.segSocial, 1, 1);
+    gd->addWidget(d.lblIrpf, 2, 0);
+    gd->addWidget(d.irpf, 2, 1);
+    return d;
+}
