@@ -34,7 +34,7 @@ void PageCanvas::fillRect(const QRectF& r)
 QSizeF PageCanvas::textExtent(const QString& text) const
 {
     const QFontMetricsF& fm = PrintFonts::metrics(font);
-    return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+    return {PrintFonts::advance(font, text), fm.ascent() + fm.descent()};
 }
 
 TextItem PageCanvas::makeText(const QString& text, double left, double top) const
@@ -44,7 +44,7 @@ TextItem PageCanvas::makeText(const QString& text, double left, double top) cons
     t.text = text;
     t.font = font;
     t.origin = {left, top};
-    t.width = fm.horizontalAdvance(text);
+    t.width = PrintFonts::advance(font, text);
     t.ascent = fm.ascent();
     t.descent = fm.descent();
     t.opaque = brush.style == CanvasBrush::Solid;
@@ -66,11 +66,47 @@ void PageCanvas::textOut(double x, double y, const QString& text)
     page_->add(std::move(t));
 }
 
+namespace {
+
+// A text the wrapping could only leave on one line: nothing that breaks a
+// line or changes the layout of what follows.
+bool plainLine(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0xAD || u == QChar::LineSeparator || u == QChar::ParagraphSeparator || u == 0x85
+            || c.isHighSurrogate() || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void PageCanvas::textRect(const QRectF& rect, const QString& text)
 {
     if (!page_ || text.isEmpty())
         return;
     const QRectF r = rect.normalized();
+    // Most wrapped texts of a listing (descriptions in a column) fit their
+    // rectangle whole: one line, the text as given less its trailing
+    // blanks, as the layout below would give. Only texts clearly inside the
+    // width take this road, so rounding in the layout cannot break them.
+    if (plainLine(text) && PrintFonts::advance(font, text) < r.width() - 1.0) {
+        if (r.top() >= r.bottom())
+            return;
+        qsizetype n = text.size();
+        while (n > 0 && text.at(n - 1).isSpace())
+            --n;
+        if (n == 0)
+            return;
+        TextItem t = makeText(n == text.size() ? text : text.left(n), r.left(), r.top());
+        t.anchor = {r.left(), r.top()};
+        t.align = TextAlign::Left;
+        t.clip = r;
+        page_->add(std::move(t));
+        return;
+    }
     QString flat = text;
     flat.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     flat.replace(QLatin1String("\n\r"), QString(QChar::LineSeparator));

@@ -134,7 +134,10 @@ public:
     bool isLandscape() const { return size_.width() >= size_.height(); }
     void paint(QPainter& painter, const Options& options) const override;
 
-    void add(PageItem item) { items_.append(std::move(item)); }
+    void add(PageItem item) { items_.emplaceBack(std::move(item)); }
+    // Room for `count` items: pages of one report hold about as many as the
+    // page before, and growing the list item by item moves every item.
+    void reserve(qsizetype count) { items_.reserve(count); }
     const QList<PageItem>& items() const { return items_; }
     bool isEmpty() const { return items_.isEmpty(); }
 

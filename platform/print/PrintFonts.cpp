@@ -11,7 +11,17 @@ namespace {
 struct Entry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    QHash<QString, double> advances;
 };
+
+// Past this many texts a font forgets them and starts again, so a long
+// listing of unique texts cannot grow the cache without bound.
+constexpr qsizetype MaxAdvances = 8192;
+
+bool sameFont(const CanvasFont& a, const CanvasFont& b)
+{
+    return a.size == b.size && (a.style & 15) == (b.style & 15) && a.name == b.name;
+}
 
 QString keyOf(const CanvasFont& spec)
 {
@@ -25,11 +35,12 @@ Entry& entry(const CanvasFont& spec)
     // Never destroyed: fonts must not outlive the application's font cache
     // at exit.
     static auto& cache = *new QHash<QString, std::shared_ptr<Entry>>;
-    static QString& lastKey = *new QString;
+    static CanvasFont& lastSpec = *new CanvasFont;
     static Entry* last = nullptr;
-    const QString key = keyOf(spec);
-    if (last && key == lastKey)
+    // Most calls ask for the font of the call before: no key built then.
+    if (last && sameFont(spec, lastSpec))
         return *last;
+    const QString key = keyOf(spec);
     auto it = cache.find(key);
     if (it == cache.end()) {
         installSubstitutes();
@@ -47,7 +58,7 @@ Entry& entry(const CanvasFont& spec)
         e->metrics = std::make_unique<QFontMetricsF>(f);
         it = cache.insert(key, e);
     }
-    lastKey = key;
+    lastSpec = spec;
     last = it->get();
     return *last;
 }
@@ -78,5 +89,18 @@ double emUnits(int points) { return points * 2540.0 / 72.0; }
 const QFont& font(const CanvasFont& spec) { return entry(spec).font; }
 
 const QFontMetricsF& metrics(const CanvasFont& spec) { return *entry(spec).metrics; }
+
+double advance(const CanvasFont& spec, const QString& text)
+{
+    Entry& e = entry(spec);
+    auto it = e.advances.constFind(text);
+    if (it != e.advances.constEnd())
+        return *it;
+    if (e.advances.size() >= MaxAdvances)
+        e.advances.clear();
+    const double w = e.metrics->horizontalAdvance(text);
+    e.advances.insert(text, w);
+    return w;
+}
 
 } // namespace PrintFonts

@@ -25,4 +25,8 @@ double emUnits(int points);
 const QFont& font(const CanvasFont& spec);
 const QFontMetricsF& metrics(const CanvasFont& spec);
 
+// horizontalAdvance of `text` in the font, remembered: reports draw the same
+// headings, dates and labels on every page, and shaping is the dear part.
+double advance(const CanvasFont& spec, const QString& text);
+
 } // namespace PrintFonts

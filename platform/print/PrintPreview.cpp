@@ -30,7 +30,9 @@ QSize PrintPreview::newPageSize() const
 
 void PrintPreview::startPage()
 {
+    const qsizetype previous = pages_.empty() ? 0 : pages_.back()->items().size();
     pages_.push_back(std::make_unique<PreviewPage>(newPageSize()));
+    pages_.back()->reserve(previous + previous / 4);
     canvas_.reset();
     canvas_.setPage(pages_.back().get());
     emit pageStarted(pageCount());

@@ -127,6 +127,37 @@ TEST_F(Drawing, WrappedLinesBelowTheRectangleAreLeftOut)
     EXPECT_GT(lines.back().boundsMm.bottom(), 57);   // partly seen: clipped, kept
 }
 
+// Texts that fit their rectangle take a short road; what is drawn must be
+// what the wrapping gives, also a hair either side of the width.
+TEST_F(Drawing, WrappedTextThatFitsIsOneLineAndAHairNarrowerWraps)
+{
+    PageCanvas& c = v.canvas();
+    c.font = CanvasFont{};
+    c.font.size = 8;
+    const struct { QString text, drawn; } cases[] = {
+        {"Movimiento de tesoreria 1", "Movimiento de tesoreria 1"},
+        {" Y para que asi conste   ", " Y para que asi conste"},
+        {"Pago de la nómina de marzo", "Pago de la nómina de marzo"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        const double w = c.textExtent(k.text).width();
+        const double trimmed = c.textExtent(k.drawn).width();
+        for (double width : {w + 2.0, w + 0.5, trimmed - 1.0}) {
+            SCOPED_TRACE(width);
+            v.beginDoc();
+            c.textRect(QRectF(1000, 2000, width, 400), k.text);
+            const QStringList drawn = page().textStrings();
+            if (width >= trimmed) {
+                EXPECT_EQ(drawn, QStringList{k.drawn});
+            } else {
+                ASSERT_GE(drawn.size(), 2);
+                EXPECT_EQ(drawn.join(' ').simplified(), k.drawn.simplified());
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, LineUsesABlackPenOfTheGivenWidthAndStyle)
 {
     v.canvas().pen.color = Qt::red;
