@@ -65,6 +65,18 @@ private:
     QLabel* lblTercero = nullptr;
 };
 
+// The box of the VAT amount, its rate and "%"; with `retenciones` (expense)
+// the social security and income-tax withholdings below them, whose labels
+// go back in `etiquetaSS` and `etiquetaIrpf` when given.
+QGroupBox* GrupoDescuentos(QWidget* parent, bool retenciones, NumericEdit*& iva, TComboIVA*& tipo, NumericEdit*& ss,
+                           NumericEdit*& irpf, QLabel** etiquetaSS = nullptr, QLabel** etiquetaIrpf = nullptr);
+// The VAT amount and rate and the withholdings (where the form has them)
+// from a row, and back into it.
+void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, NumericEdit* ss = nullptr,
+                   NumericEdit* irpf = nullptr);
+void LlenaDescuentos(RegistroApunte& a, const NumericEdit* iva, const TComboIVA* tipo, const NumericEdit* ss = nullptr,
+                     const NumericEdit* irpf = nullptr);
+
 // Puts a stored date ("dd/mm/yyyy" or the blank mask) into a date edit.
 void PonFechaEdit(TGetDate* f, const QString& texto);
 // The text of a date edit for the record: the blank mask when blank.

@@ -381,17 +381,32 @@ QGroupBox* GrupoTesorerias(QWidget* parent, QVBoxLayout* cuerpo, TEditCodigo*& t
     return g;
 }
 
+void ColocaFechaImporte(QGridLayout* g, int fila, QWidget* parent, TGetDate*& fecha, NumericEdit*& importe)
+{
+    g->addWidget(new QLabel(QStringLiteral("Fecha:"), parent), fila, 0);
+    fecha = new TGetDate(parent);
+    g->addWidget(fecha, fila, 1);
+    g->addWidget(new QLabel(QStringLiteral("Importe:"), parent), fila + 1, 0);
+    importe = NuevoImporte(parent);
+    g->addWidget(importe, fila + 1, 1);
+}
+
+void ColocaIva(QGridLayout* g, int fila, QWidget* parent, NumericEdit*& iva, TComboIVA*& tipo, bool porcentaje)
+{
+    iva = NuevoImporte(parent);
+    tipo = new TComboIVA(parent);
+    g->addWidget(new QLabel(QStringLiteral("I.V.A.:"), parent), fila, 0);
+    g->addWidget(iva, fila, 1);
+    g->addWidget(tipo, fila, 2);
+    if (porcentaje)
+        g->addWidget(new QLabel(QStringLiteral("%"), parent), fila, 3);
+}
+
 QGroupBox* GrupoFechaImporte(QWidget* parent, QVBoxLayout* cuerpo, const QString& titulo, TGetDate*& fecha,
                              NumericEdit*& importe)
 {
     auto* g = new QGroupBox(titulo, parent);
-    auto* gl = new QGridLayout(g);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), g), 0, 0);
-    fecha = new TGetDate(g);
-    gl->addWidget(fecha, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), g), 1, 0);
-    importe = NuevoImporte(g);
-    gl->addWidget(importe, 1, 1);
+    ColocaFechaImporte(new QGridLayout(g), 0, g, fecha, importe);
     cuerpo->addWidget(g);
     return g;
 }
