@@ -143,7 +143,12 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     auto* gl = new QGridLayout(liq);
     ColocaFechaImporte(gl, 0, liq, FechaLiquido, nLiquido);
     liq->setEnabled(false);
-    QGroupBox* des = GrupoDescuentos(this, gastos_, nIva, CbIVA, nSegSocial, nIrpf);
+    const GrupoDescuentos d = CreaGrupoDescuentos(this, gastos_, false);
+    QGroupBox* des = d.grupo;
+    nIva = d.iva;
+    CbIVA = d.tipo;
+    nSegSocial = d.segSocial;
+    nIrpf = d.irpf;
     fases->addWidget(rec);
     fases->addWidget(liq);
     fases->addWidget(des);

@@ -25,29 +25,6 @@ QString TextoFechaEdit(TGetDate* f)
     return f->EsVacia() ? QStringLiteral("/  /") : f->Text();
 }
 
-QGroupBox* GrupoDescuentos(QWidget* parent, bool retenciones, NumericEdit*& iva, TComboIVA*& tipo, NumericEdit*& ss,
-                           NumericEdit*& irpf, QLabel** etiquetaSS, QLabel** etiquetaIrpf)
-{
-    auto* g = new QGroupBox(parent);
-    auto* gd = new QGridLayout(g);
-    ColocaIva(gd, 0, g, iva, tipo);
-    if (retenciones) {
-        ss = NuevoImporte(g);
-        irpf = NuevoImporte(g);
-        auto* lss = new QLabel(QStringLiteral("SEG. SOCIAL:"), g);
-        auto* lirpf = new QLabel(QStringLiteral("I.R.P.F.:"), g);
-        gd->addWidget(lss, 1, 0);
-        gd->addWidget(ss, 1, 1);
-        gd->addWidget(lirpf, 2, 0);
-        gd->addWidget(irpf, 2, 1);
-        if (etiquetaSS)
-            *etiquetaSS = lss;
-        if (etiquetaIrpf)
-            *etiquetaIrpf = lirpf;
-    }
-    return g;
-}
-
 void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, NumericEdit* ss, NumericEdit* irpf)
 {
     iva->setValueText(a.IMPORTEIVA);
@@ -94,13 +71,15 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     GrpLiquido = new QGroupBox(this);
     auto* gl = new QGridLayout(GrpLiquido);
     ColocaFechaImporte(gl, 0, GrpLiquido, FechaLiquido, nLiquido);
-    GrpDescuentos = GrupoDescuentos(this, gastos_, nIva, CbIVA, nSegSocial, nIrpf, &lblSegSocial, &lblIrpf);
-    if (gastos_) {
-        for (NumericEdit* n : {nSegSocial, nIrpf}) {
-            QPalette p = n->palette();
-            p.setColor(QPalette::Text, Qt::red);
-            n->setPalette(p);
-        }
+    {
+        const GrupoDescuentos d = CreaGrupoDescuentos(this, gastos_);
+        GrpDescuentos = d.grupo;
+        nIva = d.iva;
+        CbIVA = d.tipo;
+        nSegSocial = d.segSocial;
+        nIrpf = d.irpf;
+        lblSegSocial = d.lblSegSocial;
+        lblIrpf = d.lblIrpf;
     }
     auto* col1 = new QVBoxLayout;
     col1->addWidget(CBReconoc);

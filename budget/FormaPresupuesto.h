@@ -65,11 +65,6 @@ private:
     QLabel* lblTercero = nullptr;
 };
 
-// The box of the VAT amount, its rate and "%"; with `retenciones` (expense)
-// the social security and income-tax withholdings below them, whose labels
-// go back in `etiquetaSS` and `etiquetaIrpf` when given.
-QGroupBox* GrupoDescuentos(QWidget* parent, bool retenciones, NumericEdit*& iva, TComboIVA*& tipo, NumericEdit*& ss,
-                           NumericEdit*& irpf, QLabel** etiquetaSS = nullptr, QLabel** etiquetaIrpf = nullptr);
 // The VAT amount and rate and the withholdings (where the form has them)
 // from a row, and back into it.
 void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, NumericEdit* ss = nullptr,

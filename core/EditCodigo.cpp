@@ -421,3 +421,29 @@ NumericEdit* NuevoImporte(QWidget* parent)
     n->setMinimumWidth(n->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 12);
     return n;
 }
+
+GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones, bool enRojo)
+{
+    GrupoDescuentos d;
+    d.grupo = new QGroupBox(parent);
+    auto* gd = new QGridLayout(d.grupo);
+    ColocaIva(gd, 0, d.grupo, d.iva, d.tipo);
+    if (!retenciones)
+        return d;
+    d.segSocial = NuevoImporte(d.grupo);
+    d.irpf = NuevoImporte(d.grupo);
+    d.lblSegSocial = new QLabel(QStringLiteral("SEG. SOCIAL:"), d.grupo);
+    d.lblIrpf = new QLabel(QStringLiteral("I.R.P.F.:"), d.grupo);
+    // Withholdings are deducted: shown in red.
+    if (enRojo)
+        for (NumericEdit* n : {d.segSocial, d.irpf}) {
+            QPalette p = n->palette();
+            p.setColor(QPalette::Text, Qt::red);
+            n->setPalette(p);
+        }
+    gd->addWidget(d.lblSegSocial, 1, 0);
+    gd->addWidget(d.segSocial, 1, 1);
+    gd->addWidget(d.lblIrpf, 2, 0);
+    gd->addWidget(d.irpf, 2, 1);
+    return d;
+}

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QGridLayout;
+class QLabel;
 class QGroupBox;
 class TGetDate;
 class QVBoxLayout;
@@ -137,3 +138,14 @@ QGroupBox* GrupoFechaImporte(QWidget* parent, QVBoxLayout* cuerpo, const QString
                              NumericEdit*& importe);
 // An amount edit of the entry forms: two decimals, twelve characters.
 NumericEdit* NuevoImporte(QWidget* parent);
+// The deductions group: VAT amount, its rate and "%" on row 0; with
+// `retenciones`, social security (row 1) and income tax (row 2), in red
+// unless `enRojo` is false.
+struct GrupoDescuentos {
+    QGroupBox* grupo = nullptr;
+    NumericEdit* iva = nullptr;
+    TComboIVA* tipo = nullptr;
+    NumericEdit *segSocial = nullptr, *irpf = nullptr;
+    QLabel *lblSegSocial = nullptr, *lblIrpf = nullptr;
+};
+GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones, bool enRojo = true);

@@ -185,9 +185,11 @@ void TFormaAsiento::BtnAceptarClick()
         const int r = PasaALibros(a);
         Registro = r;
         // Nothing written (closed year): no binding warning about it.
-        if (r >= 0)
+        if (r >= 0) {
+            TrasPasarALibros(r);
             for (const QString& p : PartidasVinculacion())
                 CompruebaVinculacion(p);
+        }
     }
     accept();
 }

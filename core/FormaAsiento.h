@@ -62,6 +62,8 @@ protected:
     virtual void LlenaApunte(RegistroApunte& a) = 0;
     // The expense lines the binding check runs on after a posting.
     virtual QStringList PartidasVinculacion() const { return {}; }
+    // Runs after a posting that wrote entry `registro` (not after a template).
+    virtual void TrasPasarALibros(int registro) { (void)registro; }
     // Every date edit, set to the accounting date on activation in "A", "PA", "AP".
     virtual QList<TGetDate*> FechasActivacion() const = 0;
 

@@ -6,8 +6,10 @@
 #include "core/Configuracion.h"
 #include "core/Esquema.h"
 #include "core/FichaConfiguracion.h"
+#include "core/Formas.h"
 #include "core/Mensajes.h"
 #include "core/PideNum.h"
+#include "core/ShwPasaApertura.h"
 #include "core/aLibros.h"
 #include "core/main.h"
 #include "platform/widgets/NumericEdit.h"
@@ -405,6 +407,16 @@ TEST_F(Entorno, StartChecksRunWhateverTheDateDialogAnswers)
     // Today lies outside the year and the new date is left blank: the error
     // is shown, the date stays, and the table, closing and pending checks
     // still run.
+    // The conversion the pending entries offer opens its list: closed
+    // unconverted, the entries stay pending.
+    QStringList listas;
+    const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
+        if (qobject_cast<TShwCerradosSinPasar*>(d)) {
+            listas << d->windowTitle();
+            return int(QDialog::Rejected);
+        }
+        return d->exec();
+    });
     for (const bool elegido : {false, true}) {
         SCOPED_TRACE(elegido);
         preparaAnio(QStringLiteral("2023"), !elegido);
@@ -431,9 +443,12 @@ TEST_F(Entorno, StartChecksRunWhateverTheDateDialogAnswers)
         EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2023/"), QStringLiteral("VALORES.DB")));
         EXPECT_TRUE(EjercicioCerrado);
         EXPECT_TRUE(AperturasPendientes);
+        EXPECT_EQ(listas, QStringList{QStringLiteral("Presupuestos Cerrados de Gastos Pendientes de Convertir")});
+        listas.clear();
         db::closeAll();
         QDir(programa_ + QStringLiteral("2023")).removeRecursively();
     }
+    EstableceManejadorModal(previo);
 }
 
 TEST_F(Entorno, YearWhoseTablesFailTheCheckStaysClosedForPosting)

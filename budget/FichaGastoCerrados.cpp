@@ -1,0 +1,12 @@
+#include "budget/FichaGastoCerrados.h"
+
+#include "core/RegistroFormas.h"
+
+Precreado<TGastoCerrados> GastoCerrados;
+
+namespace {
+const bool registrada = RegistraFormaAsiento({
+    8, QStringLiteral("GastoCerrados"), {"PCDOGPO", "PCDOGRS", "PCDOGBO"},
+    [](PeticionFamilia& p) { AbreFormaCerrados(GastoCerrados.get(), p); },
+});
+} // namespace

@@ -1,0 +1,3 @@
+#include "budget/FichaGastosCeApert.h"
+
+Precreado<TApGastoCerrados> ApGastoCerrados;

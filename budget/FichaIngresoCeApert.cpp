@@ -1,0 +1,3 @@
+#include "budget/FichaIngresoCeApert.h"
+
+Precreado<TAPIngresoCerrados> APIngresoCerrados;

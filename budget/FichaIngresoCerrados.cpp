@@ -1,0 +1,12 @@
+#include "budget/FichaIngresoCerrados.h"
+
+#include "core/RegistroFormas.h"
+
+Precreado<TIngresoCerrados> IngresoCerrados;
+
+namespace {
+const bool registrada = RegistraFormaAsiento({
+    9, QStringLiteral("IngresoCerrados"), {"PCDOIRD", "PCDOIRS", "PCDOIBD", "PCDOIDE", "PCDOIDS", "PCDOIDB"},
+    [](PeticionFamilia& p) { AbreFormaCerrados(IngresoCerrados.get(), p); },
+});
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// A read-only model over the whole result of a query, held in memory: the
+// short lists (opening entries, equivalences) that need their total or
+// their rows by number, not paging.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "platform/values/Importe.h"
+
+class QDialog;
+class QLabel;
+class QVBoxLayout;
+class QPushButton;
+class QTableView;
+
+namespace db {
+class Query;
+}
+
+class TModeloConsulta : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // `vistas`: the shown columns, each (stored column, title).
+    TModeloConsulta(QList<QPair<QString, QString>> vistas, QObject* parent = nullptr);
+
+    // Runs `q` (bound, not opened) and keeps the stored text of `columnas`.
+    void Carga(db::Query& q, const QStringList& columnas);
+    void Vacia();
+
+    QString Valor(int fila, const QString& columna) const;
+    // The exact sum of an amount column over every row.
+    Importe Suma(const QString& columna) const;
+    // The row whose `columna` holds `valor`; -1 when none.
+    int FilaDe(const QString& columna, const QString& valor) const;
+
+    // How a shown column is displayed (empty: as stored), and which align right.
+    std::function<QString(const QString& columna, const QString& valor)> Formato;
+    QSet<QString> Derecha;
+
+    int rowCount(const QModelIndex& = {}) const override;
+    int columnCount(const QModelIndex& = {}) const override;
+    QVariant data(const QModelIndex& i, int role) const override;
+    QVariant headerData(int s, Qt::Orientation o, int role) const override;
+
+private:
+    QList<QPair<QString, QString>> vistas_;
+    QStringList columnas_;
+    std::vector<QStringList> filas_;
+};
+
+// The grid of a list of journal entries as the closed-budget lists show it:
+// "Ejercicio", "Partida" (display form), "Descripción", "Importe".
+TModeloConsulta* ModeloListaAsientos(QObject* parent);
+// A list's grid over `modelo` (the description column takes the width) with
+// the label of its total beneath, added to `raiz`.
+QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloConsulta* modelo, QLabel*& total);
+// A picker's window body: the grid over `modelo` and the buttons "&Aceptar"
+// and "&Cancelar"; Aceptar and a double click run `acepta`, Cancelar rejects.
+QTableView* CuerpoEleccion(QDialog* d, TModeloConsulta* modelo, QPushButton*& aceptar, QPushButton*& cancelar,
+                           std::function<void()> acepta);
