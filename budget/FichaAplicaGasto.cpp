@@ -37,19 +37,10 @@ TFormaAplica::TFormaAplica(bool gastos, QWidget* parent) : TFormaAsiento(parent)
     ColocaPartida(gl, 0, Linea);
     nGetProyecto = new TEditCodigo(TipoCodigo::Proyecto, g);
     ColocaCodigo(gl, 1, QStringLiteral("Proyecto:"), nGetProyecto);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), g), 2, 0);
-    FechaReconoc = new TGetDate(g);
-    gl->addWidget(FechaReconoc, 2, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), g), 3, 0);
-    nReconocido = NuevoImporte(g);
-    gl->addWidget(nReconocido, 3, 1);
+    ColocaFechaImporte(gl, 2, g, FechaReconoc, nReconocido);
     nGetTercero = new TEditCodigo(TipoCodigo::Tercero, g);
     ColocaCodigo(gl, 4, QStringLiteral("Tercero:"), nGetTercero);
-    gl->addWidget(new QLabel(QStringLiteral("I.V.A.:"), g), 5, 0);
-    nIva = NuevoImporte(g);
-    gl->addWidget(nIva, 5, 1);
-    CbIVA = new TComboIVA(g);
-    gl->addWidget(CbIVA, 5, 2);
+    ColocaIva(gl, 5, g, nIva, CbIVA, false);
     Cuerpo()->addWidget(g);
     AlSalir(nIva, [this] { CbIVA->AjustaA(nIva->value() > Importe(), gastos_ ? 3 : 2); });
 }
@@ -73,9 +64,7 @@ void TFormaAplica::RellenaDatos(const RegistroApunte& a)
     nGetProyecto->PonCodigo(a.PROYECTO);
     PonFechaEdit(FechaReconoc, a.FECHAA);
     nReconocido->setValueText(a.IMPORTEA);
-    nIva->setValueText(a.IMPORTEIVA);
-    if (!a.TIPOIVA.isEmpty())
-        CbIVA->PonTexto(a.TIPOIVA);
+    PonDescuentos(a, nIva, CbIVA);
     nGetTercero->PonCodigo(a.TERCERO);
 }
 
@@ -115,8 +104,7 @@ void TFormaAplica::LlenaApunte(RegistroApunte& a)
     a.OPERACION = gastos_ ? "PCTEGAD" : "PCTEIAD";
     a.FECHAA = TextoFechaEdit(FechaReconoc);
     a.IMPORTEA = nReconocido->value().aTexto();
-    a.IMPORTEIVA = nIva->value().aTexto();
-    a.TIPOIVA = CbIVA->Texto();
+    LlenaDescuentos(a, nIva, CbIVA);
     a.TERCERO = nGetTercero->text();
     a.PROYECTO = nGetProyecto->text();
     a.PARTIDA2 = gastos_ ? "5550" : "5540";

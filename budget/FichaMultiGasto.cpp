@@ -137,38 +137,18 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     auto* fases = new QHBoxLayout;
     auto* rec = new QGroupBox(QStringLiteral("Reconocimiento"), this);
     auto* gr = new QGridLayout(rec);
-    FechaReconoc = new TGetDate(rec);
-    nReconocido = NuevoImporte(rec);
+    ColocaFechaImporte(gr, 0, rec, FechaReconoc, nReconocido);
     nReconocido->setEnabled(false);
-    gr->addWidget(new QLabel(QStringLiteral("Fecha:"), rec), 0, 0);
-    gr->addWidget(FechaReconoc, 0, 1);
-    gr->addWidget(new QLabel(QStringLiteral("Importe:"), rec), 1, 0);
-    gr->addWidget(nReconocido, 1, 1);
     auto* liq = new QGroupBox(gastos_ ? QStringLiteral("Pago") : QStringLiteral("Ingreso"), this);
     auto* gl = new QGridLayout(liq);
-    FechaLiquido = new TGetDate(liq);
-    nLiquido = NuevoImporte(liq);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), liq), 0, 0);
-    gl->addWidget(FechaLiquido, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), liq), 1, 0);
-    gl->addWidget(nLiquido, 1, 1);
+    ColocaFechaImporte(gl, 0, liq, FechaLiquido, nLiquido);
     liq->setEnabled(false);
-    auto* des = new QGroupBox(this);
-    auto* gd = new QGridLayout(des);
-    nIva = NuevoImporte(des);
-    CbIVA = new TComboIVA(des);
-    gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), des), 0, 0);
-    gd->addWidget(nIva, 0, 1);
-    gd->addWidget(CbIVA, 0, 2);
-    gd->addWidget(new QLabel(QStringLiteral("%"), des), 0, 3);
-    if (gastos_) {
-        nSegSocial = NuevoImporte(des);
-        nIrpf = NuevoImporte(des);
-        gd->addWidget(new QLabel(QStringLiteral("SEG. SOCIAL:"), des), 1, 0);
-        gd->addWidget(nSegSocial, 1, 1);
-        gd->addWidget(new QLabel(QStringLiteral("I.R.P.F.:"), des), 2, 0);
-        gd->addWidget(nIrpf, 2, 1);
-    }
+    const GrupoDescuentos d = CreaGrupoDescuentos(this, gastos_, false);
+    QGroupBox* des = d.grupo;
+    nIva = d.iva;
+    CbIVA = d.tipo;
+    nSegSocial = d.segSocial;
+    nIrpf = d.irpf;
     fases->addWidget(rec);
     fases->addWidget(liq);
     fases->addWidget(des);
@@ -331,13 +311,7 @@ void TFormaMulti::RellenaDatos(const RegistroApunte& a)
     nGetProyecto->PonCodigo(a.PROYECTO);
     PonFechaEdit(FechaReconoc, a.FECHAA);
     PonFechaEdit(FechaLiquido, a.FECHAB);
-    nIva->setValueText(a.IMPORTEIVA);
-    if (!a.TIPOIVA.isEmpty())
-        CbIVA->PonTexto(a.TIPOIVA);
-    if (gastos_) {
-        nIrpf->setValueText(a.IMPORTEIRPF);
-        nSegSocial->setValueText(a.IMPORTESS);
-    }
+    PonDescuentos(a, nIva, CbIVA, nSegSocial, nIrpf);
     ::Importe total;
     for (int n = 2; n <= 9; ++n)
         total += ::Importe::desdeTexto(a.ImporteN(n));
@@ -392,12 +366,7 @@ void TFormaMulti::LlenaApunte(RegistroApunte& a)
     a.FECHAA = TextoFechaEdit(FechaReconoc);
     a.FECHAB = TextoFechaEdit(FechaLiquido);
     a.IMPORTEB = nLiquido->value().aTexto();
-    a.IMPORTEIVA = nIva->value().aTexto();
-    a.TIPOIVA = CbIVA->Texto();
-    if (gastos_) {
-        a.IMPORTESS = nSegSocial->value().aTexto();
-        a.IMPORTEIRPF = nIrpf->value().aTexto();
-    }
+    LlenaDescuentos(a, nIva, CbIVA, nSegSocial, nIrpf);
     a.TERCERO = nGetTercero->text();
     a.TESORERIA = nGetTesoreria->text();
     a.PROYECTO = nGetProyecto->text();

@@ -25,6 +25,28 @@ QString TextoFechaEdit(TGetDate* f)
     return f->EsVacia() ? QStringLiteral("/  /") : f->Text();
 }
 
+void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, NumericEdit* ss, NumericEdit* irpf)
+{
+    iva->setValueText(a.IMPORTEIVA);
+    if (!a.TIPOIVA.isEmpty())
+        tipo->PonTexto(a.TIPOIVA);
+    if (irpf)
+        irpf->setValueText(a.IMPORTEIRPF);
+    if (ss)
+        ss->setValueText(a.IMPORTESS);
+}
+
+void LlenaDescuentos(RegistroApunte& a, const NumericEdit* iva, const TComboIVA* tipo, const NumericEdit* ss,
+                     const NumericEdit* irpf)
+{
+    a.IMPORTEIVA = iva->value().aTexto();
+    a.TIPOIVA = tipo->Texto();
+    if (ss)
+        a.IMPORTESS = ss->value().aTexto();
+    if (irpf)
+        a.IMPORTEIRPF = irpf->value().aTexto();
+}
+
 TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     : TFormaAsiento(parent), gastos_(gastos)
 {
@@ -45,20 +67,10 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     for (QCheckBox* c : {CBReconoc, CBIngreso})
         c->setFocusPolicy(Qt::ClickFocus);   // skipped by Tab
     auto* gr = new QGridLayout(GrpReconocimiento);
-    FechaReconoc = new TGetDate(GrpReconocimiento);
-    nReconocido = NuevoImporte(GrpReconocimiento);
-    gr->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpReconocimiento), 0, 0);
-    gr->addWidget(FechaReconoc, 0, 1);
-    gr->addWidget(new QLabel(QStringLiteral("Importe:"), GrpReconocimiento), 1, 0);
-    gr->addWidget(nReconocido, 1, 1);
+    ColocaFechaImporte(gr, 0, GrpReconocimiento, FechaReconoc, nReconocido);
     GrpLiquido = new QGroupBox(this);
     auto* gl = new QGridLayout(GrpLiquido);
-    FechaLiquido = new TGetDate(GrpLiquido);
-    nLiquido = NuevoImporte(GrpLiquido);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), GrpLiquido), 0, 0);
-    gl->addWidget(FechaLiquido, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), GrpLiquido), 1, 0);
-    gl->addWidget(nLiquido, 1, 1);
+    ColocaFechaImporte(gl, 0, GrpLiquido, FechaLiquido, nLiquido);
     {
         const GrupoDescuentos d = CreaGrupoDescuentos(this, gastos_);
         GrpDescuentos = d.grupo;
@@ -80,15 +92,10 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     fases->addWidget(GrpDescuentos);
     Cuerpo()->addLayout(fases);
 
-    GrpTesorerias = new QGroupBox(this);
-    auto* gt = new QGridLayout(GrpTesorerias);
-    nGetTercero = new TEditCodigo(TipoCodigo::Tercero, GrpTesorerias);
-    ColocaCodigo(gt, 0, QStringLiteral("Tercero:"), nGetTercero);
+    GrpTesorerias = GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
+    auto* gt = static_cast<QGridLayout*>(GrpTesorerias->layout());
     lblTercero = qobject_cast<QLabel*>(gt->itemAtPosition(0, 0)->widget());
-    nGetTesoreria = new TEditCodigo(TipoCodigo::Tesoreria, GrpTesorerias);
-    ColocaCodigo(gt, 1, QStringLiteral("Tesorería:"), nGetTesoreria);
     lblTesoreria = qobject_cast<QLabel*>(gt->itemAtPosition(1, 0)->widget());
-    Cuerpo()->addWidget(GrpTesorerias);
 
     // Boxes set in code run their handlers too.
     connect(CBReconoc, &QCheckBox::toggled, this, [this] { CBReconocClick(); });
@@ -320,13 +327,7 @@ void TFormaPresupuesto::RellenaDatos(const RegistroApunte& a)
             primera();
         }
     }
-    nIva->setValueText(a.IMPORTEIVA);
-    if (!a.TIPOIVA.isEmpty())
-        CbIVA->PonTexto(a.TIPOIVA);
-    if (gastos_) {
-        nIrpf->setValueText(a.IMPORTEIRPF);
-        nSegSocial->setValueText(a.IMPORTESS);
-    }
+    PonDescuentos(a, nIva, CbIVA, nSegSocial, nIrpf);
     nGetTercero->PonCodigo(a.TERCERO);
     nGetTesoreria->PonCodigo(a.TESORERIA);
 }
@@ -407,12 +408,7 @@ void TFormaPresupuesto::LlenaApunte(RegistroApunte& a)
     a.FECHAB = TextoFechaEdit(FechaLiquido);
     a.IMPORTEA = nReconocido->value().aTexto();
     a.IMPORTEB = nLiquido->value().aTexto();
-    a.IMPORTEIVA = nIva->value().aTexto();
-    a.TIPOIVA = CbIVA->Texto();
-    if (gastos_) {
-        a.IMPORTESS = nSegSocial->value().aTexto();
-        a.IMPORTEIRPF = nIrpf->value().aTexto();
-    }
+    LlenaDescuentos(a, nIva, CbIVA, nSegSocial, nIrpf);
     a.TERCERO = nGetTercero->text();
     a.TESORERIA = nGetTesoreria->text();
     a.PROYECTO = nGetProyecto->text();

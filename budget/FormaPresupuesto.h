@@ -65,6 +65,13 @@ private:
     QLabel* lblTercero = nullptr;
 };
 
+// The VAT amount and rate and the withholdings (where the form has them)
+// from a row, and back into it.
+void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, NumericEdit* ss = nullptr,
+                   NumericEdit* irpf = nullptr);
+void LlenaDescuentos(RegistroApunte& a, const NumericEdit* iva, const TComboIVA* tipo, const NumericEdit* ss = nullptr,
+                     const NumericEdit* irpf = nullptr);
+
 // Puts a stored date ("dd/mm/yyyy" or the blank mask) into a date edit.
 void PonFechaEdit(TGetDate* f, const QString& texto);
 // The text of a date edit for the record: the blank mask when blank.

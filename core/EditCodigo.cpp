@@ -391,17 +391,32 @@ QGroupBox* GrupoTesorerias(QWidget* parent, QVBoxLayout* cuerpo, TEditCodigo*& t
     return g;
 }
 
+void ColocaFechaImporte(QGridLayout* g, int fila, QWidget* parent, TGetDate*& fecha, NumericEdit*& importe)
+{
+    g->addWidget(new QLabel(QStringLiteral("Fecha:"), parent), fila, 0);
+    fecha = new TGetDate(parent);
+    g->addWidget(fecha, fila, 1);
+    g->addWidget(new QLabel(QStringLiteral("Importe:"), parent), fila + 1, 0);
+    importe = NuevoImporte(parent);
+    g->addWidget(importe, fila + 1, 1);
+}
+
+void ColocaIva(QGridLayout* g, int fila, QWidget* parent, NumericEdit*& iva, TComboIVA*& tipo, bool porcentaje)
+{
+    iva = NuevoImporte(parent);
+    tipo = new TComboIVA(parent);
+    g->addWidget(new QLabel(QStringLiteral("I.V.A.:"), parent), fila, 0);
+    g->addWidget(iva, fila, 1);
+    g->addWidget(tipo, fila, 2);
+    if (porcentaje)
+        g->addWidget(new QLabel(QStringLiteral("%"), parent), fila, 3);
+}
+
 QGroupBox* GrupoFechaImporte(QWidget* parent, QVBoxLayout* cuerpo, const QString& titulo, TGetDate*& fecha,
                              NumericEdit*& importe)
 {
     auto* g = new QGroupBox(titulo, parent);
-    auto* gl = new QGridLayout(g);
-    gl->addWidget(new QLabel(QStringLiteral("Fecha:"), g), 0, 0);
-    fecha = new TGetDate(g);
-    gl->addWidget(fecha, 0, 1);
-    gl->addWidget(new QLabel(QStringLiteral("Importe:"), g), 1, 0);
-    importe = NuevoImporte(g);
-    gl->addWidget(importe, 1, 1);
+    ColocaFechaImporte(new QGridLayout(g), 0, g, fecha, importe);
     cuerpo->addWidget(g);
     return g;
 }
@@ -417,17 +432,12 @@ NumericEdit* NuevoImporte(QWidget* parent)
     return n;
 }
 
-GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones)
+GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones, bool enRojo)
 {
     GrupoDescuentos d;
     d.grupo = new QGroupBox(parent);
     auto* gd = new QGridLayout(d.grupo);
-    d.iva = NuevoImporte(d.grupo);
-    d.tipo = new TComboIVA(d.grupo);
-    gd->addWidget(new QLabel(QStringLiteral("I.V.A.:"), d.grupo), 0, 0);
-    gd->addWidget(d.iva, 0, 1);
-    gd->addWidget(d.tipo, 0, 2);
-    gd->addWidget(new QLabel(QStringLiteral("%"), d.grupo), 0, 3);
+    ColocaIva(gd, 0, d.grupo, d.iva, d.tipo);
     if (!retenciones)
         return d;
     d.segSocial = NuevoImporte(d.grupo);
@@ -435,11 +445,12 @@ GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones)
     d.lblSegSocial = new QLabel(QStringLiteral("SEG. SOCIAL:"), d.grupo);
     d.lblIrpf = new QLabel(QStringLiteral("I.R.P.F.:"), d.grupo);
     // Withholdings are deducted: shown in red.
-    for (NumericEdit* n : {d.segSocial, d.irpf}) {
-        QPalette p = n->palette();
-        p.setColor(QPalette::Text, Qt::red);
-        n->setPalette(p);
-    }
+    if (enRojo)
+        for (NumericEdit* n : {d.segSocial, d.irpf}) {
+            QPalette p = n->palette();
+            p.setColor(QPalette::Text, Qt::red);
+            n->setPalette(p);
+        }
     gd->addWidget(d.lblSegSocial, 1, 0);
     gd->addWidget(d.segSocial, 1, 1);
     gd->addWidget(d.lblIrpf, 2, 0);

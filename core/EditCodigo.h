@@ -19,6 +19,7 @@ class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class NumericEdit;
+class TComboIVA;
 
 enum class TipoCodigo { Tercero, Proyecto, Deuda, Tesoreria, ConceptoNP };
 
@@ -126,13 +127,20 @@ void ColocaCodigo(QGridLayout* g, int fila, const QString& etiqueta, TEditCodigo
 // The group of the third party ("Tercero:", row 0) and the treasury
 // ("Tesorería:", row 1) added to `cuerpo`; its grid is the group's layout.
 QGroupBox* GrupoTesorerias(QWidget* parent, QVBoxLayout* cuerpo, TEditCodigo*& tercero, TEditCodigo*& tesoreria);
+// Rows `fila` and `fila` + 1 of a grid under `parent`: "Fecha:" with a new
+// date edit, "Importe:" with a new amount edit.
+void ColocaFechaImporte(QGridLayout* g, int fila, QWidget* parent, TGetDate*& fecha, NumericEdit*& importe);
+// Row `fila` of a grid under `parent`: "I.V.A.:", a new amount edit, a new
+// rate combo and, with `porcentaje`, "%".
+void ColocaIva(QGridLayout* g, int fila, QWidget* parent, NumericEdit*& iva, TComboIVA*& tipo, bool porcentaje = true);
 // The group of one date ("Fecha:") over one amount ("Importe:") added to `cuerpo`.
 QGroupBox* GrupoFechaImporte(QWidget* parent, QVBoxLayout* cuerpo, const QString& titulo, TGetDate*& fecha,
                              NumericEdit*& importe);
 // An amount edit of the entry forms: two decimals, twelve characters.
 NumericEdit* NuevoImporte(QWidget* parent);
 // The deductions group: VAT amount, its rate and "%" on row 0; with
-// `retenciones`, social security (row 1) and income tax (row 2) in red.
+// `retenciones`, social security (row 1) and income tax (row 2), in red
+// unless `enRojo` is false.
 struct GrupoDescuentos {
     QGroupBox* grupo = nullptr;
     NumericEdit* iva = nullptr;
@@ -140,4 +148,4 @@ struct GrupoDescuentos {
     NumericEdit *segSocial = nullptr, *irpf = nullptr;
     QLabel *lblSegSocial = nullptr, *lblIrpf = nullptr;
 };
-GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones);
+GrupoDescuentos CreaGrupoDescuentos(QWidget* parent, bool retenciones, bool enRojo = true);

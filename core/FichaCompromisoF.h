@@ -4,6 +4,7 @@
 #include "core/FichaMaestra.h"
 #include "core/Precreado.h"
 
+class TEditPartida;
 class TGetMasked;
 
 class TFichaCompromiso : public TFichaMaestra {
@@ -11,6 +12,8 @@ class TFichaCompromiso : public TFichaMaestra {
 public:
     explicit TFichaCompromiso(QWidget* parent = nullptr);
     LineEdit* Nombre;
+    // The expense line; the edits below are its own.
+    TEditPartida* Linea;
     TGetMasked *nGetGrupo, *nGetPartida;
     QPushButton* BtnBuscar;
     QLineEdit* EdSubconcepto;
@@ -24,7 +27,6 @@ protected:
     QString NuevoCodigo() override;
     void Inicia(bool hallado) override;
     QWidget* PuedoGrabar() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 extern Precreado<TFichaCompromiso> FichaCompromiso;

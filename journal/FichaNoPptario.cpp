@@ -37,12 +37,7 @@ TNoPresupuestario::TNoPresupuestario(QWidget* parent) : TFormaAsiento(parent)
 
     GrpLiquido = GrupoFechaImporte(this, Cuerpo(), QStringLiteral("Líquido"), FechaLiquido, nLiquido);
     auto* gl = static_cast<QGridLayout*>(GrpLiquido->layout());
-    nIva = NuevoImporte(GrpLiquido);
-    CbIVA = new TComboIVA(GrpLiquido);
-    gl->addWidget(new QLabel(QStringLiteral("I.V.A.:"), GrpLiquido), 2, 0);
-    gl->addWidget(nIva, 2, 1);
-    gl->addWidget(CbIVA, 2, 2);
-    gl->addWidget(new QLabel(QStringLiteral("%"), GrpLiquido), 2, 3);
+    ColocaIva(gl, 2, GrpLiquido, nIva, CbIVA);
     GrupoTesorerias(this, Cuerpo(), nGetTercero, nGetTesoreria);
 
     // VAT typed with no rate takes the highest rate of the year (IVA3).

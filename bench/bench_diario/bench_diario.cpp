@@ -7,6 +7,7 @@
 // journal in list order: the floor of a list loaded eagerly.
 //
 //   bench_diario [entries] [runs]
+#include "bench/Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "core/Globales.h"
 #include "core/TblUtils.h"
@@ -22,20 +23,11 @@
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 long residenteKb()
 {
@@ -123,19 +115,8 @@ int main(int argc, char** argv)
         MuestraAsientos->reject();
 
         // Every row in list order with raw sqlite3: what an eager list pays at least.
-        QElapsedTimer r;
-        r.start();
-        sqlite3* s = nullptr;
-        sqlite3_open_v2(QFile::encodeName(RutaDatos + QStringLiteral("ASIENTOS.DB")).constData(), &s,
-                        SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(s, "SELECT * FROM ASIENTOS ORDER BY FECHAA, REGISTRO", -1, &st, nullptr);
-        long bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            bytes += sqlite3_column_bytes(st, 3);
-        sqlite3_finalize(st);
-        sqlite3_close(s);
-        crudo.push_back(ms(r));
+        crudo.push_back(
+            LecturaCruda(RutaDatos + QStringLiteral("ASIENTOS.DB"), "SELECT * FROM ASIENTOS ORDER BY FECHAA, REGISTRO", 3));
     }
     const double g = mediana(general), l = mediana(ultima), fa = mediana(familia), c = mediana(crudo);
     std::printf("general journal shown with first page: median %7.2f ms (goal < 150 ms; / eager floor = %.2f)\n", g, g / c);

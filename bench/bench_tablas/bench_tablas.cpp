@@ -6,6 +6,7 @@
 // eagerly would pay at least.
 //
 //   bench_tablas [third parties] [runs]
+#include "bench/Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "core/Globales.h"
 #include "core/ModeloTabla.h"
@@ -23,20 +24,11 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTableView>
-#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 const char* kApellidos[] = {"GARCÍA", "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ", "MARTÍNEZ", "SÁNCHEZ",
                             "PÉREZ", "GÓMEZ", "MARTÍN", "JIMÉNEZ", "RUIZ", "HERNÁNDEZ", "DÍAZ", "MORENO",
@@ -118,19 +110,8 @@ int main(int argc, char** argv)
         consultas.push_back(ms(c));
 
         // Reading every row with raw sqlite3: the floor of an eager list.
-        QElapsedTimer r;
-        r.start();
-        sqlite3* s = nullptr;
-        sqlite3_open_v2(QFile::encodeName(RutaDatos + QStringLiteral("TERCEROS.DB")).constData(), &s,
-                        SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(s, "SELECT CODIGO, NOMBRE FROM TERCEROS ORDER BY NOMBRE", -1, &st, nullptr);
-        long bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            bytes += sqlite3_column_bytes(st, 1);
-        sqlite3_finalize(st);
-        sqlite3_close(s);
-        crudo.push_back(ms(r));
+        crudo.push_back(
+            LecturaCruda(RutaDatos + QStringLiteral("TERCEROS.DB"), "SELECT CODIGO, NOMBRE FROM TERCEROS ORDER BY NOMBRE", 1));
     }
     const double a = mediana(abrir), k = mediana(tecla), q = mediana(consultas), c = mediana(crudo);
     std::printf("list shown with its first page:        median %7.2f ms (goal < 150 ms)\n", a);

@@ -183,6 +183,22 @@ int AnioPrueba::anota(const Apunte& a)
     return registro;
 }
 
+int anotaFila(const QString& op, const QString& partida, const QString& a, const QString& b, const QString& iva,
+              const QString& ss, const QString& irpf, QList<QPair<QString, QString>> campos, const QString& fecha)
+{
+    AnioPrueba::Apunte x;
+    x.operacion = op;
+    x.partida = partida;
+    x.importeA = a;
+    x.importeB = b;
+    x.iva = iva;
+    x.ss = ss;
+    x.irpf = irpf;
+    x.fecha = fecha;
+    x.campos = std::move(campos);
+    return AnioPrueba::anota(x);
+}
+
 void AnioPrueba::fila(const QString& tabla, const Columnas& columnas)
 {
     QStringList nombres, marcas;

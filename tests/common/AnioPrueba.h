@@ -124,6 +124,14 @@ private:
     QString programa_;
 };
 
+// A journal row written as it stands (`AnioPrueba::anota`) from the
+// operation, the line and the amounts, with any other column by name and
+// the date ("dd/mm/yyyy", "" the default).
+int anotaFila(const QString& op, const QString& partida, const QString& a, const QString& b = QStringLiteral("0"),
+              const QString& iva = QStringLiteral("0"), const QString& ss = QStringLiteral("0"),
+              const QString& irpf = QStringLiteral("0"), QList<QPair<QString, QString>> campos = {},
+              const QString& fecha = {});
+
 // The year 2013 the posting, budget-total and table-check tests are dated in.
 struct AnoPrueba : AnioPrueba {
     explicit AnoPrueba(bool tablas = true, const QString& bajo = {}) : AnioPrueba(QStringLiteral("2013"), tablas, bajo) {}

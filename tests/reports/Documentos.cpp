@@ -20,20 +20,12 @@ int AnioDocumentos::entrada(const QString& op, const QString& a, const QString& 
                             const QString& ss, const QString& irpf,
                             const std::vector<std::pair<QString, QString>>& columnas, const QString& fecha)
 {
-    Apunte ap;
-    ap.operacion = op;
-    ap.partida = op.startsWith("PCTEI") || op.startsWith("PCDOI") || op.startsWith("MCM") ? ingresoA : gastoA;
-    ap.importeA = a;
-    ap.importeB = b;
-    ap.iva = iva;
-    ap.ss = ss;
-    ap.irpf = irpf;
-    ap.fecha = fecha;
-    const int r = anota(ap);
-    sql("UPDATE ASIENTOS SET TERCERO = ? WHERE REGISTRO = ?", {Tercero, r});
+    const QString partida = op.startsWith("PCTEI") || op.startsWith("PCDOI") || op.startsWith("MCM") ? ingresoA : gastoA;
+    // The third party first: a column given may overwrite it.
+    QList<QPair<QString, QString>> campos{{QStringLiteral("TERCERO"), Tercero}};
     for (const auto& [columna, valor] : columnas)
-        sql(QString("UPDATE ASIENTOS SET %1 = ? WHERE REGISTRO = ?").arg(columna), {valor, r});
-    return r;
+        campos.append({columna, valor});
+    return anotaFila(op, partida, a, b, iva, ss, irpf, campos, fecha);
 }
 
 const PreviewPage& Dibuja(const std::function<void()>& dibujo)

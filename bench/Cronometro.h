@@ -1,0 +1,37 @@
+#pragma once
+// What the list benchmarks time with: the median of the runs, a timer read
+// in milliseconds, and raw sqlite3 reading every row of a query, the floor
+// a list loaded eagerly would pay at least.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <sqlite3.h>
+#include <algorithm>
+#include <vector>
+
+inline double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Milliseconds to open `fichero` read-only and step through `consulta`,
+// touching the bytes of column `columna` of each row so none is skipped.
+inline double LecturaCruda(const QString& fichero, const char* consulta, int columna)
+{
+    QElapsedTimer r;
+    r.start();
+    sqlite3* s = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fichero).constData(), &s, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(s, consulta, -1, &st, nullptr);
+    long bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        bytes += sqlite3_column_bytes(st, columna);
+    sqlite3_finalize(st);
+    sqlite3_close(s);
+    (void)bytes;
+    return ms(r);
+}
