@@ -232,8 +232,35 @@ void TGetDate::keyPressEvent(QKeyEvent* e)
         QLineEdit::keyPressEvent(e);
         return;
     }
-    const int pos = hasSelectedText() ? selectionStart() : cursorPosition();
+    int pos = hasSelectedText() ? selectionStart() : cursorPosition();
     const QString texto = e->text();
+    const bool caracter = texto.size() == 1 && texto.at(0).isPrint()
+        && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    const bool digito = caracter && texto.at(0) >= QLatin1Char('0') && texto.at(0) <= QLatin1Char('9');
+    // A digit, Backspace or Delete over a selection first blanks all of it,
+    // as any masked edit does; otherwise the rest of a selected part would
+    // stay beside the digit typed.
+    if (hasSelectedText() && (digito || k == Qt::Key_Backspace || (k == Qt::Key_Delete && !(mods & Qt::AltModifier)))) {
+        QString t = textoFijo();
+        const int fin = qMin(selectionStart() + int(selectedText().size()), largo());
+        for (int i = pos; i < fin; ++i)
+            if (i != 2 && i != 5)
+                t[i] = QLatin1Char(' ');
+        if (!digito) {
+            ponControl(t, pos);
+            return;
+        }
+        // A selection starting on a "/" takes the digit in the place after it.
+        if (pos == 2 || pos == 5)
+            ++pos;
+        if (pos >= largo()) {
+            ponControl(t, largo());
+            return;
+        }
+        t[pos] = texto.at(0);
+        ponControl(t, pos + 1 == 2 || pos + 1 == 5 ? pos + 2 : pos + 1);
+        return;
+    }
     if (k == Qt::Key_Backspace) {
         QString t = textoFijo();
         if (pos > 0) {
@@ -252,8 +279,6 @@ void TGetDate::keyPressEvent(QKeyEvent* e)
         ponControl(t, pos);
         return;
     }
-    const bool caracter = texto.size() == 1 && texto.at(0).isPrint()
-        && !(mods & (Qt::ControlModifier | Qt::AltModifier));
     if (!caracter) {
         QLineEdit::keyPressEvent(e);
         return;

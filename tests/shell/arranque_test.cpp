@@ -513,3 +513,25 @@ TEST_F(Entorno, YearWhoseTablesFailTheCheckStaysClosedForPosting)
         QDir(anio).removeRecursively();
     }
 }
+
+TEST_F(Entorno, FirstStartWithTheDateRefusedLeavesAWholeJournal)
+{
+    // A new year outside today's: the date dialog gets a blank and an
+    // impossible date; the year still gets every table from its template.
+    for (const char* refusada : {"  /  /    ", "31/02/2023"}) {
+        SCOPED_TRACE(refusada);
+        EstableceManejadorModal(aceptaPreferencias(ui_, carpeta_.path() + QStringLiteral("copias")));
+        ui_.numeros.push_back(QStringLiteral("2023"));
+        ui_.fechas.push_back(QPair<QString, QString>(QString(), QString::fromLatin1(refusada)));
+        ui_.vistos.clear();
+        OpcionesDeArranque().trasIniciar = [](TPrincipal* p) { p->close(); };
+        EXPECT_EQ(arranca(), 0);
+        EXPECT_TRUE(ui_.textosVistos().contains(QStringLiteral("La fecha contable está fuera de ejercicio")));
+        const QString anio = programa_ + QStringLiteral("2023/");
+        EXPECT_GT(QFileInfo(anio + QStringLiteral("ASIENTOS.DB")).size(), 0);
+        EXPECT_EQ(filasDiario(anio), 0);
+        db::closeAll();
+        QDir(anio).removeRecursively();
+        QFile::remove(programa_ + QStringLiteral("CONFIG.INI"));
+    }
+}

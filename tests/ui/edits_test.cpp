@@ -113,6 +113,48 @@ TEST(TGetDate, KeysKeepTheFixedPlaces)
     EXPECT_EQ(f.control->cursorPosition(), 3);
 }
 
+TEST(TGetDate, TypingOverASelectionReplacesIt)
+{
+    // Focus selects the whole date; a selection by keys or mouse too. Digits
+    // typed over it take its places; the slashes stay.
+    struct Caso {
+        const char* antes;
+        int desde, hasta;   // the selection, as a drag would leave it
+        const char* teclas;
+        const char* despues;
+    };
+    const Caso casos[] = {
+        {"10/05/2024", -1, -1, "15062023", "15/06/2023"},   // all of it, selected on focus
+        {"10/05/2024", -1, -1, "3", "3 /  /    "},
+        {"10/05/2024", 10, 0, "31122023", "31/12/2023"},    // dragged from the end
+        {"10/05/2024", 3, 10, "02", "10/02/    "},
+        {"10/05/2024", 1, 7, "4", "14/  / 024"},
+        {"10/05/2024", 0, 10, "<Backspace>", "  /  /    "},
+        {"10/05/2024", 6, 10, "<Delete>", "10/05/    "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        Form<TGetDate> f;
+        f.control->SetText(QString::fromLatin1(c.antes));
+        f.antes->setFocus(Qt::TabFocusReason);
+        f.control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(f.control->hasSelectedText());
+        if (c.desde >= 0) {
+            f.control->setCursorPosition(c.desde);
+            f.control->cursorForward(true, c.hasta - c.desde);
+        }
+        const QString teclas = QString::fromLatin1(c.teclas);
+        if (teclas == QLatin1String("<Backspace>"))
+            QTest::keyClick(f.control, Qt::Key_Backspace);
+        else if (teclas == QLatin1String("<Delete>"))
+            QTest::keyClick(f.control, Qt::Key_Delete);
+        else
+            QTest::keyClicks(f.control, teclas);
+        EXPECT_EQ(f.control->text(), QString::fromLatin1(c.despues));
+        EXPECT_FALSE(f.control->hasSelectedText());
+    }
+}
+
 TEST(TGetDate, WritingAndReadingTheText)
 {
     TGetDate d;
