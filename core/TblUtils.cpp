@@ -202,16 +202,28 @@ bool CompruebaTablas()
     ProgresoComprobacion p;
 
     // Missing year tables come from their empty templates.
+    // A file holding no table (0 bytes, left by a copy or a start cut short)
+    // has no rows to keep: it counts as missing.
+    auto presente = [](const QString& t) {
+        return db::tableExists(RutaDatos, t) && !db::holdsNoTable(RutaDatos, t);
+    };
     const QStringList& tablas = TablasEjercicio();
     QStringList halladas, creadas, fallos;
     for (const QString& t : tablas)
-        if (db::tableExists(RutaDatos, t))
+        if (presente(t))
             halladas << t;
     for (int i = 0; i < tablas.size(); ++i) {
-        if (!db::tableExists(RutaDatos, tablas[i])) {
-            CopiaPlantilla(tablas[i], fallos);
+        if (!presente(tablas[i])) {
             if (db::tableExists(RutaDatos, tablas[i]))
+                db::deleteTable(RutaDatos, tablas[i]);
+            CopiaPlantilla(tablas[i], fallos);
+            if (presente(tablas[i]))
                 creadas << tablas[i];
+            else if (db::tableExists(RutaDatos, tablas[i])) {
+                db::deleteTable(RutaDatos, tablas[i]);
+                fallos << QStringLiteral("No se puede crear la tabla %1: su plantilla en %2 no contiene ninguna tabla.")
+                              .arg(tablas[i], QDir::toNativeSeparators(RutaBases));
+            }
         }
         p.paso(std::min(i + 1, 13));
     }

@@ -243,6 +243,27 @@ bool tableExists(const QString& folder, const QString& name)
     return !resolveTableFile(folder, name).isEmpty();
 }
 
+bool holdsNoTable(const QString& folder, const QString& name)
+{
+    const QString path = resolveTableFile(folder, name);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).size() == 0)
+        return true;
+    // Read-only and without creating: a look must never make a file.
+    sqlite3* h = nullptr;
+    bool vacio = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            vacio = sqlite3_column_int(st, 0) == 0;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(h);
+    return vacio;
+}
+
 QStringList tableFiles(const QString& folder)
 {
     QStringList r;

@@ -23,6 +23,10 @@ QString tableBaseName(const QString& name);
 // or an empty string when there is none.
 QString resolveTableFile(const QString& folder, const QString& name);
 bool tableExists(const QString& folder, const QString& name);
+// Whether the file for `name` exists but holds no table at all: 0 bytes, or
+// a database with nothing in it. False for a file the engine cannot read
+// (what it holds is not known).
+bool holdsNoTable(const QString& folder, const QString& name);
 // Base names of every "*.DB" table file of the folder, upper case, sorted.
 QStringList tableFiles(const QString& folder);
 

@@ -534,4 +534,16 @@ TEST_F(Entorno, FirstStartWithTheDateRefusedLeavesAWholeJournal)
         QDir(anio).removeRecursively();
         QFile::remove(programa_ + QStringLiteral("CONFIG.INI"));
     }
+
+    // A journal left as a 0-byte file is made again at the next start, and
+    // the year opens for posting.
+    preparaAnio(QStringLiteral("2024"));
+    testutil::writeFile(programa_ + QStringLiteral("2024/ASIENTOS.DB"), QByteArray());
+    ui_.vistos.clear();
+    OpcionesDeArranque().trasIniciar = [](TPrincipal* p) { p->close(); };
+    EXPECT_EQ(arranca(), 0);
+    EXPECT_EQ(filasDiario(programa_ + QStringLiteral("2024/")), 0);
+    EXPECT_FALSE(EjercicioCerrado);
+    for (const QString& t : ui_.textosVistos())
+        EXPECT_FALSE(t.startsWith(QStringLiteral("No se ha podido comprobar"))) << t.toStdString();
 }

@@ -139,6 +139,51 @@ TEST(CompruebaTablas, AvisaDeLasTablasCreadasVacias)
     EXPECT_TRUE(db::tableExists(RutaDatos, "ASIENTOS.DB"));
 }
 
+// A journal file holding no table (0 bytes, or a database with nothing in
+// it) is taken as missing and made again from its template; an empty
+// template is an error and leaves no file behind.
+TEST(CompruebaTablas, FicheroSinTablaSeCreaDeNuevo)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    AnoPrueba::fila("TERCEROS", {{"CODIGO", "0000000001"}, {"NOMBRE", "Uno"}});
+    const QString asientos = RutaDatos + "ASIENTOS.DB";
+    for (const bool cero : {true, false}) {
+        SCOPED_TRACE(cero);
+        ui.vistos.clear();
+        db::closeAll();
+        QFile::remove(asientos);
+        if (cero) {
+            testutil::writeFile(asientos, QByteArray());
+        } else {
+            sqlite3* c = nullptr;
+            ASSERT_EQ(sqlite3_open(asientos.toUtf8().constData(), &c), SQLITE_OK);
+            sqlite3_exec(c, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
+            sqlite3_close(c);
+            ASSERT_GT(QFileInfo(asientos).size(), 0);
+        }
+        EXPECT_TRUE(CompruebaTablas());
+        EXPECT_EQ(ui.textosVistos(), QStringList{"En la carpeta del ejercicio 2013 faltaba la tabla ASIENTOS.DB: "
+                                                 "se ha creado vacía a partir de BASES."});
+        EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 0);
+        EXPECT_TRUE(Indices(asientos).contains("_FECHAA"));
+    }
+
+    db::closeAll();
+    QFile::remove(asientos);
+    QFile::remove(RutaBases + "ASIENTOS.DB");
+    testutil::writeFile(RutaBases + "ASIENTOS.DB", QByteArray());
+    QString mensaje;
+    try {
+        CompruebaTablas();
+    } catch (const Error& e) {
+        mensaje = e.mensaje();
+    }
+    EXPECT_EQ(mensaje, QStringLiteral("No se puede crear la tabla ASIENTOS.DB: su plantilla en %1 no contiene ninguna tabla.")
+                           .arg(RutaBases));
+    EXPECT_FALSE(QFileInfo::exists(asientos));
+}
+
 // A template that cannot be copied stops the check at once, naming the
 // file and the cause; nothing is left half-made.
 TEST(CompruebaTablas, CopiaFallidaDiceFicheroYCausa)
