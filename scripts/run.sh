@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the program needs, builds it and starts it on the program
 # folder the build lays out (build/programa): BASES with the shipped tables,
-# the host program and the library. At the first start the program asks for
-# the accounting year and creates its folder there.
+# the host program and the library. A folder without CONFIG.INI first gets
+# the demonstration year 2026 (tools/demo), so the program opens on it.
 #
 #   bash scripts/run.sh [entity [tax-id [province [region [year]]]]]
 #
@@ -13,10 +13,16 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j"$(nproc)" --target Tesmar2
+cmake --build "$BUILD" -j"$(nproc)" --target Tesmar2 crea-demo
+PROGRAMA="$BUILD/programa"
+# Only a folder without settings gets the demonstration: a user's data is never touched.
+if ! find "$PROGRAMA" -maxdepth 1 -iname CONFIG.INI | grep -q .; then
+  "$BUILD/tools/demo/crea-demo" "$PROGRAMA" \
+    || echo "Sin ejercicio de demostración: el programa pedirá el ejercicio al empezar." >&2
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No hay pantalla gráfica (DISPLAY o WAYLAND_DISPLAY): el programa necesita un escritorio." >&2
   echo "Para probarlo sin escritorio: xvfb-run -a bash scripts/run.sh" >&2
   exit 1
 fi
-exec "$BUILD/programa/Tesmar2" "$@"
+exec "$PROGRAMA/Tesmar2" "$@"
