@@ -5,9 +5,9 @@
 
 #include "budget/FichaAfectado.h"
 #include "budget/FichaLineaAfectado.h"
-#include "budget/ModeloFilas.h"
 #include "budget/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
+#include "core/ModeloConsulta.h"
 #include "core/ShwTablas.h"
 
 #include <QLabel>
@@ -174,11 +174,11 @@ void Cabecera(const QString& nombre, const QString& inicio, const QString& fin)
     AnoFormas::teclea(FAfectado->aniofin, fin);
 }
 
-QStringList Filas(TModeloFilas* m)
+QStringList Filas(TModeloConsulta* m)
 {
     QStringList l;
     for (int r = 0; r < m->rowCount(); ++r)
-        l << m->Valor(r, 0) + " " + m->Valor(r, 1);
+        l << m->Texto(r, 0) + " " + m->Texto(r, 1);
     return l;
 }
 
@@ -351,11 +351,11 @@ TEST(FichaAfectado, AcceptWritesThePreviousYearsCancelOfANewProjectDropsItsLines
     f.reject();
 }
 
-QStringList Rejilla(TModeloFilas* m)
+QStringList Rejilla(TModeloConsulta* m)
 {
     QStringList l;
     for (int r = 0; r < m->rowCount(); ++r)
-        l << m->Valor(r, 0) + " " + m->Valor(r, 2);
+        l << m->Texto(r, 0) + " " + m->Texto(r, 2);
     return l;
 }
 
@@ -410,6 +410,34 @@ TEST(DiarioAfectado, EntriesMoveAcross)
     // What the project realised counts the assigned entry only: a rectification.
     EXPECT_EQ(RealizadoLineaGasto(P1, "G122100"), -Importe::desdeTexto("1234,5"));
     f.reject();
+}
+
+TEST(DiarioAfectado, GridTitlesAndTheAmountToTheRight)
+{
+    AnoAfectados ano;
+    AnoPrueba::fila("AFECTADOS", {{"CODIGO", P1}, {"NOMBRE", "OBRA"}, {"INICIO", "2013"}, {"FIN", "2013"}});
+    AnoAfectados::linea(P1, "G122100");
+    AnoPrueba::asienta({.operacion = "PCTEGRO", .partida = "G122100", .importeA = "10", .fecha = "20/03/2013"});
+
+    QStringList titulos, derecha;
+    ano.alModal = [&](QDialog* d) {
+        auto* j = qobject_cast<TMuestraDiarioAfectados*>(d);
+        if (!j)
+            return int(QDialog::Rejected);
+        j->show();
+        TModeloConsulta* m = j->QryDiario;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            titulos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int a = m->data(m->index(0, c), Qt::TextAlignmentRole).toInt();
+            derecha << ((a & Qt::AlignRight) ? "derecha" : "izquierda");
+        }
+        return int(QDialog::Rejected);
+    };
+    Muestra("M", P1);
+    QTest::mouseClick(FAfectado->BtnPagos, Qt::LeftButton);
+    EXPECT_EQ(titulos, (QStringList{"Fecha", "Descripción", "Importe"}));
+    EXPECT_EQ(derecha, (QStringList{"izquierda", "izquierda", "derecha"}));
+    FAfectado->reject();
 }
 
 } // namespace
