@@ -188,8 +188,7 @@ void TFAfectado::Reabre(bool ingresos, const QString& partida)
     }
     m->Pon({QStringLiteral("PARTIDA"), QStringLiteral("NOMBRE")}, std::move(filas));
     int fila = partida.isEmpty() ? antes : m->FilaDe(QStringLiteral("PARTIDA"), partida);
-    if (m->rowCount() > 0)
-        v->setCurrentIndex(m->index(qBound(0, fila < 0 ? antes : fila, m->rowCount() - 1), 0));
+    SituaFila(v, fila < 0 ? antes : fila);
 }
 
 bool TFAfectado::Falla(QWidget* w)

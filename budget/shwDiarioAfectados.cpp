@@ -70,19 +70,6 @@ QTableView* Rejilla(QWidget* padre, TModeloConsulta* m)
     return v;
 }
 
-int Actual(QTableView* v)
-{
-    return v->currentIndex().isValid() ? v->currentIndex().row() : (v->model()->rowCount() > 0 ? 0 : -1);
-}
-
-void Situa(QTableView* v, int fila)
-{
-    const int n = v->model()->rowCount();
-    if (n == 0)
-        return;
-    v->setCurrentIndex(v->model()->index(qBound(0, fila, n - 1), 0));
-}
-
 } // namespace
 
 TMuestraDiarioAfectados::TMuestraDiarioAfectados(QWidget* parent) : QDialog(parent)
@@ -124,23 +111,23 @@ void TMuestraDiarioAfectados::showEvent(QShowEvent* e)
         Protege([this] {
             Lee(QryDiario, Ingresos, Afectado, false);
             Lee(QryAfectado, Ingresos, Afectado, true);
-            Situa(BrowseDiario, 0);
-            Situa(BrowseGasto, 0);
+            SituaFila(BrowseDiario, 0);
+            SituaFila(BrowseGasto, 0);
         });
 }
 
 void TMuestraDiarioAfectados::Reabre()
 {
-    const int d = Actual(BrowseDiario), g = Actual(BrowseGasto);
+    const int d = FilaElegida(BrowseDiario), g = FilaElegida(BrowseGasto);
     Lee(QryDiario, Ingresos, Afectado, false);
     Lee(QryAfectado, Ingresos, Afectado, true);
-    Situa(BrowseDiario, d);
-    Situa(BrowseGasto, g);
+    SituaFila(BrowseDiario, d);
+    SituaFila(BrowseGasto, g);
 }
 
 void TMuestraDiarioAfectados::BtnAniadeClick()
 {
-    const QString r = QryDiario->Valor(Actual(BrowseDiario), QStringLiteral("REGISTRO"));
+    const QString r = QryDiario->Valor(FilaElegida(BrowseDiario), QStringLiteral("REGISTRO"));
     if (r.isEmpty())
         return;
     AsignaAfectado(r.toInt(), Afectado);
@@ -149,7 +136,7 @@ void TMuestraDiarioAfectados::BtnAniadeClick()
 
 void TMuestraDiarioAfectados::BtnQuitaClick()
 {
-    const QString r = QryAfectado->Valor(Actual(BrowseGasto), QStringLiteral("REGISTRO"));
+    const QString r = QryAfectado->Valor(FilaElegida(BrowseGasto), QStringLiteral("REGISTRO"));
     if (r.isEmpty())
         return;
     AsignaAfectado(r.toInt(), QString());

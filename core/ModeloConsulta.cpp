@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TModeloConsulta::TModeloConsulta(QList<QPair<QString, QString>> vistas, QObject* parent)
     : QAbstractTableModel(parent), vistas_(std::move(vistas))
@@ -121,6 +122,20 @@ TModeloConsulta* ModeloListaAsientos(QObject* parent)
         return v;
     };
     return m;
+}
+
+int FilaElegida(const QTableView* rejilla)
+{
+    if (rejilla->model()->rowCount() == 0)
+        return -1;
+    return std::max(0, rejilla->currentIndex().row());
+}
+
+void SituaFila(QTableView* rejilla, int fila)
+{
+    const int n = rejilla->model()->rowCount();
+    if (n > 0)
+        rejilla->setCurrentIndex(rejilla->model()->index(qBound(0, fila, n - 1), 0));
 }
 
 QTableView* CuerpoEleccion(QDialog* d, TModeloConsulta* modelo, QPushButton*& aceptar, QPushButton*& cancelar,

@@ -66,6 +66,11 @@ TModeloConsulta* ModeloListaAsientos(QObject* parent);
 // A list's grid over `modelo` (the description column takes the width) with
 // the label of its total beneath, added to `raiz`.
 QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloConsulta* modelo, QLabel*& total);
+// The row a command acts on: the current one, the first when none is
+// current; -1 on an empty grid.
+int FilaElegida(const QTableView* rejilla);
+// Stands the grid on row `fila`, kept within its rows; nothing on an empty grid.
+void SituaFila(QTableView* rejilla, int fila);
 // A picker's window body: the grid over `modelo` and the buttons "&Aceptar"
 // and "&Cancelar"; Aceptar and a double click run `acepta`, Cancelar rejects.
 QTableView* CuerpoEleccion(QDialog* d, TModeloConsulta* modelo, QPushButton*& aceptar, QPushButton*& cancelar,

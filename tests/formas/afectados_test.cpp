@@ -174,11 +174,12 @@ void Cabecera(const QString& nombre, const QString& inicio, const QString& fin)
     AnoFormas::teclea(FAfectado->aniofin, fin);
 }
 
-QStringList Filas(TModeloConsulta* m)
+// Each row as its first shown column and the `otra` one.
+QStringList Filas(TModeloConsulta* m, int otra = 1)
 {
     QStringList l;
     for (int r = 0; r < m->rowCount(); ++r)
-        l << m->Texto(r, 0) + " " + m->Texto(r, 1);
+        l << m->Texto(r, 0) + " " + m->Texto(r, otra);
     return l;
 }
 
@@ -351,14 +352,6 @@ TEST(FichaAfectado, AcceptWritesThePreviousYearsCancelOfANewProjectDropsItsLines
     f.reject();
 }
 
-QStringList Rejilla(TModeloConsulta* m)
-{
-    QStringList l;
-    for (int r = 0; r < m->rowCount(); ++r)
-        l << m->Texto(r, 0) + " " + m->Texto(r, 2);
-    return l;
-}
-
 TEST(DiarioAfectado, EntriesMoveAcross)
 {
     AnoAfectados ano;
@@ -380,20 +373,20 @@ TEST(DiarioAfectado, EntriesMoveAcross)
             return int(QDialog::Rejected);
         j->show();
         titulos << j->windowTitle();
-        arriba << Rejilla(j->QryDiario).join(", ");
+        arriba << Filas(j->QryDiario, 2).join(", ");
         // Nothing to remove yet.
         QTest::mouseClick(j->BtnQuita, Qt::LeftButton);
         QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
-        arriba << Rejilla(j->QryDiario).join(", ");
-        abajo << Rejilla(j->QryAfectado).join(", ");
+        arriba << Filas(j->QryDiario, 2).join(", ");
+        abajo << Filas(j->QryAfectado, 2).join(", ");
         QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
-        abajo << Rejilla(j->QryAfectado).join(", ");
-        arriba << Rejilla(j->QryDiario).join(", ");
+        abajo << Filas(j->QryAfectado, 2).join(", ");
+        arriba << Filas(j->QryDiario, 2).join(", ");
         // Nothing left to add.
         QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
         j->BrowseGasto->setCurrentIndex(j->QryAfectado->index(1, 0));
         QTest::mouseClick(j->BtnQuita, Qt::LeftButton);
-        abajo << Rejilla(j->QryAfectado).join(", ");
+        abajo << Filas(j->QryAfectado, 2).join(", ");
         QTest::mouseClick(j->BtnSalir, Qt::LeftButton);
         return j->result();
     };
