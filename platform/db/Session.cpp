@@ -382,12 +382,18 @@ std::shared_ptr<Session> Session::get(const QString& folder)
 
 void Session::closeFolder(const QString& folder)
 {
-    const QString key = normalizeFolder(folder);
+    // The folder as the path names it now, and the one this spelling was
+    // last resolved to: a link moved since then names another folder, and
+    // the connection the spelling used must go too.
+    QSet<QString> keys{normalizeFolder(folder)};
+    if (const auto known = spellings().constFind(folder); known != spellings().cend())
+        keys.insert(*known);
     // A closed folder may be renamed or replaced by a link: its spellings
     // are resolved again next time.
-    spellings().removeIf([&](const auto& e) { return e.value() == key; });
-    if (auto s = registry().take(key))
-        s->close();
+    spellings().removeIf([&](const auto& e) { return keys.contains(e.value()); });
+    for (const QString& key : keys)
+        if (auto s = registry().take(key))
+            s->close();
 }
 
 void Session::closeAll()

@@ -366,4 +366,11 @@ TEST_F(DbTest, AFolderReachedByALinkSharesItsConnectionUntilClosed)
     ASSERT_TRUE(QFile::remove(enlace));
     ASSERT_TRUE(QFile::link(otro.chopped(1), enlace));
     EXPECT_EQ(scalar(enlace + "/", "SELECT count(*) FROM ASIENTOS"), "0");
+
+    // Closed by its link after the link was moved back: the connection that
+    // spelling used goes, so the link is followed again.
+    ASSERT_TRUE(QFile::remove(enlace));
+    ASSERT_TRUE(QFile::link(real.chopped(1), enlace));
+    db::closeFolder(enlace + "/");
+    EXPECT_EQ(scalar(enlace + "/", "SELECT count(*) FROM ASIENTOS"), "20");
 }
