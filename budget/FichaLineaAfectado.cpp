@@ -81,7 +81,9 @@ bool TLineaAfectado::Falla(QWidget* w)
 
 bool TLineaAfectado::Valida()
 {
-    if (!Linea->Resuelto())
+    // Ctrl+Enter leaves no field: a line typed since its lookup is looked up,
+    // and a name that changes is shown before anything is taken.
+    if (Linea->BuscaPendiente() || !Linea->Resuelto())
         return Falla(gastos_ ? static_cast<QWidget*>(Linea->nGetGrupo) : Linea->nGetPartida);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/Formas.h"
 #include "core/Get.h"
 #include "core/Globales.h"
+#include "core/Mensajes.h"
 #include "core/ShwPresupuesto.h"
 #include "core/ShwTablas.h"
 #include "platform/db/Table.h"
@@ -92,7 +93,7 @@ TEditCodigo::TEditCodigo(TipoCodigo tipo, QWidget* parent) : TNewEdit(parent), t
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), this));
     Nombre = Display(parent);
     Boton = BotonBusqueda(parent);
-    connect(Boton, &QPushButton::clicked, this, [this] { Elige(); });
+    connect(Boton, &QPushButton::clicked, this, Protegido([this] { Elige(); }));
 }
 
 QString TEditCodigo::Clave(TipoCodigo tipo, const QString& texto)
@@ -179,13 +180,13 @@ void TEditCodigo::focusOutEvent(QFocusEvent* e)
 {
     TNewEdit::focusOutEvent(e);
     if (EsSalidaReal(e->reason()))
-        Busca();
+        Protege([this] { Busca(); });
 }
 
 void TEditCodigo::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-        Elige();
+        Protege([this] { Elige(); });
         e->accept();
         return;
     }
@@ -218,7 +219,7 @@ TEditPartida::TEditPartida(bool gastos, QWidget* parent) : QObject(parent), gast
         nGetGrupo->setEditMask(QStringLiteral("0;1; "));
         // Wide enough for its digit beside the frame and the caret.
         nGetGrupo->setFixedWidth(nGetGrupo->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
-        connect(nGetGrupo, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
+        connect(nGetGrupo, &TEditMascara::pideBusqueda, this, Protegido([this] { Elige(); }));
     }
     nGetPartida = new TEditMascara(parent);
     nGetPartida->setEditMask(QStringLiteral("000.00;0; "));
@@ -226,11 +227,26 @@ TEditPartida::TEditPartida(bool gastos, QWidget* parent) : QObject(parent), gast
     nGetPartida->CharTofill = QLatin1Char('0');
     nGetPartida->NumCharTofill = 5;
     nGetPartida->setFixedWidth(64);
-    connect(nGetPartida, &TEditMascara::salida, this, [this] { Busca(); });
-    connect(nGetPartida, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
+    connect(nGetPartida, &TEditMascara::salida, this, Protegido([this] { Busca(); }));
+    connect(nGetPartida, &TEditMascara::pideBusqueda, this, Protegido([this] { Elige(); }));
     EdSubconcepto = Display(parent);
     BtnBuscar = BotonBusqueda(parent);
-    connect(BtnBuscar, &QPushButton::clicked, this, [this] { Elige(); });
+    connect(BtnBuscar, &QPushButton::clicked, this, Protegido([this] { Elige(); }));
+    buscada_ = Entrada();
+}
+
+QString TEditPartida::Entrada() const
+{
+    return (gastos_ ? nGetGrupo->Text() : QString()) + u'|' + nGetPartida->Text();
+}
+
+bool TEditPartida::BuscaPendiente()
+{
+    if (Entrada() == buscada_)
+        return false;
+    const QString antes = EdSubconcepto->text();
+    Busca();
+    return EdSubconcepto->text() != antes;
 }
 
 QString TEditPartida::Linea() const
@@ -260,6 +276,8 @@ void TEditPartida::Busca()
     if (!nombre.isEmpty())
         nGetPartida->SetText(sub);
     PonNombre(EdSubconcepto, nombre);
+    buscada_ = Entrada();
+    emit buscada();
 }
 
 void TEditPartida::Elige()
@@ -291,6 +309,7 @@ void TEditPartida::Limpia()
         nGetGrupo->SetText(QString());
     nGetPartida->SetText(QString());
     EdSubconcepto->clear();
+    buscada_ = Entrada();
 }
 
 QString TEditPartida::Clave() const

@@ -96,9 +96,19 @@ public:
     void PonClave(const QString& partida);
     // The line as the picker takes it: "A.CCC.SS" or "CCC.SS".
     QString Linea() const;
+    // The accept keys leave no field, so the lookup of a line typed since the
+    // last one has not run: runs it now; true when it changed the name shown.
+    bool BuscaPendiente();
+
+signals:
+    // After every lookup, whatever started it.
+    void buscada();
 
 private:
+    // What a lookup reads from the edits.
+    QString Entrada() const;
     bool gastos_;
+    QString buscada_;   // Entrada() at the last lookup or clearing
 };
 
 // The VAT-rate combo: IVA0 (empty), IVA1, IVA2, IVA3 of the year's settings;

@@ -165,6 +165,17 @@ void TFormaAsiento::FormActivate()
 void TFormaAsiento::BtnAceptarClick()
 {
     foco_ = nullptr;
+    // Alt+A and Ctrl+Enter leave no field: a budget line typed since its
+    // lookup is looked up now, and a name shown that changes stops this
+    // accept, so nothing goes to a line the user has not seen named.
+    QWidget* cambiada = nullptr;
+    for (TEditPartida* p : findChildren<TEditPartida*>())
+        if (p->nGetPartida->isVisibleTo(this) && p->BuscaPendiente() && !cambiada)
+            cambiada = p->nGetPartida;
+    if (cambiada) {
+        Falla(cambiada);
+        return;
+    }
     const bool predefinido = ModoPredefinido();
     if (!predefinido && !PuedoGrabar())
         return;

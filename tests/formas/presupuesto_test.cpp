@@ -5,6 +5,7 @@
 
 #include "budget/FichaGastoPpto.h"
 #include "budget/FichaIngresoppto.h"
+#include "platform/db/Database.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -297,4 +298,92 @@ TEST(FormasPresupuesto, UnAsientoSinIvaSeReabreSinTipoYSeAcepta)
     AnoFormas::acepta(GastoPpto.get());
     ASSERT_FALSE(GastoPpto->isVisible()) << GastoPpto->FocoRechazo()->metaObject()->className();
     EXPECT_EQ(AnoPrueba::asiento(GastoPpto->Registro, "IMPORTEA"), "45");
+}
+
+namespace {
+// Alt+A as the user presses it, with the focus where it is; the button's
+// click comes from its animation.
+void AltA(TFormaAsiento* f)
+{
+    int pulsado = 0;
+    auto c = QObject::connect(f->BtnAceptar, &QPushButton::clicked, [&] { ++pulsado; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    for (int i = 0; i < 250 && !pulsado; ++i)
+        QTest::qWait(20);
+    QObject::disconnect(c);
+    ASSERT_EQ(pulsado, 1);
+}
+} // namespace
+
+// Alt+A right after retyping the line leaves no field, so the line's lookup
+// on leaving it has not run: the accept runs it, and a name that changes is
+// shown and stops that accept, never posting under the previous line.
+TEST(GastoPpto, AltATrasReescribirLaLineaNoUsaLaBusquedaAnterior)
+{
+    AnoFormas ano;
+    TGastoPpto& f = *GastoPpto;
+    const struct {
+        const char* tecleo;
+        const char* nombre;     // shown after the first Alt+A
+        bool paraPrimero;       // the first Alt+A is stopped
+        const char* partida;    // written by the next one ("" = refused too)
+    } casos[] = {
+        {"222", "Linea 222.00", true, "G122200"},
+        {"221", "Linea 221.00", false, "G122100"},   // the same line: nothing new to see
+        {"999", "", true, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleo);
+        AnoFormas::muestra(&f, "A", "G");
+        Rellena(&f, {"G", "P", "300", "", "", "", "", ""}, true);
+        ASSERT_EQ(f.Linea->EdSubconcepto->text(), "Linea 221.00");
+        const int antes = AnoPrueba::cuenta("ASIENTOS");
+        f.Linea->nGetPartida->SetText(QString());
+        f.Linea->nGetPartida->setFocus();
+        f.Linea->nGetPartida->setCursorPosition(0);
+        QTest::keyClicks(f.Linea->nGetPartida, c.tecleo);
+        AltA(&f);
+        EXPECT_EQ(f.Linea->EdSubconcepto->text(), c.nombre);
+        if (c.paraPrimero) {
+            ASSERT_TRUE(f.isVisible());
+            EXPECT_EQ(f.FocoRechazo(), f.Linea->nGetPartida);
+            EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
+            AltA(&f);
+        }
+        if (*c.partida) {
+            ASSERT_FALSE(f.isVisible());
+            EXPECT_EQ(AnoPrueba::asiento(f.Registro, "PARTIDA"), c.partida);
+        } else {
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
+            f.hide();
+        }
+    }
+}
+
+// A lookup that fails (here the budget table is gone) is told and the form
+// stays, whichever way it was started.
+TEST(GastoPpto, UnaBusquedaDeLineaQueFallaSeAvisaYLaFormaSigue)
+{
+    AnoFormas ano;
+    TGastoPpto& f = *GastoPpto;
+    const struct {
+        const char* como;
+        std::function<void()> busca;
+    } casos[] = {
+        {"al salir", [&] { AnoFormas::teclea(f.Linea->nGetPartida, "222"); }},
+        {"F1", [&] { QTest::keyClick(f.Linea->nGetPartida, Qt::Key_F1); }},
+        {"boton", [&] { QTest::mouseClick(f.Linea->BtnBuscar, Qt::LeftButton); }},
+    };
+    AnoFormas::muestra(&f, "A", "G");
+    db::deleteTable(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        ano.ui.vistos.clear();
+        f.Linea->nGetPartida->setFocus();
+        c.busca();
+        EXPECT_EQ(ano.mensajes().size(), 1);
+        EXPECT_TRUE(f.isVisible());
+    }
+    f.hide();
 }
