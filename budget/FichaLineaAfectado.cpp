@@ -121,7 +121,7 @@ bool TIngAfectado::Valida()
 {
     if (!TLineaAfectado::Valida())
         return false;
-    if (!nGetTercero->Resuelto())
+    if (nGetTercero->BuscaPendiente() || !nGetTercero->Resuelto())
         return Falla(nGetTercero);
     return true;
 }

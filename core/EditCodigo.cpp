@@ -126,11 +126,21 @@ void TEditCodigo::Busca()
     if (!codigo.isEmpty()) {
         setText(codigo);
         PonNombre(Nombre, nombre);
-        return;
+    } else {
+        Nombre->clear();
+        if (tipo_ == TipoCodigo::ConceptoNP)
+            clear();
     }
-    Nombre->clear();
-    if (tipo_ == TipoCodigo::ConceptoNP)
-        clear();
+    buscado_ = text();
+}
+
+bool TEditCodigo::BuscaPendiente()
+{
+    if (text() == buscado_)
+        return false;
+    const QString antes = Nombre->text();
+    Busca();
+    return Nombre->text() != antes;
 }
 
 void TEditCodigo::Elige()
@@ -161,6 +171,7 @@ void TEditCodigo::Limpia()
 {
     clear();
     Nombre->clear();
+    buscado_.clear();
 }
 
 void TEditCodigo::PonCodigo(const QString& codigo)

@@ -47,6 +47,9 @@ public:
     void PonCodigo(const QString& codigo);
     // Shows or hides the edit with its display and button.
     void Muestra(bool visible);
+    // The accept keys leave no field: runs the lookup of a code typed since
+    // the last one; true when it changed the name shown.
+    bool BuscaPendiente();
 
     // The key looked up for a typed text: digits padded with "0" on the left
     // to ten ("%.10d"); treasury: characters 1-3 to three and 4-10 to seven;
@@ -59,6 +62,7 @@ protected:
 
 private:
     TipoCodigo tipo_;
+    QString buscado_;   // the text at the last lookup or clearing
 };
 
 // A masked line edit that tells when it is really left (after its own fill).

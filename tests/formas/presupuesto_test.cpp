@@ -315,44 +315,54 @@ void AltA(TFormaAsiento* f)
 }
 } // namespace
 
-// Alt+A right after retyping the line leaves no field, so the line's lookup
-// on leaving it has not run: the accept runs it, and a name that changes is
-// shown and stops that accept, never posting under the previous line.
-TEST(GastoPpto, AltATrasReescribirLaLineaNoUsaLaBusquedaAnterior)
+// Alt+A right after retyping a line or a code leaves no field, so its lookup
+// on leaving has not run: the accept runs it, and a name that changes is
+// shown and stops that accept, never posting under the previous one.
+TEST(GastoPpto, AltATrasReescribirNoUsaLaBusquedaAnterior)
 {
     AnoFormas ano;
+    AnoPrueba::tercero("0000000013", "PROVEEDOR TRECE");
     TGastoPpto& f = *GastoPpto;
+    QLineEdit* const linea = f.Linea->nGetPartida;
     const struct {
+        QLineEdit* edit;
         const char* tecleo;
         const char* nombre;     // shown after the first Alt+A
         bool paraPrimero;       // the first Alt+A is stopped
-        const char* partida;    // written by the next one ("" = refused too)
+        const char* columna;
+        const char* valor;      // written by the next one ("" = refused too)
     } casos[] = {
-        {"222", "Linea 222.00", true, "G122200"},
-        {"221", "Linea 221.00", false, "G122100"},   // the same line: nothing new to see
-        {"999", "", true, ""},
+        {linea, "222", "Linea 222.00", true, "PARTIDA", "G122200"},
+        {linea, "221", "Linea 221.00", false, "PARTIDA", "G122100"},   // the same line: nothing new to see
+        {linea, "999", "", true, "PARTIDA", ""},
+        {f.nGetTercero, "13", "PROVEEDOR TRECE", true, "TERCERO", "0000000013"},
+        {f.nGetTercero, "5", "", true, "TERCERO", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tecleo);
         AnoFormas::muestra(&f, "A", "G");
         Rellena(&f, {"G", "P", "300", "", "", "", "", ""}, true);
-        ASSERT_EQ(f.Linea->EdSubconcepto->text(), "Linea 221.00");
         const int antes = AnoPrueba::cuenta("ASIENTOS");
-        f.Linea->nGetPartida->SetText(QString());
-        f.Linea->nGetPartida->setFocus();
-        f.Linea->nGetPartida->setCursorPosition(0);
-        QTest::keyClicks(f.Linea->nGetPartida, c.tecleo);
+        c.edit->setFocus();
+        if (c.edit == linea) {
+            f.Linea->nGetPartida->SetText(QString());
+            linea->setCursorPosition(0);
+        } else {
+            c.edit->clear();
+        }
+        QTest::keyClicks(c.edit, c.tecleo);
         AltA(&f);
-        EXPECT_EQ(f.Linea->EdSubconcepto->text(), c.nombre);
+        const QLineEdit* nombre = c.edit == linea ? f.Linea->EdSubconcepto : f.nGetTercero->Nombre;
+        EXPECT_EQ(nombre->text(), c.nombre);
         if (c.paraPrimero) {
             ASSERT_TRUE(f.isVisible());
-            EXPECT_EQ(f.FocoRechazo(), f.Linea->nGetPartida);
+            EXPECT_EQ(f.FocoRechazo(), c.edit);
             EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
             AltA(&f);
         }
-        if (*c.partida) {
+        if (*c.valor) {
             ASSERT_FALSE(f.isVisible());
-            EXPECT_EQ(AnoPrueba::asiento(f.Registro, "PARTIDA"), c.partida);
+            EXPECT_EQ(AnoPrueba::asiento(f.Registro, c.columna), c.valor);
         } else {
             EXPECT_TRUE(f.isVisible());
             EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
