@@ -81,8 +81,8 @@ bool TLineaAfectado::Falla(QWidget* w)
 
 bool TLineaAfectado::Valida()
 {
-    // Ctrl+Enter leaves no field: a line typed since its lookup is looked up,
-    // and a name that changes is shown before anything is taken.
+    // An accept by key leaves no field: a line typed since its lookup is
+    // looked up now, and a name that changes is shown before anything is taken.
     if (Linea->BuscaPendiente() || !Linea->Resuelto())
         return Falla(gastos_ ? static_cast<QWidget*>(Linea->nGetGrupo) : Linea->nGetPartida);
     return true;
