@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -69,6 +70,16 @@ void PonNombre(QLineEdit* d, const QString& nombre)
 {
     d->setText(nombre);
     d->setCursorPosition(0);
+}
+
+// A lookup still pending (`pendiente`) is run; true when it changed the name shown.
+bool BuscaSiCambio(bool pendiente, const QLineEdit* nombre, const std::function<void()>& busca)
+{
+    if (!pendiente)
+        return false;
+    const QString antes = nombre->text();
+    busca();
+    return nombre->text() != antes;
 }
 
 QPushButton* BotonBusqueda(QWidget* parent)
@@ -136,11 +147,7 @@ void TEditCodigo::Busca()
 
 bool TEditCodigo::BuscaPendiente()
 {
-    if (text() == buscado_)
-        return false;
-    const QString antes = Nombre->text();
-    Busca();
-    return Nombre->text() != antes;
+    return BuscaSiCambio(text() != buscado_, Nombre, [this] { Busca(); });
 }
 
 void TEditCodigo::Elige()
@@ -253,11 +260,7 @@ QString TEditPartida::Entrada() const
 
 bool TEditPartida::BuscaPendiente()
 {
-    if (Entrada() == buscada_)
-        return false;
-    const QString antes = EdSubconcepto->text();
-    Busca();
-    return EdSubconcepto->text() != antes;
+    return BuscaSiCambio(Entrada() != buscada_, EdSubconcepto, [this] { Busca(); });
 }
 
 QString TEditPartida::Linea() const
