@@ -471,6 +471,29 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
                                "ORDER BY OPERACION DESC, EJERCICIO, PARTIDA)"),
               "0000000020 0000000012 0000000020 0000000012 0000000012");
 
+    // 2014 pays part of what 2013 left owing, picking it in the list.
+    {
+        TGastoCerrados& g = *GastoCerrados;
+        g.Cerrado = 0;
+        F::muestra(&g, "A", "G");
+        y.dialogos.push_back([](QDialog* d) {
+            auto* m = qobject_cast<TMuestraCerrados*>(d);
+            ASSERT_TRUE(m);
+            m->DBGrid1->setCurrentIndex(m->Consulta()->index(1, 0));
+            m->BtnAceptarClick();
+        });
+        QTest::mouseClick(g.BtnBuscar, Qt::LeftButton);
+        EXPECT_EQ(g.nEjercicio->text(), "2013");
+        EXPECT_EQ(g.nReconocido->value(), I("599,75"));
+        EXPECT_EQ(g.nGetTercero->text(), Doce);
+        F::teclea(g.edDescripcion, "pago de 2013");
+        F::teclea(g.nLiquido, "99,75");
+        F::teclea(g.nGetTesoreria, "5711");
+        A::aceptada(&g);
+        EXPECT_EQ(AnoPrueba::asiento(g.Registro, "FECHAA"), "15/03/2014");
+        EXPECT_EQ(g.CuantoQueda(g.Cerrado, -1), I("500"));
+    }
+
     // --- Treasury: the first bank's year, movement by movement.
     const Importe banco1 = I("10000") - I("400,25") - I("1060") - I("1500") + I("2000") + I("550") - I("200")
                            - I("300") - I("200") + I("250") + I("1500,25") - I("500") - I("1150") + I("20000")
