@@ -57,8 +57,6 @@ const QString Obra = QStringLiteral("0000000001");
 // The year 2013 of a council with what every form needs, the dialogs it
 // opens answered in order.
 struct AnioCompleto : AnoFormas {
-    std::deque<std::function<void(QDialog*)>> dialogos;
-
     AnioCompleto()
     {
         EscribeIniAnio(programa(), QStringLiteral("2013"));
@@ -85,18 +83,7 @@ struct AnioCompleto : AnoFormas {
                          {"RECIBIDO", "50"}, {"MODIFICADO", "0"}, {"CANCELADO", "30"}});
         fila("VALORES", {{"CODIGO", "0000000002"}, {"NOMBRE", "FIANZA BAR"}, {"APERTURA", "40"},
                          {"RECIBIDO", "0"}, {"MODIFICADO", "0"}, {"CANCELADO", "40"}});
-        alModal = [this](QDialog* d) {
-            if (dialogos.empty())
-                return int(QDialog::Rejected);
-            auto accion = std::move(dialogos.front());
-            dialogos.pop_front();
-            d->show();
-            QApplication::processEvents();
-            accion(d);
-            if (d->isVisible())
-                d->done(QDialog::Rejected);
-            return d->result();
-        };
+        guionDeDialogos();
     }
 
     // What was shown but the questions.
