@@ -86,25 +86,7 @@ struct AnioCompleto : AnoFormas {
         guionDeDialogos();
     }
 
-    // What was shown but the questions.
-    QStringList avisos() const
-    {
-        QStringList l;
-        for (const auto& m : ui.vistos)
-            if (m.tipo != TipoConfirmacion)
-                l << m.texto;
-        return l;
-    }
-
-    static void linea(TEditPartida* l, const QString& linea)
-    {
-        if (l->nGetGrupo) {
-            teclea(l->nGetGrupo, linea.left(1));
-            teclea(l->nGetPartida, linea.mid(2));
-        } else {
-            teclea(l->nGetPartida, linea);
-        }
-    }
+    static void linea(TEditPartida* l, const QString& linea) { tecleaLinea(l, linea); }
     static void aceptada(TFormaAsiento* f)
     {
         acepta(f);

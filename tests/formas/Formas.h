@@ -101,6 +101,16 @@ struct AnoFormas : AnoPrueba {
         QTest::keyClicks(w, QString(texto).remove('.'));
         sal(w);
     }
+    // A budget line typed as "A.CCC.SS" (expense) or "CCC.SS" (income).
+    static void tecleaLinea(TEditPartida* l, const QString& linea)
+    {
+        if (l->nGetGrupo) {
+            teclea(l->nGetGrupo, linea.left(1));
+            teclea(l->nGetPartida, linea.mid(2));
+        } else {
+            teclea(l->nGetPartida, linea);
+        }
+    }
     static void tecleaFecha(TGetDate* f, const QString& texto)
     {
         f->SetText(QString());
@@ -120,6 +130,15 @@ struct AnoFormas : AnoPrueba {
         QStringList l;
         for (const auto& m : ui.vistos)
             l << m.texto;
+        return l;
+    }
+    // What was shown but the questions.
+    QStringList avisos() const
+    {
+        QStringList l;
+        for (const auto& m : ui.vistos)
+            if (m.tipo != TipoConfirmacion)
+                l << m.texto;
         return l;
     }
 };

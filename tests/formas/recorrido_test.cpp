@@ -112,16 +112,6 @@ struct Recorrido : AnoFormas {
         return {};
     }
 
-    // What was shown but the questions.
-    QStringList avisos() const
-    {
-        QStringList l;
-        for (const auto& m : ui.vistos)
-            if (m.tipo != TipoConfirmacion)
-                l << m.texto;
-        return l;
-    }
-
     // Every listed row as "code amount".
     static QStringList listado(TMuestraAsientos* b)
     {
