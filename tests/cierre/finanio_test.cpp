@@ -19,6 +19,7 @@
 #include "budget/ShwCerrados.h"
 #include "budget/ShwSubNP.h"
 #include "budget/shwDiarioAfectados.h"
+#include "core/FichaBancos.h"
 #include "core/FichaValores.h"
 #include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
@@ -479,6 +480,18 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
             saldos << b.Modelo()->data(b.Modelo()->index(b.Modelo()->FilaClave(c), 2), Qt::DisplayRole).toString();
         EXPECT_EQ(saldos, (QStringList{"500,00", banco1.formato(2), "2.500,45", "0,00"}));
         b.reject();
+    }
+    // The bank's card in 2014: the carried balance, then the 99,75 paid from it.
+    {
+        TFichaBanco& c = *FichaBanco;
+        c.Modo = "M";
+        c.Clave = "5710000001";
+        c.show();
+        QApplication::processEvents();
+        EXPECT_EQ(c.Debe->value(), banco1);
+        EXPECT_EQ(c.Haber->value(), I("99,75"));
+        EXPECT_EQ(c.Saldo->value(), banco1 - I("99,75"));
+        c.reject();
     }
 
     // --- Non-budgetary accounts: each balance opens on its side.
