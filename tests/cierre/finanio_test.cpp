@@ -35,6 +35,7 @@
 #include "journal/FichaNPDeuda.h"
 #include "journal/FichaNoPptario.h"
 #include "journal/FichaPteAplicar.h"
+#include "journal/ShwAsientos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -374,6 +375,23 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
     }
     ASSERT_TRUE(y.avisos().isEmpty()) << y.avisos().join("\n").toStdString();
 
+    // The lists as the user left them open before closing: the closed
+    // budgets of expense and the general journal of 2013.
+    {
+        TMuestraCerrados& m = *MuestraCerrados;
+        m.Operaciones = "\"PCDOGAP\"";
+        m.Apertura = 1;
+        m.show();
+        QApplication::processEvents();
+        EXPECT_EQ(m.LTotal->text(), "Total : 1.200,00");
+        m.reject();
+        MuestraAsientos->Operaciones.clear();
+        MuestraAsientos->show();
+        QApplication::processEvents();
+        EXPECT_EQ(MuestraAsientos->Consulta()->rowCount(), AnoPrueba::cuenta("ASIENTOS"));
+        MuestraAsientos->reject();
+    }
+
     // --- Close the year from the main window.
     // The main window of this program folder, on the last day of the year.
     OpcionesDeArranque().rutaPrograma = y.programa();
@@ -463,6 +481,19 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
         EXPECT_EQ(AnoPrueba::asiento(g.Registro, "FECHAA"), "15/03/2014");
         EXPECT_EQ(g.CuantoQueda(g.Cerrado, -1), I("500"));
     }
+
+    // The general journal of 2014: its five opening entries and the payment.
+    MuestraAsientos->Operaciones.clear();
+    MuestraAsientos->show();
+    QApplication::processEvents();
+    {
+        QStringList l;
+        for (int i = 0; i < MuestraAsientos->Consulta()->rowCount(); ++i)
+            l << MuestraAsientos->Consulta()->Campo(i, "OPERACION") + " " + MuestraAsientos->Consulta()->ImporteFila(i);
+        EXPECT_EQ(l, (QStringList{"PCDOIAP 400,00", "PCDOGAP 680,00", "PCDOIAP 500,50", "PCDOIAP 2.000,00",
+                                  "PCDOGAP 599,75", "PCDOGPO 99,75"}));
+    }
+    MuestraAsientos->reject();
 
     // --- Treasury: the first bank's year, movement by movement.
     const Importe banco1 = I("10000") - I("400,25") - I("1060") - I("1500") + I("2000") + I("550") - I("200")
