@@ -88,7 +88,6 @@ struct AnioCompleto : AnoFormas {
         guionDeDialogos();
     }
 
-    static void linea(TEditPartida* l, const QString& linea) { tecleaLinea(l, linea); }
     static void aceptada(TFormaAsiento* f)
     {
         acepta(f);
@@ -112,7 +111,7 @@ struct AnioCompleto : AnoFormas {
         const QString fases = p.fases;
         muestra(f, "A", f == GastoPpto.get() ? "G" : "I");
         teclea(f->edDescripcion, QString("apunte ") + p.linea);
-        linea(f->Linea, p.linea);
+        tecleaLinea(f->Linea, p.linea);
         if (fases == "P")
             pulsa(f->CBReconoc);
         if (fases == "R")
@@ -175,7 +174,7 @@ struct AnioCompleto : AnoFormas {
         dialogos.push_back([=](QDialog* d) {
             auto* l = qobject_cast<TLineaAfectado*>(d);
             ASSERT_TRUE(l);
-            linea(l->Linea, partida);
+            tecleaLinea(l->Linea, partida);
             if (auto* i = qobject_cast<TIngAfectado*>(l))
                 teclea(i->nGetTercero, tercero);
             teclea(l->Prevision[0], p0);
@@ -253,7 +252,7 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
         for (const auto& [l, importe] : {std::pair{"1.222.00", "150,1"}, {"3.226.09", "49,9"}}) {
             y.dialogos.push_back([l = QString(l), importe = QString(importe)](QDialog* d) {
                 auto* p = static_cast<TPartidaMulti*>(d);
-                A::linea(p->Linea, l);
+                F::tecleaLinea(p->Linea, l);
                 F::teclea(p->nReconocido, importe);
                 QTest::mouseClick(p->BtnAceptar, Qt::LeftButton);
             });
@@ -266,8 +265,8 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
     {
         TTransfercredito& t = *Transfercredito;
         F::muestra(&t, "A");
-        A::linea(t.LineaD, "1.222.00");
-        A::linea(t.LineaA, "1.221.00");
+        F::tecleaLinea(t.LineaD, "1.222.00");
+        F::tecleaLinea(t.LineaA, "1.221.00");
         F::teclea(t.nNumero, "1");
         F::tecleaFecha(t.Fecha, "20/03/2013");
         F::teclea(t.nImporte, "300");
@@ -276,8 +275,8 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
         F::muestra(&m, "A");
         m.ComboTipo->setCurrentIndex(1);
         emit m.ComboTipo->activated(1);
-        A::linea(m.LineaI, "391.00");
-        A::linea(m.LineaG, "1.221.00");
+        F::tecleaLinea(m.LineaI, "391.00");
+        F::tecleaLinea(m.LineaG, "1.221.00");
         F::teclea(m.nNumero, "2");
         F::tecleaFecha(m.Fecha, "21/03/2013");
         F::teclea(m.nImporte, "99,75");
@@ -314,9 +313,9 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
         F::muestra(&p, "A", "P");
         F::teclea(p.edDescripcion, "cuota");
         F::teclea(p.nGetDeuda, "1");
-        A::linea(p.LineaA, "0.911.00");
+        F::tecleaLinea(p.LineaA, "0.911.00");
         F::teclea(p.nAmortizacion, "1000");
-        A::linea(p.LineaI, "0.310.00");
+        F::tecleaLinea(p.LineaI, "0.310.00");
         F::teclea(p.nInteres, "150");
         F::teclea(p.nGetTercero, "12");
         F::teclea(p.nGetTesoreria, "5711");
