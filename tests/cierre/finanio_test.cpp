@@ -129,7 +129,7 @@ struct AnioCompleto : AnoFormas {
         aceptada(f);
     }
 
-    // An opening of a closed budget, then its operations; the opening's REGISTRO.
+    // An opening of a closed budget typed in its form; its REGISTRO.
     static int aperturaCerrado(TFormaAperturaCerrados* f, const char* linea, const char* anio, const char* importe,
                                const char* tercero)
     {
@@ -147,6 +147,7 @@ struct AnioCompleto : AnoFormas {
         aceptada(f);
         return f->Registro;
     }
+    // An operation of the open year on that opening, citing it.
     static void operacionCerrado(TFormaCerrados* f, const char* subtipo, int apertura, const char* importe,
                                  bool tesoreria)
     {
