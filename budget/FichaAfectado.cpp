@@ -1,13 +1,13 @@
 #include "budget/FichaAfectado.h"
 
 #include "budget/FichaLineaAfectado.h"
-#include "budget/ModeloFilas.h"
 #include "budget/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
 #include "core/Esquema.h"
 #include "core/Formas.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
+#include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
 #include "core/ShwTablas.h"
 #include "platform/db/Query.h"
@@ -94,12 +94,15 @@ TFAfectado::TFAfectado(QWidget* parent) : QDialog(parent)
     cab->setColumnStretch(4, 1);
     raiz->addLayout(cab);
 
-    auto grupo = [this, raiz](const QString& titulo, TModeloFilas*& modelo, QTableView*& rejilla,
+    auto grupo = [this, raiz](const QString& titulo, TModeloConsulta*& modelo, QTableView*& rejilla,
                               QPushButton*& nuevo, QPushButton*& modificar, QPushButton*& borrar,
                               QPushButton*& diario, const QString& textoDiario, bool ingresos) {
         auto* g = new QGroupBox(titulo, this);
         auto* gl = new QHBoxLayout(g);
-        modelo = new TModeloFilas({QStringLiteral("Subconcepto"), QStringLiteral("Nombre")}, {}, this);
+        modelo = new TModeloConsulta({{"PARTIDA", "Subconcepto"}, {"NOMBRE", "Nombre"}}, this);
+        modelo->Formato = [](const QString& c, const QString& v) {
+            return c == QLatin1String("PARTIDA") ? FormatoPartida(v) : v;
+        };
         rejilla = new QTableView(g);
         PreparaRejilla(rejilla, modelo);
         rejilla->setColumnWidth(0, 90);
@@ -171,24 +174,21 @@ void TFAfectado::FormActivate()
 
 void TFAfectado::Reabre(bool ingresos, const QString& partida)
 {
-    TModeloFilas* m = ingresos ? QryIngresos : QryGastos;
+    TModeloConsulta* m = ingresos ? QryIngresos : QryGastos;
     QTableView* v = ingresos ? BrowseIng : BrowseGas;
     const int antes = Actual(v);
     db::Query q(RutaDatos, QStringLiteral("SELECT PARTIDA FROM LAFECTADOS WHERE CODIGO = ? AND PARTIDA LIKE ? "
                                           "ORDER BY PARTIDA"));
     q.addBind(Afectado);
     q.addBind(ingresos ? QStringLiteral("I%") : QStringLiteral("G%"));
-    QList<QStringList> filas;
-    QStringList claves;
+    std::vector<QStringList> filas;
     for (q.open(); !q.eof(); q.next()) {
         const QString p = q.asString(0);
-        filas.append({FormatoPartida(p), NombreLinea(p)});
-        claves << p;
+        filas.push_back({p, NombreLinea(p)});
     }
-    m->Pon(std::move(filas), std::move(claves));
-    int fila = partida.isEmpty() ? antes : m->Fila(partida);
-    if (m->rowCount() > 0)
-        v->setCurrentIndex(m->index(qBound(0, fila < 0 ? antes : fila, m->rowCount() - 1), 0));
+    m->Pon({QStringLiteral("PARTIDA"), QStringLiteral("NOMBRE")}, std::move(filas));
+    int fila = partida.isEmpty() ? antes : m->FilaDe(QStringLiteral("PARTIDA"), partida);
+    SituaFila(v, fila < 0 ? antes : fila);
 }
 
 bool TFAfectado::Falla(QWidget* w)
@@ -265,8 +265,8 @@ void TFAfectado::Modificar(bool ingresos)
 {
     if (!ValidaCabecera())
         return;
-    TModeloFilas* m = ingresos ? QryIngresos : QryGastos;
-    const QString anterior = m->Clave(Actual(ingresos ? BrowseIng : BrowseGas));
+    TModeloConsulta* m = ingresos ? QryIngresos : QryGastos;
+    const QString anterior = m->Valor(Actual(ingresos ? BrowseIng : BrowseGas), QStringLiteral("PARTIDA"));
     if (anterior.isEmpty())
         return;
     LineaAfectado fila;
@@ -293,10 +293,10 @@ void TFAfectado::Borrar(bool ingresos)
 {
     if (!ValidaCabecera())
         return;
-    TModeloFilas* m = ingresos ? QryIngresos : QryGastos;
+    TModeloConsulta* m = ingresos ? QryIngresos : QryGastos;
     if (m->rowCount() == 0)
         return;
-    const QString partida = m->Clave(Actual(ingresos ? BrowseIng : BrowseGas));
+    const QString partida = m->Valor(Actual(ingresos ? BrowseIng : BrowseGas), QStringLiteral("PARTIDA"));
     if (partida.isEmpty())
         return;
     if (MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)

@@ -12,7 +12,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFilas;
+class TModeloConsulta;
 class TLineaAfectado;
 
 class TFAfectado : public QDialog {
@@ -29,8 +29,8 @@ public:
     QLineEdit* aniofin = nullptr;
     QTableView* BrowseIng = nullptr;
     QTableView* BrowseGas = nullptr;
-    TModeloFilas* QryIngresos = nullptr;
-    TModeloFilas* QryGastos = nullptr;
+    TModeloConsulta* QryIngresos = nullptr;   // PARTIDA (shown formatted), NOMBRE
+    TModeloConsulta* QryGastos = nullptr;
     QPushButton *BtnNuevoI = nullptr, *BtnModificarI = nullptr, *BtnBorrarI = nullptr, *BtnIngresos = nullptr;
     QPushButton *BtnNuevoG = nullptr, *BtnModificarG = nullptr, *BtnBorrarG = nullptr, *BtnPagos = nullptr;
     QPushButton *BtnAceptar = nullptr, *BtnCancelar = nullptr;

@@ -8,6 +8,7 @@
 #include "core/Globales.h"
 #include "core/Mensajes.h"
 #include "core/TblUtils.h"
+#include "core/TotalesDiario.h"
 #include "core/Ui.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
@@ -277,9 +278,14 @@ int GrabaApunteEjercicio(const QString& Carpeta, const RegistroApunte& Apunte)
 
 void VaciaAsientos(const QString& Carpeta, const QString& Tabla)
 {
+    const QString nombre = db::tableBaseName(Tabla);
     EnTransaccion(Carpeta, {Tabla}, [&] {
-        db::Query q(Carpeta, QStringLiteral("DELETE FROM ") + db::tableBaseName(Tabla));
-        q.exec();
+        const auto vacia = [&] { db::Query(Carpeta, QStringLiteral("DELETE FROM ") + nombre).exec(); };
+        // The journal's totals triggers would fire once per row.
+        if (nombre.compare(QLatin1String("ASIENTOS"), Qt::CaseInsensitive) == 0)
+            TotalesDiario::EnBloque(Carpeta, vacia);
+        else
+            vacia();
     });
 }
 
@@ -450,36 +456,51 @@ void AperturaLineasAfectados(const QString& Carpeta, const QString& Codigo)
     });
 }
 
+namespace {
+
+// The opening entries go in as one lot: one transaction, the totals made
+// once at the end.
+void EscribeAperturas(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes)
+{
+    EnTransaccion(Carpeta, {QStringLiteral("ASIENTOS.DB")}, [&] {
+        TotalesDiario::EnBloque(Carpeta, [&] { AnadeApuntesEnCarpeta(Carpeta, Apuntes); });
+    });
+}
+
+} // namespace
+
 void AperturaCerrados(const QString& Carpeta)
 {
     CalculaDerechosCerradosPartida();
     CalculaObligacionesCerradosPartida();
-    EnTransaccion(Carpeta, {QStringLiteral("ASIENTOS.DB")}, [&] {
-        const auto escribe = [&](const std::vector<RegistroCerrado>& lista, const QString& operacion) {
-            for (const RegistroCerrado& c : lista)
-                if (c.Pendiente() > Importe())
-                    GrabaApunteEjercicio(Carpeta, Apertura(operacion, c.Partida, c.Descripcion, c.Anio,
-                                                           Centimos(c.Pendiente()), c.Tercero, c.NombrePartida));
-        };
-        escribe(CerradosGastos, QStringLiteral("PCDOGAP"));
-        escribe(CerradosIngresos, QStringLiteral("PCDOIAP"));
-    });
+    std::vector<RegistroApunte> apuntes;
+    const auto anota = [&](const std::vector<RegistroCerrado>& lista, const QString& operacion) {
+        for (const RegistroCerrado& c : lista)
+            if (c.Pendiente() > Importe())
+                apuntes.push_back(Apertura(operacion, c.Partida, c.Descripcion, c.Anio, Centimos(c.Pendiente()),
+                                           c.Tercero, c.NombrePartida));
+    };
+    anota(CerradosGastos, QStringLiteral("PCDOGAP"));
+    anota(CerradosIngresos, QStringLiteral("PCDOIAP"));
+    EscribeAperturas(Carpeta, apuntes);
 }
 
 void AperturaTerceros(const QString& Carpeta)
 {
     TRtercero lista;
-    const auto escribe = [&](const QString& operacion) {
+    std::vector<RegistroApunte> apuntes;
+    const auto anota = [&](const QString& operacion) {
         for (const RegistroTercero& r : lista)
             if (r.Importe.formato(2) != Importe().formato(2))
-                GrabaApunteEjercicio(Carpeta, Apertura(operacion, r.Partida, QStringLiteral("ASIENTO DE APERTURA"),
-                                                       Ejercicio, r.Importe, r.Tercero, r.NombrePartida));
+                apuntes.push_back(Apertura(operacion, r.Partida, QStringLiteral("ASIENTO DE APERTURA"), Ejercicio,
+                                           r.Importe, r.Tercero, r.NombrePartida));
     };
-    EnTransaccion(Carpeta, {QStringLiteral("ASIENTOS.DB")}, [&] {
-        CalculaDeudoresTerceros(lista);
-        escribe(QStringLiteral("PCDOIAP"));
-        lista.clear();
-        CalculaAcreedoresTerceros(lista);
-        escribe(QStringLiteral("PCDOGAP"));
-    });
+    CalculaDeudoresTerceros(lista);
+    apuntes.reserve(lista.size());
+    anota(QStringLiteral("PCDOIAP"));
+    lista.clear();
+    CalculaAcreedoresTerceros(lista);
+    apuntes.reserve(apuntes.size() + lista.size());
+    anota(QStringLiteral("PCDOGAP"));
+    EscribeAperturas(Carpeta, apuntes);
 }

@@ -92,22 +92,10 @@ void TMuestraCerrados::AbreConsulta(long long registro)
     // Summing the rows walks to the last one, where the grid stays unless
     // an entry is asked for.
     const int fila = registro >= 0 ? modelo_->FilaDe(QStringLiteral("REGISTRO"), QString::number(registro)) : -1;
-    situa(fila >= 0 ? fila : modelo_->rowCount() - 1);
+    SituaFila(DBGrid1, fila >= 0 ? fila : modelo_->rowCount() - 1);
 }
 
-void TMuestraCerrados::situa(int fila)
-{
-    if (fila >= 0)
-        DBGrid1->setCurrentIndex(modelo_->index(fila, 0));
-}
-
-int TMuestraCerrados::FilaActual() const
-{
-    if (modelo_->rowCount() == 0)
-        return -1;
-    const int f = DBGrid1->currentIndex().row();
-    return f >= 0 ? f : 0;
-}
+int TMuestraCerrados::FilaActual() const { return FilaElegida(DBGrid1); }
 
 void TMuestraCerrados::BtnAniadirClick()
 {

@@ -44,7 +44,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void situa(int fila);
     TModeloConsulta* modelo_ = nullptr;
     Importe total_;
 };

@@ -1,9 +1,9 @@
 #include "budget/shwDiarioAfectados.h"
 
-#include "budget/ModeloFilas.h"
 #include "budget/RealizadoAfectado.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
+#include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
@@ -24,7 +24,7 @@ QString Marcas(qsizetype n)
 
 // The entries of the side's codes on the project's lines: unassigned, or
 // assigned to the project.
-void Lee(TModeloFilas* m, bool ingresos, const QString& afectado, bool asignados)
+void Lee(TModeloConsulta* m, bool ingresos, const QString& afectado, bool asignados)
 {
     const QStringList& codigos = ingresos ? CodigosAfectadoIngresos() : CodigosAfectadoGastos();
     QStringList partidas;
@@ -35,8 +35,7 @@ void Lee(TModeloFilas* m, bool ingresos, const QString& afectado, bool asignados
         for (q.open(); !q.eof(); q.next())
             partidas << q.asString(0);
     }
-    QList<QStringList> filas;
-    QStringList claves;
+    std::vector<QStringList> filas;
     if (!partidas.isEmpty() && !afectado.trimmed().isEmpty()) {
         const QString donde = asignados ? QStringLiteral("AFECTADO = ?")
                                         : QStringLiteral("(AFECTADO = '' OR AFECTADO IS NULL)");
@@ -52,14 +51,16 @@ void Lee(TModeloFilas* m, bool ingresos, const QString& afectado, bool asignados
             q.addBind(p);
         for (q.open(); !q.eof(); q.next()) {
             const QDate d = q.asDate(1);
-            filas.append({d.isValid() ? Fecha::aTexto(d) : QString(), q.asString(2), q.asImporte(3).formato()});
-            claves << QString::number(q.asInteger(0));
+            filas.push_back({QString::number(q.asInteger(0)), d.isValid() ? Fecha::aTexto(d) : QString(),
+                             q.asString(2), q.asImporte(3).formato()});
         }
     }
-    m->Pon(std::move(filas), std::move(claves));
+    m->Pon({QStringLiteral("REGISTRO"), QStringLiteral("FECHAA"), QStringLiteral("DESCRIPCION"),
+            QStringLiteral("IMPORTEA")},
+           std::move(filas));
 }
 
-QTableView* Rejilla(QWidget* padre, TModeloFilas* m)
+QTableView* Rejilla(QWidget* padre, TModeloConsulta* m)
 {
     auto* v = new QTableView(padre);
     PreparaRejilla(v, m);
@@ -69,26 +70,14 @@ QTableView* Rejilla(QWidget* padre, TModeloFilas* m)
     return v;
 }
 
-int Actual(QTableView* v)
-{
-    return v->currentIndex().isValid() ? v->currentIndex().row() : (v->model()->rowCount() > 0 ? 0 : -1);
-}
-
-void Situa(QTableView* v, int fila)
-{
-    const int n = v->model()->rowCount();
-    if (n == 0)
-        return;
-    v->setCurrentIndex(v->model()->index(qBound(0, fila, n - 1), 0));
-}
-
 } // namespace
 
 TMuestraDiarioAfectados::TMuestraDiarioAfectados(QWidget* parent) : QDialog(parent)
 {
-    const QStringList titulos{QStringLiteral("Fecha"), QStringLiteral("Descripción"), QStringLiteral("Importe")};
-    QryDiario = new TModeloFilas(titulos, {2}, this);
-    QryAfectado = new TModeloFilas(titulos, {2}, this);
+    for (TModeloConsulta** m : {&QryDiario, &QryAfectado}) {
+        *m = new TModeloConsulta({{"FECHAA", "Fecha"}, {"DESCRIPCION", "Descripción"}, {"IMPORTEA", "Importe"}}, this);
+        (*m)->Derecha = {QStringLiteral("IMPORTEA")};
+    }
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(new QLabel(QStringLiteral("Diario General:"), this));
     BrowseDiario = Rejilla(this, QryDiario);
@@ -122,23 +111,23 @@ void TMuestraDiarioAfectados::showEvent(QShowEvent* e)
         Protege([this] {
             Lee(QryDiario, Ingresos, Afectado, false);
             Lee(QryAfectado, Ingresos, Afectado, true);
-            Situa(BrowseDiario, 0);
-            Situa(BrowseGasto, 0);
+            SituaFila(BrowseDiario, 0);
+            SituaFila(BrowseGasto, 0);
         });
 }
 
 void TMuestraDiarioAfectados::Reabre()
 {
-    const int d = Actual(BrowseDiario), g = Actual(BrowseGasto);
+    const int d = FilaElegida(BrowseDiario), g = FilaElegida(BrowseGasto);
     Lee(QryDiario, Ingresos, Afectado, false);
     Lee(QryAfectado, Ingresos, Afectado, true);
-    Situa(BrowseDiario, d);
-    Situa(BrowseGasto, g);
+    SituaFila(BrowseDiario, d);
+    SituaFila(BrowseGasto, g);
 }
 
 void TMuestraDiarioAfectados::BtnAniadeClick()
 {
-    const QString r = QryDiario->Clave(Actual(BrowseDiario));
+    const QString r = QryDiario->Valor(FilaElegida(BrowseDiario), QStringLiteral("REGISTRO"));
     if (r.isEmpty())
         return;
     AsignaAfectado(r.toInt(), Afectado);
@@ -147,7 +136,7 @@ void TMuestraDiarioAfectados::BtnAniadeClick()
 
 void TMuestraDiarioAfectados::BtnQuitaClick()
 {
-    const QString r = QryAfectado->Clave(Actual(BrowseGasto));
+    const QString r = QryAfectado->Valor(FilaElegida(BrowseGasto), QStringLiteral("REGISTRO"));
     if (r.isEmpty())
         return;
     AsignaAfectado(r.toInt(), QString());

@@ -6,7 +6,7 @@
 
 class QPushButton;
 class QTableView;
-class TModeloFilas;
+class TModeloConsulta;
 
 class TMuestraDiarioAfectados : public QDialog {
     Q_OBJECT
@@ -19,8 +19,9 @@ public:
     QTableView* BrowseDiario = nullptr;
     QTableView* BrowseGasto = nullptr;
     QPushButton *BtnAniade = nullptr, *BtnQuita = nullptr, *BtnSalir = nullptr;
-    TModeloFilas* QryDiario = nullptr;
-    TModeloFilas* QryAfectado = nullptr;
+    // REGISTRO, FECHAA, DESCRIPCION, IMPORTEA; the date and amount as shown.
+    TModeloConsulta* QryDiario = nullptr;
+    TModeloConsulta* QryAfectado = nullptr;
 
     void BtnAniadeClick();
     void BtnQuitaClick();

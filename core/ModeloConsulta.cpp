@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TModeloConsulta::TModeloConsulta(QList<QPair<QString, QString>> vistas, QObject* parent)
     : QAbstractTableModel(parent), vistas_(std::move(vistas))
@@ -29,6 +30,11 @@ void TModeloConsulta::Carga(db::Query& q, const QStringList& columnas)
         filas.push_back(std::move(f));
     }
     q.close();
+    Pon(columnas, std::move(filas));
+}
+
+void TModeloConsulta::Pon(const QStringList& columnas, std::vector<QStringList> filas)
+{
     beginResetModel();
     columnas_ = columnas;
     filas_ = std::move(filas);
@@ -65,17 +71,24 @@ int TModeloConsulta::rowCount(const QModelIndex& p) const { return p.isValid() ?
 
 int TModeloConsulta::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(vistas_.size()); }
 
+QString TModeloConsulta::Texto(int fila, int columna) const
+{
+    if (columna < 0 || columna >= vistas_.size())
+        return {};
+    const QString& c = vistas_[columna].first;
+    const QString v = Valor(fila, c);
+    return Formato ? Formato(c, v) : v;
+}
+
 QVariant TModeloConsulta::data(const QModelIndex& i, int role) const
 {
     if (!i.isValid() || i.column() >= vistas_.size())
         return {};
-    const QString& columna = vistas_[i.column()].first;
     if (role == Qt::TextAlignmentRole)
-        return int((Derecha.contains(columna) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return int((Derecha.contains(vistas_[i.column()].first) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const QString v = Valor(i.row(), columna);
-    return Formato ? Formato(columna, v) : v;
+    return Texto(i.row(), i.column());
 }
 
 QVariant TModeloConsulta::headerData(int s, Qt::Orientation o, int role) const
@@ -109,6 +122,20 @@ TModeloConsulta* ModeloListaAsientos(QObject* parent)
         return v;
     };
     return m;
+}
+
+int FilaElegida(const QTableView* rejilla)
+{
+    if (rejilla->model()->rowCount() == 0)
+        return -1;
+    return std::max(0, rejilla->currentIndex().row());
+}
+
+void SituaFila(QTableView* rejilla, int fila)
+{
+    const int n = rejilla->model()->rowCount();
+    if (n > 0)
+        rejilla->setCurrentIndex(rejilla->model()->index(qBound(0, fila, n - 1), 0));
 }
 
 QTableView* CuerpoEleccion(QDialog* d, TModeloConsulta* modelo, QPushButton*& aceptar, QPushButton*& cancelar,

@@ -1,7 +1,9 @@
 #pragma once
-// A read-only model over the whole result of a query, held in memory: the
-// short lists (opening entries, equivalences) that need their total or
-// their rows by number, not paging.
+// A read-only model over a few rows held in memory: the short lists
+// (opening entries, equivalences, a project's lines and entries) that need
+// their total or their rows by number, not paging. Rows come from one query
+// or are put as read elsewhere; stored columns need not all be shown (the
+// key of a row usually is not).
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPair>
@@ -30,9 +32,14 @@ public:
 
     // Runs `q` (bound, not opened) and keeps the stored text of `columnas`.
     void Carga(db::Query& q, const QStringList& columnas);
+    // Rows read elsewhere, each holding the values of `columnas` in order.
+    void Pon(const QStringList& columnas, std::vector<QStringList> filas);
     void Vacia();
 
+    // A stored column of a row; "" out of range.
     QString Valor(int fila, const QString& columna) const;
+    // What the grid shows in shown column `columna` of a row.
+    QString Texto(int fila, int columna) const;
     // The exact sum of an amount column over every row.
     Importe Suma(const QString& columna) const;
     // The row whose `columna` holds `valor`; -1 when none.
@@ -59,6 +66,11 @@ TModeloConsulta* ModeloListaAsientos(QObject* parent);
 // A list's grid over `modelo` (the description column takes the width) with
 // the label of its total beneath, added to `raiz`.
 QTableView* RejillaConTotal(QDialog* d, QVBoxLayout* raiz, TModeloConsulta* modelo, QLabel*& total);
+// The row a command acts on: the current one, the first when none is
+// current; -1 on an empty grid.
+int FilaElegida(const QTableView* rejilla);
+// Stands the grid on row `fila`, kept within its rows; nothing on an empty grid.
+void SituaFila(QTableView* rejilla, int fila);
 // A picker's window body: the grid over `modelo` and the buttons "&Aceptar"
 // and "&Cancelar"; Aceptar and a double click run `acepta`, Cancelar rejects.
 QTableView* CuerpoEleccion(QDialog* d, TModeloConsulta* modelo, QPushButton*& aceptar, QPushButton*& cancelar,

@@ -32,8 +32,7 @@ void TShowAreasPtes::FormActivate()
     db::Query q(RutaBases, QStringLiteral("SELECT AREA, NOMAREA FROM EQUI_FUNCIONAL WHERE GRUPO = ? ORDER BY AREA"));
     q.addBind(Area.trimmed());
     modelo_->Carga(q, {"AREA", "NOMAREA"});
-    if (modelo_->rowCount() > 0)
-        DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    SituaFila(DBGrid1, 0);
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 

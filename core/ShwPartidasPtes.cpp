@@ -44,8 +44,7 @@ void TShowPartidasPtes::FormActivate()
     if (filtra)
         q.addBind(Concepto89.trimmed());
     modelo_->Carga(q, {"SUBCON2010", "NOMBRE2010"});
-    if (modelo_->rowCount() > 0)
-        DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    SituaFila(DBGrid1, 0);
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 

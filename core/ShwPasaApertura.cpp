@@ -53,13 +53,12 @@ void TShwCerradosSinPasar::AbreConsulta()
                        "TERCERO"});
     const Importe total = modelo_->Suma(QStringLiteral("IMPORTEA"));
     LTotal->setText(QStringLiteral("Total : ") + total.formato());
-    if (modelo_->rowCount() > 0)
-        DBGrid1->setCurrentIndex(modelo_->index(0, 0));
+    SituaFila(DBGrid1, 0);
 }
 
 void TShwCerradosSinPasar::BtnConvertirClick()
 {
-    const int fila = modelo_->rowCount() == 0 ? -1 : std::max(0, DBGrid1->currentIndex().row());
+    const int fila = FilaElegida(DBGrid1);
     if (fila < 0)
         return;
     TCdoPteSC forma(this);

@@ -364,6 +364,16 @@ void Instala(const QString& Carpeta, const std::function<void()>& Refresca)
     tx.commit();
 }
 
+void EnBloque(const QString& Carpeta, const std::function<void()>& Cambio)
+{
+    db::Transaction tx(Carpeta, QStringList{kDiario});
+    for (const QString& t : {kAlta, kBaja, kCambio})
+        Ejecuta(Carpeta, QStringLiteral("DROP TRIGGER IF EXISTS ASIENTOS.") + t);
+    Cambio();
+    Instala(Carpeta);
+    tx.commit();
+}
+
 bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca)
 {
     if (EstructuraCorrecta(Carpeta) &&

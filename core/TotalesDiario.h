@@ -40,6 +40,13 @@ bool EstructuraCorrecta(const QString& Carpeta);
 // (else in one of its own).
 void Instala(const QString& Carpeta, const std::function<void()>& Refresca = {});
 
+// Runs a change of many journal rows with the triggers off, then installs
+// them again over the changed journal: one rebuild instead of a trigger per
+// row (an unconditional DELETE then empties the table wholesale). All of it
+// in the caller's transaction, which must hold ASIENTOS.DB (else in one of
+// its own).
+void EnBloque(const QString& Carpeta, const std::function<void()>& Cambio);
+
 // Fills the table from the journal again (same transaction rule).
 void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca = {});
 

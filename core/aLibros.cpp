@@ -147,8 +147,15 @@ QString ImporteAGrabar(const QString& tabla, const char* campo, const QString& t
                                   .arg(texto, QLatin1String(campo)));
     }
     const QString t = i.aTexto();
-    const db::FieldDef* f = EsquemaTabla(tabla).field(QLatin1String(campo));
-    const int ancho = f ? f->width : 12;
+    // The widths are fixed by the schema: looked up once per table and field.
+    static QHash<QString, int> anchos;
+    const QString clave = tabla + QLatin1Char('.') + QLatin1String(campo);
+    auto it = anchos.constFind(clave);
+    if (it == anchos.cend()) {
+        const db::FieldDef* f = EsquemaTabla(tabla).field(QLatin1String(campo));
+        it = anchos.insert(clave, f ? f->width : 12);
+    }
+    const int ancho = *it;
     if (t.size() > ancho)
         throw ErrorConversion(QStringLiteral("El importe \"%1\" del campo %2 no cabe en sus %3 caracteres.")
                                   .arg(texto, QLatin1String(campo))
@@ -228,7 +235,7 @@ void ColumnasFinales(const RegistroApunte& a, Escritura& e)
 }
 
 // INSERT of a new row, or UPDATE of the row `registro`.
-void Ejecuta(const QString& carpeta, const QString& tabla, const Escritura& e, bool alta, int registro)
+QString SentenciaDe(const QString& tabla, const Escritura& e, bool alta)
 {
     QString sql;
     if (alta) {
@@ -244,11 +251,21 @@ void Ejecuta(const QString& carpeta, const QString& tabla, const Escritura& e, b
         sql = QStringLiteral("UPDATE ") + tabla + " SET " + sets.join(", ") +
               QStringLiteral(" WHERE REGISTRO = ?");
     }
-    db::Query q(carpeta, sql);
+    return sql;
+}
+
+void Liga(db::Query& q, const Escritura& e, bool alta, int registro)
+{
     for (const db::Value& v : e.valores)
         q.addBind(v);
     if (!alta)
         q.addBind(registro);
+}
+
+void Ejecuta(const QString& carpeta, const QString& tabla, const Escritura& e, bool alta, int registro)
+{
+    db::Query q(carpeta, SentenciaDe(tabla, e, alta));
+    Liga(q, e, alta, registro);
     q.exec();
 }
 
@@ -298,17 +315,51 @@ int GrabaApunte(const RegistroApunte& Apunte)
     });
 }
 
+namespace {
+
+void ColumnasEnCarpeta(const RegistroApunte& a, Escritura& e, int numero, bool alta)
+{
+    ColumnasComunes(a, e, alta);
+    e.texto("TEXTOLIBRE", a.TEXTOLIBRE);
+    e.texto("ENDOSATARIO", a.ENDOSATARIO);
+    e.texto("CERRADO", EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
+    ColumnasFinales(a, e);
+}
+
+} // namespace
+
 int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte)
 {
     const RegistroApunte& a = Apunte;
     return EditaOAnade(Carpeta, QStringLiteral("ASIENTOS"), a.REGISTRO,
-                       [&](Escritura& e, int numero, bool alta) {
-        ColumnasComunes(a, e, alta);
-        e.texto("TEXTOLIBRE", a.TEXTOLIBRE);
-        e.texto("ENDOSATARIO", a.ENDOSATARIO);
-        e.texto("CERRADO", EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
-        ColumnasFinales(a, e);
-    });
+                       [&](Escritura& e, int numero, bool alta) { ColumnasEnCarpeta(a, e, numero, alta); });
+}
+
+int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes)
+{
+    const QString tabla = QStringLiteral("ASIENTOS");
+    PreparaTablas(Carpeta, {tabla});
+    db::Transaction tx(Carpeta, QStringList{tabla});
+    // One transaction and one look-up of the last number for the lot: a
+    // savepoint per row would journal its pages again each time.
+    int numero = SiguienteRegistro(Carpeta, tabla);
+    // Every new row writes the same columns: one statement serves them all.
+    std::optional<db::Query> q;
+    for (const RegistroApunte& a : Apuntes) {
+        Escritura e;
+        e.tabla = tabla;
+        e.entero("REGISTRO", numero);
+        ColumnasEnCarpeta(a, e, numero, true);
+        if (!q)
+            q.emplace(Carpeta, SentenciaDe(tabla, e, true));
+        else
+            q->clearBindings();
+        Liga(*q, e, true, numero);
+        q->exec();
+        ++numero;
+    }
+    tx.commit();
+    return int(Apuntes.size());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 // A text of at most N characters: whatever is assigned is cut to N. With
 // Corta false the text stays as given and N is only the width it must fit
@@ -132,6 +133,11 @@ int GrabaApunte(const RegistroApunte& Apunte);
 // that is not the open one: TEXTOLIBRE and ENDOSATARIO are written on an
 // edit too, and AFECTADO is left as the row has it.
 int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte);
+// Appends every entry of Apuntes to the journal of Carpeta as new rows
+// (their REGISTRO is not read), numbered on from the last, with the checks
+// and columns of GrabaApunteEnCarpeta: all of them or none. Returns how
+// many were written.
+int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes);
 
 // Posts an entry to the books: refuses in a closed year (message, -1),
 // else writes it and, under a binding level other than "0", recomputes the

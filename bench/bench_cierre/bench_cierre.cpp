@@ -115,6 +115,57 @@ double crudo(const char* sql)
     return bytes >= 0 ? ms(t) : 0;
 }
 
+// Raw sqlite3 writing the rows of the journal `desde` into a fresh copy of
+// the empty template `plantilla`, without its totals triggers, in one
+// transaction: the floor of writing the opening entries. Returns ms and
+// sets `filas`.
+double crudoEscribe(const QString& desde, const QString& plantilla, const QString& destino, int& filas)
+{
+    QFile::remove(destino);
+    QFile::copy(plantilla, destino);
+    sqlite3* s = nullptr;
+    sqlite3_open_v2(QFile::encodeName(destino).constData(), &s, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(s, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; DROP TRIGGER IF EXISTS TOTALESPARTIDA_ALTA; "
+                    "DROP TRIGGER IF EXISTS TOTALESPARTIDA_BAJA; DROP TRIGGER IF EXISTS TOTALESPARTIDA_CAMBIO",
+                 nullptr, nullptr, nullptr);
+    const QByteArray adjunta = "ATTACH '" + QFile::encodeName(desde) + "' AS N";
+    sqlite3_exec(s, adjunta.constData(), nullptr, nullptr, nullptr);
+    // Read first, so only the writing is timed.
+    sqlite3_stmt* lee = nullptr;
+    sqlite3_prepare_v2(s, "SELECT * FROM N.ASIENTOS ORDER BY REGISTRO", -1, &lee, nullptr);
+    const int columnas = sqlite3_column_count(lee);
+    std::vector<std::vector<QByteArray>> datos;
+    while (sqlite3_step(lee) == SQLITE_ROW) {
+        std::vector<QByteArray> fila;
+        for (int c = 0; c < columnas; ++c)
+            fila.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(lee, c)), sqlite3_column_bytes(lee, c));
+        datos.push_back(std::move(fila));
+    }
+    sqlite3_finalize(lee);
+    QByteArray sql = "INSERT INTO main.ASIENTOS VALUES (?";
+    for (int c = 1; c < columnas; ++c)
+        sql += ",?";
+    sql += ")";
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr);
+    if (sqlite3_prepare_v2(s, sql.constData(), -1, &ins, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "raw insert failed: %s\n", sqlite3_errmsg(s));
+    for (const auto& fila : datos) {
+        for (int c = 0; c < columnas; ++c)
+            sqlite3_bind_text(ins, c + 1, fila[c].constData(), int(fila[c].size()), SQLITE_STATIC);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr);
+    const double r = ms(t);
+    sqlite3_close(s);
+    filas = int(datos.size());
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +244,17 @@ int main(int argc, char** argv)
     }
     std::printf("%-38s median %8.2f ms; plain copy of the year folder %8.2f ms; ratio %.2f\n",
                 "opening of the next year", mediana(apertura), mediana(copia), mediana(apertura) / mediana(copia));
+    // Most of the opening is writing its entries: beside it, raw sqlite3
+    // writing the same rows into an empty journal.
+    db::closeAll();
+    std::vector<double> escribe;
+    int aperturas = 0;
+    for (int v = 0; v < vueltas; ++v)
+        escribe.push_back(crudoEscribe(anio.programa() + QStringLiteral("2027/ASIENTOS.DB"),
+                                       RutaBases + QStringLiteral("ASIENTOS.DB"), destino + QStringLiteral("CRUDO.DB"),
+                                       aperturas));
+    std::printf("%-38s %d opening entries; raw sqlite3 writing them %8.2f ms; whole opening / that %.2f\n",
+                "opening entries", aperturas, mediana(escribe), mediana(apertura) / mediana(escribe));
     db::closeAll();
     return 0;
 }

@@ -31,6 +31,14 @@ QHash<QString, std::shared_ptr<Session>>& registry()
     return r;
 }
 
+// The spellings already resolved to an open session's folder: resolving a
+// path costs system calls, and every query names its folder.
+QHash<QString, QString>& spellings()
+{
+    static QHash<QString, QString> m;
+    return m;
+}
+
 QString u(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
 int authorizer(void* arg, int action, const char* a1, const char* a2, const char* dbName,
@@ -344,33 +352,48 @@ QString Session::normalizeFolder(const QString& folder)
 
 std::shared_ptr<Session> Session::find(const QString& folder)
 {
-    return registry().value(normalizeFolder(folder));
+    const auto known = spellings().constFind(folder);
+    return registry().value(known != spellings().cend() ? *known : normalizeFolder(folder));
 }
 
 std::shared_ptr<Session> Session::get(const QString& folder)
 {
-    const QString key = normalizeFolder(folder);
     auto& r = registry();
+    const auto known = spellings().constFind(folder);
+    if (known != spellings().cend()) {
+        auto it = r.find(*known);
+        if (it != r.end() && it.value()->isOpen())
+            return it.value();
+    }
+    const QString key = normalizeFolder(folder);
     auto it = r.find(key);
-    if (it != r.end() && it.value()->isOpen())
+    if (it != r.end() && it.value()->isOpen()) {
+        spellings().insert(folder, key);
         return it.value();
+    }
     if (!QFileInfo(key).isDir())
         throw IoError(QStringLiteral("No existe la carpeta %1.").arg(QDir::toNativeSeparators(key)));
     auto s = std::make_shared<Session>(key);
     s->open();
     r.insert(key, s);
+    spellings().insert(folder, key);
     return s;
 }
 
 void Session::closeFolder(const QString& folder)
 {
-    if (auto s = registry().take(normalizeFolder(folder)))
+    const QString key = normalizeFolder(folder);
+    // A closed folder may be renamed or replaced by a link: its spellings
+    // are resolved again next time.
+    spellings().removeIf([&](const auto& e) { return e.value() == key; });
+    if (auto s = registry().take(key))
         s->close();
 }
 
 void Session::closeAll()
 {
     const auto all = registry().values();
+    spellings().clear();
     registry().clear();
     for (const auto& s : all)
         s->close();

@@ -15,7 +15,6 @@
 #include "budget/FichaModCreditos.h"
 #include "budget/FichaMultiGasto.h"
 #include "budget/FichatransfCreditos.h"
-#include "budget/ModeloFilas.h"
 #include "budget/ShwCerrados.h"
 #include "budget/ShwSubNP.h"
 #include "budget/shwDiarioAfectados.h"
@@ -194,7 +193,7 @@ struct AnioCompleto : AnoFormas {
             ASSERT_TRUE(j);
             QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
             for (int r = 0; r < j->QryAfectado->rowCount(); ++r)
-                asignados << j->QryAfectado->Valor(r, 0) + " " + j->QryAfectado->Valor(r, 2);
+                asignados << j->QryAfectado->Texto(r, 0) + " " + j->QryAfectado->Texto(r, 2);
             QTest::mouseClick(j->BtnSalir, Qt::LeftButton);
         });
         QTest::mouseClick(boton, Qt::LeftButton);

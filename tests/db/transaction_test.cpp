@@ -2,6 +2,7 @@
 #include "DbFixture.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <functional>
@@ -341,4 +342,28 @@ TEST_F(DbTest, AmountFunctionsMatchTheAmountType)
                         -9223372036854775807LL - 1})
         EXPECT_EQ(uno("SELECT IMPORTE_TEXTO(?)", n).text(), Importe::desdeBruto(n).aTexto()) << n;
     EXPECT_TRUE(uno("SELECT IMPORTE_TEXTO(?)", db::null).isNull());
+}
+
+// One folder named two ways (its path and a symbolic link to it) is one
+// connection, so a transaction under one name sees its own rows under the
+// other; once the folder is closed, the link is followed again.
+TEST_F(DbTest, AFolderReachedByALinkSharesItsConnectionUntilClosed)
+{
+    const QString real = dir() + "real/", otro = dir() + "otro/", enlace = dir() + "enlace";
+    ASSERT_TRUE(QDir().mkpath(real) && QDir().mkpath(otro));
+    ASSERT_TRUE(QFile::link(real.chopped(1), enlace));
+    fillTwo(real);
+    db::createTable(otro, journal());
+    {
+        db::Transaction tx(enlace + "/", QStringList{"ASIENTOS.DB"});
+        db::Query(enlace + "/", "DELETE FROM ASIENTOS").exec();
+        EXPECT_EQ(scalar(real, "SELECT count(*) FROM ASIENTOS"), "0");
+    }
+    EXPECT_EQ(scalar(enlace + "/", "SELECT count(*) FROM ASIENTOS"), "20");
+
+    db::closeFolder(enlace + "/");
+    EXPECT_EQ(scalar(real, "SELECT count(*) FROM ASIENTOS"), "20");
+    ASSERT_TRUE(QFile::remove(enlace));
+    ASSERT_TRUE(QFile::link(otro.chopped(1), enlace));
+    EXPECT_EQ(scalar(enlace + "/", "SELECT count(*) FROM ASIENTOS"), "0");
 }

@@ -5,9 +5,9 @@
 
 #include "budget/FichaAfectado.h"
 #include "budget/FichaLineaAfectado.h"
-#include "budget/ModeloFilas.h"
 #include "budget/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
+#include "core/ModeloConsulta.h"
 #include "core/ShwTablas.h"
 
 #include <QLabel>
@@ -174,11 +174,12 @@ void Cabecera(const QString& nombre, const QString& inicio, const QString& fin)
     AnoFormas::teclea(FAfectado->aniofin, fin);
 }
 
-QStringList Filas(TModeloFilas* m)
+// Each row as its first shown column and the `otra` one.
+QStringList Filas(TModeloConsulta* m, int otra = 1)
 {
     QStringList l;
     for (int r = 0; r < m->rowCount(); ++r)
-        l << m->Valor(r, 0) + " " + m->Valor(r, 1);
+        l << m->Texto(r, 0) + " " + m->Texto(r, otra);
     return l;
 }
 
@@ -351,14 +352,6 @@ TEST(FichaAfectado, AcceptWritesThePreviousYearsCancelOfANewProjectDropsItsLines
     f.reject();
 }
 
-QStringList Rejilla(TModeloFilas* m)
-{
-    QStringList l;
-    for (int r = 0; r < m->rowCount(); ++r)
-        l << m->Valor(r, 0) + " " + m->Valor(r, 2);
-    return l;
-}
-
 TEST(DiarioAfectado, EntriesMoveAcross)
 {
     AnoAfectados ano;
@@ -380,20 +373,20 @@ TEST(DiarioAfectado, EntriesMoveAcross)
             return int(QDialog::Rejected);
         j->show();
         titulos << j->windowTitle();
-        arriba << Rejilla(j->QryDiario).join(", ");
+        arriba << Filas(j->QryDiario, 2).join(", ");
         // Nothing to remove yet.
         QTest::mouseClick(j->BtnQuita, Qt::LeftButton);
         QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
-        arriba << Rejilla(j->QryDiario).join(", ");
-        abajo << Rejilla(j->QryAfectado).join(", ");
+        arriba << Filas(j->QryDiario, 2).join(", ");
+        abajo << Filas(j->QryAfectado, 2).join(", ");
         QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
-        abajo << Rejilla(j->QryAfectado).join(", ");
-        arriba << Rejilla(j->QryDiario).join(", ");
+        abajo << Filas(j->QryAfectado, 2).join(", ");
+        arriba << Filas(j->QryDiario, 2).join(", ");
         // Nothing left to add.
         QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
         j->BrowseGasto->setCurrentIndex(j->QryAfectado->index(1, 0));
         QTest::mouseClick(j->BtnQuita, Qt::LeftButton);
-        abajo << Rejilla(j->QryAfectado).join(", ");
+        abajo << Filas(j->QryAfectado, 2).join(", ");
         QTest::mouseClick(j->BtnSalir, Qt::LeftButton);
         return j->result();
     };
@@ -410,6 +403,34 @@ TEST(DiarioAfectado, EntriesMoveAcross)
     // What the project realised counts the assigned entry only: a rectification.
     EXPECT_EQ(RealizadoLineaGasto(P1, "G122100"), -Importe::desdeTexto("1234,5"));
     f.reject();
+}
+
+TEST(DiarioAfectado, GridTitlesAndTheAmountToTheRight)
+{
+    AnoAfectados ano;
+    AnoPrueba::fila("AFECTADOS", {{"CODIGO", P1}, {"NOMBRE", "OBRA"}, {"INICIO", "2013"}, {"FIN", "2013"}});
+    AnoAfectados::linea(P1, "G122100");
+    AnoPrueba::asienta({.operacion = "PCTEGRO", .partida = "G122100", .importeA = "10", .fecha = "20/03/2013"});
+
+    QStringList titulos, derecha;
+    ano.alModal = [&](QDialog* d) {
+        auto* j = qobject_cast<TMuestraDiarioAfectados*>(d);
+        if (!j)
+            return int(QDialog::Rejected);
+        j->show();
+        TModeloConsulta* m = j->QryDiario;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            titulos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int a = m->data(m->index(0, c), Qt::TextAlignmentRole).toInt();
+            derecha << ((a & Qt::AlignRight) ? "derecha" : "izquierda");
+        }
+        return int(QDialog::Rejected);
+    };
+    Muestra("M", P1);
+    QTest::mouseClick(FAfectado->BtnPagos, Qt::LeftButton);
+    EXPECT_EQ(titulos, (QStringList{"Fecha", "Descripción", "Importe"}));
+    EXPECT_EQ(derecha, (QStringList{"izquierda", "izquierda", "derecha"}));
+    FAfectado->reject();
 }
 
 } // namespace

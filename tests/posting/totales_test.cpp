@@ -175,6 +175,55 @@ TEST(TotalesDiario, IgualQuePorLineaTrasCadaCambio)
     }
 }
 
+// A change of many rows made with the triggers off (the opening of a year)
+// leaves the totals as the triggers would have; one that fails leaves the
+// journal, its totals and its triggers as they were. The rows of a lot are
+// numbered on from the last, all of them or none.
+TEST(TotalesDiario, CambioEnBloque)
+{
+    Ano ano;
+    const auto apunte = [](const char* op, const QString& partida, const char* importe) {
+        RegistroApunte a;
+        a.OPERACION = op;
+        a.PARTIDA = partida;
+        a.IMPORTEA = importe;
+        a.IMPORTEB = importe;
+        a.FECHAA = "15/03/2013";
+        return a;
+    };
+    for (const char* op : {"PCTEGRO", "PCTEGPO", "PCTEIRD", "PCTEICD"})
+        ASSERT_GT(PasaALibros(apunte(op, QString(op).startsWith("PCTEG") ? ano.claves[2] : ano.claves[7], "100,5")), 0);
+
+    TotalesDiario::EnBloque(RutaDatos, [&] {
+        AnoPrueba::sql("DELETE FROM ASIENTOS WHERE REGISTRO = 2");
+        EXPECT_EQ(AnadeApuntesEnCarpeta(RutaDatos, {apunte("PCTEGRO", ano.claves[3], "40,25"),
+                                                    apunte("PCDOGAP", ano.claves[3], "7"),
+                                                    apunte("PCTEIRD", ano.claves[8], "0,01")}),
+                  3);
+    });
+    EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(REGISTRO || ':' || CERRADO, ' ') FROM ASIENTOS"),
+              "1: 3: 4: 5: 6:6 7:");
+    EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    CompruebaTodo();
+    ASSERT_GT(PasaALibros(apunte("PCTEGRO", ano.claves[3], "1")), 0);
+    CompruebaTodo();
+
+    const QString antes = AnoPrueba::valor("SELECT group_concat(REGISTRO || IMPORTEA, ' ') FROM ASIENTOS");
+    EXPECT_THROW(AnadeApuntesEnCarpeta(RutaDatos, {apunte("PCTEGRO", ano.claves[3], "1"),
+                                                   apunte("PCTEGRO", ano.claves[3], "12,34567")}),
+                 ErrorConversion);
+    EXPECT_THROW(TotalesDiario::EnBloque(RutaDatos, [] {
+                     AnoPrueba::sql("DELETE FROM ASIENTOS");
+                     throw ErrorConversion("fallo a medias");
+                 }),
+                 ErrorConversion);
+    EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(REGISTRO || IMPORTEA, ' ') FROM ASIENTOS"), antes);
+    EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    CompruebaTodo();
+}
+
 // Another program, with the SQL functions loaded, keeps the totals by the
 // same triggers; without them it cannot write the journal at all. Totals
 // whose structure is gone or altered, or whose row count disagrees with the
