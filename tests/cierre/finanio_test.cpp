@@ -588,7 +588,7 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
         ASSERT_TRUE(l);
         QStringList c{l->Partida};
         for (int i = 0; i < 3; ++i)
-            c << l->Prevision[i]->value().aTexto() + "/" + l->Realizado[i]->value().aTexto();
+            c << l->Anios[i]->text() + ":" + l->Prevision[i]->value().aTexto() + "/" + l->Realizado[i]->value().aTexto();
         vistas << c.join(' ');
         QTest::mouseClick(l->BtnCancelar, Qt::LeftButton);
     };
@@ -600,7 +600,8 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
     QTest::mouseClick(FAfectado->BtnModificarI, Qt::LeftButton);
     y.dialogos.push_back(lee);
     QTest::mouseClick(FAfectado->BtnModificarG, Qt::LeftButton);
-    EXPECT_EQ(vistas, (QStringList{"I 45000 0/0 3000/2000 1000/800", "G322609 0/0 4000/1500 1500/1200"}));
+    EXPECT_EQ(vistas, (QStringList{"I 45000 2014:0/0 2013:3000/2000 2012:1000/800",
+                                 "G322609 2014:0/0 2013:4000/1500 2012:1500/1200"}));
     // Accepted in 2014, the card sums the years back to the same figures.
     QTest::mouseClick(FAfectado->BtnAceptar, Qt::LeftButton);
     EXPECT_EQ(AnoPrueba::valor("SELECT INGRESOSACUM || '|' || GASTOSACUM FROM AFECTADOS"), "2800|2700");
