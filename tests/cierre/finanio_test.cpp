@@ -588,7 +588,8 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
         ASSERT_TRUE(l);
         QStringList c{l->Partida};
         for (int i = 0; i < 3; ++i)
-            c << l->Anios[i]->text() + ":" + l->Prevision[i]->value().aTexto() + "/" + l->Realizado[i]->value().aTexto();
+            c << l->Anios[i]->text() + ":" + l->Prevision[i]->value().aTexto() + "/"
+                     + l->Realizado[i]->value().aTexto();
         vistas << c.join(' ');
         QTest::mouseClick(l->BtnCancelar, Qt::LeftButton);
     };
