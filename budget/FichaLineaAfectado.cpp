@@ -81,7 +81,9 @@ bool TLineaAfectado::Falla(QWidget* w)
 
 bool TLineaAfectado::Valida()
 {
-    if (!Linea->Resuelto())
+    // An accept by key leaves no field: a line typed since its lookup is
+    // looked up now, and a name that changes is shown before anything is taken.
+    if (Linea->BuscaPendiente() || !Linea->Resuelto())
         return Falla(gastos_ ? static_cast<QWidget*>(Linea->nGetGrupo) : Linea->nGetPartida);
     return true;
 }
@@ -119,7 +121,7 @@ bool TIngAfectado::Valida()
 {
     if (!TLineaAfectado::Valida())
         return false;
-    if (!nGetTercero->Resuelto())
+    if (nGetTercero->BuscaPendiente() || !nGetTercero->Resuelto())
         return Falla(nGetTercero);
     return true;
 }

@@ -54,13 +54,8 @@ TEditPartida* TFormaModificacion::NuevaLinea(QGridLayout* g, int fila, const QSt
         p->setEnabled(false);
         g->addWidget(p, fila + 1, 2);
         *prevision = p;
-        // After the line's own lookup, which is connected first.
-        auto actualiza = [l, p] { Protege([&] { p->setValue(PrevisionDefinitiva(l)); }); };
-        connect(l->nGetPartida, &TEditMascara::salida, this, actualiza);
-        connect(l->nGetPartida, &TEditMascara::pideBusqueda, this, actualiza);
-        if (l->nGetGrupo)
-            connect(l->nGetGrupo, &TEditMascara::pideBusqueda, this, actualiza);
-        connect(l->BtnBuscar, &QPushButton::clicked, this, actualiza);
+        // After every lookup of the line, also the one an accept runs.
+        connect(l, &TEditPartida::buscada, this, [l, p] { Protege([&] { p->setValue(PrevisionDefinitiva(l)); }); });
     }
     return l;
 }

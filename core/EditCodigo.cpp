@@ -4,6 +4,7 @@
 #include "core/Formas.h"
 #include "core/Get.h"
 #include "core/Globales.h"
+#include "core/Mensajes.h"
 #include "core/ShwPresupuesto.h"
 #include "core/ShwTablas.h"
 #include "platform/db/Table.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -70,6 +72,16 @@ void PonNombre(QLineEdit* d, const QString& nombre)
     d->setCursorPosition(0);
 }
 
+// A lookup still pending (`pendiente`) is run; true when it changed the name shown.
+bool BuscaSiCambio(bool pendiente, const QLineEdit* nombre, const std::function<void()>& busca)
+{
+    if (!pendiente)
+        return false;
+    const QString antes = nombre->text();
+    busca();
+    return nombre->text() != antes;
+}
+
 QPushButton* BotonBusqueda(QWidget* parent)
 {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
@@ -92,7 +104,7 @@ TEditCodigo::TEditCodigo(TipoCodigo tipo, QWidget* parent) : TNewEdit(parent), t
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), this));
     Nombre = Display(parent);
     Boton = BotonBusqueda(parent);
-    connect(Boton, &QPushButton::clicked, this, [this] { Elige(); });
+    connect(Boton, &QPushButton::clicked, this, Protegido([this] { Elige(); }));
 }
 
 QString TEditCodigo::Clave(TipoCodigo tipo, const QString& texto)
@@ -125,11 +137,17 @@ void TEditCodigo::Busca()
     if (!codigo.isEmpty()) {
         setText(codigo);
         PonNombre(Nombre, nombre);
-        return;
+    } else {
+        Nombre->clear();
+        if (tipo_ == TipoCodigo::ConceptoNP)
+            clear();
     }
-    Nombre->clear();
-    if (tipo_ == TipoCodigo::ConceptoNP)
-        clear();
+    buscado_ = text();
+}
+
+bool TEditCodigo::BuscaPendiente()
+{
+    return BuscaSiCambio(text() != buscado_, Nombre, [this] { Busca(); });
 }
 
 void TEditCodigo::Elige()
@@ -160,6 +178,7 @@ void TEditCodigo::Limpia()
 {
     clear();
     Nombre->clear();
+    buscado_.clear();
 }
 
 void TEditCodigo::PonCodigo(const QString& codigo)
@@ -179,13 +198,13 @@ void TEditCodigo::focusOutEvent(QFocusEvent* e)
 {
     TNewEdit::focusOutEvent(e);
     if (EsSalidaReal(e->reason()))
-        Busca();
+        Protege([this] { Busca(); });
 }
 
 void TEditCodigo::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-        Elige();
+        Protege([this] { Elige(); });
         e->accept();
         return;
     }
@@ -218,7 +237,7 @@ TEditPartida::TEditPartida(bool gastos, QWidget* parent) : QObject(parent), gast
         nGetGrupo->setEditMask(QStringLiteral("0;1; "));
         // Wide enough for its digit beside the frame and the caret.
         nGetGrupo->setFixedWidth(nGetGrupo->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
-        connect(nGetGrupo, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
+        connect(nGetGrupo, &TEditMascara::pideBusqueda, this, Protegido([this] { Elige(); }));
     }
     nGetPartida = new TEditMascara(parent);
     nGetPartida->setEditMask(QStringLiteral("000.00;0; "));
@@ -226,11 +245,22 @@ TEditPartida::TEditPartida(bool gastos, QWidget* parent) : QObject(parent), gast
     nGetPartida->CharTofill = QLatin1Char('0');
     nGetPartida->NumCharTofill = 5;
     nGetPartida->setFixedWidth(64);
-    connect(nGetPartida, &TEditMascara::salida, this, [this] { Busca(); });
-    connect(nGetPartida, &TEditMascara::pideBusqueda, this, [this] { Elige(); });
+    connect(nGetPartida, &TEditMascara::salida, this, Protegido([this] { Busca(); }));
+    connect(nGetPartida, &TEditMascara::pideBusqueda, this, Protegido([this] { Elige(); }));
     EdSubconcepto = Display(parent);
     BtnBuscar = BotonBusqueda(parent);
-    connect(BtnBuscar, &QPushButton::clicked, this, [this] { Elige(); });
+    connect(BtnBuscar, &QPushButton::clicked, this, Protegido([this] { Elige(); }));
+    buscada_ = Entrada();
+}
+
+QString TEditPartida::Entrada() const
+{
+    return (gastos_ ? nGetGrupo->Text() : QString()) + u'|' + nGetPartida->Text();
+}
+
+bool TEditPartida::BuscaPendiente()
+{
+    return BuscaSiCambio(Entrada() != buscada_, EdSubconcepto, [this] { Busca(); });
 }
 
 QString TEditPartida::Linea() const
@@ -260,6 +290,8 @@ void TEditPartida::Busca()
     if (!nombre.isEmpty())
         nGetPartida->SetText(sub);
     PonNombre(EdSubconcepto, nombre);
+    buscada_ = Entrada();
+    emit buscada();
 }
 
 void TEditPartida::Elige()
@@ -291,6 +323,7 @@ void TEditPartida::Limpia()
         nGetGrupo->SetText(QString());
     nGetPartida->SetText(QString());
     EdSubconcepto->clear();
+    buscada_ = Entrada();
 }
 
 QString TEditPartida::Clave() const

@@ -47,6 +47,9 @@ public:
     void PonCodigo(const QString& codigo);
     // Shows or hides the edit with its display and button.
     void Muestra(bool visible);
+    // The accept keys leave no field: runs the lookup of a code typed since
+    // the last one; true when it changed the name shown.
+    bool BuscaPendiente();
 
     // The key looked up for a typed text: digits padded with "0" on the left
     // to ten ("%.10d"); treasury: characters 1-3 to three and 4-10 to seven;
@@ -59,6 +62,7 @@ protected:
 
 private:
     TipoCodigo tipo_;
+    QString buscado_;   // the text at the last lookup or clearing
 };
 
 // A masked line edit that tells when it is really left (after its own fill).
@@ -96,9 +100,19 @@ public:
     void PonClave(const QString& partida);
     // The line as the picker takes it: "A.CCC.SS" or "CCC.SS".
     QString Linea() const;
+    // The accept keys leave no field, so the lookup of a line typed since the
+    // last one has not run: runs it now; true when it changed the name shown.
+    bool BuscaPendiente();
+
+signals:
+    // After every lookup, whatever started it.
+    void buscada();
 
 private:
+    // What a lookup reads from the edits.
+    QString Entrada() const;
     bool gastos_;
+    QString buscada_;   // Entrada() at the last lookup or clearing
 };
 
 // The VAT-rate combo: IVA0 (empty), IVA1, IVA2, IVA3 of the year's settings;

@@ -20,6 +20,7 @@ protected:
     QString NuevoCodigo() override;
     void Inicia(bool hallado) override;
     void Carga(const db::Table& t) override;
+    QString TextoNoExiste() const override { return QStringLiteral("La cuenta de tesorería ya no existe."); }
 };
 
 extern Precreado<TFichaBanco> FichaBanco;

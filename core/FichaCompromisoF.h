@@ -27,6 +27,7 @@ protected:
     QString NuevoCodigo() override;
     void Inicia(bool hallado) override;
     QWidget* PuedoGrabar() override;
+    QString TextoNoExiste() const override { return QStringLiteral("El compromiso de gasto ya no existe."); }
 };
 
 extern Precreado<TFichaCompromiso> FichaCompromiso;

@@ -20,6 +20,7 @@ protected:
     QString NuevoCodigo() override;
     void Inicia(bool hallado) override;
     QWidget* PuedoGrabar() override;
+    QString TextoNoExiste() const override { return QStringLiteral("La deuda ya no existe."); }
     void Graba(db::Table& t) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 };

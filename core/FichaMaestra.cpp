@@ -160,12 +160,13 @@ void TFichaMaestra::muestra()
         if (l.limpia)
             l.limpia();
     bool hallado = false;
+    cargada_ = false;
     if (Modo == QLatin1String("A")) {
         Codigo->setText(NuevoCodigo());
     } else {
         db::Table t(RutaDatos, tabla_);
         if (t.findKey({Clave})) {
-            hallado = true;
+            hallado = cargada_ = true;
             Codigo->setText(t.asString("CODIGO"));
             for (auto& l : enlaces_)
                 if (l.carga)
@@ -185,7 +186,9 @@ void TFichaMaestra::BtnAceptarClick()
     }
     db::Table t(RutaDatos, tabla_, IndiceClave());
     const auto clave = ClaveFila();
-    if (t.findKey(clave)) {
+    // A row not found when the card was shown has no code of its own here.
+    const bool existe = (Modo == QLatin1String("A") || cargada_) && t.findKey(clave);
+    if (existe) {
         if (Modo == QLatin1String("A") && !TextoDuplicado().isEmpty()) {
             MuestraMensaje(TextoDuplicado(), TipoInformacion, BotonAceptar);
             rechazado_ = CampoClave();
@@ -193,6 +196,12 @@ void TFichaMaestra::BtnAceptarClick()
             return;
         }
         t.edit();
+    } else if (Modo != QLatin1String("A")) {
+        // Removed by another window or program since the card was shown.
+        MuestraMensaje(TextoNoExiste(), TipoError, BotonAceptar);
+        rechazado_ = BtnCancelar;
+        enfoca(rechazado_);
+        return;
     } else {
         t.append();
     }

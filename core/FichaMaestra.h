@@ -5,7 +5,9 @@
 // every showing, chooses the new code in "A", loads the row in "M", runs the
 // card's checks on Aceptar (a failed check keeps the card open with what was
 // typed and the focus on the field to correct), and writes the row: rewritten
-// when its key exists, appended otherwise; Cancelar writes nothing.
+// when its key exists, appended otherwise; Cancelar writes nothing. A change
+// ("M") of a row removed meanwhile is refused with TextoNoExiste and writes
+// nothing: appending it would bring a deleted record back.
 //
 // A card only declares its controls (each bound to a column) and, where it
 // needs them, its own checks and extra loading or writing.
@@ -61,6 +63,8 @@ protected:
     // the row is rewritten, as for the cards whose code is chosen by the card).
     virtual QString TextoDuplicado() const { return {}; }
     virtual QWidget* CampoClave() const { return nullptr; }
+    // In "M": the message when the row being changed no longer exists.
+    virtual QString TextoNoExiste() const { return QStringLiteral("El registro ya no existe."); }
 
     // Bound controls, added to the form in order. Texts take their maximum
     // length from the table's schema and turn to upper case.
@@ -95,4 +99,5 @@ private:
     QFormLayout* form_ = nullptr;
     std::vector<Enlace> enlaces_;
     QWidget* rechazado_ = nullptr;
+    bool cargada_ = false;   // "M": the row was found when shown
 };

@@ -20,6 +20,7 @@ protected:
     QString NuevoCodigo() override;
     void Inicia(bool hallado) override;
     QWidget* PuedoGrabar() override;
+    QString TextoNoExiste() const override { return QStringLiteral("La plaza de personal ya no existe."); }
     void Graba(db::Table& t) override;
 
 private:

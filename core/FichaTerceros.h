@@ -16,6 +16,7 @@ protected:
     QString NuevoCodigo() override;
     void Inicia(bool hallado) override;
     QWidget* PuedoGrabar() override;
+    QString TextoNoExiste() const override { return QStringLiteral("El tercero ya no existe."); }
 };
 
 extern Precreado<TFichaTercero> FichaTercero;

@@ -15,6 +15,7 @@ protected:
     QString NuevoCodigo() override;
     void Inicia(bool hallado) override;
     QWidget* PuedoGrabar() override;
+    QString TextoNoExiste() const override { return QStringLiteral("El valor en depósito ya no existe."); }
 };
 
 extern Precreado<TFichaValor> FichaValor;

@@ -165,6 +165,10 @@ void TFormaAsiento::FormActivate()
 void TFormaAsiento::BtnAceptarClick()
 {
     foco_ = nullptr;
+    if (QWidget* w = BuscaPendientes()) {
+        Falla(w);
+        return;
+    }
     const bool predefinido = ModoPredefinido();
     if (!predefinido && !PuedoGrabar())
         return;
@@ -192,6 +196,22 @@ void TFormaAsiento::BtnAceptarClick()
         }
     }
     accept();
+}
+
+QWidget* TFormaAsiento::BuscaPendientes()
+{
+    // Alt+A leaves no field: a line or code typed since its lookup is looked
+    // up now, and a name shown that changes stops this accept, so nothing is
+    // written under a line or code the user has not seen named.
+    QWidget* cambiado = nullptr;
+    auto propio = [this](QWidget* w) { return w->window() == this && w->isVisibleTo(this); };
+    for (TEditPartida* p : findChildren<TEditPartida*>())
+        if (propio(p->nGetPartida) && p->BuscaPendiente() && !cambiado)
+            cambiado = p->nGetPartida;
+    for (TEditCodigo* c : findChildren<TEditCodigo*>())
+        if (propio(c) && c->BuscaPendiente() && !cambiado)
+            cambiado = c;
+    return cambiado;
 }
 
 bool TFormaAsiento::Falla(QWidget* w)

@@ -94,6 +94,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Runs the lookups still pending; the first edit whose name changed.
+    QWidget* BuscaPendientes();
     void FormShow();
     void PonFocoInicial();
     QVBoxLayout* cuerpo_ = nullptr;

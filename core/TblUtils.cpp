@@ -11,6 +11,7 @@
 #include "platform/sys/Files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <memory>
@@ -48,19 +49,28 @@ QString Enumera(const QStringList& l)
     return QStringList(l.mid(0, l.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ") + l.last();
 }
 
-// Copies the files of a year table's template (NAME.*) from RutaBases; each
-// one that cannot be copied adds its message, with the cause, to `fallos`.
+// Copies a year table's template from RutaBases: the table file alone, since
+// a journal beside the template is no part of it and SQLite would play it
+// onto the copy as the copy's own. A journal left beside the missing file
+// goes first for the same reason. Each failure adds its message to `fallos`.
 void CopiaPlantilla(const QString& tabla, QStringList& fallos)
 {
-    const QStringList ficheros = Files::list(RutaBases, Base(tabla) + QStringLiteral(".*"));
-    if (ficheros.isEmpty())
+    const QString origen = db::resolveTableFile(RutaBases, tabla);
+    if (origen.isEmpty()) {
         fallos << QStringLiteral("No se puede crear la tabla %1: falta su plantilla en %2.")
                       .arg(tabla, QDir::toNativeSeparators(RutaBases));
-    for (const QString& f : ficheros) {
-        QString error;
-        if (!Files::copyFile(RutaBases + f, RutaDatos + f, &error))
-            fallos << error;
+        return;
     }
+    const QString destino = RutaDatos + QFileInfo(origen).fileName();
+    const QString diario = destino + QStringLiteral("-journal");
+    if (QFileInfo::exists(diario) && !Files::removeFile(diario)) {
+        fallos << QStringLiteral("No se puede crear la tabla %1: no se puede borrar el fichero %2.")
+                      .arg(tabla, QDir::toNativeSeparators(diario));
+        return;
+    }
+    QString error;
+    if (!Files::copyFile(origen, destino, &error))
+        fallos << error;
 }
 
 } // namespace

@@ -106,12 +106,6 @@ QWidget* TConciliacion::PuedoGrabar()
         return nImporte;
     if (nCodBanco->text().trimmed().isEmpty() || CbBancos->currentText().trimmed().isEmpty())
         return CbBancos;
-    // A change of an item removed since the list was read would otherwise
-    // be written as a new item without code.
-    if (Modo != QLatin1String("A") && !db::Table(RutaDatos, QStringLiteral("CONCILIACION.DB")).findKey({Clave})) {
-        MuestraMensaje(QStringLiteral("El apunte de conciliación ya no existe."), TipoError, BotonAceptar);
-        return edDescripcion;
-    }
     return nullptr;
 }
 

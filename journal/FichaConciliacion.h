@@ -26,6 +26,7 @@ protected:
     void Inicia(bool hallado) override;
     void Carga(const db::Table& t) override;
     QWidget* PuedoGrabar() override;
+    QString TextoNoExiste() const override { return QStringLiteral("El apunte de conciliación ya no existe."); }
     void Graba(db::Table& t) override;
 
 private:

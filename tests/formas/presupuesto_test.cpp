@@ -5,6 +5,7 @@
 
 #include "budget/FichaGastoPpto.h"
 #include "budget/FichaIngresoppto.h"
+#include "platform/db/Database.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -297,4 +298,102 @@ TEST(FormasPresupuesto, UnAsientoSinIvaSeReabreSinTipoYSeAcepta)
     AnoFormas::acepta(GastoPpto.get());
     ASSERT_FALSE(GastoPpto->isVisible()) << GastoPpto->FocoRechazo()->metaObject()->className();
     EXPECT_EQ(AnoPrueba::asiento(GastoPpto->Registro, "IMPORTEA"), "45");
+}
+
+namespace {
+// Alt+A as the user presses it, with the focus where it is; the button's
+// click comes from its animation.
+void AltA(TFormaAsiento* f)
+{
+    int pulsado = 0;
+    auto c = QObject::connect(f->BtnAceptar, &QPushButton::clicked, [&] { ++pulsado; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    for (int i = 0; i < 250 && !pulsado; ++i)
+        QTest::qWait(20);
+    QObject::disconnect(c);
+    ASSERT_EQ(pulsado, 1);
+}
+} // namespace
+
+// Alt+A right after retyping a line or a code leaves no field, so its lookup
+// on leaving has not run: the accept runs it, and a name that changes is
+// shown and stops that accept, never posting under the previous one.
+TEST(GastoPpto, AltATrasReescribirNoUsaLaBusquedaAnterior)
+{
+    AnoFormas ano;
+    AnoPrueba::tercero("0000000013", "PROVEEDOR TRECE");
+    TGastoPpto& f = *GastoPpto;
+    QLineEdit* const linea = f.Linea->nGetPartida;
+    const struct {
+        QLineEdit* edit;
+        const char* tecleo;
+        const char* nombre;     // shown after the first Alt+A
+        bool paraPrimero;       // the first Alt+A is stopped
+        const char* columna;
+        const char* valor;      // written by the next one ("" = refused too)
+    } casos[] = {
+        {linea, "222", "Linea 222.00", true, "PARTIDA", "G122200"},
+        {linea, "221", "Linea 221.00", false, "PARTIDA", "G122100"},   // the same line: nothing new to see
+        {linea, "999", "", true, "PARTIDA", ""},
+        {f.nGetTercero, "13", "PROVEEDOR TRECE", true, "TERCERO", "0000000013"},
+        {f.nGetTercero, "5", "", true, "TERCERO", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleo);
+        AnoFormas::muestra(&f, "A", "G");
+        Rellena(&f, {"G", "P", "300", "", "", "", "", ""}, true);
+        const int antes = AnoPrueba::cuenta("ASIENTOS");
+        c.edit->setFocus();
+        if (c.edit == linea) {
+            f.Linea->nGetPartida->SetText(QString());
+            linea->setCursorPosition(0);
+        } else {
+            c.edit->clear();
+        }
+        QTest::keyClicks(c.edit, c.tecleo);
+        AltA(&f);
+        const QLineEdit* nombre = c.edit == linea ? f.Linea->EdSubconcepto : f.nGetTercero->Nombre;
+        EXPECT_EQ(nombre->text(), c.nombre);
+        if (c.paraPrimero) {
+            ASSERT_TRUE(f.isVisible());
+            EXPECT_EQ(f.FocoRechazo(), c.edit);
+            EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
+            AltA(&f);
+        }
+        if (*c.valor) {
+            ASSERT_FALSE(f.isVisible());
+            EXPECT_EQ(AnoPrueba::asiento(f.Registro, c.columna), c.valor);
+        } else {
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
+            f.hide();
+        }
+    }
+}
+
+// A lookup that fails (here the budget table is gone) is told and the form
+// stays, whichever way it was started.
+TEST(GastoPpto, UnaBusquedaDeLineaQueFallaSeAvisaYLaFormaSigue)
+{
+    AnoFormas ano;
+    TGastoPpto& f = *GastoPpto;
+    const struct {
+        const char* como;
+        std::function<void()> busca;
+    } casos[] = {
+        {"al salir", [&] { AnoFormas::teclea(f.Linea->nGetPartida, "222"); }},
+        {"F1", [&] { QTest::keyClick(f.Linea->nGetPartida, Qt::Key_F1); }},
+        {"boton", [&] { QTest::mouseClick(f.Linea->BtnBuscar, Qt::LeftButton); }},
+    };
+    AnoFormas::muestra(&f, "A", "G");
+    db::deleteTable(RutaDatos, QStringLiteral("PRESUPUESTOG.DB"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        ano.ui.vistos.clear();
+        f.Linea->nGetPartida->setFocus();
+        c.busca();
+        EXPECT_EQ(ano.mensajes().size(), 1);
+        EXPECT_TRUE(f.isVisible());
+    }
+    f.hide();
 }

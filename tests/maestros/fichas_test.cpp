@@ -2,19 +2,24 @@
 // rewriting, the bank-account digits, and the checks that keep a card open.
 #include "Maestros.h"
 #include "core/FichaBancos.h"
+#include "core/FichaCompromisoF.h"
 #include "core/FichaDeuda.h"
+#include "core/FichaPersonal.h"
 #include "core/FichaProyectos.h"
 #include "core/FichaTerceros.h"
 #include "core/FichaValores.h"
 #include "core/Get.h"
 #include "core/Globales.h"
 #include "core/GrupoCCC.h"
+#include "journal/FichaConciliacion.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QtTest/QTest>
+#include <memory>
 
 namespace {
 
@@ -247,4 +252,86 @@ TEST_F(Fichas, ValorNoCancelaMasDeLoDepositado)
     muestra(v, "M", v.Clave);
     EXPECT_EQ(v.windowTitle(), "Modificar Valor recibido en depósito");
     EXPECT_EQ(v.Nombre->text(), "AVAL OBRA");
+}
+
+// A row removed by another window or program while its card is open: every
+// card refuses the change with its own message, writes nothing (no deleted
+// record comes back) and stays open.
+TEST_F(Fichas, CambioDeUnaFilaBorradaEntretantoNoSeGraba)
+{
+    AnoPrueba::gasto("1", "221.00", "MATERIAL");
+    AnoPrueba::tesoreria("5710000005", "BANCO RURAL");
+    struct Caso {
+        const char* tabla;
+        const char* codigo;
+        AnioPrueba::Columnas columnas;   // besides CODIGO: what the card's checks need
+        std::function<std::unique_ptr<TFichaMaestra>()> crea;
+        const char* mensaje;
+    };
+    auto crea = [](auto* f) { return std::unique_ptr<TFichaMaestra>(f); };
+    const Caso casos[] = {
+        {"TERCEROS", "0000000005", {{"NOMBRE", "ANA"}}, [&] { return crea(new TFichaTercero); },
+         "El tercero ya no existe."},
+        {"BANCOS", "5710000007", {{"NOMBRE", "CAJA RURAL"}}, [&] { return crea(new TFichaBanco); },
+         "La cuenta de tesorería ya no existe."},
+        {"PROYECTO", "0000000005", {{"NOMBRE", "OBRA"}}, [&] { return crea(new TFichaProyecto); },
+         "El proyecto ya no existe."},
+        {"DEUDA", "0000000005",
+         {{"NOMBRE", "PRESTAMO"}, {"MODALIDAD", "0"}, {"FECHAINICIO", QDate(2013, 2, 1)}},
+         [&] { return crea(new TDeuda); }, "La deuda ya no existe."},
+        {"VALORES", "0000000005", {{"NOMBRE", "AVAL"}}, [&] { return crea(new TFichaValor); },
+         "El valor en depósito ya no existe."},
+        {"COMPROMISOS", "0000000005", {{"NOMBRE", "OBRA"}, {"PARTIDA", "G122100"}},
+         [&] { return crea(new TFichaCompromiso); }, "El compromiso de gasto ya no existe."},
+        {"PERSONAL", "0000000005", {{"NOMBRE", "AUXILIAR"}, {"TIPO", "F"}},
+         [&] { return crea(new TFPersonalFuncionario); }, "La plaza de personal ya no existe."},
+        {"PERSONAL", "0000000006", {{"NOMBRE", "PEON"}, {"TIPO", "L"}},
+         [&] { return crea(new TFPersonalLaboral); }, "La plaza de personal ya no existe."},
+        {"PERSONAL", "0000000007", {{"NOMBRE", "MONITOR"}, {"TIPO", "E"}},
+         [&] { return crea(new TFPersonalEventual); }, "La plaza de personal ya no existe."},
+        {"CONCILIACION", "0000000005",
+         {{"NOMBRE", "RECIBO"}, {"FECHA", QDate(2013, 5, 3)}, {"IMPORTE", "10"}, {"OPERACION", "C"},
+          {"BANCO", "5710000005"}},
+         [&] { return crea(new TConciliacion); }, "El apunte de conciliación ya no existe."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla + std::string(" ") + c.codigo);
+        AnioPrueba::Columnas fila = c.columnas;
+        fila.push_back({"CODIGO", c.codigo});
+        AnoPrueba::fila(c.tabla, fila);
+        const int filas = AnoPrueba::cuenta(c.tabla);
+        auto f = c.crea();
+        muestra(*f, "M", c.codigo);
+        ASSERT_EQ(f->Codigo->text(), c.codigo);
+        AnoPrueba::sql(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(c.tabla), {QString(c.codigo)});
+        ui.vistos.clear();
+        f->BtnAceptarClick();
+        EXPECT_EQ(ui.textosVistos(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->CampoRechazado(), f->BtnCancelar);
+        EXPECT_EQ(AnoPrueba::cuenta(c.tabla), filas - 1);
+
+        // Put back meanwhile: the same card now rewrites it.
+        AnoPrueba::fila(c.tabla, fila);
+        ui.vistos.clear();
+        f->BtnAceptarClick();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(AnoPrueba::cuenta(c.tabla), filas);
+    }
+}
+
+// A change whose row was not there when the card was shown has no code: it
+// is refused too, and never rewrites a row whose code is blank.
+TEST_F(Fichas, CambioDeUnaFilaQueNoEstabaNoSeGraba)
+{
+    tercero("", "SIN CODIGO");
+    TFichaTercero t;
+    muestra(t, "M", "0000000009");
+    EXPECT_EQ(t.Codigo->text(), "");
+    t.Nombre->setText("ana");
+    t.BtnAceptarClick();
+    EXPECT_EQ(ui.textosVistos(), QStringList{"El tercero ya no existe."});
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 1);
+    EXPECT_EQ(campo("TERCEROS.DB", "", "NOMBRE"), "SIN CODIGO");
 }

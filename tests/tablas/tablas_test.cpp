@@ -211,6 +211,41 @@ TEST(CompruebaTablas, CopiaFallidaDiceFicheroYCausa)
     EXPECT_TRUE(QDir(RutaDatos).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A rollback journal of another file (here of a copy of the template that
+// held one third party), left beside the template or beside the missing
+// year file: a table made from the template never takes it as its own.
+TEST(CompruebaTablas, UnDiarioSueltoNoSeJuegaSobreLaTablaNueva)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    const QString otra = ano.carpeta("otra") + "/";
+    ASSERT_TRUE(QDir().mkpath(otra));
+    ASSERT_TRUE(QFile::copy(RutaBases + "TERCEROS.DB", otra + "TERCEROS.DB"));
+    // The journal of a transaction cut short that was deleting that row.
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((otra + "TERCEROS.DB").toUtf8().constData(), &c), SQLITE_OK);
+    db::detail::registerCollation(c);
+    ASSERT_EQ(sqlite3_exec(c, "INSERT INTO TERCEROS (CODIGO, NOMBRE) VALUES ('0000000009', 'FANTASMA');"
+                              "PRAGMA synchronous = OFF; BEGIN; DELETE FROM TERCEROS;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString diario = otra + "TERCEROS.DB-journal";
+    ASSERT_TRUE(QFile::exists(diario));
+    for (const QString& junto : {RutaBases, RutaDatos}) {
+        SCOPED_TRACE(junto.toStdString());
+        db::closeAll();
+        QFile::remove(RutaDatos + "TERCEROS.DB");
+        QFile::remove(junto + "TERCEROS.DB-journal");
+        ASSERT_TRUE(QFile::copy(diario, junto + "TERCEROS.DB-journal"));
+        EXPECT_TRUE(CompruebaTablas());
+        EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 0);
+        EXPECT_FALSE(QFile::exists(RutaDatos + "TERCEROS.DB-journal"));
+        QFile::remove(junto + "TERCEROS.DB-journal");
+    }
+    sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+}
+
 // Indexes on code columns need no ES_CI: an older year has them rebuilt by
 // the check, and the stock sqlite3 tool then reads those tables unaided.
 TEST(CompruebaTablas, IndicesDeCodigosSinColacion)
