@@ -3,6 +3,7 @@
 #include "budget/ProcesoCierre.h"
 
 #include "books/prnLibrosTerceros.h"
+#include "budget/RealizadoAfectado.h"
 #include "core/Comandos.h"
 #include "core/Globales.h"
 #include "core/Mensajes.h"
@@ -436,11 +437,17 @@ void AperturaLineasAfectados(const QString& Carpeta, const QString& Codigo)
         db::Table t(Carpeta, QStringLiteral("LAFECTADOS.DB"));
         t.setRange({Codigo}, {Codigo});
         for (t.first(); !t.eof(); t.next()) {
+            // The stored current-year realised amount is only the copy the
+            // line's dialog last took; the closed year's journal is what it
+            // realised, and what the card will sum as that year from now on.
+            const QString partida = t.asString("PARTIDA");
+            const Importe realizado = partida.startsWith(u'I') ? RealizadoLineaIngreso(Codigo, partida)
+                                                               : RealizadoLineaGasto(Codigo, partida);
             // The figures four years back are dropped.
             t.edit();
             for (int i = 4; i > 0; --i) {
                 t.setImporte(P[i], t.asImporte(P[i - 1]));
-                t.setImporte(R[i], t.asImporte(R[i - 1]));
+                t.setImporte(R[i], i == 1 ? realizado : t.asImporte(R[i - 1]));
             }
             t.setImporte(P[0], Importe());
             t.setImporte(R[0], Importe());

@@ -193,7 +193,8 @@ TEST(Apertura, CarriesEveryTableAndWritesTheOpeningEntries)
               QStringList({"0000000002|0,25|160|350"}));
     EXPECT_EQ(filas(n, "SELECT PARTIDA, PCORRIENTE, RCORRIENTE, PMENOSUNO, RMENOSUNO, PMENOSDOS, RMENOSDOS, "
                        "PMENOSTRES, RMENOSTRES, PMENOSCUATRO, RMENOSCUATRO FROM LAFECTADOS ORDER BY PARTIDA"),
-              QStringList({y.g1 + "|0|0|400|0|0|0|0|0|0|0", y.i2 + "|0|0|100|60|1|2|3|4|5|6"}));
+              // The year realised what its journal assigns (150), whatever the line last stored.
+              QStringList({y.g1 + "|0|0|400|150|0|0|0|0|0|0", y.i2 + "|0|0|100|60|1|2|3|4|5|6"}));
     EXPECT_EQ(AnioPrueba::cuenta("CONCILIACION"), 0);
 
     // The journal of N: closed residuals per year and line, then the

@@ -15,6 +15,8 @@
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTest>
+#include <deque>
+#include <functional>
 
 struct AnoFormas : AnoPrueba {
     ManejadorModal previo;
@@ -43,6 +45,26 @@ struct AnoFormas : AnoPrueba {
         });
     }
     ~AnoFormas() { EstableceManejadorModal(previo); }
+
+    // The next modal dialogs, once guionDeDialogos() is set: each is shown
+    // and handed to its action in turn, and rejected if the action left it
+    // open; with none queued a dialog is rejected unseen.
+    std::deque<std::function<void(QDialog*)>> dialogos;
+    void guionDeDialogos()
+    {
+        alModal = [this](QDialog* d) {
+            if (dialogos.empty())
+                return int(QDialog::Rejected);
+            auto accion = std::move(dialogos.front());
+            dialogos.pop_front();
+            d->show();
+            QApplication::processEvents();
+            accion(d);
+            if (d->isVisible())
+                d->done(QDialog::Rejected);
+            return d->result();
+        };
+    }
 
     // Shows a form in a mode and lets its activation run.
     static void muestra(TFormaAsiento* f, const QString& modo, const QString& subtipo = {}, int registro = -1)
@@ -79,6 +101,16 @@ struct AnoFormas : AnoPrueba {
         QTest::keyClicks(w, QString(texto).remove('.'));
         sal(w);
     }
+    // A budget line typed as "A.CCC.SS" (expense) or "CCC.SS" (income).
+    static void tecleaLinea(TEditPartida* l, const QString& linea)
+    {
+        if (l->nGetGrupo) {
+            teclea(l->nGetGrupo, linea.left(1));
+            teclea(l->nGetPartida, linea.mid(2));
+        } else {
+            teclea(l->nGetPartida, linea);
+        }
+    }
     static void tecleaFecha(TGetDate* f, const QString& texto)
     {
         f->SetText(QString());
@@ -98,6 +130,15 @@ struct AnoFormas : AnoPrueba {
         QStringList l;
         for (const auto& m : ui.vistos)
             l << m.texto;
+        return l;
+    }
+    // What was shown but the questions.
+    QStringList avisos() const
+    {
+        QStringList l;
+        for (const auto& m : ui.vistos)
+            if (m.tipo != TipoConfirmacion)
+                l << m.texto;
         return l;
     }
 };

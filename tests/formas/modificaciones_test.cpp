@@ -25,16 +25,7 @@ struct AnoModificaciones : AnoFormas {
     }
 };
 
-// Types a line as "A.CCC.SS" (expense) or "CCC.SS" (income).
-void Linea(TEditPartida* l, const QString& linea)
-{
-    if (l->nGetGrupo) {
-        AnoFormas::teclea(l->nGetGrupo, linea.left(1));
-        AnoFormas::teclea(l->nGetPartida, linea.mid(2));
-    } else {
-        AnoFormas::teclea(l->nGetPartida, linea);
-    }
-}
+void Linea(TEditPartida* l, const QString& linea) { AnoFormas::tecleaLinea(l, linea); }
 
 void Comunes(TFormaModificacion* f, const QString& numero, const QString& fecha, const QString& importe)
 {

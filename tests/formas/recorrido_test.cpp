@@ -19,7 +19,6 @@
 namespace {
 
 struct Recorrido : AnoFormas {
-    std::deque<std::function<void(QDialog*)>> dialogos;   // what the next modal dialogs do
     QString vinculacion = Vinculacion;
 
     Recorrido()
@@ -28,18 +27,7 @@ struct Recorrido : AnoFormas {
         Vinculacion = QStringLiteral("4");
         sql("UPDATE PRESUPUESTOG SET PREVISION = '5000'");
         sql("UPDATE PRESUPUESTOI SET PREVISION = '10000'");
-        alModal = [this](QDialog* d) {
-            if (dialogos.empty())
-                return int(QDialog::Rejected);
-            auto accion = std::move(dialogos.front());
-            dialogos.pop_front();
-            d->show();
-            QApplication::processEvents();
-            accion(d);
-            if (d->isVisible())
-                d->done(QDialog::Rejected);
-            return d->result();
-        };
+        guionDeDialogos();
     }
     ~Recorrido() { Vinculacion = vinculacion; }
 
@@ -122,16 +110,6 @@ struct Recorrido : AnoFormas {
             }
         }
         return {};
-    }
-
-    // What was shown but the questions.
-    QStringList avisos() const
-    {
-        QStringList l;
-        for (const auto& m : ui.vistos)
-            if (m.tipo != TipoConfirmacion)
-                l << m.texto;
-        return l;
     }
 
     // Every listed row as "code amount".

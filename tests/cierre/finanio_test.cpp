@@ -1,0 +1,611 @@
+// A whole year through the program: entries of every kind typed into their
+// forms, the year closed with "Cierre del Ejercicio" from the main window,
+// the next year opened as a change of year opens it, and what its lists and
+// cards then show, against figures added up by hand from what was typed.
+#include "formas/Formas.h"
+
+#include "budget/FichaAfectado.h"
+#include "budget/FichaGastoCerrados.h"
+#include "budget/FichaGastoPpto.h"
+#include "budget/FichaGastosCeApert.h"
+#include "budget/FichaIngresoCerrados.h"
+#include "budget/FichaIngresoCeApert.h"
+#include "budget/FichaIngresoppto.h"
+#include "budget/FichaLineaAfectado.h"
+#include "budget/FichaModCreditos.h"
+#include "budget/FichaMultiGasto.h"
+#include "budget/FichatransfCreditos.h"
+#include "budget/ShwCerrados.h"
+#include "budget/ShwSubNP.h"
+#include "budget/shwDiarioAfectados.h"
+#include "core/FichaBancos.h"
+#include "core/FichaValores.h"
+#include "core/ModeloConsulta.h"
+#include "core/ModeloTabla.h"
+#include "core/ShwBancos.h"
+#include "core/ShwTablas.h"
+#include "core/Arranque.h"
+#include "core/Reloj.h"
+#include "core/main.h"
+#include "journal/FichaDatosNPtario.h"
+#include "journal/FichaGastoDeuda.h"
+#include "journal/FichaLiqIVA.h"
+#include "journal/FichaMovTesoreria.h"
+#include "journal/FichaNPDeuda.h"
+#include "journal/FichaNoPptario.h"
+#include "journal/FichaPteAplicar.h"
+#include "journal/ShwAsientos.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+using F = AnoFormas;
+
+Importe I(const char* texto) { return Importe::desdeTexto(QString::fromLatin1(texto)); }
+
+const QString Doce = QStringLiteral("0000000012");
+const QString Veinte = QStringLiteral("0000000020");
+const QString Obra = QStringLiteral("0000000001");
+
+// The year 2013 of a council with what every form needs, the dialogs it
+// opens answered in order.
+struct AnioCompleto : AnoFormas {
+    AnioCompleto()
+    {
+        EscribeIniAnio(programa(), QStringLiteral("2013"));
+        Vinculacion = QStringLiteral("0");
+        gasto("0", "911.00", "Amortizacion prestamos");
+        gasto("0", "310.00", "Intereses prestamos");
+        ingreso("450.00", "Subvencion piscina");
+        ingreso("391.00", "Multas");
+        sql("UPDATE PRESUPUESTOG SET PREVISION = '5000'");
+        sql("UPDATE PRESUPUESTOI SET PREVISION = '5000'");
+        tercero(Veinte, "VECINO VEINTE");
+        tesoreria("5710000002", "BANCO DOS");
+        sql("UPDATE BANCOS SET DEBE = '10000' WHERE CODIGO = '5710000001'");
+        sql("UPDATE BANCOS SET DEBE = '500' WHERE CODIGO = '5700000000'");
+        // A loan taken out this year and an older treasury credit.
+        fila("DEUDA", {{"CODIGO", "0000000001"}, {"NOMBRE", "PRESTAMO OBRAS"},
+                       {"FECHAINICIO", QDate(2013, 2, 1)}, {"CAPITALTOTAL", "20000"}, {"INTERESTOTAL", "3000"},
+                       {"SALDOINICIO", "0"}, {"INTERESINICIO", "0"}});
+        fila("DEUDA", {{"CODIGO", "0000000002"}, {"NOMBRE", "POLIZA TESORERIA"},
+                       {"FECHAINICIO", QDate(2011, 5, 1)}, {"CAPITALTOTAL", "30000"}, {"INTERESTOTAL", "0"},
+                       {"SALDOINICIO", "5000"}, {"INTERESINICIO", "0"}});
+        // Deposits: one still held in part, one returned whole.
+        fila("VALORES", {{"CODIGO", "0000000001"}, {"NOMBRE", "AVAL OBRA"}, {"APERTURA", "100"},
+                         {"RECIBIDO", "50"}, {"MODIFICADO", "0"}, {"CANCELADO", "30"}});
+        fila("VALORES", {{"CODIGO", "0000000002"}, {"NOMBRE", "FIANZA BAR"}, {"APERTURA", "40"},
+                         {"RECIBIDO", "0"}, {"MODIFICADO", "0"}, {"CANCELADO", "40"}});
+        guionDeDialogos();
+    }
+
+    static void aceptada(TFormaAsiento* f)
+    {
+        acepta(f);
+        ASSERT_FALSE(f->isVisible()) << f->windowTitle().toStdString() << ": "
+                                     << (f->FocoRechazo() ? f->FocoRechazo()->metaObject()->className() : "");
+    }
+
+    // A current-budget entry; `fases` "R" recognition alone, "P" payment or
+    // collection alone, "RP" both.
+    struct Presupuesto {
+        const char* linea;
+        const char* fases;
+        const char* importe;
+        const char* tercero;
+        const char* iva = "";
+        const char* tipo = "";
+        const char* irpf = "";
+    };
+    static void presupuesto(TFormaPresupuesto* f, const Presupuesto& p)
+    {
+        const QString fases = p.fases;
+        muestra(f, "A", f == GastoPpto.get() ? "G" : "I");
+        teclea(f->edDescripcion, QString("apunte ") + p.linea);
+        tecleaLinea(f->Linea, p.linea);
+        if (fases == "P")
+            pulsa(f->CBReconoc);
+        if (fases == "R")
+            pulsa(f->CBIngreso);
+        teclea(fases == "P" ? f->nLiquido : f->nReconocido, p.importe);
+        if (*p.iva) {
+            teclea(f->nIva, p.iva);
+            f->CbIVA->PonTexto(p.tipo);
+        }
+        if (*p.irpf)
+            teclea(f->nIrpf, p.irpf);
+        teclea(f->nGetTercero, p.tercero);
+        if (fases != "R")
+            teclea(f->nGetTesoreria, "5711");
+        aceptada(f);
+    }
+
+    // An opening of a closed budget typed in its form; its REGISTRO.
+    static int aperturaCerrado(TFormaAperturaCerrados* f, const char* linea, const char* anio, const char* importe,
+                               const char* tercero)
+    {
+        muestra(f, "A");
+        const QString l = linea;
+        if (f->nGetGrupo) {
+            teclea(f->nGetGrupo, l.left(1));
+            teclea(f->nGetPartida, l.mid(2));
+        } else {
+            teclea(f->nGetPartida, l);
+        }
+        teclea(f->nEjercicio, anio);
+        teclea(f->nReconocido, importe);
+        teclea(f->nGetTercero, tercero);
+        aceptada(f);
+        return f->Registro;
+    }
+    // An operation of the open year on that opening, citing it.
+    static void operacionCerrado(TFormaCerrados* f, const char* subtipo, int apertura, const char* importe,
+                                 bool tesoreria)
+    {
+        f->Cerrado = apertura;
+        muestra(f, "A", subtipo);
+        teclea(f->edDescripcion, "operacion cerrado");
+        teclea(f->nLiquido, importe);
+        if (tesoreria)
+            teclea(f->nGetTesoreria, "5711");
+        aceptada(f);
+    }
+
+    // The earmarked project's card, and a line dialog of it answered.
+    static void muestraProyecto(const QString& modo)
+    {
+        FAfectado->Modo = modo;
+        FAfectado->Afectado = Obra;
+        FAfectado->show();
+        QApplication::processEvents();
+        FAfectado->FormActivate();
+    }
+    void nuevaLinea(QPushButton* boton, const QString& partida, const char* tercero,
+                    const char* p0, const char* p1, const char* r1)
+    {
+        dialogos.push_back([=](QDialog* d) {
+            auto* l = qobject_cast<TLineaAfectado*>(d);
+            ASSERT_TRUE(l);
+            tecleaLinea(l->Linea, partida);
+            if (auto* i = qobject_cast<TIngAfectado*>(l))
+                teclea(i->nGetTercero, tercero);
+            teclea(l->Prevision[0], p0);
+            teclea(l->Prevision[1], p1);
+            teclea(l->Realizado[1], r1);
+            QTest::mouseClick(l->BtnAceptar, Qt::LeftButton);
+            EXPECT_FALSE(l->isVisible());
+        });
+        QTest::mouseClick(boton, Qt::LeftButton);
+    }
+    // Assigns to the project the first free entry of a side through its journal.
+    void asigna(QPushButton* boton, QStringList& asignados)
+    {
+        dialogos.push_back([&asignados](QDialog* d) {
+            auto* j = qobject_cast<TMuestraDiarioAfectados*>(d);
+            ASSERT_TRUE(j);
+            QTest::mouseClick(j->BtnAniade, Qt::LeftButton);
+            for (int r = 0; r < j->QryAfectado->rowCount(); ++r)
+                asignados << j->QryAfectado->Texto(r, 0) + " " + j->QryAfectado->Texto(r, 2);
+            QTest::mouseClick(j->BtnSalir, Qt::LeftButton);
+        });
+        QTest::mouseClick(boton, Qt::LeftButton);
+    }
+};
+
+// Every row of a list as the grid shows it, its cells joined by "|".
+QStringList Rejilla(QAbstractItemModel* m)
+{
+    QStringList l;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList c;
+        for (int k = 0; k < m->columnCount(); ++k)
+            c << m->data(m->index(r, k), Qt::DisplayRole).toString();
+        l << c.join('|');
+    }
+    return l;
+}
+
+TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
+{
+    AnioCompleto y;
+    using A = AnioCompleto;
+
+    // --- The earmarked project, first year 2012: its two lines with the
+    // forecast of 2013 and what 2012 planned and realised.
+    A::muestraProyecto("A");
+    F::teclea(FAfectado->Nombre, "piscina");
+    F::teclea(FAfectado->anioinicio, "2012");
+    F::teclea(FAfectado->aniofin, "2014");
+    y.nuevaLinea(FAfectado->BtnNuevoI, "450.00", "20", "3000", "1000", "800");
+    y.nuevaLinea(FAfectado->BtnNuevoG, "3.226.09", "", "4000", "1500", "1200");
+    QTest::mouseClick(FAfectado->BtnAceptar, Qt::LeftButton);
+    ASSERT_FALSE(FAfectado->isVisible());
+    ASSERT_EQ(AnoPrueba::valor("SELECT INGRESOSACUM || '|' || GASTOSACUM FROM AFECTADOS"), "800|1200");
+
+    // --- Current budget.
+    A::presupuesto(GastoPpto.get(), {"1.221.00", "R", "1000", "12"});
+    A::presupuesto(GastoPpto.get(), {"1.221.00", "P", "400,25", "12"});        // partial payment
+    // 1.000 with VAT 210 and income tax 150, paid in full with 1.060.
+    A::presupuesto(GastoPpto.get(), {"1.222.00", "R", "1000", "20", "210", "21"});
+    A::presupuesto(GastoPpto.get(), {"1.222.00", "P", "1060", "20", "210", "21", "150"});
+    A::presupuesto(GastoPpto.get(), {"3.226.09", "RP", "1500", "12"});         // the project's expense
+    A::presupuesto(IngresoPpto.get(), {"112.00", "R", "2500,5", "12"});
+    A::presupuesto(IngresoPpto.get(), {"112.00", "P", "2000", "12"});         // partial collection
+    A::presupuesto(IngresoPpto.get(), {"113.00", "RP", "500", "20", "50", "10"});
+    A::presupuesto(IngresoPpto.get(), {"450.00", "R", "2000", "20"});         // the project's income
+
+    // A multi-application expense over two lines.
+    {
+        TMultiGasto& m = *MultiGasto;
+        F::muestra(&m, "A");
+        F::teclea(m.edDescripcion, "material");
+        F::teclea(m.nGetTercero, "12");
+        F::teclea(m.nGetTesoreria, "5711");
+        for (const auto& [l, importe] : {std::pair{"1.222.00", "150,1"}, {"3.226.09", "49,9"}}) {
+            y.dialogos.push_back([l = QString(l), importe = QString(importe)](QDialog* d) {
+                auto* p = static_cast<TPartidaMulti*>(d);
+                F::tecleaLinea(p->Linea, l);
+                F::teclea(p->nReconocido, importe);
+                QTest::mouseClick(p->BtnAceptar, Qt::LeftButton);
+            });
+            QTest::mouseClick(m.BtnAniadir, Qt::LeftButton);
+        }
+        A::aceptada(&m);
+    }
+
+    // Credit transfer and a supplementary credit financed by an income line.
+    {
+        TTransfercredito& t = *Transfercredito;
+        F::muestra(&t, "A");
+        F::tecleaLinea(t.LineaD, "1.222.00");
+        F::tecleaLinea(t.LineaA, "1.221.00");
+        F::teclea(t.nNumero, "1");
+        F::tecleaFecha(t.Fecha, "20/03/2013");
+        F::teclea(t.nImporte, "300");
+        A::aceptada(&t);
+        TModicredito& m = *Modicredito;
+        F::muestra(&m, "A");
+        m.ComboTipo->setCurrentIndex(1);
+        emit m.ComboTipo->activated(1);
+        F::tecleaLinea(m.LineaI, "391.00");
+        F::tecleaLinea(m.LineaG, "1.221.00");
+        F::teclea(m.nNumero, "2");
+        F::tecleaFecha(m.Fecha, "21/03/2013");
+        F::teclea(m.nImporte, "99,75");
+        A::aceptada(&m);
+    }
+
+    // Closed budgets: an expense of 2012 paid in part and rectified, one
+    // paid off; an income of 2011 collected in part and rectified.
+    const int cg = A::aperturaCerrado(ApGastoCerrados.get(), "1.221.00", "2012", "1000", "12");
+    A::operacionCerrado(GastoCerrados.get(), "G", cg, "300", true);
+    A::operacionCerrado(GastoCerrados.get(), "R", cg, "-20", false);
+    const int cp = A::aperturaCerrado(ApGastoCerrados.get(), "3.226.09", "2012", "200", "20");
+    A::operacionCerrado(GastoCerrados.get(), "G", cp, "200", true);
+    const int ci = A::aperturaCerrado(APIngresoCerrados.get(), "112.00", "2011", "700", "20");
+    A::operacionCerrado(IngresoCerrados.get(), "I", ci, "250", true);
+    A::operacionCerrado(IngresoCerrados.get(), "R", ci, "-50", false);
+
+    // Non-budgetary: a deposit received and partly returned.
+    for (const auto& [subtipo, importe] : {std::pair{"I", "1500,25"}, {"G", "500"}}) {
+        TNoPresupuestario& np = *NoPresupuestario;
+        F::muestra(&np, "A", subtipo);
+        F::teclea(np.edDescripcion, "fianza obra");
+        F::teclea(np.nGetConcepto, "5600");
+        F::teclea(np.nLiquido, importe);
+        F::teclea(np.nGetTercero, "12");
+        F::teclea(np.nGetTesoreria, "5711");
+        A::aceptada(&np);
+    }
+
+    // Loans: the year's loan pays a quota; the treasury credit is drawn and
+    // repaid in part.
+    {
+        TPagoDeuda& p = *PagoDeuda;
+        F::muestra(&p, "A", "P");
+        F::teclea(p.edDescripcion, "cuota");
+        F::teclea(p.nGetDeuda, "1");
+        F::tecleaLinea(p.LineaA, "0.911.00");
+        F::teclea(p.nAmortizacion, "1000");
+        F::tecleaLinea(p.LineaI, "0.310.00");
+        F::teclea(p.nInteres, "150");
+        F::teclea(p.nGetTercero, "12");
+        F::teclea(p.nGetTesoreria, "5711");
+        A::aceptada(&p);
+        for (const auto& [subtipo, importe] : {std::pair{"I", "20000"}, {"G", "500,01"}}) {
+            TNPDeuda& d = *NPDeuda;
+            F::muestra(&d, "A", subtipo);
+            F::teclea(d.edDescripcion, "poliza");
+            F::teclea(d.nGetConcepto, "5220");
+            F::teclea(d.nGetDeuda, "2");
+            F::teclea(d.nLiquido, importe);
+            F::teclea(d.nGetTercero, "12");
+            F::teclea(d.nGetTesoreria, "5711");
+            A::aceptada(&d);
+        }
+    }
+
+    // Funds pending application: an advance paid and an income received.
+    for (const auto& [subtipo, importe] : {std::pair{"G", "300"}, {"I", "80"}}) {
+        TPteAplicar& f = *PteAplicar;
+        F::muestra(&f, "A", subtipo);
+        F::teclea(f.edDescripcion, "fondos");
+        F::teclea(f.nLiquido, importe);
+        F::teclea(f.nGetTercero, "12");
+        F::teclea(f.nGetTesoreria, "5711");
+        A::aceptada(&f);
+    }
+
+    // From the first bank to the second.
+    {
+        TMovTesoreria& m = *MovTesoreria;
+        F::muestra(&m, "A");
+        F::teclea(m.edDescripcion, "traspaso");
+        F::teclea(m.nLiquido, "2500,45");
+        F::teclea(m.nGetSalida, "5711");
+        F::teclea(m.nGetTesoreria, "5712");
+        A::aceptada(&m);
+    }
+
+    // The project's two entries assigned to it through its journal.
+    QStringList asignados;
+    A::muestraProyecto("M");
+    y.asigna(FAfectado->BtnIngresos, asignados);
+    y.asigna(FAfectado->BtnPagos, asignados);
+    FAfectado->reject();
+    EXPECT_EQ(asignados, (QStringList{"15/03/2013 2.000,00", "15/03/2013 1.500,00"}));
+
+    // The VAT settlement empties 4720 (210) and 4770 (50): 160 to recover.
+    {
+        TLiquidacionIva& l = *LiquidacionIva;
+        F::muestra(&l, "A");
+        EXPECT_EQ(l.nSoportado->value(), I("210"));
+        EXPECT_EQ(l.nRepercutido->value(), I("50"));
+        F::teclea(l.edDescripcion, "liquidacion anual");
+        A::aceptada(&l);
+    }
+    ASSERT_TRUE(y.avisos().isEmpty()) << y.avisos().join("\n").toStdString();
+
+    // The lists as the user left them open before closing: the closed
+    // budgets of expense and the general journal of 2013.
+    {
+        TMuestraCerrados& m = *MuestraCerrados;
+        m.Operaciones = "\"PCDOGAP\"";
+        m.Apertura = 1;
+        m.show();
+        QApplication::processEvents();
+        EXPECT_EQ(m.LTotal->text(), "Total : 1.200,00");
+        m.reject();
+        MuestraAsientos->Operaciones.clear();
+        MuestraAsientos->show();
+        QApplication::processEvents();
+        EXPECT_EQ(MuestraAsientos->Consulta()->rowCount(), AnoPrueba::cuenta("ASIENTOS"));
+        MuestraAsientos->reject();
+    }
+
+    // --- Close the year from the main window.
+    // The main window of this program folder, on the last day of the year.
+    OpcionesDeArranque().rutaPrograma = y.programa();
+    OpcionesDeArranque().instalaServiciosQt = false;
+    EstableceHoy(QDate(2013, 12, 31));
+    struct Suelta {
+        ~Suelta()
+        {
+            Principal = nullptr;
+            EstableceHoy(QDate());
+            OpcionesDeArranque() = OpcionesArranque();
+        }
+    } suelta;
+    auto ventana = std::make_unique<TPrincipal>();
+    Principal = ventana.get();
+    PonEjercicio(QStringLiteral("2013"));   // the year the start chose
+    y.ui.vistos.clear();
+    ventana->Ejecuta(QStringLiteral("mnHazCierreClick"));
+    EXPECT_EQ(y.mensajes(), (QStringList{"El proceso de Cierre ha concluido correctamente.",
+                                         "¿Desea realizar la apertura del ejercicio 2014?",
+                                         "La Apertura del nuevo ejercicio ha concluido correctamente."}));
+    ASSERT_TRUE(EjercicioCerrado);
+
+    // --- Change to 2014 as the user does; the accounting date follows.
+    y.ui.vistos.clear();
+    y.ui.numeros.push_back(QStringLiteral("2014"));
+    y.ui.fechas.push_back(QPair<QString, QString>(QString(), QStringLiteral("15/03/2014")));
+    ASSERT_TRUE(ventana->CambiaEjercicio());
+    EXPECT_EQ(Ejercicio, "2014");
+    EXPECT_EQ(RutaDatos, y.programa() + "2014/");
+    EXPECT_FALSE(EjercicioCerrado);
+    EXPECT_EQ(y.mensajes(), QStringList{"La fecha contable está fuera de ejercicio"});
+
+    // --- Closed budgets of 2014. Expenses: 2012 1.000 − 20 − 300 = 680
+    // (the one of 200 is paid off); 2013 1.000 − 400,25 = 599,75 (1.222.00:
+    // 1.000 paid with 1.060 − 210 + 150 = 1.000, nothing left).
+    const struct {
+        const char* codigo;
+        QStringList filas;
+        const char* total;
+    } listas[] = {
+        {"\"PCDOGAP\"",
+         {"2012|1.221.00|ASIENTO DE APERTURA|680,00", "2013|1.221.00|ASIENTO DE APERTURA|599,75"},
+         "Total : 1.279,75"},
+        // Rights: 2011 700 − 50 − 250 = 400; 2013 2.500,50 − 2.000 = 500,50
+        // and the project's 2.000 uncollected.
+        {"\"PCDOIAP\"",
+         {"2011|112.00|ASIENTO DE APERTURA|400,00", "2013|112.00|ASIENTO DE APERTURA|500,50",
+          "2013|450.00|ASIENTO DE APERTURA|2.000,00"},
+         "Total : 2.900,50"},
+    };
+    for (const auto& l : listas) {
+        SCOPED_TRACE(l.codigo);
+        TMuestraCerrados& m = *MuestraCerrados;
+        m.Operaciones = l.codigo;
+        m.Apertura = 1;
+        m.show();
+        QApplication::processEvents();
+        EXPECT_EQ(Rejilla(m.Consulta()), l.filas);
+        EXPECT_EQ(m.LTotal->text(), l.total);
+        m.reject();
+    }
+    // Who each is owed to or owes, as the openings' operations will take it.
+    EXPECT_EQ(AnoPrueba::valor("SELECT GROUP_CONCAT(TERCERO, ' ') FROM (SELECT TERCERO FROM ASIENTOS "
+                               "ORDER BY OPERACION DESC, EJERCICIO, PARTIDA)"),
+              "0000000020 0000000012 0000000020 0000000012 0000000012");
+
+    // 2014 pays part of what 2013 left owing, picking it in the list.
+    {
+        TGastoCerrados& g = *GastoCerrados;
+        g.Cerrado = 0;
+        F::muestra(&g, "A", "G");
+        y.dialogos.push_back([](QDialog* d) {
+            auto* m = qobject_cast<TMuestraCerrados*>(d);
+            ASSERT_TRUE(m);
+            m->DBGrid1->setCurrentIndex(m->Consulta()->index(1, 0));
+            m->BtnAceptarClick();
+        });
+        QTest::mouseClick(g.BtnBuscar, Qt::LeftButton);
+        EXPECT_EQ(g.nEjercicio->text(), "2013");
+        EXPECT_EQ(g.nReconocido->value(), I("599,75"));
+        EXPECT_EQ(g.nGetTercero->text(), Doce);
+        F::teclea(g.edDescripcion, "pago de 2013");
+        F::teclea(g.nLiquido, "99,75");
+        F::teclea(g.nGetTesoreria, "5711");
+        A::aceptada(&g);
+        EXPECT_EQ(AnoPrueba::asiento(g.Registro, "FECHAA"), "15/03/2014");
+        EXPECT_EQ(g.CuantoQueda(g.Cerrado, -1), I("500"));
+    }
+
+    // The general journal of 2014: its five opening entries and the payment.
+    MuestraAsientos->Operaciones.clear();
+    MuestraAsientos->show();
+    QApplication::processEvents();
+    {
+        QStringList l;
+        for (int i = 0; i < MuestraAsientos->Consulta()->rowCount(); ++i)
+            l << MuestraAsientos->Consulta()->Campo(i, "OPERACION") + " " + MuestraAsientos->Consulta()->ImporteFila(i);
+        EXPECT_EQ(l, (QStringList{"PCDOIAP 400,00", "PCDOGAP 680,00", "PCDOIAP 500,50", "PCDOIAP 2.000,00",
+                                  "PCDOGAP 599,75", "PCDOGPO 99,75"}));
+    }
+    MuestraAsientos->reject();
+
+    // --- Treasury: the first bank's year, movement by movement.
+    const Importe banco1 = I("10000") - I("400,25") - I("1060") - I("1500") + I("2000") + I("550") - I("200")
+                           - I("300") - I("200") + I("250") + I("1500,25") - I("500") - I("1150") + I("20000")
+                           - I("500,01") - I("300") + I("80") - I("2500,45");
+    ASSERT_EQ(banco1, I("25769,54"));
+    {
+        TMuestraBancos& b = *MuestraBancos;
+        b.Modo = "AP";
+        b.Cuentas.clear();
+        b.show();
+        QApplication::processEvents();
+        QStringList saldos;
+        for (const char* c : {"5700000000", "5710000001", "5710000002", "5890000000"})
+            saldos << b.Modelo()->data(b.Modelo()->index(b.Modelo()->FilaClave(c), 2), Qt::DisplayRole).toString();
+        EXPECT_EQ(saldos, (QStringList{"500,00", banco1.formato(2), "2.500,45", "0,00"}));
+        b.reject();
+    }
+    // The bank's card in 2014: the carried balance, then the 99,75 paid from it.
+    {
+        TFichaBanco& c = *FichaBanco;
+        c.Modo = "M";
+        c.Clave = "5710000001";
+        c.show();
+        QApplication::processEvents();
+        EXPECT_EQ(c.Debe->value(), banco1);
+        EXPECT_EQ(c.Haber->value(), I("99,75"));
+        EXPECT_EQ(c.Saldo->value(), banco1 - I("99,75"));
+        c.reject();
+    }
+
+    // --- Non-budgetary accounts: each balance opens on its side.
+    const struct {
+        const char* cuenta;
+        Importe saldo;
+    } cuentas[] = {
+        {"5600", I("1500,25") - I("500")},   // deposits received, creditor
+        {"5220", I("20000") - I("500,01")},  // treasury credit
+        {"4700", I("210") - I("50")},        // VAT to recover after the settlement
+        {"4750", I("150")},                  // income tax withheld
+        {"4720", Importe()}, {"4770", Importe()}, {"4100", Importe()},
+        {"5550", I("300")}, {"5540", I("80")},
+    };
+    {
+        TMuestraSubNP& l = *MuestraSubNP;
+        l.Modo = "AP";
+        l.Cuentas.clear();
+        l.show();
+        QApplication::processEvents();
+        for (const auto& c : cuentas) {
+            SCOPED_TRACE(c.cuenta);
+            const int fila = l.Modelo()->FilaClave(c.cuenta);
+            ASSERT_GE(fila, 0);
+            EXPECT_EQ(l.Modelo()->data(l.Modelo()->index(fila, 2), Qt::DisplayRole).toString(), c.saldo.formato(2));
+        }
+        l.reject();
+        // The account's card: the opening on its side, no movements yet.
+        FichaDatosNP->EdCodigo->setText("5600");
+        FichaDatosNP->show();
+        QApplication::processEvents();
+        EXPECT_EQ(FichaDatosNP->EdHaber->text(), "1.000,25");
+        EXPECT_EQ(FichaDatosNP->EdDebe->text(), "0,00");
+        FichaDatosNP->BtnAceptar->click();
+    }
+
+    // --- Deposits: 100 + 50 − 30 = 120 held; the one returned is gone.
+    EXPECT_EQ(AnoPrueba::valor("SELECT GROUP_CONCAT(CODIGO) FROM VALORES"), "0000000001");
+    {
+        TFichaValor& v = *FichaValor;
+        v.Modo = "M";
+        v.Clave = "0000000001";
+        v.show();
+        QApplication::processEvents();
+        EXPECT_EQ(v.Inicial->value(), I("120"));
+        EXPECT_EQ(v.Recibido->value(), Importe());
+        EXPECT_EQ(v.Cancelado->value(), Importe());
+        v.reject();
+    }
+
+    // --- Loans at 1 January: 20.000 − 1.000 with 3.000 − 150 of interest
+    // to pay; the credit 5.000 + 20.000 − 500,01.
+    EXPECT_EQ(AnoPrueba::valor("SELECT GROUP_CONCAT(SALDOINICIO || '/' || INTERESINICIO, ' ') FROM "
+                               "(SELECT * FROM DEUDA ORDER BY CODIGO)"),
+              "19000/2850 24499,99/0");
+
+    // --- The project: 2013's forecasts and realised amounts one year back,
+    // 2012's two back; the accumulated figures add 2013 to 2012.
+    EXPECT_EQ(AnoPrueba::valor("SELECT INGRESOSACUM || '|' || GASTOSACUM || '|' || COEFICIENTE FROM AFECTADOS"),
+              "2800|2700|0,75");
+    QStringList vistas;
+    const auto lee = [&](QDialog* d) {
+        auto* l = qobject_cast<TLineaAfectado*>(d);
+        ASSERT_TRUE(l);
+        QStringList c{l->Partida};
+        for (int i = 0; i < 3; ++i)
+            c << l->Anios[i]->text() + ":" + l->Prevision[i]->value().aTexto() + "/"
+                     + l->Realizado[i]->value().aTexto();
+        vistas << c.join(' ');
+        QTest::mouseClick(l->BtnCancelar, Qt::LeftButton);
+    };
+    A::muestraProyecto("M");
+    EXPECT_EQ(FAfectado->Nombre->text(), "PISCINA");
+    FAfectado->BrowseIng->setCurrentIndex(FAfectado->QryIngresos->index(0, 0));
+    FAfectado->BrowseGas->setCurrentIndex(FAfectado->QryGastos->index(0, 0));
+    y.dialogos.push_back(lee);
+    QTest::mouseClick(FAfectado->BtnModificarI, Qt::LeftButton);
+    y.dialogos.push_back(lee);
+    QTest::mouseClick(FAfectado->BtnModificarG, Qt::LeftButton);
+    EXPECT_EQ(vistas, (QStringList{"I 45000 2014:0/0 2013:3000/2000 2012:1000/800",
+                                 "G322609 2014:0/0 2013:4000/1500 2012:1500/1200"}));
+    // Accepted in 2014, the card sums the years back to the same figures.
+    QTest::mouseClick(FAfectado->BtnAceptar, Qt::LeftButton);
+    EXPECT_EQ(AnoPrueba::valor("SELECT INGRESOSACUM || '|' || GASTOSACUM FROM AFECTADOS"), "2800|2700");
+}
+
+} // namespace
