@@ -32,7 +32,8 @@ struct FormaCerrados {
     const char* seccion;           // the section's title under the report's one
     int x1, x2;                    // the frame's box from y 45 to 200
     std::vector<int> verticales;
-    std::vector<Rotulo> rotulos;   // column headings, Arial 8 centred
+    std::vector<Rotulo> rotulos;   // column headings, Arial centred
+    int tamanoRotulos;
     int xTotal, alineaTotal;       // "TOTAL" of the foot row
     std::array<int, 5> xCifras;    // where the five figures end
     int tamano;                    // of rows and totals
@@ -56,7 +57,7 @@ void MarcoCerrados(const FormaCerrados& f)
     Texto(35, 29, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
     Texto(35, 36, QString::fromUtf8(f.seccion), 12, Negrita);
     for (const Rotulo& r : f.rotulos)
-        Texto(r.x, r.y, QString::fromUtf8(r.texto), 8, Normal, Centrado);
+        Texto(r.x, r.y, QString::fromUtf8(r.texto), f.tamanoRotulos, Normal, Centrado);
 }
 
 // Opening, rectifications, their sum, payments or collections, and what is
@@ -113,7 +114,7 @@ const FormaCerrados& ObligacionesPorAnio()
          {165, 51, "TOTAL OBLIGACIONES"},
          {205, 51, "PAGOS REALIZADOS"},
          {245, 46, "OBLIGACIONES"}, {245, 51, "PENDIENTES DE PAGO"}, {245, 56, "A 31 DE DICIEMBRE"}},
-        37, Izquierda, CifrasAnio, 10, AnioDeFila};
+        8, 37, Izquierda, CifrasAnio, 10, AnioDeFila};
     return f;
 }
 
@@ -129,7 +130,7 @@ const FormaCerrados& DerechosPorAnio()
          {165, 46, "DERECHOS A COBRAR"}, {165, 51, "TOTALES"},
          {205, 51, "RECAUDACION"},
          {245, 46, "DERECHOS"}, {245, 51, "PENDIENTES DE COBRO"}, {245, 56, "A 31 DE DICIEMBRE"}},
-        37, Izquierda, CifrasAnio, 10, AnioDeFila};
+        8, 37, Izquierda, CifrasAnio, 10, AnioDeFila};
     return f;
 }
 
@@ -160,7 +161,9 @@ const FormaCerrados& ObligacionesPorPartida()
          {217, 46, "TOTAL "}, {217, 51, "OBLIGACIONES"},
          {242, 46, "PAGOS"}, {242, 51, "REALIZADOS"},
          {267, 46, "PENDIENTES"}, {267, 51, "DE PAGO A"}, {267, 56, "31 DE DICIEMBRE"}},
-        154, Derecha, CifrasPartida, 8, [](int y, const RegistroCerrado& r) { ClavePartida(y, r, true); }};
+        // At 8 points "RECTIFICACIONES" and "31 DE DICIEMBRE" run over
+        // their 25 mm columns.
+        7, 154, Derecha, CifrasPartida, 8, [](int y, const RegistroCerrado& r) { ClavePartida(y, r, true); }};
     return f;
 }
 
@@ -176,7 +179,9 @@ const FormaCerrados& DerechosPorPartida()
          {217, 46, "TOTAL "}, {217, 51, "DERECHOS"},
          {242, 46, "COBROS"}, {242, 51, "REALIZADOS"},
          {267, 46, "PENDIENTES"}, {267, 51, "DE COBRO A"}, {267, 56, "31 DE DICIEMBRE"}},
-        154, Derecha, CifrasPartida, 8, [](int y, const RegistroCerrado& r) { ClavePartida(y, r, false); }};
+        // At 8 points "RECTIFICACIONES" and "31 DE DICIEMBRE" run over
+        // their 25 mm columns.
+        7, 154, Derecha, CifrasPartida, 8, [](int y, const RegistroCerrado& r) { ClavePartida(y, r, false); }};
     return f;
 }
 

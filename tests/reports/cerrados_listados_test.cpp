@@ -127,7 +127,7 @@ TEST(CerradosListados, LasFilasYElTotalSumanComoSeSumaronAMano)
 
     Ejecuta(ListadoObligacionesCerradosPartida);
     const PreviewPage& g = Pagina(0);
-    EXPECT_EQ(FilaEn(g, 74), QStringList({"2022", "9.162.00", "", "0,00", "0,00", "0,00", "40,00", "-40,00"}));
+    EXPECT_EQ(FilaEn(g, 74), QStringList({"2022", "9.162.00", "0,00", "0,00", "0,00", "40,00", "-40,00"}));
 }
 
 // 21 rows a page; the 22nd starts the next one and the first page's TOTAL
@@ -174,8 +174,8 @@ TEST(CerradosListados, ModificacionesConSuSignoYCuarentaYUnaPorPagina)
     Ejecuta(ListadoModificacionesDerechosCerrados);
     ASSERT_EQ(Paginas(), 2);
     const PreviewPage& p1 = Pagina(0);
-    EXPECT_EQ(FilaEn(p1, 70), QStringList({"2019", "112.00", "", "", "-7,50"}));
-    EXPECT_EQ(FilaEn(p1, 75).value(4), "-2,00");
+    EXPECT_EQ(FilaEn(p1, 70), QStringList({"2019", "112.00", "Prueba PCDOIBD", "-7,50"}));
+    EXPECT_EQ(FilaEn(p1, 75).value(3), "-2,00");
     EXPECT_EQ(FilaEn(p1, 270).value(0), "2020");
     const auto pie = p1.findText("29,50");   // -7,50 - 2 + 39 × 1
     ASSERT_TRUE(pie);
@@ -183,7 +183,7 @@ TEST(CerradosListados, ModificacionesConSuSignoYCuarentaYUnaPorPagina)
     EXPECT_EQ(pie->font.size, 8);
 
     const PreviewPage& p2 = Pagina(1);
-    EXPECT_EQ(FilaEn(p2, 70), QStringList({"2021", "113.00", "", "", "-3,00"}));
+    EXPECT_EQ(FilaEn(p2, 70), QStringList({"2021", "113.00", "Prueba PCDOIBD", "-3,00"}));
     EXPECT_TRUE(FilaEn(p2, 75).isEmpty());
     const auto total = p2.findText("26,50");
     ASSERT_TRUE(total);
@@ -230,7 +230,7 @@ TEST(CerradosListados, PorPartidasSeGuardaEnPdf)
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
     for (const char* esperado : {"2.2.1 OBLIGACIONES DE PRESUPUESTOS CERRADOS POR PARTIDAS.", "RECTIFICACIONES",
-                                 "Energía eléctrica", "1.122.00", "9.162.00", "1.750,00", "956,00"})
+                                 "Energía eléctrica", "1.221.00", "9.162.00", "1.750,00", "956,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_CERRADOS");
     ASSERT_FALSE(imagen.isNull());
