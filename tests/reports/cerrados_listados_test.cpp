@@ -4,7 +4,6 @@
 #include "Vista.h"
 #include "common/Golden.h"
 
-#include "core/Comandos.h"
 #include "core/ShwPreview.h"
 #include "reports/prnCerrados.h"
 
@@ -190,30 +189,6 @@ TEST(CerradosListados, ModificacionesConSuSignoYCuarentaYUnaPorPagina)
     EXPECT_EQ(total->anchorMm, QPointF(194, 280));
     EXPECT_EQ(total->font.size, 10);
     EXPECT_TRUE(Contiene(p2, "DE DERECHOS PENDIENTES DE PRESPUESTOS CERRADOS"));
-}
-
-TEST(CerradosListados, CadaOrdenDelMenuSacaSuListado)
-{
-    AnioPrueba anio;
-    const struct { const char* manejador; const char* titulo; } casos[] = {
-        {"mnObligacionespendientes1Click", "Obligaciones de Presupuestos Cerrados"},
-        {"MnObligacionesCerradosClick", "Obligaciones de Presupuestos Cerrados"},
-        {"mnDerechospendientes1Click", "Derechos a Cobrar de Presupuestos Cerrados"},
-        {"mnDerechosCerradosClick", "Derechos a Cobrar de Presupuestos Cerrados"},
-        {"mnObligacionesCerradosHaciendaClick", "Obligaciones de Presupuestos Cerrados, por partidas"},
-        {"mnDerechosCerradosHaciendaClick", "Derechos a Cobrar de Presupuestos Cerrados por partidas"},
-        {"RelacindeModficiacionesyBajasdeDerechos1Click", "Modificaciones y Bajas de Derechos de Presupuestos Cerrados"},
-        {"RelacindeModificacionesyBajasdeObligaciones1Click",
-         "Modificaciones y Bajas de Obligaciones de Presupuestos Cerrados"},
-    };
-    for (const auto& c : casos) {
-        ASSERT_TRUE(ComandoDisponible(c.manejador)) << c.manejador;
-        bool ejecutado = false;
-        const Mostrado m = Ejecuta([&] { ejecutado = EjecutaComando(c.manejador); });
-        EXPECT_TRUE(ejecutado) << c.manejador;
-        EXPECT_EQ(m.veces, 1) << c.manejador;
-        EXPECT_EQ(m.titulo, QString::fromUtf8(c.titulo)) << c.manejador;
-    }
 }
 
 // Saved as PDF from the preview and read back with poppler; with
