@@ -14,9 +14,6 @@
 
 #include <algorithm>
 
-// Until the earmarked-resources unit declares it.
-Importe ExcesoFinanciacionAfectada();
-
 FigurasRemanente RemanenteTesoreria{};
 
 Importe FigurasRemanente::Figura(int n) const
