@@ -25,3 +25,7 @@ extern TablaDeuda TotalesDeuda;
 // RecalculaDeuda, then TotalesDeuda from every debt. A blank MODALIDAD, or
 // one the debt card never writes, counts as "other liabilities".
 void CalculaEndeudamiento();
+
+// The printed section "4. INFORMACION SOBRE ENDEUDAMIENTO": one landscape
+// page with the four kinds and their total, after CalculaEndeudamiento.
+void ListadoEndeudamiento(bool Interactivo);
