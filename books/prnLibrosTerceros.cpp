@@ -248,6 +248,13 @@ void ImprimeTerceros(const TRtercero& lista, ClaseLista clase, const char* tipoP
     filas.Pie();
 }
 
+void ImprimeLista(void (*construye)(TRtercero&), ClaseLista clase, const char* tipoPartida)
+{
+    TRtercero lista;
+    construye(lista);
+    ImprimeTerceros(lista, clase, tipoPartida);
+}
+
 void EjecutaTerceros(const QString& titulo, void (*imprime)())
 {
     TEjecucionListado listado{QString()};
@@ -261,33 +268,13 @@ void EjecutaTerceros(const QString& titulo, void (*imprime)())
 void CabeceraTercerosCorriente(const QString& Titulo) { MarcoTerceros(kCorriente, Titulo); }
 void CabeceraTercerosCerrados(const QString& Titulo) { MarcoTerceros(kCerrados, Titulo); }
 
-void ImprimeAcreedoresTerceros()
-{
-    TRtercero lista;
-    CalculaAcreedoresTerceros(lista);
-    ImprimeTerceros(lista, ClaseLista::Corriente, "G");
-}
-
-void ImprimeDeudoresTerceros()
-{
-    TRtercero lista;
-    CalculaDeudoresTerceros(lista);
-    ImprimeTerceros(lista, ClaseLista::Corriente, "I");
-}
-
+void ImprimeAcreedoresTerceros() { ImprimeLista(CalculaAcreedoresTerceros, ClaseLista::Corriente, "G"); }
+void ImprimeDeudoresTerceros() { ImprimeLista(CalculaDeudoresTerceros, ClaseLista::Corriente, "I"); }
 void ImprimeAcreedoresCerradosTerceros()
 {
-    TRtercero lista;
-    CalculaAcreedoresCerradosTerceros(lista);
-    ImprimeTerceros(lista, ClaseLista::Cerrados, "G");
+    ImprimeLista(CalculaAcreedoresCerradosTerceros, ClaseLista::Cerrados, "G");
 }
-
-void ImprimeDeudoresCerradosTerceros()
-{
-    TRtercero lista;
-    CalculaDeudoresCerradosTerceros(lista);
-    ImprimeTerceros(lista, ClaseLista::Cerrados, "I");
-}
+void ImprimeDeudoresCerradosTerceros() { ImprimeLista(CalculaDeudoresCerradosTerceros, ClaseLista::Cerrados, "I"); }
 
 void ListadoTercerosAcreedoresCorriente()
 {

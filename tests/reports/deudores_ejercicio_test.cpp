@@ -2,7 +2,7 @@
 // line, the current budget by line and the non-budgetary accounts of the
 // listing's kind, with the pending-application accounts mirrored (golden
 // dumps in tests/golden/ejercicio/).
-#include "Vista.h"
+#include "OrdenListado.h"
 #include "common/Golden.h"
 
 #include "core/Comandos.h"
@@ -87,12 +87,7 @@ TEST_P(EjercicioGolden, SuOrdenDelMenuSacaElListado)
     const CasoGolden& c = GetParam();
     AnioPrueba anio;
     c.prepara(anio);
-    bool ejecutado = false;
-    const Mostrado m = Ejecuta([&] { ejecutado = EjecutaComando(c.manejador); });
-    ASSERT_TRUE(ejecutado);
-    ASSERT_EQ(m.veces, 1);
-    EXPECT_EQ(m.titulo, QString::fromUtf8(c.titulo));
-    EXPECT_FALSE(m.apaisado);
+    EjecutaOrdenVertical(c.manejador, c.titulo);
     ASSERT_EQ(Paginas(), 1);
     EXPECT_EQ(TextoEn(Pagina(0), 194, 269), QString::fromUtf8(c.total));
     EXPECT_TRUE(golden::Coincide(QStringLiteral("ejercicio/%1.txt").arg(QLatin1String(c.nombre)),

@@ -1,7 +1,7 @@
 // The listings of debtors and creditors by third party: the closed-budget
 // lists built from the opening entries and their movements, and the four
 // printouts (golden dumps in tests/golden/terceros/, page breaks, totals).
-#include "Vista.h"
+#include "OrdenListado.h"
 #include "common/Golden.h"
 
 #include "books/prnLibrosTerceros.h"
@@ -159,12 +159,7 @@ TEST_P(TercerosGolden, SuOrdenDelMenuSacaElListado)
     const CasoGolden& c = GetParam();
     AnioPrueba anio;
     c.prepara(anio);
-    bool ejecutado = false;
-    const Mostrado m = Ejecuta([&] { ejecutado = EjecutaComando(c.manejador); });
-    ASSERT_TRUE(ejecutado);
-    ASSERT_EQ(m.veces, 1);
-    EXPECT_EQ(m.titulo, QString::fromUtf8(c.titulo));
-    EXPECT_FALSE(m.apaisado);
+    EjecutaOrdenVertical(c.manejador, c.titulo);
     EXPECT_TRUE(golden::Coincide(QStringLiteral("terceros/%1.txt").arg(QLatin1String(c.nombre)),
                                  golden::Volcado(*VistaPreliminar->Visor)));
 }
