@@ -7,6 +7,7 @@
 
 #include "core/Comandos.h"
 #include "core/ShwPreview.h"
+#include "platform/values/Errores.h"
 #include "reports/prnDeudoresyAcreedores.h"
 #include "reports/prnLiquidacionPpto.h"
 
@@ -158,6 +159,36 @@ TEST(DeudoresEjercicio, CambioDePaginaYTotalArrastrado)
             filas += TextoEn(ultima, 194, y).isEmpty() ? 0 : 1;
         EXPECT_EQ(filas, c.filasUltima);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The figures are gathered under the listing's own wait window; an amount
+// that is not a number stops the run with the conversion error, before the
+// preview, and leaves no document half built.
+TEST(DeudoresEjercicio, EsperaPropiaYFalloAntesDeLaVista)
+{
+    AnioPrueba anio;
+    Ejecuta(ListadoAcreedores);
+    EXPECT_EQ(anio.ui.esperas, QStringList{QStringLiteral("Procesando|Calculando datos...")});
+
+    const int r = anotaFila("PCDOIAP", ClavePartidaIngresos("113", "113.00"), "0", "0", "0", "0", "0",
+                            Campos{{"EJERCICIO", "2023"}});
+    AnioPrueba::sql(QStringLiteral("UPDATE ASIENTOS SET IMPORTEA = 'cien' WHERE REGISTRO = ?"), {r});
+    bool fallo = false;
+    const Mostrado m = Ejecuta([&] {
+        try {
+            ListadoDeudores();
+        } catch (const ErrorConversion& e) {
+            fallo = e.mensaje().contains(QStringLiteral("cien"));
+        }
+    });
+    EXPECT_TRUE(fallo);
+    EXPECT_EQ(m.veces, 0);
+    EXPECT_FALSE(VistaPreliminar->Visor->isBuilding());
+    EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
 }
 
 } // namespace
