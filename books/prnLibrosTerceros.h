@@ -31,3 +31,31 @@ using TRtercero = std::vector<RegistroTercero>;
 // EJECUTADO.
 void CalculaAcreedoresTerceros(TRtercero& Lista);
 void CalculaDeudoresTerceros(TRtercero& Lista);
+
+// Closed-budget creditors and debtors: one entry per (third party, line,
+// closed year) of the opening entries (PCDOGAP / PCDOIAP), in that order,
+// with the amount opened plus rectifications, less write-offs and less what
+// was paid (A + SS + IRPF - IVA) or collected (A - IVA), amounts as read.
+// Names come from the last opening read; movements with no opening entry of
+// their key change nothing.
+void CalculaAcreedoresCerradosTerceros(TRtercero& Lista);
+void CalculaDeudoresCerradosTerceros(TRtercero& Lista);
+
+// The page frames of the four listings: entity header, title (upper-cased),
+// table box with its rules and headings.
+void CabeceraTercerosCorriente(const QString& Titulo);
+void CabeceraTercerosCerrados(const QString& Titulo);
+
+// Build their list and draw all its pages on the preview (between its begin
+// and end of document): one row per entry whose amount is not 0,00, 51 rows
+// a page, the running total at every page's foot.
+void ImprimeAcreedoresTerceros();
+void ImprimeDeudoresTerceros();
+void ImprimeAcreedoresCerradosTerceros();
+void ImprimeDeudoresCerradosTerceros();
+
+// The four portrait listings on the preview (menu "Listados de Terceros").
+void ListadoTercerosAcreedoresCorriente();
+void ListadoTercerosDeudoresCorriente();
+void ListadoTercerosAcreedoresCerrados();
+void ListadoTercerosDeudoresCerrados();
