@@ -8,6 +8,7 @@
 #include "core/ShwPreview.h"
 #include "reports/prnDevolucionesIngresos.h"
 
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +210,27 @@ TEST(DevolucionesIngresos, LasDosOrdenesDelMenuSacanElListado)
         EXPECT_EQ(m.veces, 1) << manejador;
         EXPECT_EQ(m.titulo, "Devoluciones de Ingresos") << manejador;
     }
+}
+
+// Saved as PDF from the preview and read back with poppler. With
+// TM_IMAGEN_DEVOLUCIONES set, the PNG of the page is copied there.
+TEST(DevolucionesIngresos, SeGuardaComoPdfConSusCifras)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils no está instalado";
+    AnioPrueba anio;
+    AnioDeDevoluciones(anio);
+    const QString pdf = anio.carpeta("devoluciones.pdf");
+    bool guardado = false;
+    Ejecuta([] { ListadoDevolucionesIngresos(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
+    ASSERT_TRUE(guardado);
+    const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
+    for (const char* esperado : {"2.1 DEVOLUCIONES DE INGRESOS", "CLASIFICACION ECONÓMICA", "MULTAS ANTIGUAS",
+                                 "TOTAL CAPITULO 1", "540,00", "260,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_DEVOLUCIONES");
+    ASSERT_FALSE(imagen.isNull());
+    EXPECT_GT(imagen.width(), imagen.height());
 }
 
 } // namespace

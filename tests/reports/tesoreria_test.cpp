@@ -9,6 +9,7 @@
 #include "journal/prnlibrobancos.h"
 #include "reports/prnInformacionTesoreria.h"
 
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +152,27 @@ TEST(InformacionTesoreria, LasDosOrdenesDelMenuSacanElEstado)
         EXPECT_EQ(m.veces, 1) << manejador;
         EXPECT_EQ(m.titulo, "Información Sobre Tesorería") << manejador;
     }
+}
+
+// Saved as PDF from the preview and read back with poppler. With
+// TM_IMAGEN_TESORERIA set, the PNG of the page is copied there.
+TEST(InformacionTesoreria, SeGuardaComoPdfConSusCifras)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils no está instalado";
+    AnioPrueba anio;
+    AnioDeTesoreria(anio);
+    const QString pdf = anio.carpeta("tesoreria.pdf");
+    bool guardado = false;
+    Ejecuta([] { ListadoInformacionTesoreria(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
+    ASSERT_TRUE(guardado);
+    const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
+    for (const char* esperado : {"3. INFORMACION SOBRE TESORERIA", "I. Flujo neto de Tesorería del ejercicio (1 + 2).",
+                                 "720,00", "1.435,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_TESORERIA");
+    ASSERT_FALSE(imagen.isNull());
+    EXPECT_GT(imagen.width(), imagen.height());
 }
 
 } // namespace
