@@ -4,6 +4,8 @@
 #include "core/Globales.h"
 #include "platform/db/Query.h"
 
+#include <vector>
+
 namespace {
 
 struct Lado {
@@ -28,6 +30,21 @@ Lado LeeLado(const QString& Codigo, const QString& prefijo)
     return l;
 }
 
+// The deviation of every project of AFECTADOS.DB, in CODIGO order, each
+// with its own accumulated figures and coefficient.
+std::vector<Importe> Desviaciones()
+{
+    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, COEFICIENTE, INGRESOSACUM, GASTOSACUM "
+                                          "FROM AFECTADOS ORDER BY CODIGO"));
+    std::vector<Importe> d;
+    for (q.open(); !q.eof(); q.next()) {
+        Importe ingresos, gastos;
+        long double coef = q.asImporte(1).aReal();
+        d.push_back(DesviacionAfectado(q.asString(0), ingresos, gastos, {q.asImporte(2), q.asImporte(3)}, coef));
+    }
+    return d;
+}
+
 } // namespace
 
 Importe DesviacionAfectado(const QString& Codigo, Importe& IngresosEjercicio, Importe& GastosEjercicio,
@@ -40,4 +57,23 @@ Importe DesviacionAfectado(const QString& Codigo, Importe& IngresosEjercicio, Im
     IngresosEjercicio = ingresos.realizado;
     GastosEjercicio = gastos.realizado;
     return (ingresos.realizado + acumulados.Ingresos) - (gastos.realizado + acumulados.Gastos) * Coeficiente;
+}
+
+void TotalDesviaciones(bool Positivas, Importe& Total)
+{
+    Total = Importe();
+    for (const Importe& d : Desviaciones())
+        if (Positivas && !d.esNegativo())
+            Total += d;
+        else if (!Positivas && d.esNegativo())
+            Total -= d;
+}
+
+Importe ExcesoFinanciacionAfectada()
+{
+    Importe exceso;
+    for (const Importe& d : Desviaciones())
+        if (d > Importe())
+            exceso += d;
+    return exceso.redondeado(2);
 }

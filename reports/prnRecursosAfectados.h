@@ -22,3 +22,12 @@ struct AcumuladosAfectado {
 // other value is used as it comes.
 Importe DesviacionAfectado(const QString& Codigo, Importe& IngresosEjercicio, Importe& GastosEjercicio,
                            const AcumuladosAfectado& acumulados, long double& Coeficiente);
+
+// The sum over every project of AFECTADOS.DB of its deviations of 0 or more
+// (Positivas) or of the absolute values of its negative ones, each project
+// with its own stored figures. Not rounded.
+void TotalDesviaciones(bool Positivas, Importe& Total);
+
+// The excess of earmarked financing: the sum of the deviations above 0 of
+// every project, rounded to cents.
+Importe ExcesoFinanciacionAfectada();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 Importe I(const char* t) { return Importe::desdeTexto(QString::fromUtf8(t)); }
@@ -59,5 +61,48 @@ TEST(Desviacion, CoefficientFromTheForecastsUnlessOneIsStored)
         EXPECT_EQ(gastos, I("150"));
         EXPECT_EQ(coef, c.coeficienteSale);
         EXPECT_EQ(d, I(c.desviacion));
+    }
+}
+
+TEST(Desviacion, TotalsOverEveryProject)
+{
+    struct Proyecto {
+        const char* ingresosAcum;
+        const char* gastosAcum;
+        const char* coeficiente;
+    };
+    struct Caso {
+        const char* nombre;
+        std::vector<Proyecto> proyectos;
+        const char* exceso;
+        const char* positivas;
+        const char* negativas;
+    };
+    // No lines: each deviation is INGRESOSACUM - GASTOSACUM x COEFICIENTE.
+    const Caso casos[] = {
+        {"7.50, 2.25, -3.00 and an exact 0",
+         {{"7,5", "0", "0"}, {"2,25", "0", "0"}, {"0", "6", "0,5"}, {"10", "20", "0,5"}},
+         "9,75", "9,75", "3"},
+        // Two halves of a cent: the sum is rounded, not each deviation.
+        {"rounded once", {{"0,0025", "0", "0"}, {"0,0025", "0", "0"}}, "0,01", "0,005", "0"},
+        {"no project", {}, "0", "0", "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AnioPrueba anio;
+        int n = 0;
+        for (const Proyecto& p : c.proyectos)
+            AnioPrueba::fila("AFECTADOS", {{"CODIGO", QString::asprintf("%010d", ++n)},
+                                           {"NOMBRE", QStringLiteral("PROYECTO")},
+                                           {"COEFICIENTE", p.coeficiente},
+                                           {"INGRESOSACUM", p.ingresosAcum},
+                                           {"GASTOSACUM", p.gastosAcum}});
+        EXPECT_EQ(ExcesoFinanciacionAfectada(), I(c.exceso));
+        Importe total = I("123");
+        TotalDesviaciones(true, total);
+        EXPECT_EQ(total, I(c.positivas));
+        total = I("123");
+        TotalDesviaciones(false, total);
+        EXPECT_EQ(total, I(c.negativas));
     }
 }
