@@ -5,12 +5,17 @@
 //   - the treasury information built (both budget tables and the
 //     non-budgetary balances recomputed, refunds, closed budgets, treasury
 //     totals), beside raw sqlite3 reading the whole journal once, the floor
-//     of anything that must look at every entry.
+//     of anything that must look at every entry; then each of the sources
+//     it is put together from, beside the same floor.
 // Medians of the runs, and their ratio from the same run.
 //
 //   bench_tesoreria [entries] [runs]
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
+#include "journal/PrnLiquidacionNP.h"
+#include "journal/prnlibrobancos.h"
+#include "reports/prnCerrados.h"
+#include "reports/prnLiquidacionPpto.h"
 #include "platform/db/Database.h"
 #include "reports/prnDevolucionesIngresos.h"
 #include "reports/prnInformacionTesoreria.h"
@@ -95,6 +100,14 @@ int main(int argc, char** argv)
          "('PCDOIDA','PCDOIDE','PCDOIDS','PCDOIDB','PCTEIDR','PCTEIDP','PCTEIDV','PCTEIDA') ORDER BY PARTIDA, REGISTRO",
          "the same rows", {}, {}},
         {"treasury information page", [] { ListadoInformacionTesoreria(false); },
+         "SELECT * FROM ASIENTOS", "the whole journal once", {}, {}},
+        // What the page is made of, each beside the same floor.
+        {"  budget execution totals", [] { Importe i, g; TotalEjecutado(i, g); },
+         "SELECT * FROM ASIENTOS", "the whole journal once", {}, {}},
+        {"  non-budgetary totals", [] { TotalesNP(); }, "SELECT * FROM ASIENTOS", "the whole journal once", {}, {}},
+        {"  treasury totals", [] { TotalesTesoreria(); TotalesFormalizacion(); },
+         "SELECT * FROM ASIENTOS", "the whole journal once", {}, {}},
+        {"  closed budgets", [] { Importe c, p; TotalesCerrados(c, p); },
          "SELECT * FROM ASIENTOS", "the whole journal once", {}, {}},
     };
     for (int v = 0; v < vueltas; ++v)
