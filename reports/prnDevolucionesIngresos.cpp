@@ -1,0 +1,236 @@
+#include "reports/prnDevolucionesIngresos.h"
+
+#include "core/Comandos.h"
+#include "core/Globales.h"
+#include "core/Ui.h"
+#include "platform/db/Query.h"
+#include "reports/prnComunes.h"
+
+#include <QHash>
+#include <array>
+
+std::vector<RegistroDevolucion> DevolucionesIngresos;
+
+using namespace Listado;
+
+namespace {
+
+// "CCC.SS" of an income line key "I CCCSS".
+QString Subconcepto(const QString& partida)
+{
+    return partida.mid(2, 3) + QLatin1Char('.') + partida.mid(5, 2);
+}
+
+void Suma(RegistroDevolucion& r, const QString& op, Importe a, Importe b)
+{
+    if (op == QLatin1String("PCDOIDA"))
+        r.PendienteInicial += a;
+    else if (op == QLatin1String("PCDOIDS") || op == QLatin1String("PCDOIDB") || op == QLatin1String("PCTEIDA"))
+        r.Rectificaciones += a;
+    else if (op == QLatin1String("PCTEIDR"))
+        r.Reconocidas += a;
+    else if (op == QLatin1String("PCTEIDV")) {
+        r.Reconocidas += a;
+        r.Pagadas += a;
+    } else if (op == QLatin1String("PCDOIDE"))
+        r.Pagadas += a;
+    else if (op == QLatin1String("PCTEIDP"))
+        r.Pagadas += b;
+}
+
+} // namespace
+
+void CalculaDevolucionesIngresos()
+{
+    std::vector<RegistroDevolucion> filas;
+    {
+        // One ordered pass: the rows of a line are consecutive.
+        db::Query q(RutaDatos, QStringLiteral(
+                                   "SELECT REGISTRO, PARTIDA, OPERACION, IMPORTEA, IMPORTEB, NOMBREPARTIDA "
+                                   "FROM ASIENTOS WHERE OPERACION IN ('PCDOIDA', 'PCDOIDE', 'PCDOIDS', "
+                                   "'PCDOIDB', 'PCTEIDR', 'PCTEIDP', 'PCTEIDV', 'PCTEIDA') "
+                                   "ORDER BY PARTIDA, REGISTRO"));
+        q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
+        QString partida;
+        int n = 0;
+        for (q.open(); !q.eof(); q.next()) {
+            const QString pa = q.asString(1);
+            if (filas.empty() || pa != partida) {
+                partida = pa;
+                RegistroDevolucion r;
+                r.Partida = pa;
+                r.Capitulo = pa.mid(2, 1);
+                filas.push_back(std::move(r));
+            }
+            const QString op = q.asString(2);
+            Suma(filas.back(), op, q.asImporte(3), q.asImporte(4));
+            if (op == QLatin1String("PCDOIDA"))
+                filas.back().Denominacion = q.asString(5);
+            if (++n % 256 == 0)
+                Ui().procesaEventos();
+        }
+    }
+    if (filas.empty()) {
+        filas.emplace_back();
+    } else {
+        QHash<QString, QString> nombres;
+        db::Query q(RutaDatos, QStringLiteral("SELECT SUBCONCEPTO, NOMBRE FROM PRESUPUESTOI"));
+        for (q.open(); !q.eof(); q.next())
+            nombres.insert(q.asString(0), q.asString(1));
+        // A line gone from the budget keeps the name of its opening entry.
+        for (RegistroDevolucion& r : filas) {
+            const auto it = nombres.constFind(Subconcepto(r.Partida));
+            if (it != nombres.constEnd())
+                r.Denominacion = *it;
+        }
+    }
+    DevolucionesIngresos = std::move(filas);
+}
+
+Importe TotalDevolucionesIngresos()
+{
+    CalculaDevolucionesIngresos();
+    Importe total;
+    for (const RegistroDevolucion& r : DevolucionesIngresos)
+        total += r.Pagadas;
+    return total;
+}
+
+// ---- Printout -----------------------------------------------------------------
+
+namespace {
+
+constexpr int XCifras[6] = {129, 159, 189, 219, 249, 279};
+constexpr int PrimeraLinea = 62;
+constexpr int PasoLinea = 6;
+// Line 21 would cross the rule over the TOTAL row.
+constexpr int UltimaLinea = PrimeraLinea + PasoLinea * 20;
+constexpr int YTotal = 194;
+
+// The four figures of a set; the printed six derive from them.
+struct SumaDevoluciones {
+    Importe pendiente, rectificaciones, reconocidas, pagadas;
+    void suma(const RegistroDevolucion& r)
+    {
+        pendiente += r.PendienteInicial;
+        rectificaciones += r.Rectificaciones;
+        reconocidas += r.Reconocidas;
+        pagadas += r.Pagadas;
+    }
+    void limpia() { *this = {}; }
+    std::array<Importe, 6> cifras() const
+    {
+        const Importe total = pendiente + rectificaciones + reconocidas;
+        return {pendiente, rectificaciones, reconocidas, total, pagadas, total - pagadas};
+    }
+};
+
+void DibujaCifras(int y, const std::array<Importe, 6>& c)
+{
+    for (int i = 0; i < 6; ++i)
+        Cifra(XCifras[i], y, c[size_t(i)], 8);
+}
+
+void Encabezado(int x, std::initializer_list<const char*> lineas)
+{
+    // Shorter headings sit on the lowest lines, over the rule.
+    int y = 56 - 5 * (int(lineas.size()) - 1);
+    for (const char* l : lineas) {
+        Texto(x, y, QString::fromUtf8(l), 8, Normal, Centrado);
+        y += 5;
+    }
+}
+
+} // namespace
+
+void CabeceraDevolucionesIngresos()
+{
+    CabeceraEntidad(FormaCabecera::Apaisada);
+    Texto(10, 29, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
+    Texto(10, 36, QStringLiteral("2.1 DEVOLUCIONES DE INGRESOS"), 12, Negrita);
+    Caja(10, 45, 280, 200);
+    Linea(10, 60, 280, 60);
+    Linea(10, 190, 280, 190);
+    Linea(10, 55, 100, 55);
+    Linea(30, 45, 30, 190);
+    for (int x : {100, 130, 160, 190, 220, 250})
+        Linea(x, 45, x, 200);
+    Texto(60, 46, QStringLiteral("CLASIFICACION ECONÓMICA"), 8, Normal, Centrado);
+    Encabezado(20, {"CODIGO"});
+    Encabezado(65, {"DESCRIPCION"});
+    Encabezado(115, {"PENDIENTES DE", "PAGO A 1 DE", "ENERO"});
+    Encabezado(145, {"RECTIFICACIONES", "Y BAJAS"});
+    Encabezado(175, {"RECONOCIDAS EN", "EL EJERCICIO"});
+    Encabezado(205, {"TOTAL", "DEVOLUCIONES", "RECONOCIDAS"});
+    Encabezado(235, {"PAGADAS EN", "EL EJERCICIO"});
+    Encabezado(265, {"PENDIENTES DE", "PAGO A 31 DE", "DICIEMBRE"});
+    Texto(12, 194, QStringLiteral("TOTAL"), 10, Negrita);
+}
+
+void ImprimeDevolucionesIngresos()
+{
+    const std::vector<RegistroDevolucion>& filas = DevolucionesIngresos;
+    enum { Capitulo, Articulo };
+    TRupturasListado<RegistroDevolucion, SumaDevoluciones> grupos(
+        2, [](const RegistroDevolucion& r, int nivel) {
+            return nivel == Capitulo ? QString(r.Capitulo) : r.Partida.texto().mid(2, 2);
+        });
+    TFilasListado lineas(PrimeraLinea, PasoLinea, UltimaLinea, [] { CabeceraDevolucionesIngresos(); },
+                         [&] { DibujaCifras(YTotal, grupos.Total().cifras()); });
+    // Every line, subtotals too, goes to the next page rather than over the
+    // TOTAL row; the foot carries the totals of the lines printed so far.
+    auto subtotal = [&](const QString& etiqueta, const SumaDevoluciones& s) {
+        lineas.Salta();
+        const int y = lineas.Siguiente();
+        Texto(31, y, etiqueta, 8);
+        DibujaCifras(y, s.cifras());
+    };
+    auto subtotales = [&](bool capitulo) {
+        subtotal(QStringLiteral("TOTAL ARTICULO ") + grupos.Actual(Articulo), grupos.Subtotal(Articulo));
+        if (capitulo)
+            subtotal(QStringLiteral("TOTAL CAPITULO ") + grupos.Actual(Capitulo), grupos.Subtotal(Capitulo));
+    };
+
+    lineas.Comienza();
+    // The no-refunds row prints no detail line; any real line does, even
+    // one without a name.
+    const bool vacio = filas.size() == 1 && filas.front().Vacio();
+    static const std::vector<RegistroDevolucion> ninguna;
+    grupos.Recorre(
+        vacio ? ninguna : filas,
+        [&](const RegistroDevolucion& r) {
+            lineas.Salta();
+            const int y = lineas.Siguiente();
+            Texto(20, y, Subconcepto(r.Partida), 8, Normal, Centrado);
+            TextoAjustado(31, y, 100, y + 4, r.Denominacion, 8);
+            SumaDevoluciones propia;
+            propia.suma(r);
+            DibujaCifras(y, propia.cifras());
+        },
+        [&](int nivel, const RegistroDevolucion&) { subtotales(nivel == Capitulo); },
+        [&] {
+            subtotales(true);
+            lineas.Pie();
+        });
+}
+
+void ListadoDevolucionesIngresos(bool Interactivo)
+{
+    TEjecucionListado listado(Calculando, Interactivo);
+    CalculaDevolucionesIngresos();
+    listado.Comienza(QStringLiteral("Devoluciones de Ingresos"), true);
+    ImprimeDevolucionesIngresos();
+    listado.Termina();
+}
+
+namespace {
+
+// "Liquidación" > "Presupuesto Corriente" and "Cuenta" > "Ejecución
+// Presupuestaria".
+const bool comandos = [] {
+    RegistraComando(QStringLiteral("DevolucionesdeIngresos3Click"), [] { ListadoDevolucionesIngresos(true); });
+    AliasComando(QStringLiteral("mnDevolucionesIngClick"), QStringLiteral("DevolucionesdeIngresos3Click"));
+    return true;
+}();
+
+} // namespace
