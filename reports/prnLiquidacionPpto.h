@@ -82,3 +82,32 @@ void CabeceraColumnasIngresos();
 void ListaResultadoPresupuestario(bool Interactivo);
 void ImprimeResultadoPresupuestario();
 void CabeceraResultadoPresupuestario();
+
+// ---------------------------------------------------------------------------
+// Execution summaries (landscape, on the preview window)
+//
+// One line per budget line and one running set of the eight figures for the
+// whole report, carried to the foot of every page. The whole-year summaries
+// recompute their table from the whole journal; the advances only from the
+// entries dated up to 30 June, and leave those figures stored until the next
+// whole-year recomputation.
+void ResumenEjecucionGastos();
+void AvanceEjecucionGastos();
+void ResumenEjecucionIngresos();
+void AvanceEjecucionIngresos();
+// Bodies: the page frame (with the advance title when Avance and the
+// printing date) on every page, then the lines.
+void ImprimeEjecucionGastos(bool Avance);
+void ImprimeEjecucionIngresos(bool Avance);
+void CabeceraResumenGastos();
+void CabeceraResumenIngresos();
+
+// ---------------------------------------------------------------------------
+// Budget stability at liquidation
+//
+// Recomputes both budget tables and fills CamposTexto for the stability
+// report: identity, officials, the non-financial income recognised net of
+// refunds paid (chapters 1 to 7), the non-financial expense recognised
+// (chapters 1 to 7), their difference, and the flag "S" / "E" / "D" with the
+// answer "SÍ" / "NO". The chapter amounts of the budget documents are kept.
+void CargaEstabilidadLiquidacion();

@@ -7,26 +7,16 @@
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
 #include "reports/prnComunes.h"
+#include "reports/prnLiquidacionPptoFilas.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
 using namespace Listado;
+using namespace Liquidacion;
 
-namespace {
-
-// Where the eight figures of a row end, and the rows' geometry.
-constexpr int XCifras[8] = {120, 144, 168, 192, 216, 240, 264, 288};
-constexpr int YTotales = 197;
-constexpr int PrimeraFila = 67;
-constexpr int PasoFila = 5;
-constexpr int UltimaFila = 180;   // a row below this starts a new page
-
-int FilaY(int n) { return PrimeraFila + PasoFila * n; }
-
-// Eight figures, any of which may stay empty (income columns 7 and 8).
-using Cifras = std::array<std::optional<Importe>, 8>;
+namespace Liquidacion {
 
 void DibujaCifras(int y, const Cifras& c, int tamano, int estilo)
 {
@@ -34,28 +24,6 @@ void DibujaCifras(int y, const Cifras& c, int tamano, int estilo)
         if (c[i])
             Cifra(XCifras[i], y, *c[i], tamano, estilo);
 }
-
-// The digit of a code as 0..9, or -1 when it is not one digit.
-int Digito(const QString& codigo)
-{
-    const QString c = codigo.trimmed();
-    if (c.size() == 1 && c[0] >= u'0' && c[0] <= u'9')
-        return c[0].unicode() - u'0';
-    return -1;
-}
-
-// NOMBRE of the classification row with that key, or "" when there is none.
-QString NombreClasificacion(const QString& tabla, const std::vector<db::Value>& clave)
-{
-    db::Table t(RutaBases, tabla);
-    return t.findKey(clave) ? t.asString("NOMBRE") : QString();
-}
-
-// A budget line as the liquidation reads it.
-struct LineaPpto {
-    QString Grupo, Capitulo, Articulo, Subconcepto, Nombre;
-    Importe Prevision, Modificado, Reconocido, Ejecutado, Comprometido, Recodev;
-};
 
 std::vector<LineaPpto> LeeLineas(const QString& tabla, bool gastos)
 {
@@ -81,12 +49,102 @@ std::vector<LineaPpto> LeeLineas(const QString& tabla, bool gastos)
     return lineas;
 }
 
-// Code at x 11, description word-wrapped in (30, y)-(98, y + 3), figures.
 void DibujaFila(int y, const QString& codigo, int xCodigo, const QString& nombre, const Cifras& c)
 {
     Texto(xCodigo, y, codigo, 8);
     TextoAjustado(30, y, 98, y + 3, nombre, 8);
     DibujaCifras(y, c, 8, Normal);
+}
+
+Cifras CifrasLineaGasto(const LineaPpto& l)
+{
+    const Importe definitivos = l.Prevision + l.Modificado;
+    const Importe d = definitivos - l.Reconocido;
+    const Importe c = l.Comprometido;
+    const bool limita = c >= d && d > Importe();
+    return {l.Prevision, l.Modificado, definitivos, l.Reconocido, l.Ejecutado,
+            l.Reconocido - l.Ejecutado, limita ? d : c, limita ? Importe() : d - c};
+}
+
+void SumaGastos::suma(const LineaPpto& l)
+{
+    f[0] += l.Prevision;
+    f[1] += l.Modificado;
+    f[2] = f[0] + f[1];
+    f[3] += l.Reconocido;
+    f[4] += l.Ejecutado;
+    f[5] = f[3] - f[4];
+    f[6] += l.Comprometido;
+    f[7] = f[2] - f[3] - f[6];
+    const Importe d = f[2] - f[3];
+    if (f[6] >= d && d > Importe()) {
+        f[6] = d;
+        f[7] = Importe();
+    }
+}
+
+Cifras CifrasLineaIngreso(const LineaPpto& l)
+{
+    const Importe netos = l.Reconocido - l.Recodev;
+    const Importe recaudacion = l.Ejecutado - l.Recodev;
+    Cifras c{l.Prevision, l.Modificado, l.Prevision + l.Modificado, netos, recaudacion,
+             netos - recaudacion, std::nullopt, std::nullopt};
+    const Importe e = l.Prevision + l.Comprometido + l.Recodev;
+    const Importe r = e.redondeado(2);
+    if (r > Importe())
+        c[6] = e;
+    else if (r < Importe())
+        c[7] = -e;
+    return c;
+}
+
+void SumaIngresos::suma(const LineaPpto& l)
+{
+    f[0] += l.Prevision;
+    f[1] += l.Modificado;
+    f[2] = f[0] + f[1];
+    f[3] += l.Reconocido - l.Recodev;
+    f[4] += l.Ejecutado - l.Recodev;
+    f[5] = f[3] - f[4];
+    const Importe d = f[2] - f[3];
+    if (d > Importe()) {
+        f[6] = d.redondeado(2);
+        f[7] = Importe();
+    } else {
+        f[6] = Importe();
+        f[7] = d.redondeado(2);
+    }
+}
+
+Cifras SumaIngresos::cifras(bool omiteCeros) const
+{
+    Cifras c{f[0], f[1], f[2], f[3], f[4], f[5], std::nullopt, std::nullopt};
+    for (int i = 6; i < 8; ++i) {
+        const Importe a = f[i] < Importe() ? -f[i] : f[i];
+        if (!omiteCeros || !f[i].esCero())
+            c[i] = a;
+    }
+    return c;
+}
+
+} // namespace Liquidacion
+
+namespace {
+
+// The digit of a code as 0..9, or -1 when it is not one digit.
+int Digito(const QString& codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.size() == 1 && c[0] >= u'0' && c[0] <= u'9')
+        return c[0].unicode() - u'0';
+    return -1;
+}
+
+// NOMBRE of the classification row with that key, or "" when there is none.
+QString NombreClasificacion(const QString& tabla, const std::vector<db::Value>& clave)
+{
+    db::Table t(RutaBases, tabla);
+    return t.findKey(clave) ? t.asString("NOMBRE") : QString();
 }
 
 void FilaArticulo(int y, const QString& articulo, const Cifras& c)
@@ -103,42 +161,6 @@ void FilaCapitulo(int y, const QString& capitulo, const Cifras& c)
 }
 
 // ---- Expense figures ------------------------------------------------------
-
-// The figures of one expense line, with the committed remainder limited to
-// what is left of the definitive credit.
-Cifras CifrasLineaGasto(const LineaPpto& l)
-{
-    const Importe definitivos = l.Prevision + l.Modificado;
-    const Importe d = definitivos - l.Reconocido;
-    const Importe c = l.Comprometido;
-    const bool limita = c >= d && d > Importe();
-    return {l.Prevision, l.Modificado, definitivos, l.Reconocido, l.Ejecutado,
-            l.Reconocido - l.Ejecutado, limita ? d : c, limita ? Importe() : d - c};
-}
-
-// A running set of the by-line section: the limit applies to the
-// accumulated figures and the sum goes on from the limited value.
-struct SumaGastos {
-    std::array<Importe, 8> f{};
-    void suma(const LineaPpto& l)
-    {
-        f[0] += l.Prevision;
-        f[1] += l.Modificado;
-        f[2] = f[0] + f[1];
-        f[3] += l.Reconocido;
-        f[4] += l.Ejecutado;
-        f[5] = f[3] - f[4];
-        f[6] += l.Comprometido;
-        f[7] = f[2] - f[3] - f[6];
-        const Importe d = f[2] - f[3];
-        if (f[6] >= d && d > Importe()) {
-            f[6] = d;
-            f[7] = Importe();
-        }
-    }
-    void limpia() { f = {}; }
-    Cifras cifras() const { return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]}; }
-};
 
 // The summed figures of an area or a chapter (no limit).
 struct SumaResumenGastos {
@@ -171,59 +193,6 @@ void EtiquetaArea(const QString& area)
 {
     Texto(10, 42, QStringLiteral("Área de Gastos: ") + area, 10);
 }
-
-// ---- Income figures -------------------------------------------------------
-
-// The figures of one income line: the excess E of the final estimate over
-// the net rights goes under column 7 when positive, its absolute value under
-// column 8 when negative, and nowhere when it rounds to zero.
-Cifras CifrasLineaIngreso(const LineaPpto& l)
-{
-    const Importe netos = l.Reconocido - l.Recodev;
-    const Importe recaudacion = l.Ejecutado - l.Recodev;
-    Cifras c{l.Prevision, l.Modificado, l.Prevision + l.Modificado, netos, recaudacion,
-             netos - recaudacion, std::nullopt, std::nullopt};
-    const Importe e = l.Prevision + l.Comprometido + l.Recodev;
-    const Importe r = e.redondeado(2);
-    if (r > Importe())
-        c[6] = e;
-    else if (r < Importe())
-        c[7] = -e;
-    return c;
-}
-
-struct SumaIngresos {
-    std::array<Importe, 8> f{};
-    void suma(const LineaPpto& l)
-    {
-        f[0] += l.Prevision;
-        f[1] += l.Modificado;
-        f[2] = f[0] + f[1];
-        f[3] += l.Reconocido - l.Recodev;
-        f[4] += l.Ejecutado - l.Recodev;
-        f[5] = f[3] - f[4];
-        const Importe d = f[2] - f[3];
-        if (d > Importe()) {
-            f[6] = d.redondeado(2);
-            f[7] = Importe();
-        } else {
-            f[6] = Importe();
-            f[7] = d.redondeado(2);
-        }
-    }
-    void limpia() { f = {}; }
-    // Figures 7 and 8 as absolute values; inside the loop a zero stays empty.
-    Cifras cifras(bool omiteCeros) const
-    {
-        Cifras c{f[0], f[1], f[2], f[3], f[4], f[5], std::nullopt, std::nullopt};
-        for (int i = 6; i < 8; ++i) {
-            const Importe a = f[i] < Importe() ? -f[i] : f[i];
-            if (!omiteCeros || !f[i].esCero())
-                c[i] = a;
-        }
-        return c;
-    }
-};
 
 } // namespace
 
