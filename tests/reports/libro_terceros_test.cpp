@@ -362,8 +362,8 @@ TEST_P(RetencionesGolden, SuOrdenDelMenuSacaElListado)
 INSTANTIATE_TEST_SUITE_P(Terceros, RetencionesGolden, ::testing::ValuesIn(casos),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-// Saved from the preview as PDF. With TM_IMAGEN_LIBRO_TERCEROS set, the PNG
-// of the page is copied there.
+// Saved from the preview as PDF. With TM_PDF_LIBRO_TERCEROS or
+// TM_IMAGEN_LIBRO_TERCEROS set, the PDF or the PNG of its page is copied there.
 TEST(LibroTercerosPdf, SeGuardaDesdeLaVista)
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
@@ -373,6 +373,8 @@ TEST(LibroTercerosPdf, SeGuardaDesdeLaVista)
     const QString pdf = anio.carpeta("libro.pdf");
     Dibuja([] { ImprimeLibroTerceros(kZapata, "ZAPATA OBRAS SL", QDate(2024, 2, 1), QDate(2024, 6, 30)); });
     ASSERT_TRUE(VistaPreliminar->GuardaComoPDF(pdf));
+    if (qEnvironmentVariableIsSet("TM_PDF_LIBRO_TERCEROS"))
+        QFile::copy(pdf, qEnvironmentVariable("TM_PDF_LIBRO_TERCEROS"));
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
     for (const char* esperado : {"LIBRO DE TERCEROS", "ZAPATA OBRAS SL", "SALDOS ANTERIORES...",
                                  "Certificación 1 de obra", "-1.050,00", "-600,00", "Página: 1"})
