@@ -19,25 +19,6 @@ namespace {
 
 using namespace Listado;
 
-// The period of the three listings, both dates inside the year. False when
-// cancelled.
-bool PideFechasTerceros(QString& Desde, QString& Hasta)
-{
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = QStringLiteral("Desde fecha :");
-    p.etiqueta2 = QStringLiteral("Hasta fecha :");
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
-        return false;
-    Desde = p.fecha1;
-    Hasta = p.fecha2;
-    return true;
-}
-
 void NumeroPagina(int pagina)
 {
     Texto(195, 50, FechaImpresion(), 8, Normal, Derecha);
@@ -223,7 +204,7 @@ void ImprimeRetenciones(ClaseRetencion clase, const QString& Desde, const QStrin
 void ListadoRetenciones(ClaseRetencion clase)
 {
     QString desde, hasta;
-    if (!PideFechasTerceros(desde, hasta))
+    if (!PideFechasEjercicio(desde, hasta))
         return;
     TEjecucionListado listado(Calculando);
     listado.Comienza(clase == ClaseRetencion::IRPF ? QStringLiteral("Libro de IRPF")
@@ -248,7 +229,7 @@ void ImprimeRetencionesSS(const QString& Desde, const QString& Hasta)
 void ListadoLibroTerceros()
 {
     QString desde, hasta;
-    if (!PideFechasTerceros(desde, hasta))
+    if (!PideFechasEjercicio(desde, hasta))
         return;
     MuestraTablas->Tipo = QStringLiteral("T");
     MuestraTablas->setWindowTitle(QStringLiteral("Terceros"));
