@@ -1,7 +1,15 @@
-// The financing deviation of an earmarked project.
+// The financing deviation of an earmarked project, its totals and the
+// printout of section 2.5 (golden dumps in tests/golden/afectados/). With
+// TM_IMAGEN_AFECTADOS set, the PNG of the printout's first page is copied
+// there.
 #include "reports/prnRecursosAfectados.h"
+#include "Vista.h"
 #include "common/AnioPrueba.h"
+#include "common/Golden.h"
+#include "core/ShwPreview.h"
 
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -105,4 +113,125 @@ TEST(Desviacion, TotalsOverEveryProject)
         TotalDesviaciones(false, total);
         EXPECT_EQ(total, I(c.negativas));
     }
+}
+
+namespace {
+
+void proyecto(const QString& codigo, const QString& nombre, const QString& coeficiente, const QString& ingresosAcum,
+              const QString& gastosAcum)
+{
+    AnioPrueba::fila("AFECTADOS", {{"CODIGO", codigo}, {"NOMBRE", nombre}, {"INICIO", "2023"}, {"FIN", "2025"},
+                                   {"COEFICIENTE", coeficiente}, {"INGRESOSACUM", ingresosAcum},
+                                   {"GASTOSACUM", gastosAcum}});
+}
+
+// Three projects:
+// 1: CF from the forecasts, 100 / 400 = 0.25; (1) = 40 + 20 = 60,
+//    (2) = 150 + 50 = 200; deviation 60 - 50 = 10, positive.
+// 2: stored CF 0.125 (printed 0,12: halves go to the even digit);
+//    10 - 80 x 0.125 = 0, printed as negative; its expense line is not in
+//    the budget.
+// 3: 20 income lines, more than one page holds; stored CF 1, nothing
+//    realised, 3 spent earlier: deviation -3.
+void TresProyectos(AnioPrueba&)
+{
+    const QString g = AnioPrueba::gasto("1", "221.00", "Energía eléctrica");
+    const QString i = AnioPrueba::ingreso("450.00", "De la Comunidad Autónoma");
+    proyecto("0000000001", "Pavimentación de calles con subvención de la Diputación Provincial", "0", "20", "50");
+    linea("0000000001", i, "100");
+    linea("0000000001", g, "400");
+    asignado("PCTEIRD", i, "40", "0000000001");
+    asignado("PCTEGRO", g, "150", "0000000001");
+    proyecto("0000000002", "Escuela taller", "0,125", "10", "80");
+    linea("0000000002", "G199900", "0");
+    proyecto("0000000013", "Plan de empleo", "1", "0", "3");
+    for (int n = 0; n < 20; ++n)
+        linea("0000000013", AnioPrueba::ingreso(QStringLiteral("461.%1").arg(n, 2, 10, QLatin1Char('0')),
+                                                QStringLiteral("De la Diputación %1").arg(n)),
+              "5");
+}
+
+void Ninguno(AnioPrueba&) {}
+
+} // namespace
+
+TEST(RecursosAfectados, GoldenPages)
+{
+    const struct {
+        const char* nombre;
+        void (*prepara)(AnioPrueba&);
+        int paginas;
+    } casos[] = {{"vacio", Ninguno, 2}, {"proyectos", TresProyectos, 5}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AnioPrueba anio;
+        c.prepara(anio);
+        const Mostrado m = Ejecuta([] { ListadoRecursosAfectados(true); });
+        EXPECT_EQ(m.veces, 1);
+        EXPECT_EQ(m.titulo, QStringLiteral("Recursos Afectados"));
+        EXPECT_TRUE(m.apaisado);
+        EXPECT_EQ(m.paginas, c.paginas);
+        EXPECT_TRUE(golden::Coincide(QStringLiteral("afectados/%1.txt").arg(QLatin1String(c.nombre)),
+                                     golden::Volcado(*VistaPreliminar->Visor)));
+    }
+}
+
+TEST(RecursosAfectados, DeviationColumnsAndTotals)
+{
+    AnioPrueba anio;
+    TresProyectos(anio);
+    Ejecuta([] { ListadoRecursosAfectados(true); });
+    ASSERT_EQ(Paginas(), 5);
+
+    const PreviewPage& uno = Pagina(0);
+    EXPECT_EQ(TextoEn(uno, 129, 183), QStringLiteral("0,25"));
+    EXPECT_EQ(FilaEn(uno, 163), QStringList({"a) EJERCICIO CORRIENTE", "40,00", "150,00"}));
+    EXPECT_EQ(TextoEn(uno, 249, 183), QStringLiteral("10,00"));
+    EXPECT_EQ(TextoEn(uno, 279, 183), QString());
+    EXPECT_TRUE(Contiene(uno, QStringLiteral("G122100- Energía eléctrica")));
+    EXPECT_TRUE(Contiene(uno, QStringLiteral("I 45000- De la Comunidad Autónoma")));
+
+    const PreviewPage& dos = Pagina(1);
+    EXPECT_EQ(TextoEn(dos, 129, 183), QStringLiteral("0,12"));
+    EXPECT_EQ(TextoEn(dos, 249, 183), QString());
+    EXPECT_EQ(TextoEn(dos, 279, 183), QStringLiteral("0,00"));
+    EXPECT_EQ(TextoEn(dos, 31, 95).trimmed(), QStringLiteral("G199900-"));   // not in the budget
+
+    // 18 lines fit from y 85 to 170; the rest go on with name and number
+    // but without the period.
+    const PreviewPage& tres = Pagina(2);
+    const PreviewPage& sigue = Pagina(3);
+    EXPECT_EQ(TextoEn(tres, 31, 170), QStringLiteral("I 46117- De la Diputación 17"));
+    EXPECT_EQ(TextoEn(sigue, 31, 85), QStringLiteral("I 46118- De la Diputación 18"));
+    EXPECT_EQ(TextoEn(sigue, 25, 120), QStringLiteral("13"));
+    EXPECT_TRUE(Contiene(sigue, QStringLiteral("Plan de empleo")));
+    EXPECT_TRUE(Contiene(tres, QStringLiteral("INICIO EN : 2023   FINALIZACION EN: 2025")));
+    EXPECT_FALSE(Contiene(sigue, QStringLiteral("INICIO EN : 2023   FINALIZACION EN: 2025")));
+    EXPECT_EQ(TextoEn(sigue, 31, 95), QStringLiteral("PREVISION TOTAL DE INGRESOS:"));
+    EXPECT_EQ(TextoEn(sigue, 129, 95), QStringLiteral("100,00"));
+    EXPECT_EQ(TextoEn(sigue, 279, 183), QStringLiteral("-3,00"));
+
+    const PreviewPage& totales = Pagina(4);
+    EXPECT_EQ(TextoEn(totales, 189, 83), QStringLiteral("10,00"));
+    EXPECT_EQ(TextoEn(totales, 219, 83), QStringLiteral("-3,00"));
+    EXPECT_EQ(DesviacionesPositivas, I("10"));
+    EXPECT_EQ(DesviacionesNegativas, I("-3"));
+}
+
+TEST(RecursosAfectados, SavedAsPdf)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils no está instalado";
+    AnioPrueba anio;
+    TresProyectos(anio);
+    const QString pdf = anio.carpeta("afectados.pdf");
+    bool guardado = false;
+    Ejecuta([] { ListadoRecursosAfectados(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
+    ASSERT_TRUE(guardado);
+    const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
+    for (const char* esperado : {"2.5. RECURSOS AFECTADOS", "COEFICIENTE DE FINANCIACION (CF)", "Pavimentación",
+                                 "TOTAL DESVIACIONES DE FINANCIACION ACUMULADAS", "10,00", "-3,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_EQ(texto.count(u'\f'), 5);
+    EXPECT_FALSE(PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_AFECTADOS").isNull());
 }
