@@ -74,7 +74,7 @@ QString NombreEn(db::Table& t, const std::vector<db::Value>& clave)
     return t.findKey(clave) ? t.asString("NOMBRE") : QString();
 }
 
-// Part A: the commitments of an area on a page of their own, with the
+// By line: the commitments of an area on a page of their own, with the
 // area's totals; an area of more than 25 lines goes on over further pages,
 // each carrying the area's running totals.
 void PorPartidas(const std::vector<RegistroCompromiso>& compromisos)
@@ -111,40 +111,47 @@ void PorPartidas(const std::vector<RegistroCompromiso>& compromisos)
     filas.Pie();
 }
 
-// Part B: the areas 1, 2, 3, 4, 9 and 0; the others count in the total.
+// The commitments summed by the digit at `posicion` of their line (1 the
+// area, 2 the chapter), and all of them.
+struct Resumen {
+    std::array<ImportesCompromiso, 10> filas{};
+    ImportesCompromiso total{};
+};
+
+Resumen Agrupa(const std::vector<RegistroCompromiso>& compromisos, int posicion)
+{
+    Resumen r;
+    for (const RegistroCompromiso& c : compromisos) {
+        Suma(r.filas[size_t(Digito(c, posicion))], c.Importes);
+        Suma(r.total, c.Importes);
+    }
+    return r;
+}
+
+// Summary by area: the areas 1, 2, 3, 4, 9 and 0; the others count in the total.
 void PorAreas(const std::vector<RegistroCompromiso>& compromisos)
 {
-    std::array<ImportesCompromiso, 10> areas{};
-    ImportesCompromiso totales{};
-    for (const RegistroCompromiso& c : compromisos) {
-        Suma(areas[size_t(Digito(c, 1))], c.Importes);
-        Suma(totales, c.Importes);
-    }
+    const Resumen areas = Agrupa(compromisos, 1);
     Marco(QStringLiteral("RESUMEN POR AREAS DE GASTO"));
     db::Table grupos(RutaBases, QStringLiteral("GRUPOG.DB"));
     const std::pair<int, int> filas[] = {{1, 73}, {2, 81}, {3, 89}, {4, 97}, {9, 105}, {0, 113}};
     for (const auto& [area, y] : filas)
-        FilaResumen(y, area, NombreEn(grupos, {QString::number(area)}), areas[size_t(area)]);
-    Importes(195, totales);
+        FilaResumen(y, area, NombreEn(grupos, {QString::number(area)}), areas.filas[size_t(area)]);
+    Importes(195, areas.total);
 }
 
-// Part C: the chapters 1 to 9 but 5; chapter 5 counts in the total.
+// Summary by chapter: the chapters 1 to 9 but 5; chapter 5 counts in the total.
 void PorCapitulos(const std::vector<RegistroCompromiso>& compromisos)
 {
-    std::array<ImportesCompromiso, 10> capitulos{};
-    ImportesCompromiso totales{};
-    for (const RegistroCompromiso& c : compromisos) {
-        Suma(capitulos[size_t(Digito(c, 2))], c.Importes);
-        Suma(totales, c.Importes);
-    }
+    const Resumen capitulos = Agrupa(compromisos, 2);
     Marco(QStringLiteral("RESUMEN POR CAPITULOS"));
     db::Table nombres(RutaBases, QStringLiteral("CAPITULOG.DB"));
     for (int capitulo = 1; capitulo <= 9; ++capitulo)
         if (capitulo != 5)
             FilaResumen(65 + 8 * capitulo, capitulo,
                         NombreEn(nombres, {QStringLiteral("1"), QString::number(capitulo)}),
-                        capitulos[size_t(capitulo)]);
-    Importes(195, totales);
+                        capitulos.filas[size_t(capitulo)]);
+    Importes(195, capitulos.total);
 }
 
 } // namespace

@@ -18,6 +18,8 @@ TEST(ComandosLiquidacion, CadaOrdenDelMenuSacaSuListado)
         {"mnLiquidacionIngresosClick", "Liquidación del Presupuesto de Ingresos"},
         {"ResultadoPresupuestario1Click", "Resultado Presupuestario"},
         {"mnResultadoPresupuestarioClick", "Resultado Presupuestario"},
+        {"mnsCompromisosGFClick", "Compromisos de Gasto Ejercicios Futuros"},
+        {"mnRecursosAfectadosClick", "Recursos Afectados"},
     };
     for (const auto& c : casos) {
         ASSERT_TRUE(ComandoDisponible(c.manejador)) << c.manejador;
