@@ -7,7 +7,6 @@
 #include "reports/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
-#include <cfenv>
 #include <cmath>
 #include <vector>
 
@@ -113,14 +112,16 @@ QString Etiqueta(const QString& partida)
     return partida + QStringLiteral("- ") + (q.eof() ? QString() : q.asString(0));
 }
 
-// The coefficient as printed: two decimals, halves to the even digit.
+// The coefficient as printed: two decimals, halves to the even digit. A
+// quotient such as 29 / 200 is a decimal half that binary holds only near
+// enough, so a hair either side of .5 counts as the half.
 long double RedondeaAlPar(long double valor)
 {
-    const int modo = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const long double r = std::nearbyint(valor * 100.0L) / 100.0L;
-    std::fesetround(modo);
-    return r;
+    const long double x = valor * 100.0L;
+    const long double abajo = std::floor(x);
+    if (std::fabs(x - abajo - 0.5L) < 1e-9L)
+        return (std::fmod(abajo, 2.0L) == 0 ? abajo : abajo + 1) / 100.0L;
+    return std::round(x) / 100.0L;
 }
 
 // The project's number: its code read as an integer.

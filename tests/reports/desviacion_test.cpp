@@ -128,9 +128,9 @@ void proyecto(const QString& codigo, const QString& nombre, const QString& coefi
 // Three projects:
 // 1: CF from the forecasts, 100 / 400 = 0.25; (1) = 40 + 20 = 60,
 //    (2) = 150 + 50 = 200; deviation 60 - 50 = 10, positive.
-// 2: stored CF 0.125 (printed 0,12: halves go to the even digit);
-//    10 - 80 x 0.125 = 0, printed as negative; its expense line is not in
-//    the budget.
+// 2: CF 29 / 200 = 0.145 (printed 0,14: halves go to the even digit);
+//    11.60 - 80 x 0.145 = 0, printed as negative; its expense line is not
+//    in the budget.
 // 3: 20 income lines, more than one page holds; stored CF 1, nothing
 //    realised, 3 spent earlier: deviation -3.
 void TresProyectos(AnioPrueba&)
@@ -142,8 +142,9 @@ void TresProyectos(AnioPrueba&)
     linea("0000000001", g, "400");
     asignado("PCTEIRD", i, "40", "0000000001");
     asignado("PCTEGRO", g, "150", "0000000001");
-    proyecto("0000000002", "Escuela taller", "0,125", "10", "80");
-    linea("0000000002", "G199900", "0");
+    proyecto("0000000002", "Escuela taller", "0", "11,6", "80");
+    linea("0000000002", i, "29");
+    linea("0000000002", "G199900", "200");
     proyecto("0000000013", "Plan de empleo", "1", "0", "3");
     for (int n = 0; n < 20; ++n)
         linea("0000000013", AnioPrueba::ingreso(QStringLiteral("461.%1").arg(n, 2, 10, QLatin1Char('0')),
@@ -192,10 +193,10 @@ TEST(RecursosAfectados, DeviationColumnsAndTotals)
     EXPECT_TRUE(Contiene(uno, QStringLiteral("I 45000- De la Comunidad Autónoma")));
 
     const PreviewPage& dos = Pagina(1);
-    EXPECT_EQ(TextoEn(dos, 129, 183), QStringLiteral("0,12"));
+    EXPECT_EQ(TextoEn(dos, 129, 183), QStringLiteral("0,14"));
     EXPECT_EQ(TextoEn(dos, 249, 183), QString());
     EXPECT_EQ(TextoEn(dos, 279, 183), QStringLiteral("0,00"));
-    EXPECT_EQ(TextoEn(dos, 31, 95).trimmed(), QStringLiteral("G199900-"));   // not in the budget
+    EXPECT_EQ(TextoEn(dos, 31, 100).trimmed(), QStringLiteral("G199900-"));   // not in the budget
 
     // 18 lines fit from y 85 to 170; the rest go on with name and number
     // but without the period.
