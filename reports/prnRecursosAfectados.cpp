@@ -171,21 +171,35 @@ void NombreProyecto(const Proyecto& p)
     Texto(25, 120, Numero(p.codigo), 12, Negrita, Centrado);
 }
 
-// The lines of one side from y on; a line below y 170 goes to a new page
-// that repeats the frame, the name and the number.
+// A continuation page repeats the frame, the name and the number; its rows
+// start at y 85.
+void Continua(TEjecucionListado& listado, const Proyecto& p, int& y)
+{
+    listado.NuevaPagina();
+    MarcoProyectos();
+    NombreProyecto(p);
+    y = 85;
+}
+
+// The lines of one side from y on; a line below y 170 goes on over a new
+// page.
 void ImprimeLineas(TEjecucionListado& listado, const Proyecto& p, const std::vector<LineaProyecto>& lineas,
                    int& y)
 {
     for (const LineaProyecto& l : lineas) {
-        if (y > 170) {
-            listado.NuevaPagina();
-            MarcoProyectos();
-            NombreProyecto(p);
-            y = 85;
-        }
+        if (y > 170)
+            Continua(listado, p, y);
         TextoAjustado(31, y, 130, y + 4, Etiqueta(l.partida), 8);
         y += 5;
     }
+}
+
+// A heading of the expense side below y 175 would stand on the rule at 180
+// and over the coefficient row: it goes on over a new page too.
+void Encabezado(TEjecucionListado& listado, const Proyecto& p, int& y)
+{
+    if (y > 175)
+        Continua(listado, p, y);
 }
 
 void ImprimeProyecto(TEjecucionListado& listado, const Proyecto& p)
@@ -203,9 +217,11 @@ void ImprimeProyecto(TEjecucionListado& listado, const Proyecto& p)
     Texto(31, y, QStringLiteral("PREVISION TOTAL DE INGRESOS:"), 8, Negrita);
     Cifra(129, y, ingresos.previsto, 10, Negrita);
     y += 5;
+    Encabezado(listado, p, y);
     Texto(31, y, QStringLiteral("GASTOS AFECTADOS:"), 8, Negrita);
     y += 5;
     ImprimeLineas(listado, p, lineasGasto, y);
+    Encabezado(listado, p, y);
     Texto(31, y, QStringLiteral("PREVISION TOTAL DE GASTOS:"), 8, Negrita);
     Cifra(129, y, gastos.previsto, 10, Negrita);
 

@@ -219,6 +219,38 @@ TEST(RecursosAfectados, DeviationColumnsAndTotals)
     EXPECT_EQ(DesviacionesNegativas, I("-3"));
 }
 
+// 18 income lines end at y 170 and the income forecast at 175: the expense
+// heading goes on over the next page. With 17, the heading fits at 175 and
+// the expense forecast goes over.
+TEST(RecursosAfectados, NoHeadingOverTheCoefficientRow)
+{
+    const struct {
+        int lineas;
+        double yEncabezado;   // on the first page, 0 when it goes over
+        double yPrevisionGastos;
+    } casos[] = {{18, 0, 90}, {17, 175, 85}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.lineas);
+        AnioPrueba anio;
+        proyecto("0000000001", "Plan de empleo", "0", "0", "0");
+        for (int n = 0; n < c.lineas; ++n)
+            linea("0000000001", QStringLiteral("I 461%1").arg(n, 2, 10, QLatin1Char('0')), "1");
+        Ejecuta([] { ListadoRecursosAfectados(true); });
+        ASSERT_EQ(Paginas(), 3);
+        const PreviewPage& uno = Pagina(0);
+        const PreviewPage& dos = Pagina(1);
+        for (int y = 175; y <= 190; y += 5)
+            EXPECT_NE(TextoEn(uno, 31, y), QStringLiteral("PREVISION TOTAL DE GASTOS:")) << y;
+        EXPECT_NE(TextoEn(uno, 31, 180), QStringLiteral("GASTOS AFECTADOS:"));
+        if (c.yEncabezado > 0)
+            EXPECT_EQ(TextoEn(uno, 31, c.yEncabezado), QStringLiteral("GASTOS AFECTADOS:"));
+        else
+            EXPECT_EQ(TextoEn(dos, 31, 85), QStringLiteral("GASTOS AFECTADOS:"));
+        EXPECT_EQ(TextoEn(dos, 31, c.yPrevisionGastos), QStringLiteral("PREVISION TOTAL DE GASTOS:"));
+        EXPECT_EQ(TextoEn(dos, 129, 183), QStringLiteral("0,00"));   // the figures close the project
+    }
+}
+
 TEST(RecursosAfectados, SavedAsPdf)
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
