@@ -459,11 +459,11 @@ void AperturaLineasAfectados(const QString& Carpeta, const QString& Codigo)
 namespace {
 
 // The opening entries go in as one lot: one transaction, the totals made
-// once at the end.
-void EscribeAperturas(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes)
+// once at the end; `Siguiente` hands them over one at a time.
+void EscribeAperturas(const QString& Carpeta, const std::function<bool(RegistroApunte&)>& Siguiente)
 {
     EnTransaccion(Carpeta, {QStringLiteral("ASIENTOS.DB")}, [&] {
-        TotalesDiario::EnBloque(Carpeta, [&] { AnadeApuntesEnCarpeta(Carpeta, Apuntes); });
+        TotalesDiario::EnBloque(Carpeta, [&] { AnadeApuntesEnCarpeta(Carpeta, Siguiente); });
     });
 }
 
@@ -473,34 +473,45 @@ void AperturaCerrados(const QString& Carpeta)
 {
     CalculaDerechosCerradosPartida();
     CalculaObligacionesCerradosPartida();
-    std::vector<RegistroApunte> apuntes;
-    const auto anota = [&](const std::vector<RegistroCerrado>& lista, const QString& operacion) {
-        for (const RegistroCerrado& c : lista)
-            if (c.Pendiente() > Importe())
-                apuntes.push_back(Apertura(operacion, c.Partida, c.Descripcion, c.Anio, Centimos(c.Pendiente()),
-                                           c.Tercero, c.NombrePartida));
-    };
-    anota(CerradosGastos, QStringLiteral("PCDOGAP"));
-    anota(CerradosIngresos, QStringLiteral("PCDOIAP"));
-    EscribeAperturas(Carpeta, apuntes);
+    // Obligations first, then rights, each above zero.
+    const std::vector<RegistroCerrado>* listas[2] = {&CerradosGastos, &CerradosIngresos};
+    const QString operaciones[2] = {QStringLiteral("PCDOGAP"), QStringLiteral("PCDOIAP")};
+    int lado = 0;
+    size_t i = 0;
+    EscribeAperturas(Carpeta, [&](RegistroApunte& a) {
+        for (; lado < 2; ++lado, i = 0)
+            while (i < listas[lado]->size()) {
+                const RegistroCerrado& c = (*listas[lado])[i++];
+                if (c.Pendiente() > Importe()) {
+                    a = Apertura(operaciones[lado], c.Partida, c.Descripcion, c.Anio, Centimos(c.Pendiente()),
+                                 c.Tercero, c.NombrePartida);
+                    return true;
+                }
+            }
+        return false;
+    });
 }
 
 void AperturaTerceros(const QString& Carpeta)
 {
-    TRtercero lista;
-    std::vector<RegistroApunte> apuntes;
-    const auto anota = [&](const QString& operacion) {
-        for (const RegistroTercero& r : lista)
-            if (r.Importe.formato(2) != Importe().formato(2))
-                apuntes.push_back(Apertura(operacion, r.Partida, QStringLiteral("ASIENTO DE APERTURA"), Ejercicio,
-                                           r.Importe, r.Tercero, r.NombrePartida));
-    };
-    CalculaDeudoresTerceros(lista);
-    apuntes.reserve(lista.size());
-    anota(QStringLiteral("PCDOIAP"));
-    lista.clear();
-    CalculaAcreedoresTerceros(lista);
-    apuntes.reserve(apuntes.size() + lista.size());
-    anota(QStringLiteral("PCDOGAP"));
-    EscribeAperturas(Carpeta, apuntes);
+    // Debtors first, then creditors; an amount nil at two decimals gives no entry.
+    TRtercero listas[2];
+    CalculaDeudoresTerceros(listas[0]);
+    CalculaAcreedoresTerceros(listas[1]);
+    const QString operaciones[2] = {QStringLiteral("PCDOIAP"), QStringLiteral("PCDOGAP")};
+    const QString cero = Importe().formato(2);
+    int lado = 0;
+    size_t i = 0;
+    EscribeAperturas(Carpeta, [&](RegistroApunte& a) {
+        for (; lado < 2; ++lado, i = 0)
+            while (i < listas[lado].size()) {
+                const RegistroTercero& r = listas[lado][i++];
+                if (r.Importe.formato(2) != cero) {
+                    a = Apertura(operaciones[lado], r.Partida, QStringLiteral("ASIENTO DE APERTURA"), Ejercicio,
+                                 r.Importe, r.Tercero, r.NombrePartida);
+                    return true;
+                }
+            }
+        return false;
+    });
 }

@@ -335,17 +335,18 @@ int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte)
                        [&](Escritura& e, int numero, bool alta) { ColumnasEnCarpeta(a, e, numero, alta); });
 }
 
-int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes)
+int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::function<bool(RegistroApunte&)>& Siguiente)
 {
     const QString tabla = QStringLiteral("ASIENTOS");
     PreparaTablas(Carpeta, {tabla});
     db::Transaction tx(Carpeta, QStringList{tabla});
     // One transaction and one look-up of the last number for the lot: a
     // savepoint per row would journal its pages again each time.
-    int numero = SiguienteRegistro(Carpeta, tabla);
+    const int primero = SiguienteRegistro(Carpeta, tabla);
+    int numero = primero;
     // Every new row writes the same columns: one statement serves them all.
     std::optional<db::Query> q;
-    for (const RegistroApunte& a : Apuntes) {
+    for (RegistroApunte a; Siguiente(a); a = RegistroApunte()) {
         Escritura e;
         e.tabla = tabla;
         e.entero("REGISTRO", numero);
@@ -359,7 +360,18 @@ int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::vector<RegistroApun
         ++numero;
     }
     tx.commit();
-    return int(Apuntes.size());
+    return numero - primero;
+}
+
+int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes)
+{
+    size_t i = 0;
+    return AnadeApuntesEnCarpeta(Carpeta, [&](RegistroApunte& a) {
+        if (i == Apuntes.size())
+            return false;
+        a = Apuntes[i++];
+        return true;
+    });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A text of at most N characters: whatever is assigned is cut to N. With
@@ -138,6 +139,9 @@ int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte);
 // and columns of GrabaApunteEnCarpeta: all of them or none. Returns how
 // many were written.
 int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes);
+// The same, taking the entries one at a time from Siguiente until it
+// returns false, so a long lot is never held in memory whole.
+int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::function<bool(RegistroApunte&)>& Siguiente);
 
 // Posts an entry to the books: refuses in a closed year (message, -1),
 // else writes it and, under a binding level other than "0", recomputes the

@@ -117,8 +117,8 @@ double crudo(const char* sql)
 
 // Raw sqlite3 writing the rows of the journal `desde` into a fresh copy of
 // the empty template `plantilla`, without its totals triggers, in one
-// transaction: the floor of writing the opening entries. Returns ms and
-// sets `filas`.
+// transaction and one statement: the floor of writing the opening entries.
+// Returns ms and sets `filas`.
 double crudoEscribe(const QString& desde, const QString& plantilla, const QString& destino, int& filas)
 {
     QFile::remove(destino);
@@ -130,39 +130,23 @@ double crudoEscribe(const QString& desde, const QString& plantilla, const QStrin
                  nullptr, nullptr, nullptr);
     const QByteArray adjunta = "ATTACH '" + QFile::encodeName(desde) + "' AS N";
     sqlite3_exec(s, adjunta.constData(), nullptr, nullptr, nullptr);
-    // Read first, so only the writing is timed.
-    sqlite3_stmt* lee = nullptr;
-    sqlite3_prepare_v2(s, "SELECT * FROM N.ASIENTOS ORDER BY REGISTRO", -1, &lee, nullptr);
-    const int columnas = sqlite3_column_count(lee);
-    std::vector<std::vector<QByteArray>> datos;
-    while (sqlite3_step(lee) == SQLITE_ROW) {
-        std::vector<QByteArray> fila;
-        for (int c = 0; c < columnas; ++c)
-            fila.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(lee, c)), sqlite3_column_bytes(lee, c));
-        datos.push_back(std::move(fila));
-    }
-    sqlite3_finalize(lee);
-    QByteArray sql = "INSERT INTO main.ASIENTOS VALUES (?";
-    for (int c = 1; c < columnas; ++c)
-        sql += ",?";
-    sql += ")";
+    // The source pages read once first, so the copy reads from memory.
+    sqlite3_exec(s, "SELECT count(*), sum(length(DESCRIPCION)) FROM N.ASIENTOS", nullptr, nullptr, nullptr);
     QElapsedTimer t;
     t.start();
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_exec(s, "BEGIN", nullptr, nullptr, nullptr);
-    if (sqlite3_prepare_v2(s, sql.constData(), -1, &ins, nullptr) != SQLITE_OK)
-        std::fprintf(stderr, "raw insert failed: %s\n", sqlite3_errmsg(s));
-    for (const auto& fila : datos) {
-        for (int c = 0; c < columnas; ++c)
-            sqlite3_bind_text(ins, c + 1, fila[c].constData(), int(fila[c].size()), SQLITE_STATIC);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr);
+    char* error = nullptr;
+    if (sqlite3_exec(s, "BEGIN; INSERT INTO main.ASIENTOS SELECT * FROM N.ASIENTOS ORDER BY REGISTRO; COMMIT", nullptr,
+                     nullptr, &error) != SQLITE_OK)
+        std::fprintf(stderr, "raw insert failed: %s\n", error ? error : "");
+    sqlite3_free(error);
     const double r = ms(t);
+    filas = int(sqlite3_changes(s));
+    sqlite3_stmt* c = nullptr;
+    sqlite3_prepare_v2(s, "SELECT count(*) FROM main.ASIENTOS", -1, &c, nullptr);
+    if (sqlite3_step(c) == SQLITE_ROW)
+        filas = sqlite3_column_int(c, 0);
+    sqlite3_finalize(c);
     sqlite3_close(s);
-    filas = int(datos.size());
     return r;
 }
 

@@ -1,4 +1,4 @@
-// The liquidation menu items reach their printouts.
+// The menu items of the liquidation and the closed budgets reach their printouts.
 #include "Vista.h"
 
 #include "core/Comandos.h"
@@ -20,6 +20,15 @@ TEST(ComandosLiquidacion, CadaOrdenDelMenuSacaSuListado)
         {"mnResultadoPresupuestarioClick", "Resultado Presupuestario"},
         {"mnsCompromisosGFClick", "Compromisos de Gasto Ejercicios Futuros"},
         {"mnRecursosAfectadosClick", "Recursos Afectados"},
+        {"mnObligacionespendientes1Click", "Obligaciones de Presupuestos Cerrados"},
+        {"MnObligacionesCerradosClick", "Obligaciones de Presupuestos Cerrados"},
+        {"mnDerechospendientes1Click", "Derechos a Cobrar de Presupuestos Cerrados"},
+        {"mnDerechosCerradosClick", "Derechos a Cobrar de Presupuestos Cerrados"},
+        {"mnObligacionesCerradosHaciendaClick", "Obligaciones de Presupuestos Cerrados, por partidas"},
+        {"mnDerechosCerradosHaciendaClick", "Derechos a Cobrar de Presupuestos Cerrados por partidas"},
+        {"RelacindeModficiacionesyBajasdeDerechos1Click", "Modificaciones y Bajas de Derechos de Presupuestos Cerrados"},
+        {"RelacindeModificacionesyBajasdeObligaciones1Click",
+         "Modificaciones y Bajas de Obligaciones de Presupuestos Cerrados"},
     };
     for (const auto& c : casos) {
         ASSERT_TRUE(ComandoDisponible(c.manejador)) << c.manejador;
