@@ -16,22 +16,27 @@
 using namespace Listado;
 using namespace Liquidacion;
 
-void CabeceraResumenGastos()
+namespace {
+
+void CabeceraResumen(const QString& titulo, void (*columnas)())
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
     MarcoLiquidacion();
-    Texto(10, 36, QStringLiteral("RESUMEN DE LOS REMANENTES DE CREDITO."), 12, Negrita);
+    Texto(10, 36, titulo, 12, Negrita);
     Texto(54, 50, QStringLiteral("CLASIFICACION ECONOMICA"), 8, Negrita, Centrado);
-    CabeceraColumnasGastos();
+    columnas();
+}
+
+} // namespace
+
+void CabeceraResumenGastos()
+{
+    CabeceraResumen(QStringLiteral("RESUMEN DE LOS REMANENTES DE CREDITO."), CabeceraColumnasGastos);
 }
 
 void CabeceraResumenIngresos()
 {
-    CabeceraEntidad(FormaCabecera::Apaisada);
-    MarcoLiquidacion();
-    Texto(10, 36, QStringLiteral("RESUMEN DE LAS PREVISIONES DE INGRESOS."), 12, Negrita);
-    Texto(54, 50, QStringLiteral("CLASIFICACION ECONOMICA"), 8, Negrita, Centrado);
-    CabeceraColumnasIngresos();
+    CabeceraResumen(QStringLiteral("RESUMEN DE LAS PREVISIONES DE INGRESOS."), CabeceraColumnasIngresos);
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// The menu items of the liquidation and the closed budgets reach their printouts.
+// The menu items of the liquidation, the execution summaries and the closed
+// budgets reach their printouts.
 #include "Vista.h"
 
 #include "core/Comandos.h"
@@ -18,6 +19,10 @@ TEST(ComandosLiquidacion, CadaOrdenDelMenuSacaSuListado)
         {"mnLiquidacionIngresosClick", "Liquidación del Presupuesto de Ingresos"},
         {"ResultadoPresupuestario1Click", "Resultado Presupuestario"},
         {"mnResultadoPresupuestarioClick", "Resultado Presupuestario"},
+        {"ResumenLiquidacionGastosClick", "Resumen de la ejecución del Presupuesto de Gastos"},
+        {"ResumenLiquidacionIngresosClick", "Resumen de la ejecución del presupuesto de ingresos"},
+        {"AvanceLiquidacinPresupuestodeGastos1Click", "Avance de la ejecución del Presupuesto de Gastos"},
+        {"AvanceLiquidacinPresupuestodeIngresos1Click", "Avance de la ejecución del presupuesto de ingresos"},
         {"mnsCompromisosGFClick", "Compromisos de Gasto Ejercicios Futuros"},
         {"mnRecursosAfectadosClick", "Recursos Afectados"},
         {"mnObligacionespendientes1Click", "Obligaciones de Presupuestos Cerrados"},

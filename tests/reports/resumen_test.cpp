@@ -55,17 +55,23 @@ void IngresosConExcesos(AnioPrueba& anio)
 
 void Nada(AnioPrueba&) {}
 
+// Runs a summary: shown once, landscape, under its caption, portrait again.
+void Muestra(void (*listado)(), const QString& titulo)
+{
+    const Mostrado m = Ejecuta(listado);
+    ASSERT_EQ(m.veces, 1);
+    EXPECT_TRUE(m.apaisado);
+    EXPECT_EQ(m.titulo, titulo);
+    EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
+}
+
 TEST(ResumenEjecucionGastos, CifrasDeCadaLineaYTotalAcumulado)
 {
     AnioPrueba anio;
     EjercicioDeGastos(anio);
     FechaContable = QDate(2025, 1, 15);
-    const Mostrado m = Ejecuta(ResumenEjecucionGastos);
-    ASSERT_EQ(m.veces, 1);
-    EXPECT_TRUE(m.apaisado);
-    EXPECT_EQ(m.titulo, "Resumen de la ejecución del Presupuesto de Gastos");
+    Muestra(ResumenEjecucionGastos, "Resumen de la ejecución del Presupuesto de Gastos");
     EXPECT_EQ(anio.ui.esperas.value(anio.ui.esperas.size() - 1), "Espere por favor|Procesando datos para Listado.");
-    EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
 
     // No subtotals and no page per area: the three lines one under another.
     ASSERT_EQ(Paginas(), 1);
@@ -93,9 +99,7 @@ TEST(AvanceEjecucionGastos, HastaEl30DeJunioEnCadaPaginaYLuegoElAnioEntero)
 {
     AnioPrueba anio;
     VeinticuatroGastos(anio);
-    const Mostrado m = Ejecuta(AvanceEjecucionGastos);
-    ASSERT_EQ(m.veces, 1);
-    EXPECT_EQ(m.titulo, "Avance de la ejecución del Presupuesto de Gastos");
+    Muestra(AvanceEjecucionGastos, "Avance de la ejecución del Presupuesto de Gastos");
 
     // 23 lines on the first page with their running totals; the 24th and
     // the grand totals on the second.
@@ -128,9 +132,7 @@ TEST(ResumenEjecucionIngresos, ExcesoConSuSignoYTotalSinRedondear)
 {
     AnioPrueba anio;
     IngresosConExcesos(anio);
-    const Mostrado m = Ejecuta(ResumenEjecucionIngresos);
-    ASSERT_EQ(m.veces, 1);
-    EXPECT_EQ(m.titulo, "Resumen de la ejecución del presupuesto de ingresos");
+    Muestra(ResumenEjecucionIngresos, "Resumen de la ejecución del presupuesto de ingresos");
     ASSERT_EQ(Paginas(), 1);
     const PreviewPage& p = Pagina(0);
     EXPECT_EQ(TextoEn(p, 10, 36), "RESUMEN DE LAS PREVISIONES DE INGRESOS.");
@@ -153,7 +155,7 @@ TEST(AvanceEjecucionIngresos, LaEntradaDeJulioNoCuenta)
 {
     AnioPrueba anio;
     IngresosConExcesos(anio);
-    ASSERT_EQ(Ejecuta(AvanceEjecucionIngresos).titulo, "Avance de la ejecución del presupuesto de ingresos");
+    Muestra(AvanceEjecucionIngresos, "Avance de la ejecución del presupuesto de ingresos");
     const PreviewPage& p = Pagina(0);
     EXPECT_EQ(TextoEn(p, 290, 36), "AVANCE DE LIQUIDACION HASTA EL 30/06/2024.");
     EXPECT_EQ(CifrasEn(p, 72).mid(3), QStringList({"0,00", "0,00", "0,00", "1.000,00", ""}));
@@ -281,28 +283,7 @@ TEST(EstabilidadLiquidacion, CapitulosNoFinancierosYDevolucionesPagadas)
     }
 }
 
-// ---- Menu commands ------------------------------------------------------------
-
-TEST(ComandosResumen, CadaOrdenDelMenuSacaSuListado)
-{
-    AnioPrueba anio;
-    const struct { const char* manejador; const char* titulo; } casos[] = {
-        {"ResumenLiquidacionGastosClick", "Resumen de la ejecución del Presupuesto de Gastos"},
-        {"ResumenLiquidacionIngresosClick", "Resumen de la ejecución del presupuesto de ingresos"},
-        {"AvanceLiquidacinPresupuestodeGastos1Click", "Avance de la ejecución del Presupuesto de Gastos"},
-        {"AvanceLiquidacinPresupuestodeIngresos1Click", "Avance de la ejecución del presupuesto de ingresos"},
-    };
-    for (const auto& c : casos) {
-        ASSERT_TRUE(ComandoDisponible(c.manejador)) << c.manejador;
-        bool ejecutado = false;
-        const Mostrado m = Ejecuta([&] { ejecutado = EjecutaComando(c.manejador); });
-        EXPECT_TRUE(ejecutado) << c.manejador;
-        EXPECT_EQ(m.veces, 1) << c.manejador;
-        EXPECT_EQ(m.titulo, c.titulo) << c.manejador;
-    }
-}
-
-TEST(ComandosResumen, ElInformeDeEstabilidadEsperaAlEditorYLeDaSusCifras)
+TEST(EstabilidadLiquidacion, LaOrdenDelMenuEsperaAlEditorYLeDaSusCifrasEsperaAlEditorYLeDaSusCifras)
 {
     AnioPrueba anio;
     const QString i1 = anio.ingreso("112.00", "Sobre bienes inmuebles de naturaleza rústica", "0");
