@@ -37,10 +37,10 @@ void DibujaCifras(int y, const Cifras& c)
         Cifra(XCifras[i], y, c[i], 8);
 }
 
-void Encabezado(int x, int y, std::initializer_list<const char*> lineas)
+void Encabezado(int x, int y, std::initializer_list<const char*> lineas, int tamano = 8)
 {
     for (const char* l : lineas) {
-        Texto(x, y, QString::fromUtf8(l), 8, Normal, Centrado);
+        Texto(x, y, QString::fromUtf8(l), tamano, Normal, Centrado);
         y += 5;
     }
 }
@@ -65,11 +65,13 @@ void TitulosValoresDeposito()
     Encabezado(27, 51, {"CONCEPTO"});
     Encabezado(98, 51, {"DESCRIPCION"});
     Encabezado(167, 46, {"VALOR", "EN DEPOSITO", "A 1 DE ENERO"});
-    Encabezado(193, 46, {"MODIFICACIONES"});
+    // The longest headings at 8 overrun their 25 mm columns.
+    Encabezado(193, 46, {"MODIFICACIONES"}, 7);
     Encabezado(192, 51, {"SALDO INCIAL"});
     Encabezado(217, 46, {"RECIBIDO EN", "EJERCICIO"});
     Encabezado(242, 46, {"CANCELADO EN", "EJERCICIO"});
-    Encabezado(267, 46, {"PENDIENTE", "DE CANCELAR", "31 DE DICIEMBRE"});
+    Encabezado(267, 46, {"PENDIENTE", "DE CANCELAR"});
+    Encabezado(267, 56, {"31 DE DICIEMBRE"}, 7);
 }
 
 void ImprimeValoresDeposito()

@@ -20,7 +20,9 @@ Importe TotalPlazas(const Importe& PorPlaza, const QString& Plazas)
 
 namespace {
 
-constexpr int LineasInversiones = 27;
+// Rows stand at y 74 + 6n; a 27th, at 230, would fall on the foot of the
+// frame and over the page number.
+constexpr int LineasInversiones = 26;
 
 void MarcoInversiones(int pagina)
 {
@@ -75,11 +77,11 @@ namespace {
 enum class Parte { Funcionario, LaboralFijo, LaboralEventual };
 
 // A heading centred on x, one text per line from y.
-void Cabeza(int x, int y, std::initializer_list<const char*> lineas, int paso = 4)
+void Cabeza(int x, int y, std::initializer_list<const char*> lineas, int tamano = 10)
 {
     for (const char* l : lineas) {
-        Texto(x, y, QString::fromUtf8(l), 10, Normal, Centrado);
-        y += paso;
+        Texto(x, y, QString::fromUtf8(l), tamano, Normal, Centrado);
+        y += 4;
     }
 }
 
@@ -115,9 +117,10 @@ void MarcoPersonal(Parte parte)
         Cabeza(140, 59, {"P. EXTRAS"});
         Cabeza(163, 52, {"TOTAL", "BASICAS", "ANUAL"});
         CabezaCorta(180, "Nivel");
-        Cabeza(205, 52, {"R. COMPLEMENTARIAS"});
-        Cabeza(195, 59, {"C.DESTINO"});
-        Cabeza(215, 59, {"C.ESPECIF."});
+        // At 10 these overrun their columns.
+        Cabeza(205, 52, {"R. COMPLEMENTARIAS"}, 8);
+        Cabeza(195, 59, {"C.DESTINO"}, 8);
+        Cabeza(215, 59, {"C.ESPECIF."}, 8);
         Cabeza(238, 52, {"TOTAL", "COMPLEM.", "ANUAL"});
         CabezaCorta(255, "Plazas");
         Cabeza(272, 53, {"RETRIBUC.", "TOTALES"});

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-// "ANEXO DE LAS INVERSIONES A REALIZAR", portrait, 27 lines a page.
+// "ANEXO DE LAS INVERSIONES A REALIZAR", portrait, 26 lines a page.
 void ListadoAnexoInversiones(bool Interactivo = true);
 // "ANEXO DE PERSONAL", landscape, each part from a page of its own, 21 posts
 // a page; portrait again afterwards.
