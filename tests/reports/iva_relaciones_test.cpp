@@ -300,4 +300,24 @@ TEST(LibrosIVAPdf, ElLibroEmitidoSeGuardaComoPdfApaisado)
     EXPECT_GT(imagen.width(), imagen.height());
 }
 
+TEST(RelacionesPdf, LaRelacionDePagosYSuDiligenciaSeGuardanComoPdf)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "poppler-utils no está instalado";
+    AnioPrueba anio;
+    Relaciones(anio);
+    const QString pdf = anio.carpeta("pagos.pdf");
+    bool guardado = false;
+    Ejecuta([] { ListadoRelacionPagos(); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
+    ASSERT_TRUE(guardado);
+    const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
+    for (const char* esperado : {"PAGOS REALIZADOS ENTRE 01/01/2024 Y 31/12/2024", "SUMINISTROS DEL CAMPO SL",
+                                 "1.685,95", "DILIGENCIA:", "El responsable de la contabilidad."})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_EQ(texto.count(u'\f'), 2);
+    const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_RELACION_PAGOS");
+    ASSERT_FALSE(imagen.isNull());
+    EXPECT_GT(imagen.width(), imagen.height());
+}
+
 } // namespace
