@@ -80,19 +80,12 @@ void ImprimeRelacion(const Relacion& r, const QString& Desde, const QString& Has
 
 void EjecutaRelacion(const Relacion& r, void (*imprime)(const QString&, const QString&))
 {
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = QStringLiteral("Desde fecha :");
-    p.etiqueta2 = QStringLiteral("Hasta fecha :");
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
+    QString desde, hasta;
+    if (!PideFechasEjercicio(desde, hasta))
         return;
     TEjecucionListado listado{Calculando};
-    listado.Comienza(Titulo(r, p.fecha1, p.fecha2), true);
-    imprime(p.fecha1, p.fecha2);
+    listado.Comienza(Titulo(r, desde, hasta), true);
+    imprime(desde, hasta);
     listado.Termina();
 }
 

@@ -158,17 +158,10 @@ namespace {
 
 void PideYEjecuta(RunDocumentos run, bool CartaDePago)
 {
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = QStringLiteral("Desde fecha :");
-    p.etiqueta2 = QStringLiteral("Hasta fecha :");
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
+    QString desde, hasta;
+    if (!PideFechasEjercicio(desde, hasta))
         return;
-    DocumentosEntreFechas(run, CartaDePago, p.fecha1, p.fecha2);
+    DocumentosEntreFechas(run, CartaDePago, desde, hasta);
 }
 
 } // namespace

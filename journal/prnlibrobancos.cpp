@@ -160,7 +160,6 @@ namespace {
 using namespace Listado;
 
 const QString kDesdeFecha = QStringLiteral("Desde fecha :");
-const QString kHastaFecha = QStringLiteral("Hasta fecha :");
 // Account lines a page of the cash-count certificate holds (y 60 to 188).
 constexpr int LineasActa = 33;
 
@@ -168,18 +167,11 @@ constexpr int LineasActa = 33;
 // cancelled.
 bool PideFechasLibro(const QString& Etiqueta1, QDate& Desde, QDate& Hasta)
 {
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = Etiqueta1;
-    p.etiqueta2 = kHastaFecha;
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
+    QString desde, hasta;
+    if (!PideFechasEjercicio(desde, hasta, Etiqueta1))
         return false;
-    Desde = Fecha::desdeTexto(p.fecha1);
-    Hasta = Fecha::desdeTexto(p.fecha2);
+    Desde = Fecha::desdeTexto(desde);
+    Hasta = Fecha::desdeTexto(hasta);
     return true;
 }
 

@@ -61,6 +61,12 @@ QString FechaImpresion();
 
 } // namespace Listado
 
+// The date dialog of the listings between two dates: "Seleccione Fechas",
+// the whole year offered, both dates inside it. False when cancelled;
+// otherwise Desde and Hasta are the dates as typed ("dd/mm/yyyy").
+bool PideFechasEjercicio(QString& Desde, QString& Hasta,
+                         const QString& Etiqueta1 = QStringLiteral("Desde fecha :"));
+
 // The three forms of the entity header.
 enum class FormaCabecera {
     Apaisada,       // landscape: box (58,10)-(238,27)
