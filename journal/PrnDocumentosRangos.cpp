@@ -159,7 +159,7 @@ namespace {
 void PideYEjecuta(RunDocumentos run, bool CartaDePago)
 {
     QString desde, hasta;
-    if (!PideFechasEjercicio(desde, hasta))
+    if (!Listado::PideFechasEjercicio(desde, hasta))
         return;
     DocumentosEntreFechas(run, CartaDePago, desde, hasta);
 }
