@@ -4,10 +4,8 @@
 #include "core/Formas.h"
 #include "core/Globales.h"
 #include "core/ShwTablas.h"
-#include "core/Ui.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
-#include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
@@ -163,56 +161,26 @@ void ListadoModificacionesCredito()
 void ImprimeMovimientosPeriodo(db::Query& Filas, const QString& Titulo, const QString& Nombre,
                                const QDate& Desde, const QDate& Hasta, int UltimaFila)
 {
-    Importe ingresos, pagos;
-    int pagina = 1;
-    auto clase = [&Filas] {
+    auto lado = [&Filas] {
         return ClasificaCobroPago(Filas.asString(0), Filas.asImporte(3), Filas.asImporte(4), Filas.asImporte(5),
                                   Filas.asImporte(6), Filas.asImporte(7), Filas.asImporte(8));
     };
-    auto suma = [&](const CobroPago& c) {
+    Importe ingresos, pagos;
+    // A row without a date counts as earlier than every date.
+    for (; !Filas.eof() && (Filas.isNull(1) || Filas.asDate(1) < Desde); Filas.next()) {
+        const CobroPago c = lado();
         if (c.tipo == QLatin1String("C"))
             ingresos += c.importe;
         else if (c.tipo == QLatin1String("P"))
             pagos += c.importe;
-    };
-    // A row without a date counts as earlier than every date.
-    for (; !Filas.eof() && (Filas.isNull(1) || Filas.asDate(1) < Desde); Filas.next())
-        suma(clase());
-
-    auto totales = [&](int y, int tamano) {
-        Cifra(144, y, ingresos, tamano);
-        Cifra(169, y, pagos, tamano);
-        Cifra(194, y, ingresos - pagos, tamano);
-    };
-    auto cabecera = [&] {
-        CabeceraLibroBancos(Titulo);
-        Texto(15, 45, Nombre, 8);
-        Texto(15, 50, QStringLiteral("Desde ") + Fecha::aTexto(Desde) + QStringLiteral(" Hasta: ") +
-                          Fecha::aTexto(Hasta), 8);
-        Texto(195, 50, FechaImpresion(), 8, Normal, Derecha);
-        Texto(195, 277, QStringLiteral("Página: ") + QString::number(pagina), 8, Normal, Derecha);
-        Texto(119, 66, QStringLiteral("SALDOS ANTERIORES..."), 8, Normal, Derecha);
-        totales(66, 8);
-    };
-    TFilasListado filas(70, 4, UltimaFila, cabecera, [&] {
-        totales(269, 10);
-        ++pagina;
-    });
-    filas.Comienza();
-    for (; !Filas.eof() && Filas.asDate(1) <= Hasta; Filas.next()) {
-        const CobroPago c = clase();
-        if (c.tipo.isEmpty())
-            continue;
-        filas.Salta();
-        const int y = filas.Siguiente();
-        Texto(25, y, Fecha::aTexto(Filas.asDate(1)), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 3, Filas.asString(2), 8);
-        suma(c);
-        Cifra(c.tipo == QLatin1String("C") ? 144 : 169, y, c.importe, 8);
-        Cifra(194, y, ingresos - pagos, 8);
-        Ui().procesaEventos();
     }
-    totales(269, 10);
+    ImprimePeriodoTesoreria(Titulo, Nombre, Desde, Hasta, ingresos, pagos, UltimaFila, [&](FilaTesoreria& f) {
+        if (Filas.eof() || Filas.asDate(1) > Hasta)
+            return false;
+        f = {Filas.asDate(1), Filas.asString(2), lado()};
+        Filas.next();
+        return true;
+    });
 }
 
 void CabeceraControlProyectos() { CabeceraLibroBancos(QStringLiteral("CONTROL DE PROYECTOS")); }
@@ -232,15 +200,8 @@ void ImprimeControlProyecto(const QString& Proyecto, const QString& Nombre, cons
 
 void ListadoControlProyectos()
 {
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = QStringLiteral("Desde fecha :");
-    p.etiqueta2 = QStringLiteral("Hasta fecha :");
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
+    QDate desde, hasta;
+    if (!PideFechasLibro(QStringLiteral("Desde fecha :"), desde, hasta))
         return;
 
     MuestraTablas->Tipo = QStringLiteral("P");
@@ -250,7 +211,7 @@ void ListadoControlProyectos()
 
     TEjecucionListado listado{QString()};
     listado.Comienza(QStringLiteral("Control de Proyectos"), false);
-    ImprimeControlProyecto(codigo, nombre, Fecha::desdeTexto(p.fecha1), Fecha::desdeTexto(p.fecha2));
+    ImprimeControlProyecto(codigo, nombre, desde, hasta);
     listado.Termina();
 }
 

@@ -160,28 +160,8 @@ namespace {
 using namespace Listado;
 
 const QString kDesdeFecha = QStringLiteral("Desde fecha :");
-const QString kHastaFecha = QStringLiteral("Hasta fecha :");
 // Account lines a page of the cash-count certificate holds (y 60 to 188).
 constexpr int LineasActa = 33;
-
-// The date dialog of the books: both dates inside the year. False when
-// cancelled.
-bool PideFechasLibro(const QString& Etiqueta1, QDate& Desde, QDate& Hasta)
-{
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = Etiqueta1;
-    p.etiqueta2 = kHastaFecha;
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
-        return false;
-    Desde = Fecha::desdeTexto(p.fecha1);
-    Hasta = Fecha::desdeTexto(p.fecha2);
-    return true;
-}
 
 struct Cuenta {
     QString codigo, nombre, debe;
@@ -210,6 +190,23 @@ std::optional<Cuenta> BuscaCuenta(const QString& Codigo)
 
 } // namespace
 
+bool PideFechasLibro(const QString& Etiqueta1, QDate& Desde, QDate& Hasta)
+{
+    PeticionFechas p;
+    p.titulo = QStringLiteral("Seleccione Fechas");
+    p.etiqueta1 = Etiqueta1;
+    p.etiqueta2 = QStringLiteral("Hasta fecha :");
+    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
+    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
+    p.validaEjercicio = true;
+    p.ejercicio = Ejercicio;
+    if (!Ui().pideFechas(p))
+        return false;
+    Desde = Fecha::desdeTexto(p.fecha1);
+    Hasta = Fecha::desdeTexto(p.fecha2);
+    return true;
+}
+
 void CabeceraLibroBancos(const QString& Titulo)
 {
     CabeceraEntidad(FormaCabecera::Vertical);
@@ -233,8 +230,19 @@ void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, c
 {
     MovimientosCuenta m(Codigo, Apertura, Desde);
     // The running totals start from the opening and the rows before Desde.
-    Importe& cobros = m.cobros;
-    Importe& pagos = m.pagos;
+    ImprimePeriodoTesoreria(Titulo, Nombre, Desde, Hasta, m.cobros, m.pagos, 262, [&](FilaTesoreria& f) {
+        if (!m.Antes(Hasta))
+            return false;
+        f = {m.Fecha(), m.Descripcion(), m.Lado()};
+        m.Siguiente();
+        return true;
+    });
+}
+
+void ImprimePeriodoTesoreria(const QString& Titulo, const QString& Nombre, const QDate& Desde, const QDate& Hasta,
+                             Importe cobros, Importe pagos, int UltimaFila,
+                             const std::function<bool(FilaTesoreria&)>& Siguiente)
+{
     int pagina = 1;
 
     auto totales = [&](int y, int tamano) {
@@ -253,19 +261,19 @@ void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, c
         Texto(119, 66, QStringLiteral("SALDOS ANTERIORES..."), 8, Normal, Derecha);
         totales(66, 8);
     };
-    TFilasListado filas(70, 4, 262, cabecera, [&] {
+    TFilasListado filas(70, 4, UltimaFila, cabecera, [&] {
         totales(269, 10);
         ++pagina;
     });
     filas.Comienza();
-    for (; m.Antes(Hasta); m.Siguiente()) {
-        const CobroPago c = m.Lado();
+    for (FilaTesoreria fila; Siguiente(fila);) {
+        const CobroPago& c = fila.lado;
         if (c.tipo.isEmpty())
             continue;
         filas.Salta();
         const int y = filas.Siguiente();
-        Texto(25, y, Fecha::aTexto(m.Fecha()), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 3, m.Descripcion(), 8);
+        Texto(25, y, Fecha::aTexto(fila.fecha), 8, Normal, Centrado);
+        TextoAjustado(36, y, 120, y + 3, fila.descripcion, 8);
         if (c.tipo == QLatin1String("C")) {
             cobros += c.importe;
             Cifra(144, y, c.importe, 8);
