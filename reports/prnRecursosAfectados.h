@@ -1,8 +1,9 @@
 #pragma once
 // Unit prnRecursosAfectados: the financing deviation of the projects with
 // earmarked financing (AFECTADOS.DB, their lines in LAFECTADOS.DB), read
-// from RutaDatos. The treasury remainder, the exports and the opening of
-// the next year call DesviacionAfectado directly.
+// from RutaDatos, and the year-end printout of them. The treasury
+// remainder, the exports and the opening of the next year call
+// DesviacionAfectado directly.
 #include "platform/values/Importe.h"
 #include <QString>
 
@@ -31,3 +32,13 @@ void TotalDesviaciones(bool Positivas, Importe& Total);
 // The excess of earmarked financing: the sum of the deviations above 0 of
 // every project, rounded to cents.
 Importe ExcesoFinanciacionAfectada();
+
+// The totals of the last printout: the positive deviations, and the sum of
+// those of 0 or below.
+extern Importe DesviacionesPositivas;
+extern Importe DesviacionesNegativas;
+
+// Section 2.5 of the year-end report: one page per project (more when its
+// lines do not fit), then the totals of the deviations. Recomputes the
+// execution columns of both budget tables first.
+void ListadoRecursosAfectados(bool Interactivo);

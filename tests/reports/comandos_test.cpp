@@ -18,6 +18,8 @@ TEST(ComandosLiquidacion, CadaOrdenDelMenuSacaSuListado)
         {"mnLiquidacionIngresosClick", "Liquidación del Presupuesto de Ingresos"},
         {"ResultadoPresupuestario1Click", "Resultado Presupuestario"},
         {"mnResultadoPresupuestarioClick", "Resultado Presupuestario"},
+        {"mnsCompromisosGFClick", "Compromisos de Gasto Ejercicios Futuros"},
+        {"mnRecursosAfectadosClick", "Recursos Afectados"},
         {"mnObligacionespendientes1Click", "Obligaciones de Presupuestos Cerrados"},
         {"MnObligacionesCerradosClick", "Obligaciones de Presupuestos Cerrados"},
         {"mnDerechospendientes1Click", "Derechos a Cobrar de Presupuestos Cerrados"},
