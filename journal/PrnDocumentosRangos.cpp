@@ -8,6 +8,7 @@
 #include "core/ShwPreview.h"
 #include "core/Ui.h"
 #include "journal/ShwAsientos.h"
+#include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
@@ -158,17 +159,10 @@ namespace {
 
 void PideYEjecuta(RunDocumentos run, bool CartaDePago)
 {
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = QStringLiteral("Desde fecha :");
-    p.etiqueta2 = QStringLiteral("Hasta fecha :");
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
+    QDate desde, hasta;
+    if (!PideFechasLibro(QStringLiteral("Desde fecha :"), desde, hasta))
         return;
-    DocumentosEntreFechas(run, CartaDePago, p.fecha1, p.fecha2);
+    DocumentosEntreFechas(run, CartaDePago, Fecha::aTexto(desde), Fecha::aTexto(hasta));
 }
 
 } // namespace
