@@ -6,6 +6,7 @@
 #include "core/ShwTablas.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
+#include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
@@ -200,8 +201,8 @@ void ImprimeControlProyecto(const QString& Proyecto, const QString& Nombre, cons
 
 void ListadoControlProyectos()
 {
-    QDate desde, hasta;
-    if (!PideFechasLibro(QStringLiteral("Desde fecha :"), desde, hasta))
+    QString desde, hasta;
+    if (!PideFechasEjercicio(desde, hasta))
         return;
 
     MuestraTablas->Tipo = QStringLiteral("P");
@@ -211,7 +212,7 @@ void ListadoControlProyectos()
 
     TEjecucionListado listado{QString()};
     listado.Comienza(QStringLiteral("Control de Proyectos"), false);
-    ImprimeControlProyecto(codigo, nombre, desde, hasta);
+    ImprimeControlProyecto(codigo, nombre, Fecha::desdeTexto(desde), Fecha::desdeTexto(hasta));
     listado.Termina();
 }
 

@@ -8,7 +8,6 @@
 #include "core/ShwPreview.h"
 #include "core/Ui.h"
 #include "journal/ShwAsientos.h"
-#include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
@@ -159,10 +158,10 @@ namespace {
 
 void PideYEjecuta(RunDocumentos run, bool CartaDePago)
 {
-    QDate desde, hasta;
-    if (!PideFechasLibro(QStringLiteral("Desde fecha :"), desde, hasta))
+    QString desde, hasta;
+    if (!Listado::PideFechasEjercicio(desde, hasta))
         return;
-    DocumentosEntreFechas(run, CartaDePago, Fecha::aTexto(desde), Fecha::aTexto(hasta));
+    DocumentosEntreFechas(run, CartaDePago, desde, hasta);
 }
 
 } // namespace

@@ -163,6 +163,18 @@ const QString kDesdeFecha = QStringLiteral("Desde fecha :");
 // Account lines a page of the cash-count certificate holds (y 60 to 188).
 constexpr int LineasActa = 33;
 
+// The date dialog of the books: both dates inside the year. False when
+// cancelled.
+bool PideFechasLibro(const QString& Etiqueta1, QDate& Desde, QDate& Hasta)
+{
+    QString desde, hasta;
+    if (!PideFechasEjercicio(desde, hasta, Etiqueta1))
+        return false;
+    Desde = Fecha::desdeTexto(desde);
+    Hasta = Fecha::desdeTexto(hasta);
+    return true;
+}
+
 struct Cuenta {
     QString codigo, nombre, debe;
 };
@@ -189,23 +201,6 @@ std::optional<Cuenta> BuscaCuenta(const QString& Codigo)
 }
 
 } // namespace
-
-bool PideFechasLibro(const QString& Etiqueta1, QDate& Desde, QDate& Hasta)
-{
-    PeticionFechas p;
-    p.titulo = QStringLiteral("Seleccione Fechas");
-    p.etiqueta1 = Etiqueta1;
-    p.etiqueta2 = QStringLiteral("Hasta fecha :");
-    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
-    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
-    p.validaEjercicio = true;
-    p.ejercicio = Ejercicio;
-    if (!Ui().pideFechas(p))
-        return false;
-    Desde = Fecha::desdeTexto(p.fecha1);
-    Hasta = Fecha::desdeTexto(p.fecha2);
-    return true;
-}
 
 void CabeceraLibroBancos(const QString& Titulo)
 {

@@ -83,10 +83,6 @@ void ImprimePeriodoTesoreria(const QString& Titulo, const QString& Nombre, const
                              Importe Cobros, Importe Pagos, int UltimaFila,
                              const std::function<bool(FilaTesoreria&)>& Siguiente);
 
-// The date dialog of the books ("Seleccione Fechas", from 1 January to 31
-// December proposed, both dates inside the year). False when cancelled.
-bool PideFechasLibro(const QString& Etiqueta1, QDate& Desde, QDate& Hasta);
-
 // Page frames.
 void CabeceraLibroBancos(const QString& Titulo);
 // ConCertificado false: a page whose accounts go on over the next one (no

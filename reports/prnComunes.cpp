@@ -3,6 +3,7 @@
 #include "core/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ShwPreview.h"
+#include "core/Ui.h"
 
 namespace Listado {
 
@@ -44,6 +45,23 @@ QString FormatoImporte(const Importe& Valor)
 QString FechaImpresion()
 {
     return QStringLiteral("Fecha de Impresión: ") + FechaContable.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+bool PideFechasEjercicio(QString& Desde, QString& Hasta, const QString& Etiqueta1)
+{
+    PeticionFechas p;
+    p.titulo = QStringLiteral("Seleccione Fechas");
+    p.etiqueta1 = Etiqueta1;
+    p.etiqueta2 = QStringLiteral("Hasta fecha :");
+    p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
+    p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
+    p.validaEjercicio = true;
+    p.ejercicio = Ejercicio;
+    if (!Ui().pideFechas(p))
+        return false;
+    Desde = p.fecha1;
+    Hasta = p.fecha2;
+    return true;
 }
 
 } // namespace Listado

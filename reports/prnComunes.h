@@ -58,6 +58,11 @@ void Cifra(int X, int Y, const Importe& Valor, int Tamano, int Estilo = Normal);
 QString FormatoImporte(const Importe& Valor);
 // "Fecha de Impresión: " + FechaContable as "dd/mm/yyyy".
 QString FechaImpresion();
+// The period dialog of the listings ("Seleccione Fechas"), both dates inside
+// the year and in order, proposed as the whole year. False when cancelled;
+// otherwise Desde and Hasta hold the dates as typed ("dd/mm/yyyy").
+bool PideFechasEjercicio(QString& Desde, QString& Hasta,
+                         const QString& Etiqueta1 = QStringLiteral("Desde fecha :"));
 
 } // namespace Listado
 
