@@ -225,8 +225,19 @@ void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, c
 {
     MovimientosCuenta m(Codigo, Apertura, Desde);
     // The running totals start from the opening and the rows before Desde.
-    Importe& cobros = m.cobros;
-    Importe& pagos = m.pagos;
+    ImprimePeriodoTesoreria(Titulo, Nombre, Desde, Hasta, m.cobros, m.pagos, 262, [&](FilaTesoreria& f) {
+        if (!m.Antes(Hasta))
+            return false;
+        f = {m.Fecha(), m.Descripcion(), m.Lado()};
+        m.Siguiente();
+        return true;
+    });
+}
+
+void ImprimePeriodoTesoreria(const QString& Titulo, const QString& Nombre, const QDate& Desde, const QDate& Hasta,
+                             Importe cobros, Importe pagos, int UltimaFila,
+                             const std::function<bool(FilaTesoreria&)>& Siguiente)
+{
     int pagina = 1;
 
     auto totales = [&](int y, int tamano) {
@@ -245,19 +256,19 @@ void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, c
         Texto(119, 66, QStringLiteral("SALDOS ANTERIORES..."), 8, Normal, Derecha);
         totales(66, 8);
     };
-    TFilasListado filas(70, 4, 262, cabecera, [&] {
+    TFilasListado filas(70, 4, UltimaFila, cabecera, [&] {
         totales(269, 10);
         ++pagina;
     });
     filas.Comienza();
-    for (; m.Antes(Hasta); m.Siguiente()) {
-        const CobroPago c = m.Lado();
+    for (FilaTesoreria fila; Siguiente(fila);) {
+        const CobroPago& c = fila.lado;
         if (c.tipo.isEmpty())
             continue;
         filas.Salta();
         const int y = filas.Siguiente();
-        Texto(25, y, Fecha::aTexto(m.Fecha()), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 3, m.Descripcion(), 8);
+        Texto(25, y, Fecha::aTexto(fila.fecha), 8, Normal, Centrado);
+        TextoAjustado(36, y, 120, y + 3, fila.descripcion, 8);
         if (c.tipo == QLatin1String("C")) {
             cobros += c.importe;
             Cifra(144, y, c.importe, 8);

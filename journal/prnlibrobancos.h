@@ -5,6 +5,7 @@
 #include "platform/values/Importe.h"
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // Kind "C" (receipt), "P" (payment) or "" (no treasury movement) of an
 // operation code, and its amount from the row's amounts (IMPORTEA, IMPORTEB,
@@ -65,6 +66,22 @@ void ListadoConciliacion(bool Interactivo);
 // and ends the document and the pages between sections.
 void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, const QString& Apertura,
                                  const QDate& Desde, const QDate& Hasta, const QString& Titulo);
+
+// One row of a period listing: its date, its description and its side.
+struct FilaTesoreria {
+    QDate fecha;
+    QString descripcion;
+    CobroPago lado;
+};
+// The period walk of the listings that follow treasury rows under the frame
+// of the bank book (an account, a project, a third party): the sums before
+// Desde in the first line of every page ("SALDOS ANTERIORES..."), then each
+// row Siguiente gives until it answers false, a row without a side passed
+// over; the rows from y 70 to UltimaFila on each page, and the running sums
+// at its foot and after the last row. The caller begins and ends the document.
+void ImprimePeriodoTesoreria(const QString& Titulo, const QString& Nombre, const QDate& Desde, const QDate& Hasta,
+                             Importe Cobros, Importe Pagos, int UltimaFila,
+                             const std::function<bool(FilaTesoreria&)>& Siguiente);
 
 // Page frames.
 void CabeceraLibroBancos(const QString& Titulo);
