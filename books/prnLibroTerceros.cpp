@@ -1,5 +1,7 @@
 #include "books/prnLibroTerceros.h"
 
+#include "books/prnListados.h"
+
 #include "core/Comandos.h"
 #include "core/Formas.h"
 #include "core/Globales.h"
@@ -53,61 +55,17 @@ void CabeceraRetencionesSS() { MarcoRetenciones(QStringLiteral("RETENCIONES DE S
 
 void ImprimeLibroTerceros(const QString& Tercero, const QString& Nombre, const QDate& Desde, const QDate& Hasta)
 {
-    db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, "
-                                          "IMPORTEIRPF, IMPORTE2, FECHAA, DESCRIPCION, REGISTRO FROM ASIENTOS "
+    // The columns the period walk of the treasury listings reads, and the
+    // entry number to name a bad row by.
+    db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION, FECHAA, DESCRIPCION, IMPORTEA, IMPORTEB, IMPORTEIVA, "
+                                          "IMPORTESS, IMPORTEIRPF, IMPORTE2, REGISTRO FROM ASIENTOS "
                                           "WHERE TERCERO = ? AND COALESCE(TESORERIA, '') <> '' "
                                           "ORDER BY FECHAA, REGISTRO"));
     q.addBind(Tercero);
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-    auto clase = [&] {
-        return ClasificaCobroPago(q.asString(0), q.asImporte(1), q.asImporte(2), q.asImporte(3), q.asImporte(4),
-                                  q.asImporte(5), q.asImporte(6));
-    };
-    Importe cobros, pagos;
-    auto suma = [&](const CobroPago& c) {
-        if (c.tipo == QLatin1String("C"))
-            cobros += c.importe;
-        else if (c.tipo == QLatin1String("P"))
-            pagos += c.importe;
-    };
-    // A row without a date counts as earlier than every date.
-    for (q.open(); !q.eof() && (q.isNull(7) || q.asDate(7) < Desde); q.next())
-        suma(clase());
-
-    int pagina = 0;
-    auto totales = [&](int y, int tamano) {
-        Cifra(144, y, cobros, tamano);
-        Cifra(169, y, pagos, tamano);
-        Cifra(194, y, cobros - pagos, tamano);
-    };
-    // Every page opens with what the pages before it carry.
-    TFilasListado filas(
-        70, 4, 194,
-        [&] {
-            CabeceraLibroTerceros();
-            Texto(15, 45, Nombre, 8);
-            Texto(15, 50, QStringLiteral("Desde ") + Fecha::aTexto(Desde) + QStringLiteral(" Hasta: ") +
-                              Fecha::aTexto(Hasta), 8);
-            NumeroPagina(++pagina);
-            Texto(119, 66, QStringLiteral("SALDOS ANTERIORES..."), 8, Normal, Derecha);
-            totales(66, 8);
-        },
-        [&] { totales(269, 10); });
-    filas.Comienza();
-    for (; !q.eof() && q.asDate(7) <= Hasta; q.next()) {
-        const CobroPago c = clase();
-        if (c.tipo.isEmpty())
-            continue;
-        filas.Salta();
-        const int y = filas.Siguiente();
-        Texto(25, y, Fecha::aTexto(q.asDate(7)), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 3, q.asString(8), 8);
-        suma(c);
-        Cifra(c.tipo == QLatin1String("C") ? 144 : 169, y, c.importe, 8);
-        Cifra(194, y, cobros - pagos, 8);
-        Ui().procesaEventos();
-    }
-    filas.Pie();
+    q.open();
+    // 32 rows a page: the last at y 194.
+    ImprimeMovimientosPeriodo(q, QStringLiteral("LIBRO DE TERCEROS"), Nombre, Desde, Hasta, 194);
 }
 
 namespace {
