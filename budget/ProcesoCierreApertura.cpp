@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 
 namespace {
 
@@ -467,6 +468,22 @@ void EscribeAperturas(const QString& Carpeta, const std::function<bool(RegistroA
     });
 }
 
+// Hands over the entries the elements of two lists give, the first list's
+// before the second's; `AApunte(lado, elemento, apunte)` is false for an
+// element that gives no entry.
+template <class T, class F>
+std::function<bool(RegistroApunte&)> EntradasDe(const std::vector<T>& Primera, const std::vector<T>& Segunda,
+                                                F AApunte)
+{
+    return [listas = std::array{&Primera, &Segunda}, AApunte, lado = 0, i = size_t(0)](RegistroApunte& a) mutable {
+        for (; lado < 2; ++lado, i = 0)
+            while (i < listas[lado]->size())
+                if (AApunte(lado, (*listas[lado])[i++], a))
+                    return true;
+        return false;
+    };
+}
+
 } // namespace
 
 void AperturaCerrados(const QString& Carpeta)
@@ -474,44 +491,31 @@ void AperturaCerrados(const QString& Carpeta)
     CalculaDerechosCerradosPartida();
     CalculaObligacionesCerradosPartida();
     // Obligations first, then rights, each above zero.
-    const std::vector<RegistroCerrado>* listas[2] = {&CerradosGastos, &CerradosIngresos};
     const QString operaciones[2] = {QStringLiteral("PCDOGAP"), QStringLiteral("PCDOIAP")};
-    int lado = 0;
-    size_t i = 0;
-    EscribeAperturas(Carpeta, [&](RegistroApunte& a) {
-        for (; lado < 2; ++lado, i = 0)
-            while (i < listas[lado]->size()) {
-                const RegistroCerrado& c = (*listas[lado])[i++];
-                if (c.Pendiente() > Importe()) {
-                    a = Apertura(operaciones[lado], c.Partida, c.Descripcion, c.Anio, Centimos(c.Pendiente()),
-                                 c.Tercero, c.NombrePartida);
-                    return true;
-                }
-            }
-        return false;
-    });
+    EscribeAperturas(Carpeta, EntradasDe(CerradosGastos, CerradosIngresos,
+                                         [&](int lado, const RegistroCerrado& c, RegistroApunte& a) {
+        if (!(c.Pendiente() > Importe()))
+            return false;
+        a = Apertura(operaciones[lado], c.Partida, c.Descripcion, c.Anio, Centimos(c.Pendiente()), c.Tercero,
+                     c.NombrePartida);
+        return true;
+    }));
 }
 
 void AperturaTerceros(const QString& Carpeta)
 {
     // Debtors first, then creditors; an amount nil at two decimals gives no entry.
-    TRtercero listas[2];
-    CalculaDeudoresTerceros(listas[0]);
-    CalculaAcreedoresTerceros(listas[1]);
+    TRtercero deudores, acreedores;
+    CalculaDeudoresTerceros(deudores);
+    CalculaAcreedoresTerceros(acreedores);
     const QString operaciones[2] = {QStringLiteral("PCDOIAP"), QStringLiteral("PCDOGAP")};
     const QString cero = Importe().formato(2);
-    int lado = 0;
-    size_t i = 0;
-    EscribeAperturas(Carpeta, [&](RegistroApunte& a) {
-        for (; lado < 2; ++lado, i = 0)
-            while (i < listas[lado].size()) {
-                const RegistroTercero& r = listas[lado][i++];
-                if (r.Importe.formato(2) != cero) {
-                    a = Apertura(operaciones[lado], r.Partida, QStringLiteral("ASIENTO DE APERTURA"), Ejercicio,
-                                 r.Importe, r.Tercero, r.NombrePartida);
-                    return true;
-                }
-            }
-        return false;
-    });
+    EscribeAperturas(Carpeta, EntradasDe(deudores, acreedores,
+                                         [&](int lado, const RegistroTercero& r, RegistroApunte& a) {
+        if (r.Importe.formato(2) == cero)
+            return false;
+        a = Apertura(operaciones[lado], r.Partida, QStringLiteral("ASIENTO DE APERTURA"), Ejercicio, r.Importe,
+                     r.Tercero, r.NombrePartida);
+        return true;
+    }));
 }
