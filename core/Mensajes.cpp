@@ -19,15 +19,8 @@
 
 // ---- Entry points ------------------------------------------------------------
 
-namespace {
-int mostrados = 0;
-} // namespace
-
-int MensajesMostrados() { return mostrados; }
-
 int MuestraMensaje(const QString& Texto, int Tipo, Botones Botones, int /*ContextoAyuda*/)
 {
-    ++mostrados;
     return Ui().mensaje(Texto, Tipo, Botones);
 }
 
@@ -38,19 +31,16 @@ std::unique_ptr<Espera> MuestraEspera(const QString& Titulo, const QString& Text
 
 void MuestraAviso(const QString& Texto, const QString& Titulo)
 {
-    ++mostrados;
     Ui().aviso(Texto, Titulo, false);
 }
 
 void MuestraAvisoError(const QString& Texto, const QString& Titulo)
 {
-    ++mostrados;
     Ui().aviso(Texto, Titulo, true);
 }
 
 void MuestraError(const QString& Texto)
 {
-    ++mostrados;
     Ui().error(Texto);
 }
 
@@ -76,8 +66,7 @@ bool Protege(const std::function<void()>& cuerpo)
     }
     // Showing the error must not throw out of the guard either.
     try {
-        ++mostrados;
-        Ui().error(texto);
+            Ui().error(texto);
     } catch (...) {
         qWarning("%s", qPrintable(texto));
     }

@@ -30,9 +30,6 @@ void MuestraAviso(const QString& Texto, const QString& Titulo = QString());
 void MuestraAvisoError(const QString& Texto, const QString& Titulo = QString());
 // The standard error box for a failure that reached a command.
 void MuestraError(const QString& Texto);
-// How many boxes the entry points above have shown so far: a check that
-// refuses tells whether its refusal has been explained already.
-int MensajesMostrados();
 // An "Aceptar"/"Cancelar" question; true for "Aceptar".
 bool Confirma(const QString& Texto);
 

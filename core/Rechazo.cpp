@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+const QString TextoSinCampo = QStringLiteral("Faltan datos: no se puede grabar.");
+
 namespace {
 
 bool contiene(QLayoutItem* it, const QWidget* w)
@@ -136,10 +138,10 @@ QString TextoRechazo(QWidget* campo)
 
 void AvisaRechazo(QWidget* campo, const QString& motivo, int mensajesAntes)
 {
+    if (MensajesMostrados() == mensajesAntes)
+        MuestraMensaje(!motivo.isEmpty() ? motivo : campo ? TextoRechazo(campo) : TextoSinCampo, TipoError, BotonAceptar);
     if (!campo)
         return;
-    if (MensajesMostrados() == mensajesAntes)
-        MuestraMensaje(motivo.isEmpty() ? TextoRechazo(campo) : motivo, TipoError, BotonAceptar);
     campo->setFocus(Qt::OtherFocusReason);
     if (auto* l = qobject_cast<QLineEdit*>(campo))
         l->selectAll();

@@ -16,4 +16,6 @@ QString TextoRechazo(QWidget* campo);
 // Puts the focus on `campo` (its text selected) and, when no box has been
 // shown since `mensajesAntes` (MensajesMostrados()), says `motivo`, or
 // TextoRechazo(campo) when `motivo` is empty.
+// A refusal with no field to point at says TextoSinCampo.
 void AvisaRechazo(QWidget* campo, const QString& motivo, int mensajesAntes);
+extern const QString TextoSinCampo;
