@@ -2,7 +2,7 @@
 // Unit prnLibrosTerceros: what is still owed per third party and budget
 // line. The current-budget lists are also what the opening of the next year
 // carries as closed-budget opening entries, so their meaning is shared with it.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
 #include <vector>

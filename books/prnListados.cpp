@@ -2,13 +2,13 @@
 
 #include "core/Comandos.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwTablas.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 
 #include "core/EditCodigo.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ShwClasificacion.h"
 #include "platform/values/Importe.h"

@@ -2,7 +2,7 @@
 
 #include "core/EditCodigo.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/values/Fecha.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"

@@ -1,10 +1,10 @@
 #include "budget/ProcesoCierre.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/Ui.h"
-#include "core/aLibros.h"
+#include "engine/Ui.h"
+#include "engine/aLibros.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"

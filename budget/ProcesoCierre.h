@@ -6,7 +6,7 @@
 // The command "Cierre del Ejercicio" (mnHazCierreClick) checks, writes the
 // closing entry and then opens the next year through ServicioAperturaEjercicio;
 // "Deshacer el Cierre" (MnQuitacierreClick) removes the entry again.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include <QString>
 
 // True when the year may be closed: the formalisation account balanced and

@@ -1,9 +1,9 @@
 #include "core/Actualizaciones.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "core/main.h"
 #include "platform/ini/IniFile.h"
 #include "platform/zip/ZipArchive.h"

@@ -3,7 +3,7 @@
 #include "budget/ShwSubNP.h"
 #include "core/Formas.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ShwPresupuesto.h"
 #include "core/ShwTablas.h"

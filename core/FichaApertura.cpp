@@ -1,7 +1,7 @@
 #include "core/FichaApertura.h"
 
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
 #include "platform/db/Query.h"

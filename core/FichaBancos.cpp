@@ -1,6 +1,6 @@
 #include "core/FichaBancos.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwTablas.h"
 #include "core/GrupoCCC.h"
 #include "journal/prnlibrobancos.h"

@@ -2,7 +2,7 @@
 
 #include "core/Formas.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ShwEntidades.h"
 #include "platform/values/Errores.h"

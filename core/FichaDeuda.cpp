@@ -1,10 +1,10 @@
 #include "core/FichaDeuda.h"
 
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwTablas.h"
 #include "core/Mensajes.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"

@@ -1,7 +1,7 @@
 #include "core/FichaMultiEntidad.h"
 
-#include "core/Esquema.h"
-#include "core/Globales.h"
+#include "engine/Esquema.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"

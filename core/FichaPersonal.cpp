@@ -1,6 +1,6 @@
 #include "core/FichaPersonal.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"

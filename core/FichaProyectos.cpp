@@ -1,7 +1,7 @@
 #include "core/FichaProyectos.h"
 
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwTablas.h"
 #include "core/Mensajes.h"
 #include "platform/widgets/LineEdit.h"

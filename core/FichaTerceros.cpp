@@ -1,6 +1,6 @@
 #include "core/FichaTerceros.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwTablas.h"
 #include "core/GrupoCCC.h"
 #include "platform/db/Table.h"

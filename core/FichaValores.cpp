@@ -1,8 +1,8 @@
 #include "core/FichaValores.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwTablas.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 

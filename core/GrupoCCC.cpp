@@ -1,6 +1,6 @@
 #include "core/GrupoCCC.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

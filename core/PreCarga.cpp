@@ -1,6 +1,6 @@
 #include "core/PreCarga.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/ShwAreasPtes.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"

@@ -1,7 +1,7 @@
 #include "core/ShwClasificacion.h"
 
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/FichaMultiEntidad.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"

@@ -3,7 +3,7 @@
 #include "core/Comandos.h"
 #include "core/FichaCdoPteSC.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"

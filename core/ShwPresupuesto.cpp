@@ -3,10 +3,10 @@
 #include "core/Comandos.h"
 #include "core/FichaSubconcepto.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include "platform/db/Query.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "journal/FichaConciliacion.h"
 
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ShwTablas.h"
 #include "platform/db/Table.h"

@@ -1,6 +1,6 @@
 #include "journal/FichaDatosNPtario.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
 #include "core/ShwTablas.h"

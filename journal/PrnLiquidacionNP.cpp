@@ -1,8 +1,8 @@
 #include "journal/PrnLiquidacionNP.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "core/Ui.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "reports/prnComunes.h"

@@ -2,7 +2,7 @@
 
 #include "core/Comandos.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
 #include "core/ShwTablas.h"

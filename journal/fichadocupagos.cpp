@@ -1,8 +1,8 @@
 #include "journal/fichadocupagos.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "journal/Operaciones.h"
+#include "engine/Operaciones.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/LineEdit.h"
 

@@ -1,12 +1,12 @@
 // The printed balances of closed budgets: by year (sections 2.2 and 2.3 of
 // the year-end report), by year and line (2.2.1 and 2.3.1), and the list of
 // their rectifications and write-offs.
-#include "reports/prnCerrados.h"
+#include "engine/prnCerrados.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "core/Ui.h"
-#include "journal/Operaciones.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
+#include "engine/Operaciones.h"
 #include "platform/db/Query.h"
 #include "reports/prnComunes.h"
 

@@ -1,7 +1,7 @@
 #include "reports/prnCompromisosGasto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"

@@ -1,13 +1,13 @@
 #include "reports/prnDeudoresyAcreedores.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "platform/db/Query.h"
-#include "reports/prnCerrados.h"
+#include "engine/prnCerrados.h"
 #include "reports/prnComunes.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 using namespace Listado;
 

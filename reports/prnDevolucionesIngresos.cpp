@@ -1,8 +1,8 @@
 #include "reports/prnDevolucionesIngresos.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "core/Ui.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "reports/prnComunes.h"
 

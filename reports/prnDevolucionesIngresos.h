@@ -3,7 +3,7 @@
 // budget line, from the refund entries of ASIENTOS.DB (RutaDatos): pending at
 // 1 January, rectifications and write-offs, recognised and paid in the year.
 // Amounts are added with the sign they have in the journal.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
 #include <vector>

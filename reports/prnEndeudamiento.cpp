@@ -1,12 +1,12 @@
 #include "reports/prnEndeudamiento.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "core/Ui.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "reports/prnComunes.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 // The printed liquidation of the current budget: expenses by line, area and
 // chapter; incomes by line and chapter; and the budget result of the year.
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
 #include "reports/prnComunes.h"

@@ -1,11 +1,11 @@
 // The execution summaries of the current budget (whole year, or the advance
 // of the liquidation to 30 June) and the stability figures at liquidation.
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "platform/db/Table.h"
 #include "reports/prnComunes.h"
 #include "reports/prnLiquidacionPptoFilas.h"

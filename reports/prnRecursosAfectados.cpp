@@ -1,11 +1,11 @@
 #include "reports/prnRecursosAfectados.h"
 
-#include "budget/RealizadoAfectado.h"
+#include "engine/RealizadoAfectado.h"
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Query.h"
 #include "reports/prnComunes.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <cmath>
 #include <vector>

@@ -1,15 +1,15 @@
 #include "reports/prnRemanenteTesoreria.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"
-#include "reports/prnCerrados.h"
+#include "engine/prnCerrados.h"
 #include "reports/prnComunes.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 #include "reports/prnRecursosAfectados.h"
 
 #include <algorithm>

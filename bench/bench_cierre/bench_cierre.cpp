@@ -12,12 +12,12 @@
 #include "books/prnLibrosTerceros.h"
 #include "budget/ProcesoCierre.h"
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"
-#include "reports/prnCerrados.h"
+#include "engine/prnCerrados.h"
 #include "reports/prnEndeudamiento.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 #include "../reports/Vista.h"
 
 #include "common/AnioPrueba.h"
-#include "core/Configuracion.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/Configuracion.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "budget/FichaAfectado.h"
 #include "budget/FichaLineaAfectado.h"
-#include "budget/RealizadoAfectado.h"
+#include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
 #include "core/ModeloConsulta.h"
 #include "core/ShwTablas.h"

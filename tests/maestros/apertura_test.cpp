@@ -6,7 +6,7 @@
 #include "core/FichaApertura.h"
 #include "core/FichaBorraPresupuestos.h"
 #include "core/FichaPersonal.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ModeloTabla.h"
 #include "core/ShwBancos.h"
 #include "core/ShwPersonal.h"

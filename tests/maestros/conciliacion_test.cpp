@@ -2,7 +2,7 @@
 // account, alone and as the generic list opens them.
 #include "Maestros.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwTablas.h"
 #include "journal/FichaConciliacion.h"
 #include "journal/FichaDatosNPtario.h"

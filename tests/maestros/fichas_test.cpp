@@ -9,7 +9,7 @@
 #include "core/FichaTerceros.h"
 #include "core/FichaValores.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/GrupoCCC.h"
 #include "journal/FichaConciliacion.h"
 #include "platform/widgets/LineEdit.h"

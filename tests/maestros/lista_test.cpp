@@ -2,7 +2,7 @@
 // registry of cards per letter and the deletion rules.
 #include "Maestros.h"
 #include "core/FichaTerceros.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ModeloTabla.h"
 #include "core/ShwTablas.h"
 #include "platform/widgets/LineEdit.h"

@@ -4,7 +4,7 @@
 #include "core/FichaCompromisoF.h"
 #include "core/FichaSubconcepto.h"
 #include "core/GetMasked.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ModeloTabla.h"
 #include "core/ShwClasificacion.h"
 #include "core/ShwPresupuesto.h"

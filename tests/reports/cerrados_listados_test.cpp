@@ -5,7 +5,7 @@
 #include "common/Golden.h"
 
 #include "core/ShwPreview.h"
-#include "reports/prnCerrados.h"
+#include "engine/prnCerrados.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -2,12 +2,12 @@
 // the run of a report (wait window, orientation, modal preview) on every path.
 #include "Vista.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"
 #include "reports/prnComunes.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

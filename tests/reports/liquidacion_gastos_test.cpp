@@ -3,7 +3,7 @@
 #include "Vista.h"
 
 #include "core/ShwPreview.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

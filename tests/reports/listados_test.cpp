@@ -12,7 +12,7 @@
 #include "core/ShwTablas.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <QApplication>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
 #include "core/Actualizaciones.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 
 #include <QDir>
 #include <QFile>

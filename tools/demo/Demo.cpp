@@ -1,16 +1,16 @@
 #include "Demo.h"
 
-#include "core/Configuracion.h"
-#include "core/Globales.h"
-#include "core/TblUtils.h"
-#include "core/aLibros.h"
+#include "engine/Configuracion.h"
+#include "engine/Globales.h"
+#include "engine/TblUtils.h"
+#include "engine/aLibros.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Files.h"
 #include "platform/values/Errores.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 //   copias_hijo <program folder> <year> <entity> <step>
 #include "common/UiGuionada.h"
 #include "core/CopiaSeguridad.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 
 #include <QApplication>
 #include <csignal>

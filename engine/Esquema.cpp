@@ -1,5 +1,5 @@
-#include "core/Esquema.h"
-#include "core/TotalesDiario.h"
+#include "engine/Esquema.h"
+#include "engine/TotalesDiario.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include <QHash>

@@ -6,7 +6,7 @@
 //
 // The gatherers fill the two shared arrays; each fill replaces the last, so
 // a reader runs the fill it wants and reads the array straight after.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
 #include <vector>

@@ -1,15 +1,15 @@
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 
-#include "core/Esquema.h"
-#include "core/Globales.h"
-#include "core/TblUtils.h"
-#include "core/TotalesDiario.h"
-#include "core/Ui.h"
+#include "engine/Esquema.h"
+#include "engine/Globales.h"
+#include "engine/TblUtils.h"
+#include "engine/TotalesDiario.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"
 #include "platform/values/Fecha.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <QHash>
 #include <QRegularExpression>

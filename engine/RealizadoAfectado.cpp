@@ -1,7 +1,7 @@
-#include "budget/RealizadoAfectado.h"
+#include "engine/RealizadoAfectado.h"
 
-#include "core/Globales.h"
-#include "core/Mensajes.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -118,7 +118,7 @@ Importe PrevisionAdmitida(const LineaAfectado& l, const QString& SinPartida = {}
 {
     if (!Excede(l.Partida, l.Prevision[0], l.Codigo, SinPartida))
         return l.Prevision[0];
-    MuestraMensaje(QStringLiteral("La previsión de la partida en el G.F.A. supera su Previsión Presupuestaria.\n\r"
+    Ui().mensaje(QStringLiteral("La previsión de la partida en el G.F.A. supera su Previsión Presupuestaria.\n\r"
                                   "Se establecerá a CERO la Previsión Corriente de la partida"),
                    TipoError, BotonAceptar);
     return {};
@@ -126,7 +126,7 @@ Importe PrevisionAdmitida(const LineaAfectado& l, const QString& SinPartida = {}
 
 void Repetido()
 {
-    MuestraMensaje(QStringLiteral("Subconcepto Repetido."), TipoInformacion, BotonAceptar);
+    Ui().mensaje(QStringLiteral("Subconcepto Repetido."), TipoInformacion, BotonAceptar);
 }
 
 } // namespace
@@ -210,7 +210,7 @@ bool ModificaLineas(const LineaAfectado& nueva, const QString& PartidaAnterior)
         t.commit();
     }
     if (!mismaClave)
-        MuestraMensaje(QStringLiteral("Los asientos de la partida serán excluidos del Gasto financiado"),
+        Ui().mensaje(QStringLiteral("Los asientos de la partida serán excluidos del Gasto financiado"),
                        TipoInformacion, BotonAceptar);
     return true;
 }

@@ -1,7 +1,7 @@
-#include "reports/prnCerrados.h"
+#include "engine/prnCerrados.h"
 
-#include "core/Globales.h"
-#include "core/Ui.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 
 std::vector<RegistroCerrado> CerradosGastos;

@@ -1,8 +1,8 @@
-#include "core/Configuracion.h"
+#include "engine/Configuracion.h"
 
 #include <QRegularExpression>
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Files.h"
 

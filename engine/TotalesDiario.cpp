@@ -1,4 +1,4 @@
-#include "core/TotalesDiario.h"
+#include "engine/TotalesDiario.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -1,4 +1,4 @@
-#include "core/Globales.h"
+#include "engine/Globales.h"
 
 #include <cmath>
 

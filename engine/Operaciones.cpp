@@ -1,6 +1,6 @@
-#include "journal/Operaciones.h"
+#include "engine/Operaciones.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Query.h"
 
 const std::array<TOperacion, 51> TablaOperaciones{{

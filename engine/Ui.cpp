@@ -1,4 +1,4 @@
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "platform/values/Errores.h"
 
 namespace {
