@@ -6,7 +6,7 @@
 #include "core/Formas.h"
 #include "engine/Globales.h"
 #include "core/ShwPreview.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "engine/Ui.h"
 #include "engine/Operaciones.h"
 #include "journal/prnlibrobancos.h"

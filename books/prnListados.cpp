@@ -3,12 +3,12 @@
 #include "core/Comandos.h"
 #include "core/Formas.h"
 #include "engine/Globales.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include "core/Formas.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ShwClasificacion.h"
+#include "masterdata/ShwClasificacion.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"
 

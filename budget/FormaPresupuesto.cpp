@@ -15,16 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-void PonFechaEdit(TGetDate* f, const QString& texto)
-{
-    f->SetText(Fecha::esVacia(texto) ? QString() : texto);
-}
-
-QString TextoFechaEdit(TGetDate* f)
-{
-    return f->EsVacia() ? QStringLiteral("/  /") : f->Text();
-}
-
 void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, NumericEdit* ss, NumericEdit* irpf)
 {
     iva->setValueText(a.IMPORTEIVA);

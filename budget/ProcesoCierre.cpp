@@ -80,9 +80,6 @@ bool DeshaceCierre()
 {
     auto espera = MuestraEspera(QStringLiteral("Deshacer Cierre"),
                                 QStringLiteral("Deshaciendo el Cierre... por favor espere"));
-    db::Transaction t(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
-    db::Query q(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE OPERACION = 'CIERRE'"));
-    q.exec();
-    t.commit();
+    BorraApuntesOperacion(QStringLiteral("CIERRE"));
     return true;
 }

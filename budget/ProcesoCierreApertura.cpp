@@ -277,19 +277,6 @@ int GrabaApunteEjercicio(const QString& Carpeta, const RegistroApunte& Apunte)
     return GrabaApunteEnCarpeta(Carpeta, Apunte);
 }
 
-void VaciaAsientos(const QString& Carpeta, const QString& Tabla)
-{
-    const QString nombre = db::tableBaseName(Tabla);
-    EnTransaccion(Carpeta, {Tabla}, [&] {
-        const auto vacia = [&] { db::Query(Carpeta, QStringLiteral("DELETE FROM ") + nombre).exec(); };
-        // The journal's totals triggers would fire once per row.
-        if (nombre.compare(QLatin1String("ASIENTOS"), Qt::CaseInsensitive) == 0)
-            TotalesDiario::EnBloque(Carpeta, vacia);
-        else
-            vacia();
-    });
-}
-
 void AperturaProyectos(const QString& Carpeta, int Nuevo)
 {
     // A project without an end date counts as ended.

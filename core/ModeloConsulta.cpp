@@ -41,13 +41,6 @@ void TModeloConsulta::Pon(const QStringList& columnas, std::vector<QStringList> 
     endResetModel();
 }
 
-void TModeloConsulta::Vacia()
-{
-    beginResetModel();
-    filas_.clear();
-    endResetModel();
-}
-
 QString TModeloConsulta::Valor(int fila, const QString& columna) const
 {
     const int c = columnas_.indexOf(columna);

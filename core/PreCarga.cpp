@@ -63,4 +63,3 @@ void TCargando::Pinta()
         repaint();
 }
 
-bool HayInterfazGrafica() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }

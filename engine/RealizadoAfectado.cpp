@@ -246,3 +246,24 @@ void AsignaAfectado(int Registro, const QString& Afectado)
     q.addBind(Registro);
     q.exec();
 }
+
+void BorraLineaAfectado(const QString& Codigo, const QString& Partida)
+{
+    db::Transaction t(RutaDatos, {QStringLiteral("LAFECTADOS"), QStringLiteral("ASIENTOS")});
+    BorraLineas(Codigo, Partida);
+    QuitaAfectado(Codigo, Partida);
+    t.commit();
+}
+
+void BorraAfectado(const QString& Codigo)
+{
+    db::Transaction t(RutaDatos, {QStringLiteral("AFECTADOS"), QStringLiteral("LAFECTADOS"), QStringLiteral("ASIENTOS")});
+    for (const char* sql : {"DELETE FROM LAFECTADOS WHERE CODIGO = ?",
+                            "UPDATE ASIENTOS SET AFECTADO = '' WHERE AFECTADO = ?",
+                            "DELETE FROM AFECTADOS WHERE CODIGO = ?"}) {
+        db::Query q(RutaDatos, QString::fromLatin1(sql));
+        q.addBind(Codigo);
+        q.exec();
+    }
+    t.commit();
+}

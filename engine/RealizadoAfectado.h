@@ -46,6 +46,11 @@ bool AniadeLineas(const LineaAfectado& l);
 bool ModificaLineas(const LineaAfectado& nueva, const QString& PartidaAnterior);
 // Deletes the row when present.
 void BorraLineas(const QString& Codigo, const QString& Partida);
+// Deletes a line with its marks on the journal, in one transaction.
+void BorraLineaAfectado(const QString& Codigo, const QString& Partida);
+// Deletes a project with its lines and its marks on the journal, all or
+// nothing (a project never saved has only lines and marks).
+void BorraAfectado(const QString& Codigo);
 
 // The realised amounts of the four previous years over the project's
 // income (Ingresos) and expense (Gastos) lines.

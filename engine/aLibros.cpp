@@ -5,6 +5,7 @@
 #include "engine/TblUtils.h"
 #include "engine/TotalesDiario.h"
 #include "engine/Ui.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"
@@ -605,4 +606,68 @@ bool BorraApunte(int Registro)
         return hecho;
     });
     return hecho;
+}
+
+// ---------------------------------------------------------------------------
+// Writes of the journal that are not postings
+
+void BorraApuntesOperacion(const QString& Operacion)
+{
+    db::Transaction t(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+    db::Query q(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE OPERACION = ?"));
+    q.addBind(Operacion);
+    q.exec();
+    t.commit();
+}
+
+void GrabaDatosDocumento(int Registro, const QString& TextoLibre, const std::optional<QString>& Endosatario,
+                         const std::optional<QString>& TipoPago)
+{
+    QString sql = QStringLiteral("UPDATE ASIENTOS SET TEXTOLIBRE = ?");
+    if (Endosatario)
+        sql += QStringLiteral(", ENDOSATARIO = ?");
+    if (TipoPago)
+        sql += QStringLiteral(", TIPOPAGO = ?");
+    sql += QStringLiteral(" WHERE REGISTRO = ?");
+    db::Transaction t(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+    db::Query u(RutaDatos, sql);
+    u.addBind(TextoLibre);
+    if (Endosatario)
+        u.addBind(*Endosatario);
+    if (TipoPago)
+        u.addBind(*TipoPago);
+    u.addBind(Registro);
+    u.exec();
+    t.commit();
+}
+
+void ConvierteCerrado(int registro, const QString& partida, const QString& nombre)
+{
+    const QString operacion = partida.startsWith(u'G') ? QStringLiteral("PCDOGAP") : QStringLiteral("PCDOIAP");
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS")});
+    db::Transaction tx(RutaDatos, QStringList{QStringLiteral("ASIENTOS")});
+    db::Query u(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET PARTIDA = ?, OPERACION = ?, NOMBREPARTIDA = ?, "
+                                          "CERRADO = ? WHERE REGISTRO = ?"));
+    u.addBind(partida.left(7));
+    u.addBind(operacion);
+    u.addBind(nombre.left(105).trimmed());
+    u.addBind(QString::number(registro));
+    u.addBind(registro);
+    u.exec();
+    AsignaPartidaCerrados(QString::number(registro), partida, nombre);
+    tx.commit();
+}
+
+void VaciaAsientos(const QString& Carpeta, const QString& Tabla)
+{
+    const QString nombre = db::tableBaseName(Tabla);
+    PreparaTablas(Carpeta, {Tabla});
+    db::Transaction t(Carpeta, {Tabla});
+    const auto vacia = [&] { db::Query(Carpeta, QStringLiteral("DELETE FROM ") + nombre).exec(); };
+    // The journal's totals triggers would fire once per row.
+    if (nombre.compare(QLatin1String("ASIENTOS"), Qt::CaseInsensitive) == 0)
+        TotalesDiario::EnBloque(Carpeta, vacia);
+    else
+        vacia();
+    t.commit();
 }

@@ -7,6 +7,7 @@
 // An entry form clears its own RegistroApunte with LimpiaApunte, fills it,
 // and hands it to PasaALibros (or GrabaPredefinido in the predefined modes).
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -179,3 +180,20 @@ void CompruebaVinculacion(const QString& Partida);
 // ("PCTEG" expenses, "PCTEI" incomes) in the same transaction, under the
 // wait window. Returns false when there was no such entry.
 bool BorraApunte(int Registro);
+
+// ---------------------------------------------------------------------------
+// Writes of the journal that are not postings: each one transaction.
+
+// Deletes every entry of the code Operacion ("CIERRE": undoing the close).
+void BorraApuntesOperacion(const QString& Operacion);
+// The annex data of a document kept on its entry: the free text always, the
+// endorsee and the form of payment when given.
+void GrabaDatosDocumento(int Registro, const QString& TextoLibre, const std::optional<QString>& Endosatario,
+                         const std::optional<QString>& TipoPago);
+// Converts an opening entry imported with the old budget structure: the new
+// line and name, the code of its side, the entry citing itself, and every
+// entry citing it moved to the same line.
+void ConvierteCerrado(int registro, const QString& partida, const QString& nombre);
+// Removes every row of the table; its structure and indexes stay (the
+// journal's totals are made once over the empty table).
+void VaciaAsientos(const QString& Carpeta, const QString& Tabla);

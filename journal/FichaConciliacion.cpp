@@ -3,7 +3,7 @@
 #include "core/Get.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"

@@ -3,7 +3,7 @@
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/NumericEdit.h"
 

@@ -239,7 +239,6 @@ QString TModeloAsientos::ImporteFila(int fila) const
     return ImporteAsiento(Campo(fila, QStringLiteral("OPERACION")), c);
 }
 
-QString TModeloAsientos::PartidaFila(int fila) const { return FormatoPartida(Campo(fila, QStringLiteral("PARTIDA"))); }
 
 int TModeloAsientos::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(registros_.size()); }
 int TModeloAsientos::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : NumColumnas; }

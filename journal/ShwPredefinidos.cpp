@@ -5,7 +5,7 @@
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "journal/FichaTipoPredef.h"
 #include "journal/ShwAsientos.h"
 #include "platform/db/Query.h"

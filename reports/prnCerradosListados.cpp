@@ -1,7 +1,7 @@
 // The printed balances of closed budgets: by year (sections 2.2 and 2.3 of
 // the year-end report), by year and line (2.2.1 and 2.3.1), and the list of
 // their rectifications and write-offs.
-#include "engine/prnCerrados.h"
+#include "reports/prnCerrados.h"
 
 #include "core/Comandos.h"
 #include "engine/Globales.h"

@@ -5,9 +5,9 @@
 #include "core/Mensajes.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "platform/db/Query.h"
-#include "engine/prnCerrados.h"
+#include "reports/prnCerrados.h"
 #include "reports/prnComunes.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 using namespace Listado;
 

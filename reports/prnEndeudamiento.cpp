@@ -6,7 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "reports/prnComunes.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QHash>
 

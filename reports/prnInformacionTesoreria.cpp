@@ -3,10 +3,10 @@
 #include "core/Comandos.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
-#include "engine/prnCerrados.h"
+#include "reports/prnCerrados.h"
 #include "reports/prnComunes.h"
 #include "reports/prnDevolucionesIngresos.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 FigurasTesoreria InformacionTesoreria;
 

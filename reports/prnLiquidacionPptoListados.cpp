@@ -1,6 +1,6 @@
 // The printed liquidation of the current budget: expenses by line, area and
 // chapter; incomes by line and chapter; and the budget result of the year.
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include "core/Comandos.h"
 #include "engine/Globales.h"

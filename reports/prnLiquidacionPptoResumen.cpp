@@ -1,6 +1,6 @@
 // The execution summaries of the current budget (whole year, or the advance
 // of the liquidation to 30 June) and the stability figures at liquidation.
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include "core/Comandos.h"
 #include "engine/Globales.h"

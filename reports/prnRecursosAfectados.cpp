@@ -5,7 +5,7 @@
 #include "engine/Globales.h"
 #include "platform/db/Query.h"
 #include "reports/prnComunes.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <cmath>
 #include <vector>

@@ -7,9 +7,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"
-#include "engine/prnCerrados.h"
+#include "reports/prnCerrados.h"
 #include "reports/prnComunes.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 #include "reports/prnRecursosAfectados.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"
-#include "engine/prnCerrados.h"
+#include "reports/prnCerrados.h"
 #include "reports/prnEndeudamiento.h"
 
 #include <QCoreApplication>

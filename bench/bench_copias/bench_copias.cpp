@@ -6,7 +6,7 @@
 //     the tables checked) beside `unzip` of the same archive;
 //   - the sizes of both archives and of the folder.
 // Usage: bench_copias [journal rows] [runs]
-#include "core/CopiaSeguridad.h"
+#include "backup/CopiaSeguridad.h"
 #include "engine/Globales.h"
 #include "core/ServiciosConsola.h"
 #include "engine/TblUtils.h"

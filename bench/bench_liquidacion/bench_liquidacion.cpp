@@ -10,7 +10,7 @@
 #include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Database.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

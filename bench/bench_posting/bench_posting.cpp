@@ -25,7 +25,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Fecha.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QCoreApplication>
 #include <QDir>

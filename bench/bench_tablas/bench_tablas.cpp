@@ -10,7 +10,7 @@
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "engine/TblUtils.h"
 #include "engine/Ui.h"
 #include "platform/db/Database.h"

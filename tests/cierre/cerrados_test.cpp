@@ -1,7 +1,7 @@
 // Closed-budget balances by year and by line, and the debts of the year,
 // computed from the journal.
 #include "Apuntes.h"
-#include "engine/prnCerrados.h"
+#include "reports/prnCerrados.h"
 #include "reports/prnEndeudamiento.h"
 #include "platform/values/Errores.h"
 

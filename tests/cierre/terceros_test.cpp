@@ -1,7 +1,7 @@
 // What is still owed per third party and line of the current budget.
 #include "books/prnLibrosTerceros.h"
 #include "Apuntes.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 #include "AnioPrueba.h"
 
 #include "engine/Globales.h"
+#ifdef TM_FIXTURE_CON_VISTA
 #include "core/ShwPreview.h"
+#endif
 #include "engine/TblUtils.h"
 #include "engine/aLibros.h"
 #include "engine/prnLiquidacionPpto.h"
@@ -41,11 +43,13 @@ AnioPrueba::AnioPrueba(const QString& ejercicio, bool tablas, const QString& baj
 
 AnioPrueba::~AnioPrueba()
 {
+#ifdef TM_FIXTURE_CON_VISTA
     // The preview holds the pages of this year's reports.
     if (VistaPreliminar.existe()) {
         VistaPreliminar->muestraModal = nullptr;
         VistaPreliminar->Visor->clear();
     }
+#endif
     db::closeAll();
     ReiniciaGlobales();
 }

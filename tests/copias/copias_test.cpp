@@ -8,7 +8,7 @@
 #include "core/Arranque.h"
 #include "core/Comandos.h"
 #include "engine/Configuracion.h"
-#include "core/CopiaSeguridad.h"
+#include "backup/CopiaSeguridad.h"
 #include "engine/Esquema.h"
 #include "engine/Globales.h"
 #include "core/Reloj.h"

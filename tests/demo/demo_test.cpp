@@ -4,7 +4,7 @@
 
 #include "common/AnioPrueba.h"
 #include "engine/Configuracion.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
 #include "core/ModeloConsulta.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 
 #include <QLabel>
 #include <QTableView>

@@ -8,7 +8,7 @@
 #include "budget/FichatransfCreditos.h"
 #include "core/RegistroFormas.h"
 #include "core/ShwPreview.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "budget/FichaMultiGasto.h"
 #include "core/ShwPreview.h"
 #include "journal/ShwAsientos.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QCheckBox>
 #include <gtest/gtest.h>

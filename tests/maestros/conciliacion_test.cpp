@@ -3,7 +3,7 @@
 #include "Maestros.h"
 #include "core/Get.h"
 #include "engine/Globales.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "journal/FichaConciliacion.h"
 #include "journal/FichaDatosNPtario.h"
 #include "platform/widgets/LineEdit.h"

@@ -7,7 +7,7 @@
 #include "engine/Esquema.h"
 #include "platform/db/DbError.h"
 #include "platform/values/Errores.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -6,7 +6,7 @@
 #include "posting/hijo/ApunteDePrueba.h"
 #include "common/UiGuionada.h"
 #include "platform/db/Transaction.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -3,7 +3,7 @@
 // one-pass recomputation against the per-line computation.
 #include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 #include "platform/values/Errores.h"
 
 #include <gtest/gtest.h>

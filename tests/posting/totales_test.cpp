@@ -9,7 +9,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>

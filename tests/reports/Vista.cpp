@@ -1,5 +1,5 @@
 #include "Vista.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include "core/ShwPreview.h"
 

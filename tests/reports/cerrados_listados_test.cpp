@@ -5,7 +5,7 @@
 #include "common/Golden.h"
 
 #include "core/ShwPreview.h"
-#include "engine/prnCerrados.h"
+#include "reports/prnCerrados.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

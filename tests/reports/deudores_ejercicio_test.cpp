@@ -9,7 +9,7 @@
 #include "core/ShwPreview.h"
 #include "platform/values/Errores.h"
 #include "reports/prnDeudoresyAcreedores.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

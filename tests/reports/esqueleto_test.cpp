@@ -7,7 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"
 #include "reports/prnComunes.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "common/Golden.h"
 
 #include "core/ShwPreview.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

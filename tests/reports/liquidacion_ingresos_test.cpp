@@ -3,7 +3,7 @@
 #include "Vista.h"
 
 #include "core/ShwPreview.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

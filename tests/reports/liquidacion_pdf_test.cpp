@@ -4,7 +4,7 @@
 #include "Vista.h"
 
 #include "core/ShwPreview.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

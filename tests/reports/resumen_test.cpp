@@ -5,7 +5,7 @@
 
 #include "core/Comandos.h"
 #include "core/ShwPreview.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -7,7 +7,7 @@
 #include "books/prnLibrosTerceros.h"
 #include "core/Comandos.h"
 #include "core/ShwPreview.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -9,7 +9,7 @@
 #include "core/Formas.h"
 #include "core/Mensajes.h"
 #include "core/PideNum.h"
-#include "core/ShwPasaApertura.h"
+#include "budget/ShwPasaApertura.h"
 #include "engine/aLibros.h"
 #include "core/main.h"
 #include "platform/widgets/NumericEdit.h"

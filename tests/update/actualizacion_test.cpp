@@ -6,7 +6,7 @@
 
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
-#include "core/Actualizaciones.h"
+#include "update/Actualizaciones.h"
 #include "engine/Globales.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Files.h"
 #include "platform/values/Errores.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the named step of the replacement of the year folder.
 //   copias_hijo <program folder> <year> <entity> <step>
 #include "common/UiGuionada.h"
-#include "core/CopiaSeguridad.h"
+#include "backup/CopiaSeguridad.h"
 #include "engine/Globales.h"
 
 #include <QApplication>
