@@ -5,8 +5,8 @@
 #include "core/Mensajes.h"
 #include "engine/Ui.h"
 #include "engine/aLibros.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "engine/SaldosNP.h"
+#include "engine/Tesoreria.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 

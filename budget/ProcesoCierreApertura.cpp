@@ -2,7 +2,7 @@
 // every master table and the opening entries of N's journal.
 #include "budget/ProcesoCierre.h"
 
-#include "books/prnLibrosTerceros.h"
+#include "engine/Terceros.h"
 #include "engine/RealizadoAfectado.h"
 #include "core/Comandos.h"
 #include "engine/Globales.h"
@@ -10,8 +10,8 @@
 #include "engine/TblUtils.h"
 #include "engine/TotalesDiario.h"
 #include "engine/Ui.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "engine/SaldosNP.h"
+#include "engine/Tesoreria.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -20,8 +20,8 @@
 #include "platform/sys/Files.h"
 #include "platform/values/Errores.h"
 #include "engine/prnCerrados.h"
-#include "reports/prnEndeudamiento.h"
-#include "reports/prnRecursosAfectados.h"
+#include "engine/Endeudamiento.h"
+#include "engine/Desviaciones.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "engine/Globales.h"
 #include "masterdata/ShwTablas.h"
 #include "masterdata/GrupoCCC.h"
-#include "journal/prnlibrobancos.h"
+#include "engine/Tesoreria.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"

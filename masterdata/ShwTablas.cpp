@@ -10,7 +10,7 @@
 #include "core/ModeloTabla.h"
 #include "engine/Ui.h"
 #include "engine/aLibros.h"
-#include "journal/PrnLiquidacionNP.h"
+#include "engine/SaldosNP.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"

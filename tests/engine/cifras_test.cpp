@@ -8,8 +8,8 @@
 #include "engine/SaldosNP.h"
 #include "engine/Terceros.h"
 #include "engine/Tesoreria.h"
-#include "engine/prnCerrados.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "reports/prnCerrados.h"
+#include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 
