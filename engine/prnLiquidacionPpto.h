@@ -49,12 +49,5 @@ QString ClavePartidaIngresos(const QString& Concepto, const QString& Subconcepto
 // Raises Error when even the whole part does not fit.
 QString TextoCifra(Importe Valor);
 
-// ---------------------------------------------------------------------------
-// Budget stability at liquidation
-//
-// Recomputes both budget tables and fills CamposTexto for the stability
-// report: identity, officials, the non-financial income recognised net of
-// refunds paid (chapters 1 to 7), the non-financial expense recognised
-// (chapters 1 to 7), their difference, and the flag "S" / "E" / "D" with the
-// answer "SÍ" / "NO". The chapter amounts of the budget documents are kept.
-void CargaEstabilidadLiquidacion();
+// Stability at liquidation is a figure of its own, read with the budget.
+#include "engine/Estabilidad.h"
