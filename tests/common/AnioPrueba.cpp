@@ -6,7 +6,7 @@
 #endif
 #include "engine/TblUtils.h"
 #include "engine/aLibros.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

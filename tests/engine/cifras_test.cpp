@@ -8,8 +8,8 @@
 #include "engine/SaldosNP.h"
 #include "engine/Terceros.h"
 #include "engine/Tesoreria.h"
-#include "reports/prnCerrados.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnCerrados.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,9 @@ TEST(Motor, UnEjercicioAsentadoDaSusCifras)
     RecalculaPresupuestoGastos(false);
     RecalculaPresupuestoIngresos(false);
     EXPECT_EQ(AnioPrueba::cifrasGastos("1", "221.00"), (QStringList{"0", "800", "300", "0", "0", "0"}));
-    EXPECT_EQ(AnioPrueba::cifrasIngresos("112.00"), (QStringList{"0", "3000", "1200", "0", "0", "0"}));
+    // An income line keeps in COMPROMETIDO what its modifications leave
+    // against what was recognised.
+    EXPECT_EQ(AnioPrueba::cifrasIngresos("112.00"), (QStringList{"0", "3000", "1200", "-3000", "0", "0"}));
 
     // Treasury: 10,500 opened, 1,200 + 200 + 121 received, 300 paid.
     const SaldosTesoreria t = TotalesTesoreria();
