@@ -8,7 +8,7 @@
 #include "core/Formas.h"
 #include "core/Get.h"
 #include "core/Rechazo.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/widgets/NumericEdit.h"
 #include "common/AnioPrueba.h"
 
