@@ -132,9 +132,13 @@ TEST(Teclado, EnterRecorreCadaFormaDeAsientoHastaAceptar)
 {
     Teclas ano;
     std::set<QString> hechos;
-    for (const FormaAsientoRegistrada& r : FormasAsientoRegistradas()) {
-        for (const QString& codigo : r.codigos) {
-            const QString letra = SubtipoOperacion(codigo);
+    // Every code the browser reopens, through the form registered for it.
+    for (const auto& [codigo, letra] : TablaSubtipos()) {
+        const FormaAsientoRegistrada* registrada = FormaDeOperacion(codigo);
+        if (!registrada)
+            continue;
+        const FormaAsientoRegistrada& r = *registrada;
+        {
             if (!hechos.insert(r.familia + "|" + letra).second)
                 continue;
             SCOPED_TRACE((r.familia + " " + letra).toStdString());
