@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStringDecoder>
@@ -594,6 +595,38 @@ QVariant AreaTexto::loadResource(int, const QUrl&)
     return {};
 }
 
+void AreaTexto::ponVistaPagina(int anchoPx, bool centrada)
+{
+    anchoPagina_ = anchoPx;
+    centrada_ = centrada;
+    if (anchoPx <= 0) {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+    } else {
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(anchoPx);
+    }
+    ajustaMargenes();
+}
+
+void AreaTexto::resizeEvent(QResizeEvent* e)
+{
+    QTextEdit::resizeEvent(e);
+    ajustaMargenes();
+}
+
+void AreaTexto::ajustaMargenes()
+{
+    if (anchoPagina_ <= 0) {
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    // The white area is the page's text and the document's own margin.
+    const int pagina = anchoPagina_ + 2 * int(document()->documentMargin()) + 2;
+    const int libre = std::max(0, width() - pagina - verticalScrollBar()->sizeHint().width() - 2 * frameWidth());
+    const int izquierdo = centrada_ ? libre / 2 : 0;
+    setViewportMargins(izquierdo, 0, libre - izquierdo, 0);
+}
+
 TEditor::TEditor(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Editor"));
@@ -847,23 +880,7 @@ void TEditor::aplicaVista()
     AcVistaNormal->setChecked(ViewMode == 0);
     AcVistaPagina->setChecked(ViewMode == 1);
     AcVistaCentrada->setChecked(ViewMode == 2);
-    if (ViewMode == 0) {
-        Texto->setLineWrapMode(QTextEdit::WidgetWidth);
-        Texto->ponMargenesVista(0, 0);
-        return;
-    }
-    const int ancho = anchoTextoPx();
-    Texto->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    Texto->setLineWrapColumnOrWidth(ancho);
-    const int libre = Texto->width() - ancho - 2 * int(Texto->document()->documentMargin()) - 24;
-    Texto->ponMargenesVista(ViewMode == 2 ? std::max(0, libre / 2) : 0, 0);
-}
-
-void TEditor::resizeEvent(QResizeEvent* e)
-{
-    QDialog::resizeEvent(e);
-    if (ViewMode == 2)
-        aplicaVista();
+    Texto->ponVistaPagina(ViewMode == 0 ? 0 : anchoTextoPx(), ViewMode == 2);
 }
 
 void TEditor::PonVista(int modo)

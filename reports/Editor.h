@@ -113,7 +113,17 @@ class AreaTexto : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
     QVariant loadResource(int type, const QUrl& name) override;
-    void ponMargenesVista(int izquierdo, int derecho) { setViewportMargins(izquierdo, 0, derecho, 0); }
+    // The page views: the text area as wide as the page's text, at the left
+    // or centred; 0 for the normal view (the window's width).
+    void ponVistaPagina(int anchoPx, bool centrada);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void ajustaMargenes();
+    int anchoPagina_ = 0;
+    bool centrada_ = false;
 };
 
 class TEditor : public QDialog {
@@ -186,9 +196,6 @@ public:
 public slots:
     // Esc, the close box, Alt+F4 and "Salir": asks to save unsaved changes.
     void reject() override;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void creaMenus();

@@ -605,3 +605,84 @@ TEST(CamposPresupuesto, LasOrdenesAbrenSuDocumentoConSuTitulo)
                                                     {9, "Informe de Estabilidad Presupuestaria"}}));
     EXPECT_EQ(totales, QStringList({"250,00/", "250,00/", "250,00/", "250,00/S"}));
 }
+
+// ---- From the entries to the documents ---------------------------------------------
+
+TEST(DocumentosDeUnAnio, EstabilidadDeLaLiquidacionDesdeLosApuntesHastaElPdf)
+{
+    AnioPrueba anio;
+    const QString i1 = anio.ingreso("112.00", "Rústica", "2000");
+    const QString i3 = anio.ingreso("311.00", "Tasas", "800,5");
+    const QString i9 = anio.ingreso("913.00", "Préstamos", "5000");
+    const QString g1 = anio.gasto("9", "120.00", "Retribuciones", "1500");
+    const QString g2 = anio.gasto("1", "221.00", "Energía", "1300,5");
+    const QString g9 = anio.gasto("0", "911.00", "Amortización", "4000");
+    for (const AnioPrueba::Apunte& a : std::initializer_list<AnioPrueba::Apunte>{
+             {"PCTEIRD", i1, "1000"}, {"PCTEIRD", i3, "500,25"}, {"PCTEIDV", i1, "60"},
+             {"PCTEIRD", i9, "5000"}, {"PCTEGRO", g1, "300"}, {"PCTEGRO", g2, "250,10"},
+             {"PCTEGRO", g9, "900"}})
+        ASSERT_GT(AnioPrueba::asienta(a), 0) << a.operacion.toStdString();
+
+    // The economic report carries the chapter summaries' totals.
+    auto& servicio = ServicioEditaDocumento();
+    const auto editor = servicio;
+    ASSERT_TRUE(editor);
+    QList<QPair<int, QString>> vistos;   // document and its fields 32, 48, 96, 97, 98
+    QString pdf;
+    QTemporaryDir dir;
+    const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
+        auto* e = qobject_cast<TEditor*>(d);
+        if (!e)
+            return int(QDialog::Rejected);
+        QStringList campos;
+        for (const CampoDocumento& f : CamposDe(*e->Texto->document()))
+            if (QList<int>{32, 48, 96, 97, 98}.contains(f.id))
+                campos << QString("%1=%2").arg(f.id).arg(Texto(*e->Texto->document(), f));
+        campos.removeDuplicates();
+        vistos.append({e->TipoDocumento, campos.join(' ')});
+        if (e->TipoDocumento == 10) {
+            QTextCursor c(e->Texto->document());
+            c.movePosition(QTextCursor::End);
+            c.insertText("Visto y conforme.");
+            EXPECT_TRUE(e->Guardar());
+            pdf = dir.filePath("estabilidad.pdf");
+            anio.ui.numeros = {QString("1"), QString("1")};
+            anio.ui.ficheros = {pdf};
+            e->ExportarPdf();
+        }
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(EjecutaComando("MnInformeEconomicoClick"));
+    EXPECT_TRUE(EjecutaComando("MnInformeEstabilidadLiqClick"));
+    EXPECT_TRUE(EjecutaComando("MnInformeEstabilidadLiqClick"));   // reopened: saved text, fields refilled
+    EstableceManejadorModal(previo);
+
+    // Hand-added: income 1000 + 500,25 - 60 paid back; expense 300 + 250,10.
+    ASSERT_EQ(vistos.size(), 3);
+    EXPECT_EQ(vistos[0], (QPair<int, QString>{5, "32=7.800,50 48=6.800,50"}));
+    EXPECT_EQ(vistos[1], (QPair<int, QString>{10, "96=1.440,25 97=550,10 98=890,15"}));
+    EXPECT_EQ(vistos[2], vistos[1]);
+    EXPECT_TRUE(Lee(RutaDatos + "EstabilidadLiquidacion.dat").contains("Visto y conforme."));
+    const QString texto = Ejecuta("pdftotext", {pdf, "-"});
+    for (const char* v : {"1.440,25", "550,10", "890,15", "Visto y conforme."})
+        EXPECT_TRUE(texto.contains(v)) << v;
+
+    // The liquidation's own figures agree: with the refund paid, net rights
+    // by RECODEV equal those by DEVUELTO.
+    Importe ingresos, gastos;
+    for (auto [tabla, ingreso] : {std::pair{"PRESUPUESTOI", true}, std::pair{"PRESUPUESTOG", false}}) {
+        db::Query q(RutaDatos, QString("SELECT CAPITULO, RECONOCIDO, RECODEV, DEVUELTO FROM %1").arg(tabla));
+        for (q.open(); !q.eof(); q.next()) {
+            if (q.asString(0).toInt() > 7)
+                continue;
+            if (ingreso) {
+                EXPECT_EQ(q.asImporte(2), q.asImporte(3));
+                ingresos += q.asImporte(1) - q.asImporte(2);
+            } else {
+                gastos += q.asImporte(1);
+            }
+        }
+    }
+    EXPECT_EQ(ingresos.formato(), "1.440,25");
+    EXPECT_EQ(gastos.formato(), "550,10");
+}
