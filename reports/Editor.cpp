@@ -338,6 +338,9 @@ std::unique_ptr<QTextDocument> MaquetaPaginas(const QTextDocument& doc, const Ma
                                               QPaintDevice* dispositivo)
 {
     std::unique_ptr<QTextDocument> copia(doc.clone());
+    // A document names no outside file worth reading: images and style
+    // sheets it points at stay unread on paper as on screen.
+    copia->setResourceProvider([](const QUrl&) { return QVariant(); });
     copia->setUseDesignMetrics(true);
     copia->documentLayout()->setPaintDevice(dispositivo);
     copia->setDocumentMargin(0);

@@ -454,8 +454,16 @@ TEST(VentanaEditor, PdfDeUnRangoDePaginas)
     EditorAbierto e(10);
     QTextCursor c = e.editor.Texto->textCursor();
     c.movePosition(QTextCursor::End);
-    for (int i = 0; i < 200 && CuentaPaginas(*e.editor.Texto->document(), e.editor.Margenes) < 4; ++i)
-        c.insertText(QString("Párrafo de relleno número %1.\n").arg(i));
+    // Filler with a field of its own in every paragraph, filled as the rest.
+    QTextCharFormat campo;
+    campo.setAnchor(true);
+    campo.setAnchorHref("campo:97");
+    for (int i = 0; i < 200 && CuentaPaginas(*e.editor.Texto->document(), e.editor.Margenes) < 4; ++i) {
+        c.insertText(QString("Párrafo de relleno número %1 con ").arg(i), QTextCharFormat());
+        c.insertText("?", campo);
+        c.insertText(".\n", QTextCharFormat());
+    }
+    e.editor.MuestraCampos();
     const int paginas = CuentaPaginas(*e.editor.Texto->document(), e.editor.Margenes);
     ASSERT_EQ(paginas, 4);
     // The last page holds the filler; pages 2-3 a text of the end of the filler.
@@ -472,7 +480,10 @@ TEST(VentanaEditor, PdfDeUnRangoDePaginas)
               "Presupuesto 2024 - Informe sobre Estabilidad. Liquidación.pdf");
     EXPECT_EQ(PaginasPdf(pdf), 2);
     EXPECT_EQ(e.anio.ui.documentosAbiertos, QStringList{pdf});
-    EXPECT_TRUE(Ejecuta("pdftotext", {pdf, "-"}).contains("Párrafo de relleno"));
+    const QString paginas23 = Ejecuta("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(paginas23.contains("Párrafo de relleno"));
+    EXPECT_TRUE(paginas23.contains(" con GNF."));
+    EXPECT_FALSE(paginas23.contains("INFORME DE INTERVENCIÓN"));   // page 1 is not in
 
     // The whole document holds the merge values.
     const QString todo = dir.filePath("todo.pdf");

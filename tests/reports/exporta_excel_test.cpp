@@ -105,6 +105,21 @@ TEST(ExportaPresupuesto, DosHojasConCabeceraTextosYNumeros)
     EXPECT_EQ(tipo, "texto");
     EXPECT_EQ(Valor(celdas, "INGRESOS", "H2"), "300");
     EXPECT_EQ(Valor(celdas, "INGRESOS", "M1"), "<ninguna>");   // GRUPO is not exported
+    // Every number is the table's figure to the cent.
+    for (auto [hoja, sql, primera] :
+         {std::tuple{"GASTOS", "SELECT PREVISION, MODIFICADO, RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, "
+                               "DEVUELTO FROM PRESUPUESTOG ORDER BY GRUPO, SUBCONCEPTO", 'G'},
+          std::tuple{"INGRESOS", "SELECT MODIFICADO, RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, DEVUELTO "
+                                 "FROM PRESUPUESTOI ORDER BY SUBCONCEPTO", 'G'}}) {
+        db::Query q(RutaDatos, sql);
+        int fila = 2;
+        for (q.open(); !q.eof(); q.next(), ++fila)
+            for (int c = 0; c < q.fieldCount(); ++c) {
+                const QString celda = QString(QChar(primera + c)) + QString::number(fila);
+                EXPECT_EQ(Importe::desdeTexto(Valor(celdas, hoja, celda)), q.asImporte(c)) << celda.toStdString();
+            }
+        EXPECT_GT(fila, 2);
+    }
 }
 
 TEST(ExportaPresupuesto, TablaVaciaSoloCabeceraYDestinoDeSoloLectura)
