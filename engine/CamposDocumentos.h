@@ -2,7 +2,7 @@
 // Unit CamposDocumentos: the merge values of the budget documents, from the
 // initial estimates of the year (PREVISION of PRESUPUESTOG.DB and
 // PRESUPUESTOI.DB). The documents of the dossier read them from CamposTexto.
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/values/Importe.h"
 
 #include <array>

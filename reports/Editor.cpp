@@ -4,7 +4,7 @@
 #include "core/Comandos.h"
 #include "core/Formas.h"
 #include "core/Mensajes.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

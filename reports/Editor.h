@@ -9,7 +9,7 @@
 // anchor href is "campo:<id>". Files in the older marking (an anchor *named*
 // "campo:<id>", which Qt does not keep whole through a fill and a save) are
 // rewritten to the href form before they are parsed.
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Precreado.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "reports/ExportaPresupuesto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "reports/prnLiquidacionPpto.h"
 

@@ -8,7 +8,7 @@
 //     libxlsxwriter write of the same cells.
 // Usage: bench_editor [runs]
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "reports/Editor.h"
 #include "reports/ExportaPresupuesto.h"
 

@@ -5,7 +5,7 @@
 #include "common/UiGuionada.h"
 #include "core/Comandos.h"
 #include "core/Formas.h"
-#include "core/TblUtils.h"
+#include "engine/TblUtils.h"
 #include "engine/CamposDocumentos.h"
 #include "reports/Editor.h"
 
