@@ -842,14 +842,14 @@ void TPrincipal::WMRestaurar()
 // ---------------------------------------------------------------------------
 // Commands
 
-void TPrincipal::Ejecuta(const QString& manejador)
+bool TPrincipal::Ejecuta(const QString& manejador)
 {
     if (manejador.startsWith(QLatin1Char('#'))) {
         if (QMenu* menu = popups_.value(manejador.mid(1)))
             menu->exec(QCursor::pos());
-        return;
+        return true;
     }
-    Protege([&] {
+    return Protege([&] {
         if (MarcasDeManejador(manejador) & MarcaTituloListado)
             TituloListado = PistaDeManejador(manejador);
         const bool borrado = manejador == QLatin1String("MnBorrarelPresupuestoClick")
