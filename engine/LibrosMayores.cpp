@@ -207,14 +207,16 @@ void AgregaMovimientos(RellenoMayor& r, const std::vector<Operacion>& tabla, con
         }
 }
 
-// The nine line columns compared with one bound pattern, and the year.
+// The nine line columns compared with one bound pattern, and the year. The
+// current-budget entry forms leave EJERCICIO blank: a blank year is the open
+// one (closed-budget entries carry their origin year).
 QString CondicionLineas()
 {
     QStringList c;
     c << QStringLiteral("PARTIDA LIKE :p");
     for (int n = 2; n <= 9; ++n)
         c << QStringLiteral("PARTIDA%1 LIKE :p").arg(n);
-    return QStringLiteral("(") + c.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (EJERCICIO = :e)");
+    return QStringLiteral("(") + c.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (EJERCICIO = :e OR EJERCICIO = '')");
 }
 
 void MovimientosCorrientes(RellenoMayor& r, const QString& patron, bool gastos)
