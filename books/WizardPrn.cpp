@@ -130,9 +130,9 @@ bool EjecutaPaso(const QString& manejador)
         return Ejecutor()(manejador);
     if (Principal)
         return Principal->Ejecuta(manejador);
-    bool hecho = false;
-    const bool sinError = Protege([&] { hecho = EjecutaComando(manejador); });
-    return sinError && hecho;
+    bool sinError = true;
+    EjecutaComando(manejador, &sinError);
+    return sinError;
 }
 
 } // namespace

@@ -849,7 +849,8 @@ bool TPrincipal::Ejecuta(const QString& manejador)
             menu->exec(QCursor::pos());
         return true;
     }
-    return Protege([&] {
+    bool sinError = true;
+    const bool protegido = Protege([&] {
         if (MarcasDeManejador(manejador) & MarcaTituloListado)
             TituloListado = PistaDeManejador(manejador);
         const bool borrado = manejador == QLatin1String("MnBorrarelPresupuestoClick")
@@ -858,7 +859,7 @@ bool TPrincipal::Ejecuta(const QString& manejador)
             MuestraMensaje(QStringLiteral("El ejercicio está cerrado."), TipoInformacion, BotonAceptar);
             return;
         }
-        if (!EjecutaComando(manejador))
+        if (!EjecutaComando(manejador, &sinError))
             return;
         // What the main window does after some commands.
         if (manejador == QLatin1String("BorrarMovimientos1Click")) {
@@ -877,6 +878,7 @@ bool TPrincipal::Ejecuta(const QString& manejador)
         }
         ponPanel(0, Entidad);
     });
+    return protegido && sinError;
 }
 
 void TPrincipal::BotonSalirClick() { close(); }
