@@ -135,21 +135,22 @@ const std::vector<Operacion>& OperacionesGastos()
 }
 
 // Income rows count as the liquidation counts them: a recognised refund
-// (PCTEIDR) cancels IMPORTEA, as RECODEV does, and the cancellation undone
-// (PCTEIDA) gives it back.
+// (PCTEIDR, PCTEIDV) cancels IMPORTEA, as RECODEV does, the cancellation
+// undone (PCTEIDA) gives it back, and a recognition collected at once
+// collects IMPORTEB net of VAT, as EJECUTADO does.
 const std::vector<Operacion>& OperacionesIngresos()
 {
     static const std::vector<Operacion> t = {
         {"PCTEIRD", false, {{"PARTIDA", "RD", A}}},
         {"PCTEICD", false, {{"PARTIDA", "C", BMenosIva}}},
-        {"PCTEIRC", false, {{"PARTIDA", "RD", A}, {"PARTIDA", "C", A}}},
+        {"PCTEIRC", false, {{"PARTIDA", "RD", A}, {"PARTIDA", "C", BMenosIva}}},
         {"PCTEIAD", false, {{"PARTIDA", "RD", A}, {"PARTIDA", "C", A}}},
         {"PCTEIAM", false, {{"*", "RD", nullptr}, {"*", "C", nullptr}}},
         {"PCTEIBD", false, {{"PARTIDA", "AD", A}}},
         {"PCTEIDR", false, {{"PARTIDA", "AD", A}}},
         {"PCTEIDA", false, {{"PARTIDA", "AD", MenosA}}},
         {"PCTEIDP", false, {{"PARTIDA", "DI", BMenosIva}}},
-        {"PCTEIDV", false, {{"PARTIDA", "AD", BMenosIva}, {"PARTIDA", "DI", BMenosIva}}},
+        {"PCTEIDV", false, {{"PARTIDA", "AD", A}, {"PARTIDA", "DI", A}}},
         {"MCMC", true, {{"PARTIDA", "MC", A}}},
     };
     return t;

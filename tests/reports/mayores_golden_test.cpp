@@ -52,9 +52,9 @@ void Ingresos(AnioPrueba& anio)
     anio.anota({"PCTEIRD", i1, "5000", "0", "0", "0", "0", "", {}, "15/01/2024", "PADRON DEL IMPUESTO",
                 {{"TERCERO", "0000000002"}}});
     anio.anota({"PCTEICD", i1, "0", "1210", "210", "0", "0", "", {}, "16/01/2024", "COBRO DE RECIBOS"});
-    anio.anota({"PCTEIDV", i1, "0", "100", "0", "0", "0", "", {}, "17/01/2024", "DEVOLUCION DE INGRESO INDEBIDO"});
+    anio.anota({"PCTEIDV", i1, "100", "100", "0", "0", "0", "", {}, "17/01/2024", "DEVOLUCION DE INGRESO INDEBIDO"});
     Muchos(anio, 45, {"PCTEIRD", i1, "12,5", "0", "0", "0", "0", "", {}, "", "LIQUIDACION DE ALTA"});
-    anio.anota({"PCTEIRC", i2, "2000", "0", "0", "0", "0", "", {}, "30/06/2024", "PARTICIPACION EN TRIBUTOS"});
+    anio.anota({"PCTEIRC", i2, "2000", "2000", "0", "0", "0", "", {}, "30/06/2024", "PARTICIPACION EN TRIBUTOS"});
     anio.ui.clasificaciones = {"A"};
 }
 

@@ -86,7 +86,7 @@ TEST(MayorConceptos, CadaOperacionDeIngresoDejaSusFilas)
     const QList<CasoOperacion> casos = {
         {"PCTEIRD", {{"PCTEIRD", i1, "500"}}, {"I 11200 RD 500,00"}},
         {"PCTEICD neto de IVA", {{"PCTEICD", i1, "0", "1210", "210"}}, {"I 11200 C 1.000,00"}},
-        {"PCTEIRC", {{"PCTEIRC", i1, "500"}}, {"I 11200 RD 500,00", "I 11200 C 500,00"}},
+        {"PCTEIRC", {{"PCTEIRC", i1, "500", "605", "105"}}, {"I 11200 RD 500,00", "I 11200 C 500,00"}},
         {"PCTEIAD", {{"PCTEIAD", i1, "70"}}, {"I 11200 RD 70,00", "I 11200 C 70,00"}},
         {"PCTEIAM", {{"PCTEIAM", "", "0", "0", "0", "0", "0", "", {{i1, "100"}, {i2, "25"}}}},
          {"I 11200 RD 100,00", "I 11200 C 100,00", "I 45000 RD 25,00", "I 45000 C 25,00"}},
@@ -96,7 +96,7 @@ TEST(MayorConceptos, CadaOperacionDeIngresoDejaSusFilas)
         {"PCTEIDA tras PCTEIRD", {{"PCTEIRD", i1, "500"}, {"PCTEIDA", i1, "50"}},
          {"I 11200 RD 500,00", "I 11200 AD -50,00"}},
         {"PCTEIDP", {{"PCTEIDP", i1, "0", "80"}}, {"I 11200 DI 80,00"}},
-        {"PCTEIDV", {{"PCTEIDV", i1, "0", "121", "21"}}, {"I 11200 AD 100,00", "I 11200 DI 100,00"}},
+        {"PCTEIDV", {{"PCTEIDV", i1, "100", "121", "21"}}, {"I 11200 AD 100,00", "I 11200 DI 100,00"}},
         {"MCMC", {{"MCMCRTE", i1, "800", "0", "0", "0", "0", e1}}, {"I 11200 MC 800,00"}},
         {"PCTEGRO no es de ingresos", {{"PCTEGRO", e1, "800"}}, {}},
     };
@@ -446,7 +446,7 @@ TEST(MayorIngresos, ElBloqueDePrevisionesYLasFilasDeLaPartida)
     anio.anota({"MCMCRTE", i1, "1000", "0", "0", "0", "0", e1});
     anio.anota({"MCMCRTE", i1, "500", "0", "0", "0", "0", e1});
     anio.anota({"PCTEIRD", i1, "800"});
-    anio.anota({"PCTEIDV", i1, "0", "100"});
+    anio.anota({"PCTEIDV", i1, "100", "100"});
     anio.ui.clasificaciones = {"A"};
     const Mostrado m = Ejecuta([] { ListadoMayorConceptosIngresos(); });
     EXPECT_EQ(m.titulo, "Mayor de Conceptos de Ingresos. Agr. Ppto. Corriente");
@@ -589,6 +589,48 @@ TEST(MayoresConceptos, LasSumasCoincidenConElPresupuestoYLosCerrados)
         QStringList impreso = CincoCifras(Pagina(pagina), 271);
         impreso.removeLast();
         EXPECT_EQ(impreso, esperado) << q.asString("SUBCONCEPTO").toStdString();
+    }
+}
+
+// Each income line: rights recognised less cancelled is RECONOCIDO - RECODEV,
+// collections less refunds EJECUTADO - DEVUELTO.
+TEST(MayoresConceptos, LasSumasDeIngresosCoincidenConElPresupuesto)
+{
+    AnioPrueba anio;
+    const QString a = anio.ingreso("112.00", "Rústica", "5000");
+    const QString b = anio.ingreso("450.00", "Comunidad", "2000");
+    const QString g = anio.gasto("1", "120.00", "Sueldos", "1000");
+    const QList<Apunte> apuntes = {
+        {"PCTEIRD", a, "4000"},
+        {"PCTEICD", a, "0", "3600", "100"},
+        {"PCTEIBD", a, "300"},
+        {"PCTEIDR", a, "200"},
+        {"PCTEIDA", a, "50"},
+        {"PCTEIDP", a, "0", "80"},
+        {"PCTEIDV", a, "40", "40"},
+        {"PCTEIAD", b, "1000"},
+        {"PCTEIRC", b, "700", "650", "50"},
+        {"MCMCRTE", b, "800", "0", "0", "0", "0", g},
+        {"PCTEIAM", "", "0", "0", "0", "0", "0", "", {{a, "100"}, {b, "25"}}},
+    };
+    for (const Apunte& x : apuntes)
+        ASSERT_GT(anio.asienta(x), 0) << x.operacion.toStdString();
+    RecalculaPresupuestoIngresos(false);
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    ASSERT_EQ(Paginas(), 2);
+    db::Query q(RutaDatos, "SELECT * FROM PRESUPUESTOI ORDER BY SUBCONCEPTO");
+    int pagina = 0;
+    for (q.open(); !q.eof(); q.next(), ++pagina) {
+        const PreviewPage& p = Pagina(pagina);
+        const Importe reconocidos = Importe::desdeTexto(TextoEn(p, 98, 271).remove('.'));
+        const Importe anulados = Importe::desdeTexto(TextoEn(p, 122, 271).remove('.'));
+        const Importe recaudado = Importe::desdeTexto(TextoEn(p, 146, 271).remove('.'));
+        const Importe devuelto = Importe::desdeTexto(TextoEn(p, 170, 271).remove('.'));
+        EXPECT_EQ(reconocidos - anulados, q.asImporte("RECONOCIDO") - q.asImporte("RECODEV"))
+            << q.asString("SUBCONCEPTO").toStdString();
+        EXPECT_EQ(recaudado - devuelto, q.asImporte("EJECUTADO") - q.asImporte("DEVUELTO"))
+            << q.asString("SUBCONCEPTO").toStdString();
     }
 }
 
