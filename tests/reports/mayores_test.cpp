@@ -8,6 +8,7 @@
 #include "core/Esquema.h"
 #include "core/ShwPreview.h"
 #include "engine/LibrosMayores.h"
+#include "reports/prnCerrados.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QFile>
@@ -632,6 +633,43 @@ TEST(MayoresConceptos, LasSumasDeIngresosCoincidenConElPresupuesto)
         EXPECT_EQ(recaudado - devuelto, q.asImporte("EJECUTADO") - q.asImporte("DEVUELTO"))
             << q.asString("SUBCONCEPTO").toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each closed group ends at the pending amount the closed-budget figures
+// give its year and line.
+TEST(MayoresCerrados, CadaGrupoTerminaEnSuPendiente)
+{
+    AnioPrueba anio;
+    const auto ej = [](const char* e) { return QList<QPair<QString, QString>>{{"EJERCICIO", e}}; };
+    const QList<Apunte> apuntes = {
+        {"PCDOGAP", "G122100", "9000", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Energía"}}},
+        {"PCDOGAP", "G122100", "500", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Energía"}}},
+        {"PCDOGRS", "G122100", "250", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOGBO", "G122100", "100", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOGPO", "G122100", "1000", "0", "210", "0", "150", "", {}, "", "", ej("2022")},
+        {"PCDOGAP", "G922601", "300", "0", "0", "0", "0", "", {}, "31/12/2023", "", {{"EJERCICIO", "2023"}, {"NOMBREPARTIDA", "Atenciones"}}},
+        {"PCDOIAP", "I 11200", "6000", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Rústica"}}},
+        {"PCDOIRS", "I 11200", "40", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOIBD", "I 11200", "60", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOIRD", "I 11200", "550", "0", "50", "0", "0", "", {}, "", "", ej("2022")},
+    };
+    for (const Apunte& a : apuntes)
+        anio.anota(a);
+    Ejecuta([] { ListadoMayorGastosCerrados(); });
+    CalculaObligacionesCerradosPartida();
+    ASSERT_EQ(int(CerradosGastos.size()), Paginas());
+    for (int i = 0; i < Paginas(); ++i)
+        EXPECT_EQ(TextoEn(Pagina(i), 170, 271), CerradosGastos[size_t(i)].Pendiente().formato()) << i;
+    EXPECT_EQ(TextoEn(Pagina(0), 170, 271), "8.710,00");
+    Ejecuta([] { ListadoMayorIngresosCerrados(); });
+    CalculaDerechosCerradosPartida();
+    ASSERT_EQ(int(CerradosIngresos.size()), Paginas());
+    EXPECT_EQ(TextoEn(Pagina(0), 194, 271), CerradosIngresos.front().Pendiente().formato());
+    EXPECT_EQ(TextoEn(Pagina(0), 194, 271), "5.480,00");
 }
 
 } // namespace
