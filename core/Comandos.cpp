@@ -67,13 +67,17 @@ bool ComandoDisponible(const QString& manejador)
     return !it->disponible || it->disponible();
 }
 
-bool EjecutaComando(const QString& manejador)
+bool EjecutaComando(const QString& manejador, bool* SinError)
 {
+    if (SinError)
+        *SinError = true;
     if (!ComandoDisponible(manejador))
         return false;
     // A copy: the command may register or replace commands while it runs.
     const AccionComando accion = tabla().value(DestinoComando(manejador)).accion;
-    Protege(accion);
+    const bool bien = Protege(accion);
+    if (SinError)
+        *SinError = bien;
     return true;
 }
 

@@ -52,8 +52,9 @@ struct ComandoGuardado {
 ComandoGuardado ComandoDe(const QString& manejador);
 // Registered and, if it says so, available now.
 bool ComandoDisponible(const QString& manejador);
-// Runs the command inside the error guard (Protege). False when it is not available.
-bool EjecutaComando(const QString& manejador);
+// Runs the command inside the error guard (Protege). False when it is not
+// available; SinError, when given, tells whether it ended without an error.
+bool EjecutaComando(const QString& manejador, bool* SinError = nullptr);
 QStringList ComandosRegistrados();
 
 // ---------------------------------------------------------------------------

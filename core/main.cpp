@@ -844,14 +844,15 @@ void TPrincipal::WMRestaurar()
 // ---------------------------------------------------------------------------
 // Commands
 
-void TPrincipal::Ejecuta(const QString& manejador)
+bool TPrincipal::Ejecuta(const QString& manejador)
 {
     if (manejador.startsWith(QLatin1Char('#'))) {
         if (QMenu* menu = popups_.value(manejador.mid(1)))
             menu->exec(QCursor::pos());
-        return;
+        return true;
     }
-    Protege([&] {
+    bool sinError = true;
+    const bool protegido = Protege([&] {
         if (MarcasDeManejador(manejador) & MarcaTituloListado)
             TituloListado = PistaDeManejador(manejador);
         const bool borrado = manejador == QLatin1String("MnBorrarelPresupuestoClick")
@@ -860,7 +861,7 @@ void TPrincipal::Ejecuta(const QString& manejador)
             MuestraMensaje(QStringLiteral("El ejercicio está cerrado."), TipoInformacion, BotonAceptar);
             return;
         }
-        if (!EjecutaComando(manejador))
+        if (!EjecutaComando(manejador, &sinError))
             return;
         // What the main window does after some commands.
         if (manejador == QLatin1String("BorrarMovimientos1Click")) {
@@ -879,6 +880,7 @@ void TPrincipal::Ejecuta(const QString& manejador)
         }
         ponPanel(0, Entidad);
     });
+    return protegido && sinError;
 }
 
 void TPrincipal::BotonSalirClick() { close(); }

@@ -61,8 +61,9 @@ public:
     Modulo ModuloActual() const { return modulo_; }
 
     // Runs a command of the menus, side bars or tool bar by handler name,
-    // with what the main window adds around it (Comandos.h).
-    void Ejecuta(const QString& manejador);
+    // with what the main window adds around it (Comandos.h). False when the
+    // command ended with an error (shown in the standard error box).
+    bool Ejecuta(const QString& manejador);
     // Closes the main form (the "Salir" commands).
     void BotonSalirClick();
 
