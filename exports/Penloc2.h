@@ -3,6 +3,7 @@
 // ministry, "Presupuesto_" + year + ".XBRL" in the year folder, written
 // row by row from the template BASES/PENLOC2.DB (whose amounts, in cents,
 // every run recomputes from the budget tables: engine/CifrasXBRL).
+#include <QList>
 #include <QString>
 
 // Writes the instance and says so; returns the path written, or "" when

@@ -171,8 +171,8 @@ TEST(Bases, TemplatesHoldOnlyTheFixedRows)
     for (const QString& t : TablasEjercicio())
         if (t != "BANCOS.DB" && t != "SUBCONNP.DB")
             EXPECT_EQ(Cuenta(db::tableBaseName(t)), 0) << t.toStdString();
-    for (const char* t : {"MULTI", "PENLOC2", "LENLOC2"})
-        EXPECT_EQ(Cuenta(t), 0) << t;
+    // The XBRL templates carry their rows (tests/xbrl checks them).
+    EXPECT_EQ(Cuenta("MULTI"), 0);
 }
 
 TEST(Bases, ExpenseClassificationRepeatsUnderEveryArea)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -124,11 +125,11 @@ QStringList ComprobarXBRL(const QByteArray& instancia, const ArbolXBRL& arbol)
         long long c = 0;
         if (!h.valor.isNull() && Centimos(h.valor, c))
             valor[{h.elemento, miembroDe.value(h.contexto)}] = {c, h.linea};
+    }
     // The rows that are differences go by the members' local names.
     std::map<std::pair<QString, QString>, std::pair<long long, int>> porLocal;
     for (const auto& [clave, v] : valor)
         porLocal[{clave.first, Local(clave.second)}] = v;
-    }
     // Parent = sum of children, per element.
     std::map<std::pair<QString, QString>, long long> sumas;
     for (const auto& [clave, v] : valor) {

@@ -122,6 +122,13 @@ TEST_F(Instancias, LiquidationGolden)
     EXPECT_EQ(codigo(), "4704700A");
     EXPECT_EQ(anio.ui.textosVistos().last(), "Se ha generado el fichero: " + liquidacion());
     EXPECT_TRUE(golden::CoincideBytes("xbrl/liquidacion_pequena.XBRL", Lee(liquidacion())));
+    // The gathering window, then the writing one with its 23 steps, both closed.
+    ASSERT_EQ(anio.ui.progresos.size(), 2);
+    EXPECT_EQ(anio.ui.progresos[0].titulo, "Calculando Datos ...");
+    EXPECT_EQ(anio.ui.progresos[1].titulo, "Fichero XBRL ...");
+    EXPECT_EQ(anio.ui.progresos[1].avance.size(), 23);
+    EXPECT_EQ(anio.ui.progresos[1].avance.last(), 23);
+    EXPECT_TRUE(anio.ui.progresos[0].cerrado && anio.ui.progresos[1].cerrado);
 }
 
 TEST_F(Instancias, MinistryCode)
@@ -187,6 +194,8 @@ TEST_F(Instancias, FailureKeepsTheEarlierFile)
     EXPECT_TRUE(vistos[0].startsWith("Se produjo error en el proceso: Calcula Plantilla\n"));
     EXPECT_EQ(Lee(presupuesto()), antesP);
     EXPECT_EQ(Lee(liquidacion()), antesL);
+    for (const auto& p : anio.ui.progresos)
+        EXPECT_TRUE(p.cerrado) << p.titulo.toStdString();
 }
 
 } // namespace
