@@ -32,7 +32,7 @@ struct Azar {
     int hasta(int n) { return static_cast<int>(siguiente() % static_cast<unsigned>(n)); }
 };
 
-QString TextoImporte(int centimos) { return Importe::desdeCentimos(centimos).aTexto(); }
+QString Cantidad(int centimos) { return Importe::desdeCentimos(centimos).aTexto(); }
 
 // The subconcepts of the shipped classification, side "G" or "I".
 QStringList Subconceptos(const QString& tabla)
@@ -77,9 +77,9 @@ int main(int argc, char** argv)
             const QString area = QString(QLatin1Char(areas[i % 5]));
             if (std::find(gastos.begin(), gastos.end(), "G" + area + QString(sub).remove('.')) != gastos.end())
                 continue;
-            gastos.push_back(AnioPrueba::gasto(area, sub, {}, TextoImporte(1000000 + 137 * i)));
+            gastos.push_back(AnioPrueba::gasto(area, sub, {}, Cantidad(1000000 + 137 * i)));
             if (i % 3 == 0)
-                ingresos.push_back(AnioPrueba::ingreso(si[(i / 3) % si.size()], {}, TextoImporte(2000000 + 91 * i)));
+                ingresos.push_back(AnioPrueba::ingreso(si[(i / 3) % si.size()], {}, Cantidad(2000000 + 91 * i)));
         }
         Azar azar;
         for (int i = 0; i < nFilas; ++i) {
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
             x.fecha = QDate(2024, 1, 1).addDays(azar.hasta(365)).toString(QStringLiteral("dd/MM/yyyy"));
             x.descripcion = QStringLiteral("Movimiento %1").arg(i + 1);
             const int a = 100 + azar.hasta(500000);
-            x.importeA = TextoImporte(a);
+            x.importeA = Cantidad(a);
             switch (i % 8) {
             case 0: case 1: x.operacion = "PCTEGRO"; x.partida = gastos[azar.hasta(int(gastos.size()))]; break;
             case 2: x.operacion = "PCTEGRP"; x.partida = gastos[azar.hasta(int(gastos.size()))]; break;
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
                 x.operacion = "PCDOGPO";
                 x.partida = gastos[azar.hasta(int(gastos.size()))];
                 x.campos = {{"EJERCICIO", "2023"}};
-                x.importeA = TextoImporte(a / 3);
+                x.importeA = Cantidad(a / 3);
                 break;
             default:
                 x.operacion = "PCDOIRD";

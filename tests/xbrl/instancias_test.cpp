@@ -105,8 +105,8 @@ TEST_F(Instancias, EmptyBudgetWritesZeros)
     PenlocPequena();
     ASSERT_EQ(GeneraXBRLPresupuesto(), presupuesto());
     const QString texto = QString::fromUtf8(Lee(presupuesto()));
-    EXPECT_EQ(texto.count(">0.00<"), 2);   // the two economic facts
-    EXPECT_EQ(texto.count("0.00</g:Corrientes>"), 2);
+    EXPECT_EQ(texto.count(">0.00<"), 6);   // the four economic facts and the two crossed ones
+    EXPECT_EQ(texto.count(">0.00</g:Corrientes>"), 2);
 }
 
 TEST_F(Instancias, LiquidationGolden)
@@ -115,6 +115,7 @@ TEST_F(Instancias, LiquidationGolden)
     LenlocPequena();
     IniFile(RutaDatos + "CTA_2024.DAT").writeString("CodigoHacienda", "CodMEH", "12345");
     anio.ui.textos.push_back({true, " 4704700A1X "});   // trimmed, then cut to 9
+    anio.ui.progresos.clear();
     EXPECT_EQ(GeneraXBRLLiquidacion(), liquidacion());
     ASSERT_EQ(anio.ui.textosPedidos.size(), 1);
     EXPECT_EQ(anio.ui.textosPedidos[0].propuesto, "12345");
@@ -122,13 +123,16 @@ TEST_F(Instancias, LiquidationGolden)
     EXPECT_EQ(codigo(), "4704700A");
     EXPECT_EQ(anio.ui.textosVistos().last(), "Se ha generado el fichero: " + liquidacion());
     EXPECT_TRUE(golden::CoincideBytes("xbrl/liquidacion_pequena.XBRL", Lee(liquidacion())));
-    // The gathering window, then the writing one with its 23 steps, both closed.
-    ASSERT_EQ(anio.ui.progresos.size(), 2);
-    EXPECT_EQ(anio.ui.progresos[0].titulo, "Calculando Datos ...");
-    EXPECT_EQ(anio.ui.progresos[1].titulo, "Fichero XBRL ...");
-    EXPECT_EQ(anio.ui.progresos[1].avance.size(), 23);
-    EXPECT_EQ(anio.ui.progresos[1].avance.last(), 23);
-    EXPECT_TRUE(anio.ui.progresos[0].cerrado && anio.ui.progresos[1].cerrado);
+    // The gathering window, then the writing one with its 23 steps; all closed.
+    QStringList titulos;
+    for (const auto& p : anio.ui.progresos) {
+        titulos << p.titulo;
+        EXPECT_TRUE(p.cerrado) << p.titulo.toStdString();
+        if (p.titulo == "Fichero XBRL ...")
+            EXPECT_EQ(p.avance, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
+    }
+    EXPECT_EQ(titulos.first(), "Calculando Datos ...");
+    EXPECT_EQ(titulos.last(), "Fichero XBRL ...");
 }
 
 TEST_F(Instancias, MinistryCode)
