@@ -99,9 +99,9 @@ bool RegistraServicio(Servicio<Firma>& servicio, F&& funcion)
 // The services the main window's commands call.
 Servicio<bool(bool Interactivo)>& ServicioActualizar();          // update search: true when downloaded
 Servicio<void()>& ServicioConvierteCerradosPendientes();          // conversion of closed-budget openings
-Servicio<void()>& ServicioGeneraXBRLPresupuesto();                // writes RutaDatos + "Presupuesto_<year>.XBRL"
+Servicio<QString()>& ServicioGeneraXBRLPresupuesto();             // returns the path written, "" for none
 Servicio<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
-Servicio<void(const QString& Base)>& ServicioGeneraCuentaGeneralXML();  // writes Base + "_BAS_CUENTA-ENTIDADLOCAL.XML"
+Servicio<QString()>& ServicioGeneraCuentaGeneralXML();            // returns the path written, "" for none
 Servicio<bool()>& ServicioAperturaEjercicio();                    // opens the year after the open one: true when done
 // The budget-dossier editor shown modally on document TipoDocumento (0..10),
 // with the merge values already in CamposTexto.

@@ -933,11 +933,12 @@ void TPrincipal::CopiaExportacion(const QString& fichero, const QString& pregunt
 
 void TPrincipal::PptpXBRLPenlocClick()
 {
-    ServicioGeneraXBRLPresupuesto()();
-    const QString nombre = QStringLiteral("Presupuesto_") + Ejercicio + QStringLiteral(".XBRL");
-    CopiaExportacion(Files::resolve(RutaDatos, nombre),
-                     QStringLiteral("¿Desea copiar el fichero ") + nombre
-                         + QStringLiteral(" a otro destino, para su posterior Remisión?"));
+    // Only the file this run wrote is offered, never one an earlier run left.
+    const QString fichero = ServicioGeneraXBRLPresupuesto()();
+    if (fichero.isEmpty())
+        return;
+    CopiaExportacion(fichero, QStringLiteral("¿Desea copiar el fichero ") + QFileInfo(fichero).fileName()
+                                  + QStringLiteral(" a otro destino, para su posterior Remisión?"));
 }
 
 void TPrincipal::mnMinisteriohaciendaClick()
@@ -951,11 +952,11 @@ void TPrincipal::mnMinisteriohaciendaClick()
 
 void TPrincipal::ValidacinExterna1Click()
 {
-    const QString base = SoloAlfanumericos(CifEntidad) + QLatin1Char('_') + Ejercicio;
-    ServicioGeneraCuentaGeneralXML()(base);
-    const QString nombre = base + QStringLiteral("_BAS_CUENTA-ENTIDADLOCAL.XML");
-    CopiaExportacion(Files::resolve(RutaDatos, nombre),
-                     QStringLiteral("¿Desea copiar el fichero ") + nombre + QStringLiteral(" para su validación externa?"));
+    const QString fichero = ServicioGeneraCuentaGeneralXML()();
+    if (fichero.isEmpty())
+        return;
+    CopiaExportacion(fichero, QStringLiteral("¿Desea copiar el fichero ") + QFileInfo(fichero).fileName()
+                                  + QStringLiteral(" para su validación externa?"));
 }
 
 void TPrincipal::abreWeb(const QString& clave, const QString& porDefecto)

@@ -126,5 +126,5 @@ QString GeneraXBRLPresupuesto()
 }
 
 namespace {
-const bool registrado = RegistraServicio(ServicioGeneraXBRLPresupuesto(), [] { GeneraXBRLPresupuesto(); });
+const bool registrado = RegistraServicio(ServicioGeneraXBRLPresupuesto(), GeneraXBRLPresupuesto);
 }
