@@ -73,10 +73,9 @@ int main(int argc, char** argv)
         const QStringList sg = Subconceptos("SUBCONG"), si = Subconceptos("SUBCONI");
         const char areas[] = {'1', '2', '3', '4', '9'};
         for (int i = 0; i < nLineas; ++i) {
-            const QString sub = sg[(i * 7) % sg.size()];
-            const QString area = QString(QLatin1Char(areas[i % 5]));
-            if (std::find(gastos.begin(), gastos.end(), "G" + area + QString(sub).remove('.')) != gastos.end())
-                continue;
+            // Every (area, subconcept) once: the subconcepts in turn, then the next area.
+            const QString sub = sg[i % sg.size()];
+            const QString area = QString(QLatin1Char(areas[(i / sg.size()) % 5]));
             gastos.push_back(AnioPrueba::gasto(area, sub, {}, Cantidad(1000000 + 137 * i)));
             if (i % 3 == 0)
                 ingresos.push_back(AnioPrueba::ingreso(si[(i / 3) % si.size()], {}, Cantidad(2000000 + 91 * i)));
