@@ -23,7 +23,7 @@ std::unique_ptr<Espera> ServiciosConsola::espera(const QString&, const QString&)
     return std::make_unique<SinVentana>();
 }
 
-bool ServiciosConsola::pideTexto(const QString&, const QString&, QString&) { return false; }
+bool ServiciosConsola::pideTexto(const QString&, const QString&, QString&, int) { return false; }
 
 QString ServiciosConsola::seleccionaCarpeta(const QString&) { return {}; }
 

@@ -20,7 +20,7 @@ public:
         struct Nada final : Espera { void ponTexto(const QString&) override {} };
         return std::make_unique<Nada>();
     }
-    bool pideTexto(const QString& titulo, const QString&, QString&) override { falla(titulo); return false; }
+    bool pideTexto(const QString& titulo, const QString&, QString&, int) override { falla(titulo); return false; }
     QString seleccionaCarpeta(const QString& titulo) override { falla(titulo); return {}; }
     void procesaEventos() override {}
 private:

@@ -97,7 +97,8 @@ public:
     virtual std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) = 0;
     // Asks a text (upper case); false when cancelled. `valor` holds the
     // proposed text on entry and the answer on return (emptied on cancel).
-    virtual bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) = 0;
+    // `longitud` > 0 limits the characters the edit takes.
+    virtual bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud = 0) = 0;
     // Asks a number; true when accepted (p.valor then holds the text typed).
     virtual bool pideNumero(PeticionNumero& p);
     // Asks two dates; true when accepted (p.fecha1, p.fecha2 then hold them).

@@ -73,13 +73,20 @@ public:
         struct E final : Espera { void ponTexto(const QString&) override {} };
         return std::make_unique<E>();
     }
-    bool pideTexto(const QString&, const QString&, QString& valor) override
+    bool pideTexto(const QString& titulo, const QString&, QString& valor, int longitud = 0) override
     {
+        textosPedidos.append({titulo, valor, longitud});
         if (textos.empty()) { valor.clear(); return false; }
         auto [ok, v] = textos.front(); textos.pop_front();
-        valor = ok ? v : QString();
+        // The edit takes no more than its limit.
+        valor = ok ? (longitud > 0 ? v.left(longitud) : v) : QString();
         return ok;
     }
+    struct TextoPedido {
+        QString titulo, propuesto;
+        int longitud = 0;
+    };
+    QList<TextoPedido> textosPedidos;
     bool pideNumero(PeticionNumero& p) override
     {
         numerosPedidos.append(p);
