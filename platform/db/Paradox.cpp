@@ -355,8 +355,9 @@ bool ParadoxTable::readRow(int i, std::vector<Value>& out)
         }
         case pxfDate: {
             long l = 0;
-            if (PX_get_data_long(doc_, p, f.length, &l) > 0 && l != 0) {
-                if (l < 1 || l > kLastDay)
+            // An empty field reads as zero or less.
+            if (PX_get_data_long(doc_, p, f.length, &l) > 0 && l > 0) {
+                if (l > kLastDay)
                     return badValue(i, f);
                 v = Value(QDate::fromJulianDay(qint64(l) + kJulianDayOfDayZero));
             }
@@ -364,8 +365,8 @@ bool ParadoxTable::readRow(int i, std::vector<Value>& out)
         }
         case pxfTimestamp: {
             double d = 0;
-            if (PX_get_data_double(doc_, p, f.length, &d) > 0 && d != 0) {
-                // Compared as a double: a huge one must never reach the cast.
+            if (PX_get_data_double(doc_, p, f.length, &d) > 0 && !(d <= 0)) {
+                // Compared as a double: a huge one (or NaN) must never reach the cast.
                 if (!(d >= kMsPerDay && d < (kLastDay + 1) * kMsPerDay))
                     return badValue(i, f);
                 v = Value(QDate::fromJulianDay(qint64(d / kMsPerDay) + kJulianDayOfDayZero));
@@ -374,8 +375,8 @@ bool ParadoxTable::readRow(int i, std::vector<Value>& out)
         }
         case pxfTime: {
             long l = 0;
-            if (PX_get_data_long(doc_, p, f.length, &l) > 0) {
-                if (l < 0 || l >= 86400000L)
+            if (PX_get_data_long(doc_, p, f.length, &l) > 0 && l >= 0) {
+                if (l >= 86400000L)
                     return badValue(i, f);
                 v = Value(QTime::fromMSecsSinceStartOfDay(int(l)).toString(QStringLiteral("hh:mm:ss")));
             }

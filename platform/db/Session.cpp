@@ -948,10 +948,15 @@ QStringList Session::readOnly(const QStringList& schemas) const
 
 void Session::failCode(int rc, const QString& label, const QString& context) const
 {
+    // Read first: any later call may change them. The engine keeps the
+    // system's error of a failed open; of a failed read or write it may
+    // not, and the C library's is still that of the call that failed.
+    const int lastErrno = errno;
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
     const int code = (rc & 0xff) == (ext & 0xff) ? ext : rc;
-    // Read first: any later call of the engine may change them.
-    const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+    int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+    if (sysErrno == 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN))
+        sysErrno = lastErrno;
     const QString raw = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
     QString detail = engineDetail(raw, code, sysErrno);
     if (!context.isEmpty())

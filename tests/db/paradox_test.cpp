@@ -41,7 +41,7 @@ TEST(ParadoxTable, ReadsEveryKindOfFieldAndEmptyOnes)
     EXPECT_EQ(r[4].integer(), 3);
     EXPECT_EQ(r[5].integer(), 100000);
     EXPECT_EQ(r[6].integer(), 1);
-    ASSERT_TRUE(px.readRow(1, r));
+    ASSERT_TRUE(px.readRow(1, r)) << px.error().toStdString();
     EXPECT_TRUE(r[1].isNull());
     EXPECT_TRUE(r[2].isNull());
     EXPECT_DOUBLE_EQ(r[3].real(), -0.01);
