@@ -342,7 +342,7 @@ TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
     }
 }
 
-// A year archive of the described system: its tables are Paradox files.
+// A year archive of the Paradox-based version: its tables are Paradox files.
 TEST_F(Copias, AParadoxYearArchiveRestoresIntoOurTables)
 {
     testutil::TempFolder px;
