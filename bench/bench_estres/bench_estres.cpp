@@ -10,8 +10,8 @@
 //        year folders go (default the system's temporary folder)
 //   bench_estres --hijo I --segundos S [--tmp DIR]     one posting process
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
-#include "core/aLibros.h"
+#include "engine/Globales.h"
+#include "engine/aLibros.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
