@@ -98,6 +98,13 @@ void paso(const char* nombre)
 
 // --- Reading and writing rows of a table file, Paradox or ours -------------
 
+// A table of the archive that fails its check; the restore stops on it.
+class TablaDanada : public Error {
+public:
+    explicit TablaDanada(const QString& tabla)
+        : Error(QStringLiteral("La tabla %1 del archivo está dañada.").arg(tabla)) {}
+};
+
 struct FuenteFilas {
     QStringList campos;
     QList<bool> numericos;   // the source keeps a number (not a text) there
@@ -106,9 +113,11 @@ struct FuenteFilas {
 };
 
 // Walks the rows of a table file; `fila` gets one value per source column.
+// `tabla` names it in the message of a damaged one (default: the file's).
 void recorreTabla(const QString& fichero, FuenteFilas& o, const std::function<void(const std::vector<db::Value>&)>& fila,
-                  const std::function<void()>& trasCabecera = {})
+                  const std::function<void()>& trasCabecera = {}, const QString& tabla = {})
 {
+    const QString nombre = tabla.isEmpty() ? db::tableBaseName(QFileInfo(fichero).fileName()) : tabla;
     if (!QFileInfo::exists(fichero))
         throw Error(QStringLiteral("No existe la tabla ") + fichero);
     if (db::ParadoxTable::isSqliteFile(fichero)) {
@@ -131,8 +140,11 @@ void recorreTabla(const QString& fichero, FuenteFilas& o, const std::function<vo
         return;
     }
     db::ParadoxTable px;
-    if (!px.open(fichero))
+    if (!px.open(fichero)) {
+        if (px.damaged())
+            throw TablaDanada(nombre);
         throw Error(px.error());
+    }
     o.paradox = px.fields();
     for (const auto& f : px.fields()) {
         o.campos << f.name;
@@ -142,8 +154,11 @@ void recorreTabla(const QString& fichero, FuenteFilas& o, const std::function<vo
         trasCabecera();
     std::vector<db::Value> v;
     for (int i = 0; i < px.rowCount(); ++i) {
-        if (!px.readRow(i, v))
+        if (!px.readRow(i, v)) {
+            if (px.damaged())
+                throw TablaDanada(nombre);
             throw Error(px.error());
+        }
         fila(v);
     }
 }
@@ -313,7 +328,7 @@ void convierteTablaParadox(const QString& carpeta, const QString& nombre)
         nueva.resize(size_t(esquema.fields.size()));
         db::createTable(carpeta, esquema);
         esc = std::make_unique<Escritor>(carpeta, esquema);
-    });
+    }, db::tableBaseName(nombre));
     esc->termina();
     esc.reset();
     db::closeFolder(carpeta);
@@ -603,9 +618,11 @@ bool TBackup::Prepara()
     return true;
 }
 
-QString TBackup::MensajeResultado(int modo, int codigo)
+QString TBackup::MensajeResultado(int modo, int codigo, const QString& motivo)
 {
     const QString titulo = modo == 1 ? QStringLiteral("Creación de Copia") : QStringLiteral("Restauración de Copia");
+    if (codigo != CopiaCorrecta && !motivo.isEmpty())
+        return titulo + QStringLiteral(". ") + motivo;
     switch (codigo) {
     case CopiaCorrecta: return titulo + QStringLiteral(" finalizada correctamente.");
     case CopiaCancelada: return titulo + QStringLiteral(" cancelada por el usuario.");
@@ -630,12 +647,13 @@ void TBackup::BtnAceptarClick()
         if (!temporalUsable_)
             MuestraAviso(QStringLiteral("No puedo crear archivos temporales"));
     }
+    Motivo.clear();
     try {
         Resultado = Modo == 1 ? Copiar() : Restaurar();
     } catch (...) {
         Resultado = CopiaImposible;
     }
-    MuestraMensaje(MensajeResultado(Modo, Resultado), Resultado == CopiaCorrecta ? TipoInformacion : TipoError,
+    MuestraMensaje(MensajeResultado(Modo, Resultado, Motivo), Resultado == CopiaCorrecta ? TipoInformacion : TipoError,
                    BotonAceptar);
     accept();
 }
@@ -742,6 +760,10 @@ int TBackup::Restaurar()
     Msg1->setText(QStringLiteral("Restaurando Archivos..."));
     try {
         ConvierteTablasParadox(preparada);
+    } catch (const TablaDanada& e) {
+        db::closeAll();
+        Motivo = e.mensaje();
+        return CopiaCorrupta;
     } catch (...) {
         db::closeAll();
         return CopiaCorrupta;
@@ -788,6 +810,10 @@ int TBackup::RestauraDeVersionAnterior()
             db::createTable(preparada, EsquemaTabla(QStringLiteral("PREDEF.DB")));
         ConviertePredefinidos(extraida, preparada);
         ConvierteAsientos(extraida, preparada);
+    } catch (const TablaDanada& e) {
+        db::closeAll();
+        Motivo = e.mensaje();
+        return CopiaCorrupta;
     } catch (...) {
         db::closeAll();
         return CopiaImposible;

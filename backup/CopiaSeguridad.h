@@ -57,8 +57,10 @@ public:
     void BtnAceptarClick();
     int Resultado = CopiaCancelada;   // of the last task run
 
-    // The message of a result code: title part + text.
-    static QString MensajeResultado(int modo, int codigo);
+    // The message of a result code: title part + text; a failure with a
+    // `motivo` (the damaged table, say) says that instead of the code's text.
+    static QString MensajeResultado(int modo, int codigo, const QString& motivo = {});
+    QString Motivo;   // why the last task failed, when more is known than its code
 
     QString PathCopias;   // the backup folder, "/"-terminated
     QPushButton* BtnAceptar = nullptr;

@@ -12,9 +12,11 @@ void ServiciosConsola::aviso(const QString& texto, const QString&, bool)
     std::fprintf(stderr, "%s\n", qPrintable(texto));
 }
 
-void ServiciosConsola::error(const QString& texto)
+void ServiciosConsola::error(const QString& texto, const QString& detalle)
 {
     std::fprintf(stderr, "ERROR: %s\n", qPrintable(texto));
+    if (!detalle.isEmpty())
+        std::fprintf(stderr, "  (%s)\n", qPrintable(detalle));
 }
 
 std::unique_ptr<Espera> ServiciosConsola::espera(const QString&, const QString&)

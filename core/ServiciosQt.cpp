@@ -90,10 +90,12 @@ void ServiciosQt::aviso(const QString& texto, const QString& titulo, bool error)
     ejecuta(&caja);
 }
 
-void ServiciosQt::error(const QString& texto)
+void ServiciosQt::error(const QString& texto, const QString& detalle)
 {
     QMessageBox caja(QMessageBox::Critical, tituloAplicacion(), texto, QMessageBox::Ok, PropietarioDialogo());
     caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    if (!detalle.isEmpty())
+        caja.setDetailedText(detalle);
     ejecuta(&caja);
 }
 

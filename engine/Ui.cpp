@@ -14,7 +14,7 @@ class SinServicios final : public Servicios {
 public:
     int mensaje(const QString& texto, int, Botones) override { falla(texto); return mrCancel; }
     void aviso(const QString& texto, const QString&, bool) override { falla(texto); }
-    void error(const QString& texto) override { falla(texto); }
+    void error(const QString& texto, const QString&) override { falla(texto); }
     std::unique_ptr<Espera> espera(const QString&, const QString&) override
     {
         struct Nada final : Espera { void ponTexto(const QString&) override {} };

@@ -342,7 +342,7 @@ TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
     }
 }
 
-// A year archive of the described system: its tables are Paradox files.
+// A year archive of the Paradox-based version: its tables are Paradox files.
 TEST_F(Copias, AParadoxYearArchiveRestoresIntoOurTables)
 {
     testutil::TempFolder px;
@@ -406,6 +406,55 @@ TEST_F(Copias, AParadoxYearArchiveRestoresIntoOurTables)
     EXPECT_EQ(Alcalde, QString::fromUtf8("D. JOSÉ MUÑOZ"));
     for (const QString& n : QDir(RutaDatos).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(n.startsWith(".paradox-")) << n.toStdString();
+}
+
+// A Paradox table of the archive that fails its check stops the restore
+// with its name; the year stays as it was. Bytes of a good table edited.
+TEST_F(Copias, ADamagedParadoxTableStopsTheRestoreNamingIt)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    writeFile(RutaDatos + "NUEVO.TXT", "state to keep");
+    testutil::TempFolder px;
+    const std::vector<CampoPx> campos = {{"REGISTRO", pxfLong, 0}, {"FECHAA", pxfDate, 0}, {"IMPORTEA", pxfCurrency, 0}};
+    std::vector<std::vector<Value>> filas;
+    for (int i = 1; i <= 50; ++i)
+        filas.push_back({i, QDate(2012, 3, 1), 10.0 * i});
+    ASSERT_TRUE(testutil::escribeParadox(px.file("ASIENTOS.DB"), campos, filas));
+    ASSERT_TRUE(testutil::escribeParadox(px.file("TERCEROS.DB"), {{"CODIGO", pxfAlpha, 10}}, {{"0000000001"}}));
+    const QByteArray bueno = readFile(px.file("ASIENTOS.DB"));
+    const int registro = uchar(bueno[0]), cabecera = uchar(bueno[2]) | uchar(bueno[3]) << 8;
+    struct Caso {
+        const char* nombre;
+        std::function<void(QByteArray&)> cambia;
+    } casos[] = {
+        // pxlib would copy the 10 bytes into a buffer of 8.
+        {"currency field of 10 bytes",
+         [&](QByteArray& b) {
+             b[0x78 + 5] = 10;
+             b[0] = char(registro + 2);
+         }},
+        {"more records than its blocks hold", [](QByteArray& b) { b[6] = char(200); }},
+        {"date past the year 9999",
+         [&](QByteArray& b) {
+             const quint32 v = 5000000u ^ 0x80000000u;   // stored big-endian, sign bit flipped
+             for (int i = 0; i < 4; ++i)
+                 b[cabecera + 6 + 4 + i] = char((v >> (24 - 8 * i)) & 0xff);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QByteArray b = bueno;
+        c.cambia(b);
+        archivo("2012.kx2bkp", ComentarioCopia(),
+                {{"TERCEROS.DB", readFile(px.file("TERCEROS.DB"))}, {"ASIENTOS.DB", b}, {"DATOS.INI", "[Datos]\r\n"}});
+        const Carpeta antes = contenido();
+        EXPECT_EQ(ejecuta(2), CopiaCorrupta);
+        EXPECT_EQ(ui.vistos.last().texto, QString::fromUtf8("Restauración de Copia. La tabla ASIENTOS del archivo está dañada."));
+        EXPECT_EQ(contenido(), antes);
+        EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "1");
+        EXPECT_TRUE(restos(programa).isEmpty());
+    }
 }
 
 namespace {
