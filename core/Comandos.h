@@ -103,6 +103,7 @@ Servicio<void()>& ServicioGeneraXBRLPresupuesto();                // writes Ruta
 Servicio<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
 Servicio<void(const QString& Base)>& ServicioGeneraCuentaGeneralXML();  // writes Base + "_BAS_CUENTA-ENTIDADLOCAL.XML"
 Servicio<bool()>& ServicioAperturaEjercicio();                    // opens the year after the open one: true when done
+Servicio<void()>& ServicioAperturaInterrumpida();                 // at start: an opening cut short is finished or offered again
 // The budget-dossier editor shown modally on document TipoDocumento (0..10),
 // with the merge values already in CamposTexto.
 Servicio<void(int TipoDocumento, const QString& Titulo)>& ServicioEditaDocumento();
