@@ -798,6 +798,7 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
 // any of it is used; the notice of what was dropped waits in Detalle.
 int TBackup::revisaTablas(const QString& carpeta)
 {
+    Detalle.clear();
     db::closeAll();
     for (const QString& n : Files::list(carpeta, QStringLiteral("*.DB"))) {
         const QString f = Files::withSlash(carpeta) + n;
@@ -810,7 +811,9 @@ int TBackup::revisaTablas(const QString& carpeta)
         }
     }
     try {
-        Detalle = QuitaLoAjeno(carpeta);
+        const QString quitado = QuitaLoAjeno(carpeta);
+        if (!quitado.isEmpty())
+            Detalle = AvisoLoAjeno(QStringLiteral("Las tablas de la copia"), quitado);
     } catch (const Error& e) {
         Detalle = e.mensaje();
         return CopiaCorrupta;

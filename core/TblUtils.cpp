@@ -143,7 +143,7 @@ QString QuitaLoAjeno(const QString& Carpeta)
         const QString fichero = QFileInfo(ruta).fileName();
         const auto rechaza = [&](const QString& motivo) {
             throw Error(QStringLiteral("La tabla %1 (%2) no tiene la estructura de este programa: %3. "
-                                       "No se ha usado; restaure una copia de seguridad del ejercicio.")
+                                       "No se ha modificado nada.")
                             .arg(base, QDir::toNativeSeparators(ruta), motivo));
         };
         // The table of the file: the one of its name, or its only table.
@@ -168,6 +168,9 @@ QString QuitaLoAjeno(const QString& Carpeta)
         for (const auto& o : objetos)
             if (o.type == QLatin1String("view") && o.name.compare(base, Qt::CaseInsensitive) == 0)
                 rechaza(QStringLiteral("es una vista, no una tabla"));
+        // A file with no table at all is taken as missing: the check makes it again.
+        if (tablas == 0)
+            continue;
         if (e && propia.isEmpty())
             rechaza(QStringLiteral("no contiene la tabla %1").arg(base));
 
@@ -213,11 +216,13 @@ QString QuitaLoAjeno(const QString& Carpeta)
             nombres << Nombra(o);
         avisos << QStringLiteral("%1: %2").arg(fichero, Enumera(nombres));
     }
-    if (avisos.isEmpty())
-        return {};
-    return QStringLiteral("Las tablas de la carpeta %1 tenían elementos que no son de este programa; se han quitado "
-                          "sin ejecutarlos:\n").arg(QDir::toNativeSeparators(carpeta))
-           + avisos.join(QLatin1Char('\n'));
+    return avisos.join(QLatin1Char('\n'));
+}
+
+QString AvisoLoAjeno(const QString& DeDonde, const QString& Quitado)
+{
+    return QStringLiteral("%1 tenían elementos que no son de este programa; se han quitado sin ejecutarlos (los datos "
+                          "de las tablas no se han tocado):\n").arg(DeDonde) + Quitado;
 }
 
 void PreparaTablas(const QString& Carpeta, const QStringList& Tablas)
@@ -357,9 +362,14 @@ bool CompruebaTablas()
     ProgresoComprobacion p;
 
     // Before any of our statements touches a table, what is not ours goes.
-    const QString ajeno = QuitaLoAjeno(RutaDatos);
+    QString ajeno;
+    try {
+        ajeno = QuitaLoAjeno(RutaDatos);
+    } catch (const Error& e) {
+        throw Error(e.mensaje() + QStringLiteral(" Restaure una copia de seguridad del ejercicio."));
+    }
     if (!ajeno.isEmpty())
-        Ui().aviso(ajeno);
+        Ui().aviso(AvisoLoAjeno(QStringLiteral("Las tablas del ejercicio %1").arg(Ejercicio), ajeno));
 
     // Missing year tables come from their empty templates.
     // A file holding no table (0 bytes, left by a copy or a start cut short)

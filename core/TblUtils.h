@@ -18,9 +18,12 @@ bool CompruebaTablas();
 // views, tables and indexes this build did not put there are dropped,
 // without running anything of the file. A table whose own definition is not
 // ours (a view or a generated column in its place, constraints we never
-// declare) is refused: Error naming it, nothing changed. Returns the notice
-// naming what was dropped, "" when nothing was.
+// declare) is refused: Error naming it, nothing changed. Returns one line
+// per file naming what was dropped, "" when nothing was.
 QString QuitaLoAjeno(const QString& Carpeta);
+// The notice of what QuitaLoAjeno dropped from the tables of `DeDonde`
+// ("Las tablas del ejercicio 2026", "Las tablas de la copia ...").
+QString AvisoLoAjeno(const QString& DeDonde, const QString& Quitado);
 
 // Declares the primary key and secondary indexes of one table of the schema
 // registry in its folder (idempotent).
