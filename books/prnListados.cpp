@@ -2,8 +2,8 @@
 
 #include "core/Comandos.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
-#include "core/ShwTablas.h"
+#include "engine/Globales.h"
+#include "masterdata/ShwTablas.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"

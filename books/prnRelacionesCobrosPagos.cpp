@@ -1,9 +1,9 @@
 #include "books/prnRelacionesCobrosPagos.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"

@@ -2,10 +2,10 @@
 
 #include "books/prnLibrosTerceros.h"
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
-#include "core/Ui.h"
-#include "journal/Operaciones.h"
+#include "engine/Ui.h"
+#include "engine/Operaciones.h"
 #include "platform/db/Query.h"
 #include "reports/prnComunes.h"
 

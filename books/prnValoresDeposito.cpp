@@ -1,7 +1,7 @@
 #include "books/prnValoresDeposito.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Query.h"
 #include "reports/prnComunes.h"
 

@@ -1,15 +1,15 @@
 #include "budget/FichaAfectado.h"
 
 #include "budget/FichaLineaAfectado.h"
-#include "budget/RealizadoAfectado.h"
+#include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
-#include "core/Esquema.h"
+#include "engine/Esquema.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
@@ -301,12 +301,7 @@ void TFAfectado::Borrar(bool ingresos)
         return;
     if (MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
         return;
-    {
-        db::Transaction t(RutaDatos, {QStringLiteral("LAFECTADOS"), QStringLiteral("ASIENTOS")});
-        BorraLineas(Afectado, partida);
-        QuitaAfectado(Afectado, partida);
-        t.commit();
-    }
+    BorraLineaAfectado(Afectado, partida);
     Reabre(ingresos);
 }
 
@@ -351,15 +346,6 @@ void TFAfectado::reject()
     // The lines of a project that is never saved go with it, and so do its
     // marks on the journal: the next new project is given this code again.
     if (Modo == QLatin1String("A"))
-        Protege([this] {
-            db::Transaction t(RutaDatos, {QStringLiteral("LAFECTADOS"), QStringLiteral("ASIENTOS")});
-            for (const char* sql : {"DELETE FROM LAFECTADOS WHERE CODIGO = ?",
-                                    "UPDATE ASIENTOS SET AFECTADO = '' WHERE AFECTADO = ?"}) {
-                db::Query q(RutaDatos, QString::fromLatin1(sql));
-                q.addBind(Afectado);
-                q.exec();
-            }
-            t.commit();
-        });
+        Protege([this] { BorraAfectado(Afectado); });
     QDialog::reject();
 }

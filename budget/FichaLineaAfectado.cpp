@@ -1,8 +1,8 @@
 #include "budget/FichaLineaAfectado.h"
 
-#include "budget/RealizadoAfectado.h"
+#include "engine/RealizadoAfectado.h"
 #include "core/EditCodigo.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
 #include "platform/widgets/NumericEdit.h"

@@ -2,9 +2,9 @@
 
 #include "core/EditCodigo.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ShwClasificacion.h"
+#include "masterdata/ShwClasificacion.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"
 

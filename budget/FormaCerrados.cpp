@@ -5,7 +5,7 @@
 #include "core/EditCodigo.h"
 #include "core/Get.h"
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

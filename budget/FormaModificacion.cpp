@@ -4,11 +4,11 @@
 #include "core/Comandos.h"
 #include "core/EditCodigo.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/NumericEdit.h"
-#include "reports/prnLiquidacionPpto.h"
+#include "engine/prnLiquidacionPpto.h"
 
 #include <QGridLayout>
 #include <QLabel>

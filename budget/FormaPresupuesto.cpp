@@ -2,7 +2,7 @@
 
 #include "core/EditCodigo.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/values/Fecha.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"
@@ -14,16 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-void PonFechaEdit(TGetDate* f, const QString& texto)
-{
-    f->SetText(Fecha::esVacia(texto) ? QString() : texto);
-}
-
-QString TextoFechaEdit(TGetDate* f)
-{
-    return f->EsVacia() ? QStringLiteral("/  /") : f->Text();
-}
 
 void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, NumericEdit* ss, NumericEdit* irpf)
 {

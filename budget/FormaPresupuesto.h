@@ -71,8 +71,3 @@ void PonDescuentos(const RegistroApunte& a, NumericEdit* iva, TComboIVA* tipo, N
                    NumericEdit* irpf = nullptr);
 void LlenaDescuentos(RegistroApunte& a, const NumericEdit* iva, const TComboIVA* tipo, const NumericEdit* ss = nullptr,
                      const NumericEdit* irpf = nullptr);
-
-// Puts a stored date ("dd/mm/yyyy" or the blank mask) into a date edit.
-void PonFechaEdit(TGetDate* f, const QString& texto);
-// The text of a date edit for the record: the blank mask when blank.
-QString TextoFechaEdit(TGetDate* f);

@@ -1,12 +1,12 @@
 #include "budget/ProcesoCierre.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/Ui.h"
-#include "core/aLibros.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "engine/Ui.h"
+#include "engine/aLibros.h"
+#include "engine/SaldosNP.h"
+#include "engine/Tesoreria.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -80,9 +80,6 @@ bool DeshaceCierre()
 {
     auto espera = MuestraEspera(QStringLiteral("Deshacer Cierre"),
                                 QStringLiteral("Deshaciendo el Cierre... por favor espere"));
-    db::Transaction t(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
-    db::Query q(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE OPERACION = 'CIERRE'"));
-    q.exec();
-    t.commit();
+    BorraApuntesOperacion(QStringLiteral("CIERRE"));
     return true;
 }

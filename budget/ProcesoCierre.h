@@ -6,7 +6,7 @@
 // The command "Cierre del Ejercicio" (mnHazCierreClick) checks, writes the
 // closing entry and then opens the next year through ServicioAperturaEjercicio;
 // "Deshacer el Cierre" (MnQuitacierreClick) removes the entry again.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include <QString>
 #include <functional>
 
@@ -51,8 +51,6 @@ extern std::function<void(const QString& paso)> PruebaApertura;
 // posting engine writes (no closed-year test, no budget recomputation);
 // returns the REGISTRO written. Opening entries cite their own number.
 int GrabaApunteEjercicio(const QString& Carpeta, const RegistroApunte& Apunte);
-// Removes every row of the table; its structure and indexes stay.
-void VaciaAsientos(const QString& Carpeta, const QString& Tabla);
 
 // The carry routines, each on the new year's folder and in one transaction.
 void AperturaProyectos(const QString& Carpeta, int Nuevo);   // projects ended before N go

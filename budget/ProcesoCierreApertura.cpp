@@ -2,16 +2,16 @@
 // every master table and the opening entries of N's journal.
 #include "budget/ProcesoCierre.h"
 
-#include "books/prnLibrosTerceros.h"
-#include "budget/RealizadoAfectado.h"
+#include "engine/Terceros.h"
+#include "engine/RealizadoAfectado.h"
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/TblUtils.h"
-#include "core/TotalesDiario.h"
-#include "core/Ui.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "engine/TblUtils.h"
+#include "engine/TotalesDiario.h"
+#include "engine/Ui.h"
+#include "engine/SaldosNP.h"
+#include "engine/Tesoreria.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -19,9 +19,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"
 #include "platform/values/Errores.h"
-#include "reports/prnCerrados.h"
-#include "reports/prnEndeudamiento.h"
-#include "reports/prnRecursosAfectados.h"
+#include "engine/prnCerrados.h"
+#include "engine/Endeudamiento.h"
+#include "engine/Desviaciones.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -423,19 +423,6 @@ void RevisaAperturaInterrumpida()
 int GrabaApunteEjercicio(const QString& Carpeta, const RegistroApunte& Apunte)
 {
     return GrabaApunteEnCarpeta(Carpeta, Apunte);
-}
-
-void VaciaAsientos(const QString& Carpeta, const QString& Tabla)
-{
-    const QString nombre = db::tableBaseName(Tabla);
-    EnTransaccion(Carpeta, {Tabla}, [&] {
-        const auto vacia = [&] { db::Query(Carpeta, QStringLiteral("DELETE FROM ") + nombre).exec(); };
-        // The journal's totals triggers would fire once per row.
-        if (nombre.compare(QLatin1String("ASIENTOS"), Qt::CaseInsensitive) == 0)
-            TotalesDiario::EnBloque(Carpeta, vacia);
-        else
-            vacia();
-    });
 }
 
 void AperturaProyectos(const QString& Carpeta, int Nuevo)

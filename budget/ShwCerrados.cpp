@@ -4,11 +4,11 @@
 #include "budget/FichaIngresoCeApert.h"
 #include "core/Comandos.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include "journal/ShwAsientos.h"
 #include "platform/db/Query.h"
 

@@ -2,7 +2,7 @@
 // Unit ShwSubNP: the non-budgetary accounts; in mode "AP" the list of their
 // opening balances (DEBE of a debtor account, HABER of a creditor one),
 // otherwise the picker of an account the entry forms open.
-#include "core/FichaApertura.h"
+#include "masterdata/FichaApertura.h"
 
 class TMuestraSubNP : public TListaApertura {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "budget/shwDiarioAfectados.h"
 
-#include "budget/RealizadoAfectado.h"
-#include "core/Globales.h"
+#include "engine/RealizadoAfectado.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"

@@ -87,6 +87,8 @@ function(tm_test_support)
   target_compile_definitions(tm_fixture PUBLIC
     TM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TM_PROGRAM_DIR="${TM_PROGRAM_DIR}")
+  # The same fixture also serves the engine's own tests, which have no preview.
+  target_compile_definitions(tm_fixture PRIVATE TM_FIXTURE_CON_VISTA)
   if(TARGET tm_bases)
     add_dependencies(tm_fixture tm_bases)
   endif()

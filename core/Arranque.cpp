@@ -1,7 +1,7 @@
 // The library's export: one call runs the whole application.
 #include "core/Arranque.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/PreCarga.h"
 #include "core/Precreado.h"

@@ -107,3 +107,20 @@ Servicio<void()>& ServicioAperturaInterrumpida();                 // at start: a
 // The budget-dossier editor shown modally on document TipoDocumento (0..10),
 // with the merge values already in CamposTexto.
 Servicio<void(int TipoDocumento, const QString& Titulo)>& ServicioEditaDocumento();
+
+// The pickers and dialogs the core's own controls and windows open, provided
+// by the units above it (master data, budget, backup).
+// A code of the master table of letter Tipo ("T" third parties, "B" banks and
+// cash, ...), or of a non-budgetary account among Cuentas when Tipo is "N";
+// "" when cancelled.
+Servicio<QString(const QString& Tipo, const QStringList& Cuentas)>& ServicioEligeCodigo();
+// A line of the expense (Gastos) or income budget, shown from Partida: false
+// when cancelled; on acceptance Partida and Nombre hold the line chosen.
+Servicio<bool(bool Gastos, QString& Partida, QString& Nombre)>& ServicioEligePartida();
+// An entity of the shared list: false when cancelled or none was chosen.
+struct EntidadElegida {
+    QString Nombre, Provincia, Comunidad, Nif;
+};
+Servicio<bool(EntidadElegida& Entidad)>& ServicioEligeEntidad();
+// Puts back a year folder a restore left half-swapped (at start-up).
+Servicio<void(const QString& CarpetaPrograma)>& ServicioRecuperaRestauracion();

@@ -1,12 +1,10 @@
 #include "core/EditCodigo.h"
 
-#include "budget/ShwSubNP.h"
+#include "core/Comandos.h"
 #include "core/Formas.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ShwPresupuesto.h"
-#include "core/ShwTablas.h"
 #include "platform/db/Table.h"
 
 #include "platform/widgets/NumericEdit.h"
@@ -152,19 +150,9 @@ bool TEditCodigo::BuscaPendiente()
 
 void TEditCodigo::Elige()
 {
-    QString codigo;
-    if (tipo_ == TipoCodigo::ConceptoNP) {
-        MuestraSubNP->Modo.clear();
-        MuestraSubNP->Cuentas = Cuentas;
-        MuestraSubNP->Codigo.clear();
-        MuestraModal(MuestraSubNP.get());
-        codigo = MuestraSubNP->Codigo;
-    } else {
-        MuestraTablas->Tipo = QString::fromLatin1(LetraDe(tipo_));
-        MuestraTablas->Codigo.clear();
-        MuestraModal(MuestraTablas.get());
-        codigo = MuestraTablas->Codigo;
-    }
+    const QString codigo = tipo_ == TipoCodigo::ConceptoNP
+                               ? ServicioEligeCodigo()(QStringLiteral("N"), Cuentas)
+                               : ServicioEligeCodigo()(QString::fromLatin1(LetraDe(tipo_)), {});
     // Whatever the picker's result: cancelled leaves the edit empty. The name
     // shows at once, not only when the edit is left.
     setText(codigo);
@@ -296,19 +284,15 @@ void TEditPartida::Busca()
 
 void TEditPartida::Elige()
 {
-    MuestraPresupuesto->Tipo = gastos_ ? QStringLiteral("G") : QStringLiteral("I");
-    MuestraPresupuesto->setWindowTitle(gastos_ ? QStringLiteral("Presupuesto de Gastos")
-                                               : QStringLiteral("Presupuesto de Ingresos"));
-    MuestraPresupuesto->Partida = Linea();
-    if (MuestraModal(MuestraPresupuesto.get()) == QDialog::Accepted) {
-        const QString p = MuestraPresupuesto->Partida;
+    QString p = Linea(), nombre;
+    if (ServicioEligePartida()(gastos_, p, nombre)) {
         if (gastos_) {
             nGetGrupo->SetText(p.left(1));
             nGetPartida->SetText(p.mid(2, 6));
         } else {
             nGetPartida->SetText(p.right(6));
         }
-        PonNombre(EdSubconcepto, MuestraPresupuesto->Nombre);
+        PonNombre(EdSubconcepto, nombre);
     }
     Busca();
     nGetPartida->setFocus(Qt::OtherFocusReason);

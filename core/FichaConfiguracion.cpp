@@ -1,10 +1,11 @@
 #include "core/FichaConfiguracion.h"
 
+#include "core/Comandos.h"
+
 #include "core/Formas.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ShwEntidades.h"
 #include "platform/values/Errores.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
@@ -329,9 +330,9 @@ void TPreferencias::BtnAceptarClick()
 
 void TPreferencias::BtnSelEntidadClick()
 {
-    TMuestraEntidades lista(this);
+    EntidadElegida lista;
     // An empty list accepted hands back no entity: the identity stays.
-    if (MuestraModal(&lista) != QDialog::Accepted || lista.Nombre.isEmpty())
+    if (!ServicioEligeEntidad()(lista))
         return;
     Entidad = Corta(lista.Nombre, Ancho::Entidad);
     Provincia = Corta(lista.Provincia, Ancho::Provincia);

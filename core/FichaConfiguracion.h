@@ -4,7 +4,7 @@
 // and the two machine settings of "CONFIG.INI"; every showing reads both
 // files again, so "Cancelar" loses the edits. The readers and writers are in
 // Configuracion.h.
-#include "core/Configuracion.h"
+#include "engine/Configuracion.h"
 
 #include <QDialog>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "core/EditCodigo.h"
 #include "core/Formas.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/NewEdit.h"
 #include "platform/db/Query.h"

@@ -9,7 +9,7 @@
 //
 // Modes: "A" new entry, "M" change an entry, "AP" post a predefined entry,
 // "PA" new predefined entry, "PM" change a predefined entry.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 
 #include <QDialog>
 #include <QList>

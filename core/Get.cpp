@@ -1,5 +1,6 @@
 #include "core/Get.h"
 #include "platform/values/Errores.h"
+#include "platform/values/Fecha.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -323,4 +324,14 @@ void TGetDate::focusOutEvent(QFocusEvent* e)
         setFocus(Qt::OtherFocusReason);
         setCursorPosition(0);
     });
+}
+
+void PonFechaEdit(TGetDate* f, const QString& texto)
+{
+    f->SetText(Fecha::esVacia(texto) ? QString() : texto);
+}
+
+QString TextoFechaEdit(TGetDate* f)
+{
+    return f->EsVacia() ? QStringLiteral("/  /") : f->Text();
 }

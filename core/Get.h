@@ -72,3 +72,8 @@ bool EsSalidaReal(Qt::FocusReason r);
 // its window (line edits, spin boxes, combos, memos), or push button when
 // `botones`; passes over every other kind.
 void MueveFocoEntrada(QWidget* desde, bool adelante, bool botones);
+
+// Puts a stored date ("dd/mm/yyyy" or the blank mask) into a date edit.
+void PonFechaEdit(TGetDate* f, const QString& texto);
+// The text of a date edit for the record: the blank mask when blank.
+QString TextoFechaEdit(TGetDate* f);

@@ -2,7 +2,7 @@
 // The program's own message box, the wait window, the standard boxes and the
 // folder browser. Logic calls the free functions, which go through Ui(); the
 // Qt classes below are what the real services show.
-#include "core/Ui.h"
+#include "engine/Ui.h"
 
 #include <QDialog>
 #include <QList>

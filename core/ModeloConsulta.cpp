@@ -1,6 +1,6 @@
 #include "core/ModeloConsulta.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
 #include "platform/db/Query.h"
@@ -38,13 +38,6 @@ void TModeloConsulta::Pon(const QStringList& columnas, std::vector<QStringList> 
     beginResetModel();
     columnas_ = columnas;
     filas_ = std::move(filas);
-    endResetModel();
-}
-
-void TModeloConsulta::Vacia()
-{
-    beginResetModel();
-    filas_.clear();
     endResetModel();
 }
 

@@ -34,7 +34,6 @@ public:
     void Carga(db::Query& q, const QStringList& columnas);
     // Rows read elsewhere, each holding the values of `columnas` in order.
     void Pon(const QStringList& columnas, std::vector<QStringList> filas);
-    void Vacia();
 
     // A stored column of a row; "" out of range.
     QString Valor(int fila, const QString& columna) const;

@@ -1,6 +1,6 @@
 #include "core/PreCarga.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,4 +63,3 @@ void TCargando::Pinta()
         repaint();
 }
 
-bool HayInterfazGrafica() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }

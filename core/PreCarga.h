@@ -19,7 +19,3 @@ public:
     // Paints the form now (the caller is busy and runs no event loop).
     void Pinta();
 };
-
-// Whether forms can be shown: a QApplication (not only a core application)
-// is running.
-bool HayInterfazGrafica();

@@ -41,11 +41,3 @@ const FormaAsientoRegistrada* FormaRegistrada(const QString& familia)
             return &f;
     return nullptr;
 }
-
-QList<FormaAsientoRegistrada> FormasAsientoRegistradas()
-{
-    QList<FormaAsientoRegistrada> l;
-    for (const auto& [orden, f] : formas())
-        l.append(f);
-    return l;
-}

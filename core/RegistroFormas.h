@@ -43,5 +43,3 @@ const FormaAsientoRegistrada* FormaDeOperacion(const QString& operacion);
 // The registered form of a global name ("GastoPpto"), nullptr when that
 // form is not built in (the predefined entries name their forms this way).
 const FormaAsientoRegistrada* FormaRegistrada(const QString& familia);
-// Every form registered, in their order.
-QList<FormaAsientoRegistrada> FormasAsientoRegistradas();

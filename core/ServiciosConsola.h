@@ -3,7 +3,7 @@
 // tests): every text goes to the standard error stream, nothing is asked and
 // nothing blocks. A message box answers "Aceptar"; a text, folder or file
 // dialog counts as cancelled; a progress shows nothing.
-#include "core/Ui.h"
+#include "engine/Ui.h"
 
 class ServiciosConsola final : public Servicios {
 public:

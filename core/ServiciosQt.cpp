@@ -1,7 +1,7 @@
 #include "core/ServiciosQt.h"
 #include "core/FichaPideClasificacion.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/PideDatas.h"
 #include "core/PideNum.h"

@@ -2,7 +2,7 @@
 // The real services behind Ui(): the program's message box, the standard
 // boxes, the wait window, the small dialogs and the folder browser. The
 // application installs one at start (EstableceUi(&servicios)).
-#include "core/Ui.h"
+#include "engine/Ui.h"
 
 #include <QElapsedTimer>
 

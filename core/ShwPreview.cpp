@@ -1,6 +1,6 @@
 #include "core/ShwPreview.h"
 #include "core/CreaPDF.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "platform/values/Errores.h"
 #include <QActionGroup>
 #include <QApplication>

@@ -3,14 +3,13 @@
 #include "core/AcercaDe.h"
 #include "core/Arranque.h"
 #include "core/Comandos.h"
-#include "core/Configuracion.h"
-#include "core/CopiaSeguridad.h"
+#include "engine/Configuracion.h"
 #include "core/FichaConfiguracion.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/Reloj.h"
-#include "core/TblUtils.h"
+#include "engine/TblUtils.h"
 #include "core/Teclado.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
@@ -627,7 +626,10 @@ void TPrincipal::fechaFueraDeEjercicio()
 void TPrincipal::Inicia()
 {
     // Before anything reads a year: a restore stopped halfway is undone.
-    Protege([] { RecuperaRestauracionInterrumpida(RutaPrograma); });
+    Protege([] {
+        if (ServicioRecuperaRestauracion())
+            ServicioRecuperaRestauracion()(RutaPrograma);
+    });
     // Every step below runs whatever the one before it did (a failed table
     // check, a blank date): the closed and pending states must always come
     // from the journal before the user can post anything.

@@ -8,7 +8,7 @@
 // replaces the target in one rename, so a failed run leaves the previous
 // BASES as it was. Any fault in the sources stops the run with its file and
 // line.
-#include "core/Esquema.h"
+#include "engine/Esquema.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"

@@ -1,9 +1,9 @@
 #include "journal/FichaConciliacion.h"
 
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"

@@ -1,9 +1,9 @@
 #include "journal/FichaDatosNPtario.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/NumericEdit.h"
 

@@ -5,7 +5,7 @@
 #include "core/Get.h"
 #include "core/Mensajes.h"
 #include "core/RegistroFormas.h"
-#include "journal/PrnLiquidacionNP.h"
+#include "engine/SaldosNP.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"
 

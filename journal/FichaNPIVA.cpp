@@ -3,9 +3,9 @@
 #include "budget/FormaPresupuesto.h"
 #include "core/EditCodigo.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/RegistroFormas.h"
-#include "journal/PrnLiquidacionNP.h"
+#include "engine/SaldosNP.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"
 

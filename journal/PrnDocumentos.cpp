@@ -1,8 +1,8 @@
 #include "journal/PrnDocumentos.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
-#include "journal/Operaciones.h"
+#include "engine/Operaciones.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"

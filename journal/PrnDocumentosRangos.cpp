@@ -4,9 +4,9 @@
 #include "journal/PrnDocumentos.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include "journal/ShwAsientos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"

@@ -1,12 +1,12 @@
 #include "journal/ShwAsientos.h"
 
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/RegistroFormas.h"
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include "journal/FichaGeneraConsultas.h"
-#include "journal/Operaciones.h"
+#include "engine/Operaciones.h"
 #include "journal/fichadocupagos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"
@@ -239,7 +239,6 @@ QString TModeloAsientos::ImporteFila(int fila) const
     return ImporteAsiento(Campo(fila, QStringLiteral("OPERACION")), c);
 }
 
-QString TModeloAsientos::PartidaFila(int fila) const { return FormatoPartida(Campo(fila, QStringLiteral("PARTIDA"))); }
 
 int TModeloAsientos::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(registros_.size()); }
 int TModeloAsientos::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : NumColumnas; }

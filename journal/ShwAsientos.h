@@ -56,7 +56,6 @@ public:
     // The shown columns of a row.
     QString FechaFila(int fila) const;
     QString ImporteFila(int fila) const;
-    QString PartidaFila(int fila) const;
 
     int rowCount(const QModelIndex& = {}) const override;
     int columnCount(const QModelIndex& = {}) const override;

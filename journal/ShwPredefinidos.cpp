@@ -2,10 +2,10 @@
 
 #include "core/Comandos.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "journal/FichaTipoPredef.h"
 #include "journal/ShwAsientos.h"
 #include "platform/db/Query.h"

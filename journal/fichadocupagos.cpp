@@ -1,8 +1,9 @@
 #include "journal/fichadocupagos.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
-#include "journal/Operaciones.h"
+#include "engine/Operaciones.h"
+#include "engine/aLibros.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/LineEdit.h"
 
@@ -106,20 +107,10 @@ void TDocupagos::done(int r)
 {
     if (r == QDialog::Accepted) {
         const bool ok = Protege([this] {
-            QString sql = QStringLiteral("UPDATE ASIENTOS SET TEXTOLIBRE = ?");
-            if (Endosatario->isEnabled())
-                sql += QStringLiteral(", ENDOSATARIO = ?");
-            if (CbTipoPago->isEnabled())
-                sql += QStringLiteral(", TIPOPAGO = ?");
-            sql += QStringLiteral(" WHERE REGISTRO = ?");
-            db::Query u(RutaDatos, sql);
-            u.addBind(TxtLibre->text());
-            if (Endosatario->isEnabled())
-                u.addBind(Endosatario->text());
-            if (CbTipoPago->isEnabled())
-                u.addBind(QString::number(CbTipoPago->currentIndex()));
-            u.addBind(Registro);
-            u.exec();
+            GrabaDatosDocumento(Registro, TxtLibre->text(),
+                                Endosatario->isEnabled() ? std::optional(Endosatario->text()) : std::nullopt,
+                                CbTipoPago->isEnabled() ? std::optional(QString::number(CbTipoPago->currentIndex()))
+                                                        : std::nullopt);
         });
         if (!ok)
             return;   // the dialog stays open with what was typed

@@ -1,156 +1,16 @@
 #include "journal/prnlibrobancos.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "core/Ui.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
 
-#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <vector>
-
-namespace {
-
-enum class Monto { A, B, AmasB };
-struct Clase {
-    char tipo;
-    Monto monto;
-};
-
-const QHash<QString, Clase>& tablaCobrosPagos()
-{
-    static const QHash<QString, Clase> t{
-        {"PCTEGPO", {'P', Monto::B}}, {"PCTEGRP", {'P', Monto::B}},
-        {"PCTEGRE", {'C', Monto::B}},
-        {"PCTEGPD", {'P', Monto::AmasB}}, {"PCTEGRD", {'C', Monto::AmasB}},
-        {"PCTEGAM", {'P', Monto::B}},
-        {"PCTEICD", {'C', Monto::B}}, {"PCTEIRC", {'C', Monto::B}},
-        {"PCTEIDP", {'P', Monto::B}}, {"PCTEIDV", {'P', Monto::B}},
-        {"PCTEIAM", {'C', Monto::B}},
-        {"PCDOGPO", {'P', Monto::A}}, {"PCDOIRD", {'C', Monto::A}}, {"PCDOIDE", {'P', Monto::A}},
-        {"NPGPAAF", {'P', Monto::A}}, {"NPGPARF", {'C', Monto::A}}, {"NPIPAIF", {'C', Monto::A}},
-        {"NPINGRE", {'C', Monto::A}}, {"NPINIVA", {'C', Monto::A}}, {"NPINDEU", {'C', Monto::A}},
-        {"NPGASTO", {'P', Monto::A}}, {"NPPAIVA", {'P', Monto::A}}, {"NPPADEU", {'P', Monto::A}},
-        {"NPMVINT", {'C', Monto::A}},
-    };
-    return t;
-}
-
-void suma(const CobroPago& c, Importe& cobros, Importe& pagos)
-{
-    if (c.tipo == QLatin1String("C"))
-        cobros += c.importe;
-    else if (c.tipo == QLatin1String("P"))
-        pagos += c.importe;
-}
-
-// The journal rows of one treasury account in date order, positioned past
-// those dated before Desde, whose sides are summed (over the opening
-// balance) into cobros and pagos.
-class MovimientosCuenta {
-public:
-    MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde)
-        : codigo_(Codigo),
-          q_(RutaDatos, QStringLiteral("SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA, "
-                                       "DESCRIPCION FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "
-                                       "ORDER BY FECHAA, REGISTRO"))
-    {
-        cobros = Importe::desdeTexto(Apertura.trimmed());
-        q_.addBind(Codigo);
-        q_.addBind(Codigo);
-        q_.open();
-        // A row without a date counts as earlier than every date.
-        for (; !q_.eof() && (q_.isNull(5) || q_.asDate(5) < Desde); q_.next())
-            suma(Lado(), cobros, pagos);
-    }
-    // A current row dated on or before Hasta.
-    bool Antes(const QDate& Hasta) const { return !q_.eof() && q_.asDate(5) <= Hasta; }
-    void Siguiente() { q_.next(); }
-    CobroPago Lado() const
-    {
-        return LadoTesoreria(codigo_, q_.asString(0), q_.asString(1), q_.asString(2), q_.asImporte(3),
-                             q_.asImporte(4));
-    }
-    QDate Fecha() const { return q_.asDate(5); }
-    QString Descripcion() const { return q_.asString(6); }
-
-    Importe cobros, pagos;
-
-private:
-    QString codigo_;
-    db::Query q_;
-};
-
-QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
-QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
-
-} // namespace
-
-CobroPago ClasificaCobroPago(const QString& Operacion, Importe A, Importe B, Importe, Importe, Importe,
-                             Importe)
-{
-    auto it = tablaCobrosPagos().constFind(Operacion);
-    if (it == tablaCobrosPagos().constEnd())
-        return {};
-    Importe i = it->monto == Monto::A ? A : it->monto == Monto::B ? B : A + B;
-    return {QString(QChar::fromLatin1(it->tipo)), i};
-}
-
-CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const QString& Tesoreria,
-                        const QString& Tercero, Importe A, Importe B)
-{
-    if (Operacion == QLatin1String("NPMVINT") && Tercero == Cuenta)
-        return {QStringLiteral("P"), A};
-    // A row found through its TERCERO alone is no movement of this account.
-    if (Tesoreria != Cuenta)
-        return {};
-    return ClasificaCobroPago(Operacion, A, B);
-}
-
-SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString&, const QString& Apertura,
-                               const QDate& Desde, const QDate& Hasta)
-{
-    MovimientosCuenta m(Codigo, Apertura, Desde);
-    SaldosTesoreria r;
-    r.anterior = m.cobros - m.pagos;
-    for (; m.Antes(Hasta); m.Siguiente()) {
-        suma(m.Lado(), r.cobros, r.pagos);
-        Ui().procesaEventos();
-    }
-    return r;
-}
-
-SaldosTesoreria TotalesTesoreria()
-{
-    SaldosTesoreria t;
-    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, NOMBRE, DEBE FROM BANCOS ORDER BY CODIGO"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        if (q.asString(0) == CuentaFormalizacion)
-            continue;
-        auto s = SaldoTesoreria(q.asString(0), q.asString(1), q.asString(2), inicioEjercicio(),
-                                finEjercicio());
-        t.anterior += s.anterior;
-        t.cobros += s.cobros;
-        t.pagos += s.pagos;
-    }
-    return t;
-}
-
-SaldosTesoreria TotalesFormalizacion()
-{
-    db::Query q(RutaDatos, QStringLiteral("SELECT NOMBRE, DEBE FROM BANCOS WHERE CODIGO = ?"));
-    q.addBind(CuentaFormalizacion);
-    q.open();
-    if (q.eof())
-        return {};
-    return SaldoTesoreria(CuentaFormalizacion, q.asString(0), q.asString(1), inicioEjercicio(),
-                          finEjercicio());
-}
 
 // ---------------------------------------------------------------------------
 // Treasury books
@@ -158,6 +18,9 @@ SaldosTesoreria TotalesFormalizacion()
 namespace {
 
 using namespace Listado;
+
+QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
+QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
 
 const QString kDesdeFecha = QStringLiteral("Desde fecha :");
 // Account lines a page of the cash-count certificate holds (y 60 to 188).

@@ -1,47 +1,8 @@
 #pragma once
-// Unit prnlibrobancos: the treasury balances. No table keeps them; they are
-// computed from the journal each time, by the one rule that says whether a
-// journal row is a receipt or a payment of a treasury account.
-#include "platform/values/Importe.h"
-#include <QDate>
-#include <QString>
+// Unit prnlibrobancos: the treasury books, drawn from the balances the
+// engine computes.
+#include "engine/Tesoreria.h"
 #include <functional>
-
-// Kind "C" (receipt), "P" (payment) or "" (no treasury movement) of an
-// operation code, and its amount from the row's amounts (IMPORTEA, IMPORTEB,
-// IMPORTEIVA, IMPORTESS, IMPORTEIRPF, IMPORTE2; only the first two count).
-// The amount is 0 when the kind is empty.
-struct CobroPago {
-    QString tipo;
-    Importe importe;
-};
-CobroPago ClasificaCobroPago(const QString& Operacion, Importe A, Importe B, Importe IVA = {},
-                             Importe SS = {}, Importe IRPF = {}, Importe Importe2 = {});
-
-// The treasury side of one journal row for account Cuenta: an internal
-// movement ("NPMVINT") pays IMPORTEA out of the account in TERCERO; every
-// other row counts only for the account in its TESORERIA.
-CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const QString& Tesoreria,
-                        const QString& Tercero, Importe A, Importe B);
-
-struct SaldosTesoreria {
-    Importe anterior;   // balance before Desde, opening included
-    Importe cobros;     // receipts from Desde to Hasta
-    Importe pagos;      // payments from Desde to Hasta
-    Importe final() const { return anterior + cobros - pagos; }
-};
-
-// One account between two dates. Apertura is its opening DEBE text (blank = 0).
-// Rows without a date count as earlier than every date.
-SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString& Nombre, const QString& Apertura,
-                               const QDate& Desde, const QDate& Hasta);
-// Every account of BANCOS.DB but the formalisation account, over the year.
-SaldosTesoreria TotalesTesoreria();
-// The formalisation account "5890000000" over the year; zeros when absent.
-SaldosTesoreria TotalesFormalizacion();
-
-inline const QString CuentaCaja = QStringLiteral("5700000000");
-inline const QString CuentaFormalizacion = QStringLiteral("5890000000");
 
 // ---------------------------------------------------------------------------
 // Treasury books, drawn on the preview window (portrait) and shown modally.

@@ -1,7 +1,7 @@
 #include "reports/prnAnexosPresupuesto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Table.h"
 #include "reports/prnComunes.h"
 

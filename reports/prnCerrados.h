@@ -1,45 +1,7 @@
 #pragma once
-// Unit prnCerrados: the balances of closed budgets carried into the open
-// year. Obligations (expense side) and rights (income side) opened from
-// earlier years, with their rectifications, write-offs and the payments or
-// collections of this year, gathered from ASIENTOS.DB of RutaDatos.
-//
-// The gatherers fill the two shared arrays; each fill replaces the last, so
-// a reader runs the fill it wants and reads the array straight after.
-#include "core/aLibros.h"
-#include "platform/values/Importe.h"
-
-#include <vector>
-
-struct RegistroCerrado {
-    TextoFijo<4> Anio;             // EJERCICIO: the closed year
-    TextoFijo<7> Partida;          // per-line fill only
-    TextoFijo<60> NombrePartida;   // per-line fill only, from the opening entry
-    TextoFijo<10> Tercero;         // per-line fill only, from the opening entry
-    TextoFijo<60> Descripcion;     // per-line fill only, from the opening entry
-    Importe PendienteInicial;      // pending at 1 January (the opening entries)
-    Importe Rectificaciones;       // rectifications minus write-offs
-    Importe Realizado;             // payments or collections of the year
-
-    Importe Total() const { return PendienteInicial + Rectificaciones; }
-    // Still pending at 31 December.
-    Importe Pendiente() const { return PendienteInicial + Rectificaciones - Realizado; }
-};
-
-extern std::vector<RegistroCerrado> CerradosGastos;
-extern std::vector<RegistroCerrado> CerradosIngresos;
-
-// One row per closed year, in year order.
-void CalculaObligacionesCerrados();
-void CalculaDerechosCerrados();
-// One row per closed year and budget line, in (year, line) order; the
-// texts come from the last opening entry of the row (blank when none).
-void CalculaObligacionesCerradosPartida();
-void CalculaDerechosCerradosPartida();
-
-// Collections and payments of closed budgets made in the year. Leaves the
-// by-year fill in both arrays.
-void TotalesCerrados(Importe& CobrosCerrados, Importe& PagosCerrados);
+// The closed-budget printouts of the year-end report; the figures they draw
+// are the engine's closed-budget gatherers.
+#include "engine/prnCerrados.h"
 
 // The printouts of the year-end report, each on the preview (landscape but
 // the list of modifications): by year, sections 2.2 and 2.3; by year and

@@ -4,9 +4,9 @@
 #include "reports/prnCerrados.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "core/Ui.h"
-#include "journal/Operaciones.h"
+#include "engine/Globales.h"
+#include "engine/Ui.h"
+#include "engine/Operaciones.h"
 #include "platform/db/Query.h"
 #include "reports/prnComunes.h"
 

@@ -1,10 +1,8 @@
 #include "reports/prnCompromisosGasto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "platform/db/Query.h"
+#include "engine/Globales.h"
 #include "platform/db/Table.h"
-#include "platform/values/Errores.h"
 #include "reports/prnComunes.h"
 
 #include <functional>
@@ -12,16 +10,6 @@
 namespace {
 
 using namespace Listado;
-
-// The area (second character) or the chapter (third) of a commitment's line.
-int Digito(const RegistroCompromiso& c, int posicion)
-{
-    const QChar d = c.Partida.size() > posicion ? c.Partida.at(posicion) : QChar();
-    if (!d.isDigit() || d.unicode() > '9')
-        throw Error(QStringLiteral("El compromiso de gasto \"%1\" tiene una partida no válida: \"%2\".")
-                        .arg(c.Nombre, c.Partida));
-    return d.unicode() - '0';
-}
 
 void Suma(ImportesCompromiso& a, const ImportesCompromiso& b)
 {
@@ -90,10 +78,10 @@ void PorPartidas(const std::vector<RegistroCompromiso>& compromisos)
         },
         [&] { Importes(195, totales); });
     if (!compromisos.empty())
-        area = QString::number(Digito(compromisos.front(), 1));
+        area = QString::number(DigitoCompromiso(compromisos.front(), 1));
     filas.Comienza();
     for (const RegistroCompromiso& c : compromisos) {
-        const QString suArea = QString::number(Digito(c, 1));
+        const QString suArea = QString::number(DigitoCompromiso(c, 1));
         if (suArea != area) {
             filas.Pie();
             totales = {};
@@ -122,7 +110,7 @@ Resumen Agrupa(const std::vector<RegistroCompromiso>& compromisos, int posicion)
 {
     Resumen r;
     for (const RegistroCompromiso& c : compromisos) {
-        Suma(r.filas[size_t(Digito(c, posicion))], c.Importes);
+        Suma(r.filas[size_t(DigitoCompromiso(c, posicion))], c.Importes);
         Suma(r.total, c.Importes);
     }
     return r;
@@ -155,23 +143,6 @@ void PorCapitulos(const std::vector<RegistroCompromiso>& compromisos)
 }
 
 } // namespace
-
-std::vector<RegistroCompromiso> LeeCompromisos()
-{
-    db::Query q(RutaDatos, QStringLiteral("SELECT PARTIDA, NOMBRE, MASUNO, MASDOS, MASTRES, MASCUATRO, OTROS "
-                                          "FROM COMPROMISOS ORDER BY PARTIDA, CODIGO"));
-    std::vector<RegistroCompromiso> compromisos;
-    for (q.open(); !q.eof(); q.next()) {
-        RegistroCompromiso c{q.asString(0), q.asString(1), {}};
-        for (int k = 0; k < 5; ++k)
-            c.Importes[size_t(k)] = q.asImporte(2 + k);
-        // Checked before any page is drawn.
-        Digito(c, 1);
-        Digito(c, 2);
-        compromisos.push_back(c);
-    }
-    return compromisos;
-}
 
 void ListadoCompromisosGasto(bool Interactivo)
 {

@@ -1,9 +1,9 @@
 #include "reports/prnComunes.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ShwPreview.h"
-#include "core/Ui.h"
+#include "engine/Ui.h"
 
 namespace Listado {
 

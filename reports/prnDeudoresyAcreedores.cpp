@@ -1,7 +1,7 @@
 #include "reports/prnDeudoresyAcreedores.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "platform/db/Query.h"

@@ -1,42 +1,7 @@
 #pragma once
-// Unit prnDevolucionesIngresos: the refunds of income of the year, per income
-// budget line, from the refund entries of ASIENTOS.DB (RutaDatos): pending at
-// 1 January, rectifications and write-offs, recognised and paid in the year.
-// Amounts are added with the sign they have in the journal.
-#include "core/aLibros.h"
-#include "platform/values/Importe.h"
-
-#include <vector>
-
-struct RegistroDevolucion {
-    TextoFijo<7> Partida;          // income line key as in PARTIDA ("I " + CCC + SS)
-    TextoFijo<1> Capitulo;         // third character of Partida
-    TextoFijo<60> Denominacion;    // the line's NOMBRE, else the name of its opening entry
-    Importe PendienteInicial;      // "PCDOIDA"
-    Importe Rectificaciones;       // "PCDOIDS", "PCDOIDB", "PCTEIDA"
-    Importe Reconocidas;           // "PCTEIDR", "PCTEIDV"
-    Importe Pagadas;               // "PCDOIDE", "PCTEIDV" (IMPORTEA), "PCTEIDP" (IMPORTEB)
-
-    Importe Total() const { return PendienteInicial + Rectificaciones + Reconocidas; }
-    // Still to be paid at 31 December.
-    Importe Pendiente() const { return Total() - Pagadas; }
-    // The one row the array holds when the journal has no refund at all.
-    bool Vacio() const
-    {
-        return Partida.isEmpty() && PendienteInicial.esCero() && Rectificaciones.esCero() &&
-               Reconocidas.esCero() && Pagadas.esCero();
-    }
-};
-
-// One row per distinct PARTIDA of the refund entries, in key order; exactly
-// one empty row (four zeros) when there are none. Each fill replaces the
-// last; a read that fails keeps the previous fill.
-extern std::vector<RegistroDevolucion> DevolucionesIngresos;
-
-void CalculaDevolucionesIngresos();
-// Refunds paid in the year: CalculaDevolucionesIngresos, then the sum of
-// Pagadas.
-Importe TotalDevolucionesIngresos();
+// Unit prnDevolucionesIngresos: the refunds section of the year-end report,
+// drawn from the figures the engine computes.
+#include "engine/Devoluciones.h"
 
 // "2.1 DEVOLUCIONES DE INGRESOS" on the preview, landscape, with subtotals by
 // article and chapter and the running totals at the foot of every page.

@@ -1,50 +1,9 @@
 #include "reports/prnInformacionTesoreria.h"
 
 #include "core/Comandos.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
-#include "reports/prnCerrados.h"
 #include "reports/prnComunes.h"
-#include "reports/prnDevolucionesIngresos.h"
-#include "reports/prnLiquidacionPpto.h"
-
-FigurasTesoreria InformacionTesoreria;
 
 using namespace Listado;
-
-void CalculaInformacionTesoreria()
-{
-    // Built aside: a failure part-way leaves the last computation whole.
-    FigurasTesoreria f;
-    f.Devoluciones = TotalDevolucionesIngresos();
-    const SaldosTesoreria t = TotalesTesoreria();
-    f.SaldoTesoreria = t.anterior;
-    f.CobrosTesoreria = t.cobros;
-    f.PagosTesoreria = t.pagos;
-    const SaldosTesoreria fo = TotalesFormalizacion();
-    f.SaldoFormalizacion = fo.anterior;
-    f.CobrosFormalizacion = fo.cobros;
-    f.PagosFormalizacion = fo.pagos;
-    TotalEjecutado(f.IngresosCorriente, f.GastosCorriente);
-    f.IngresosCorriente -= f.Devoluciones;
-    TotalesCerrados(f.CobrosCerrados, f.PagosCerrados);
-    const TotalesNoPresupuestarios np = TotalesNP();
-    f.AbonosNP = np.abonos;
-    f.CargosNP = np.cargos;
-    InformacionTesoreria = f;
-}
-
-void DatosInformacionTesoreria(Importe& SaldoInicial, Importe& TotalCobros, Importe& TotalPagos,
-                               Importe& SaldoFinal)
-{
-    SaldoInicial = TotalCobros = TotalPagos = SaldoFinal = Importe();
-    CalculaInformacionTesoreria();
-    const FigurasTesoreria& f = InformacionTesoreria;
-    SaldoInicial = f.SaldoInicial();
-    TotalCobros = f.Cobros();
-    TotalPagos = f.Pagos();
-    SaldoFinal = f.SaldoFinal();
-}
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "reports/prnLiquidacionPpto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
 #include "reports/prnComunes.h"

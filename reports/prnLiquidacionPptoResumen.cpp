@@ -1,12 +1,10 @@
 // The execution summaries of the current budget (whole year, or the advance
-// of the liquidation to 30 June) and the stability figures at liquidation.
+// of the liquidation to 30 June).
+#include "engine/Estabilidad.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
-#include "core/Mensajes.h"
-#include "core/Ui.h"
-#include "platform/db/Table.h"
+#include "engine/Globales.h"
 #include "reports/prnComunes.h"
 #include "reports/prnLiquidacionPptoFilas.h"
 
@@ -150,66 +148,6 @@ void ResumenEjecucionIngresos()
 void AvanceEjecucionIngresos()
 {
     EjecutaResumen(false, true, QStringLiteral("Avance de la ejecución del presupuesto de ingresos"));
-}
-
-// ---- Stability at liquidation ----------------------------------------------
-
-namespace {
-
-// Chapters 1 to 7 summed: `cifra` of every line whose CAPITULO is one of them.
-template <class Cifra>
-Importe NoFinancieros(const QString& tabla, Cifra cifra)
-{
-    Importe suma;
-    db::Table t(RutaDatos, tabla);
-    for (t.first(); !t.eof(); t.next()) {
-        bool ok = false;
-        const int capitulo = t.asString("CAPITULO").trimmed().toInt(&ok);
-        if (ok && capitulo >= 1 && capitulo <= 7)
-            suma += cifra(t);
-    }
-    return suma;
-}
-
-} // namespace
-
-void CargaEstabilidadLiquidacion()
-{
-    const std::unique_ptr<Espera> espera = MuestraEspera(TituloEspera, Procesando);
-    RecalculaPresupuestoGastos(false);
-    RecalculaPresupuestoIngresos(false);
-    const Importe gastos = NoFinancieros(QStringLiteral("PRESUPUESTOG.DB"),
-                                         [](db::Table& t) { return t.asImporte("RECONOCIDO"); });
-    const Importe ingresos = NoFinancieros(QStringLiteral("PRESUPUESTOI.DB"), [](db::Table& t) {
-        return t.asImporte("RECONOCIDO") - t.asImporte("DEVUELTO");
-    });
-    const Importe diferencia = ingresos - gastos;
-
-    TCamposTexto& c = CamposTexto;
-    c.Entidad = Entidad;
-    c.Provincia = Provincia;
-    c.Comunidad = Comunidad;
-    c.Cif = CifEntidad;
-    c.Ejercicio = Ejercicio;
-    c.Alcalde = Alcalde;
-    c.Secretario = Secretario;
-    c.Tesorero = Tesorero;
-    c.IngresosNoFinancieros = FormatoImporte(ingresos);
-    c.GastosNoFinancieros = FormatoImporte(gastos);
-    c.Diferencia = FormatoImporte(diferencia);
-    c.Estabilidad.clear();
-    c.Cumple.clear();
-    if (diferencia > Importe()) {
-        c.Estabilidad = QStringLiteral("S");
-        c.Cumple = QStringLiteral("SÍ");
-    } else if (diferencia.esCero()) {
-        c.Estabilidad = QStringLiteral("E");
-        c.Cumple = QStringLiteral("SÍ");
-    } else {
-        c.Estabilidad = QStringLiteral("D");
-        c.Cumple = QStringLiteral("NO");
-    }
-    c.AjustaAnchos();
 }
 
 // ---- Menu commands ----------------------------------------------------------

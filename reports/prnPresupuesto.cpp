@@ -4,7 +4,7 @@
 #include "reports/prnPresupuesto.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

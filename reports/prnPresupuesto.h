@@ -5,7 +5,7 @@
 // cross tables of the expenses. Every printout is portrait, runs the loader
 // first and the closer at its end, and shows the preview with TituloListado
 // as its caption.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
 #include <array>

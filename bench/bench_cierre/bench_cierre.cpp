@@ -12,7 +12,7 @@
 #include "books/prnLibrosTerceros.h"
 #include "budget/ProcesoCierre.h"
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -6,10 +6,10 @@
 //     the tables checked) beside `unzip` of the same archive;
 //   - the sizes of both archives and of the folder.
 // Usage: bench_copias [journal rows] [runs]
-#include "core/CopiaSeguridad.h"
-#include "core/Globales.h"
+#include "backup/CopiaSeguridad.h"
+#include "engine/Globales.h"
 #include "core/ServiciosConsola.h"
-#include "core/TblUtils.h"
+#include "engine/TblUtils.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -9,9 +9,9 @@
 //   bench_diario [entries] [runs]
 #include "bench/Cronometro.h"
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
-#include "core/TblUtils.h"
-#include "core/Ui.h"
+#include "engine/Globales.h"
+#include "engine/TblUtils.h"
+#include "engine/Ui.h"
 #include "journal/ShwAsientos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -7,7 +7,7 @@
 //     the floor of a PDF of those pages.
 // Usage: bench_documentos [entries] [runs]
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "journal/PrnDocumentos.h"
 #include "platform/db/Query.h"

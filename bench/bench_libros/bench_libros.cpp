@@ -7,7 +7,7 @@
 // (the floor: what reading the rows costs before anything is drawn).
 // Usage: bench_libros [journal rows] [runs]
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Database.h"

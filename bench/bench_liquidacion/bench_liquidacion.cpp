@@ -7,7 +7,7 @@
 //     preview window.
 // Usage: bench_liquidacion [lines] [journal rows] [runs]
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Database.h"
 #include "reports/prnLiquidacionPpto.h"

@@ -14,12 +14,12 @@
 //        file (header row of RegistroApunte field names, "," or ";" between
 //        fields, "..." quoting) into the year folder DIR
 #include "common/AnioPrueba.h"
-#include "core/Configuracion.h"
-#include "core/Esquema.h"
-#include "core/Globales.h"
+#include "engine/Configuracion.h"
+#include "engine/Esquema.h"
+#include "engine/Globales.h"
 #include "core/ServiciosConsola.h"
-#include "core/TotalesDiario.h"
-#include "core/aLibros.h"
+#include "engine/TotalesDiario.h"
+#include "engine/aLibros.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Session.h"

@@ -6,8 +6,8 @@
 //   - CompruebaTablas on the same, already up-to-date, year.
 // Usage: bench_startup [journal rows] [runs]
 #include "common/AnioPrueba.h"
-#include "core/Globales.h"
-#include "core/TblUtils.h"
+#include "engine/Globales.h"
+#include "engine/TblUtils.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The BASES folder the build lays out: every table with its declared layout
 // and indexes, the fixed rows of the templates, and the classification.
 #include "common/TestUtil.h"
-#include "core/Esquema.h"
+#include "engine/Esquema.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

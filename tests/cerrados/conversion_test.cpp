@@ -4,11 +4,11 @@
 #include "formas/Formas.h"
 
 #include "core/Comandos.h"
-#include "core/FichaCdoPteSC.h"
+#include "budget/FichaCdoPteSC.h"
 #include "core/ModeloConsulta.h"
-#include "core/ShwAreasPtes.h"
-#include "core/ShwPartidasPtes.h"
-#include "core/ShwPasaApertura.h"
+#include "budget/ShwAreasPtes.h"
+#include "budget/ShwPartidasPtes.h"
+#include "budget/ShwPasaApertura.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "budget/ProcesoCierre.h"
 #include "Apuntes.h"
 #include "core/Comandos.h"
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 
 #include <gtest/gtest.h>
 

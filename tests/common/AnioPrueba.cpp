@@ -1,10 +1,12 @@
 #include "AnioPrueba.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
+#ifdef TM_FIXTURE_CON_VISTA
 #include "core/ShwPreview.h"
-#include "core/TblUtils.h"
-#include "core/aLibros.h"
-#include "reports/prnLiquidacionPpto.h"
+#endif
+#include "engine/TblUtils.h"
+#include "engine/aLibros.h"
+#include "engine/prnLiquidacionPpto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -41,11 +43,13 @@ AnioPrueba::AnioPrueba(const QString& ejercicio, bool tablas, const QString& baj
 
 AnioPrueba::~AnioPrueba()
 {
+#ifdef TM_FIXTURE_CON_VISTA
     // The preview holds the pages of this year's reports.
     if (VistaPreliminar.existe()) {
         VistaPreliminar->muestraModal = nullptr;
         VistaPreliminar->Visor->clear();
     }
+#endif
     db::closeAll();
     ReiniciaGlobales();
 }

@@ -22,8 +22,8 @@
 #include "common/UiGuionada.h"
 // What a test of a year works with beside the fixture: the globals of the
 // year, the table check and the engine's tables and queries.
-#include "core/Globales.h"
-#include "core/TblUtils.h"
+#include "engine/Globales.h"
+#include "engine/TblUtils.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Scripted user-interaction services for tests: answers are queued in order,
 // everything shown is recorded. Install with UiGuionada ui; (RAII).
-#include "core/Ui.h"
+#include "engine/Ui.h"
 #include <QList>
 #include <QPair>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "../reports/Vista.h"
 
 #include "common/AnioPrueba.h"
-#include "core/Configuracion.h"
+#include "engine/Configuracion.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 #include "Diario.h"
 #include "core/Comandos.h"
 #include "core/RegistroFormas.h"
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 
 #include <QPushButton>
 #include <QTableView>

@@ -7,7 +7,7 @@
 #include "core/FormaAsiento.h"
 #include "core/Formas.h"
 #include "core/Get.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/widgets/NumericEdit.h"
 #include "common/AnioPrueba.h"
 

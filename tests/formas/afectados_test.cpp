@@ -5,10 +5,10 @@
 
 #include "budget/FichaAfectado.h"
 #include "budget/FichaLineaAfectado.h"
-#include "budget/RealizadoAfectado.h"
+#include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
 #include "core/ModeloConsulta.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 
 #include <QLabel>
 #include <QTableView>

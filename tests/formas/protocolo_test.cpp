@@ -4,7 +4,7 @@
 #include "Formas.h"
 
 #include "core/RegistroFormas.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 
 #include <gtest/gtest.h>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/TestUtil.h"
-#include "core/Configuracion.h"
-#include "core/Globales.h"
+#include "engine/Configuracion.h"
+#include "engine/Globales.h"
 #include "platform/ini/IniFile.h"
 #include "platform/values/Errores.h"
 

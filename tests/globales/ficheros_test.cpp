@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 
 #include "common/TestUtil.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/sys/FileMask.h"
 #include "platform/sys/Files.h"
 

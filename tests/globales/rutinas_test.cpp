@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "platform/values/Errores.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // account, alone and as the generic list opens them.
 #include "Maestros.h"
 #include "core/Get.h"
-#include "core/Globales.h"
-#include "core/ShwTablas.h"
+#include "engine/Globales.h"
+#include "masterdata/ShwTablas.h"
 #include "journal/FichaConciliacion.h"
 #include "journal/FichaDatosNPtario.h"
 #include "platform/widgets/LineEdit.h"

@@ -1,10 +1,10 @@
 // The generic list of master tables: captions, order, type-ahead, the
 // registry of cards per letter and the deletion rules.
 #include "Maestros.h"
-#include "core/FichaTerceros.h"
-#include "core/Globales.h"
+#include "masterdata/FichaTerceros.h"
+#include "engine/Globales.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/widgets/LineEdit.h"
 
 #include <QKeyEvent>

@@ -1,14 +1,14 @@
 // The classification walk, the budget-line browser and its two cards, and the
 // commitment card that picks a line from the browser.
 #include "Maestros.h"
-#include "core/FichaCompromisoF.h"
-#include "core/FichaSubconcepto.h"
+#include "masterdata/FichaCompromisoF.h"
+#include "masterdata/FichaSubconcepto.h"
 #include "core/GetMasked.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwClasificacion.h"
-#include "core/ShwPresupuesto.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwClasificacion.h"
+#include "masterdata/ShwPresupuesto.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 

@@ -3,8 +3,8 @@
 // predefined entries, the usage tests and the binding-level check.
 #include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
-#include "core/aLibros.h"
-#include "core/Esquema.h"
+#include "engine/aLibros.h"
+#include "engine/Esquema.h"
 #include "platform/db/DbError.h"
 #include "platform/values/Errores.h"
 #include "reports/prnLiquidacionPpto.h"

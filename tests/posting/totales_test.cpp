@@ -4,8 +4,8 @@
 // and totals that cannot be trusted are made again from the journal.
 #include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
-#include "core/TotalesDiario.h"
-#include "core/aLibros.h"
+#include "engine/TotalesDiario.h"
+#include "engine/aLibros.h"
 #include "platform/db/Session.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"

@@ -6,7 +6,7 @@
 #include "budget/FichaGastoPpto.h"
 #include "core/Comandos.h"
 #include "core/RegistroFormas.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "journal/FichaTipoPredef.h"
 #include "journal/ShwAsientos.h"
 #include "journal/ShwPredefinidos.h"

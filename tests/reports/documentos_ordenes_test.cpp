@@ -1,7 +1,7 @@
 // The payment and income orders of an entry, read back from the page.
 #include "Documentos.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "journal/PrnDocumentos.h"
 #include "common/Golden.h"

@@ -3,9 +3,9 @@
 // payment order's page is also copied there (the picture in docs/img).
 #include "Documentos.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
-#include "journal/Operaciones.h"
+#include "engine/Operaciones.h"
 #include "journal/PrnDocumentos.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "Documentos.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "journal/PrnDocumentos.h"
 

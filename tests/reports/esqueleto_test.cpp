@@ -2,7 +2,7 @@
 // the run of a report (wait window, orientation, modal preview) on every path.
 #include "Vista.h"
 
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"

@@ -8,7 +8,7 @@
 #include "books/prnTercerosImporte.h"
 #include "core/Formas.h"
 #include "core/ShwPreview.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "reports/prnComunes.h"
 
 #include <QFile>

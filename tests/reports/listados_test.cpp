@@ -9,7 +9,7 @@
 #include "core/Formas.h"
 #include "core/ShwPreview.h"
 #include "core/ModeloTabla.h"
-#include "core/ShwTablas.h"
+#include "masterdata/ShwTablas.h"
 #include "platform/values/Fecha.h"
 #include "reports/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"

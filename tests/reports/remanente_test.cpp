@@ -5,7 +5,7 @@
 #include "common/Golden.h"
 
 #include "core/Comandos.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/values/Errores.h"
 #include "reports/prnRemanenteTesoreria.h"

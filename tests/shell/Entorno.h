@@ -8,7 +8,7 @@
 #include "common/UiGuionada.h"
 #include "core/Arranque.h"
 #include "core/Formas.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/Reloj.h"
 #include "platform/db/Database.h"
 

@@ -3,14 +3,14 @@
 // run.
 #include "Entorno.h"
 
-#include "core/Configuracion.h"
-#include "core/Esquema.h"
+#include "engine/Configuracion.h"
+#include "engine/Esquema.h"
 #include "core/FichaConfiguracion.h"
 #include "core/Formas.h"
 #include "core/Mensajes.h"
 #include "core/PideNum.h"
-#include "core/ShwPasaApertura.h"
-#include "core/aLibros.h"
+#include "budget/ShwPasaApertura.h"
+#include "engine/aLibros.h"
 #include "core/main.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/db/Table.h"

@@ -1,7 +1,7 @@
 // The settings form over "DATOS.INI" and "CONFIG.INI".
 #include "Entorno.h"
 
-#include "core/Configuracion.h"
+#include "engine/Configuracion.h"
 #include "core/FichaConfiguracion.h"
 #include "core/Get.h"
 #include "platform/ini/IniFile.h"

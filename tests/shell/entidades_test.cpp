@@ -2,8 +2,8 @@
 #include "Entorno.h"
 
 #include "core/AcercaDe.h"
-#include "core/FichaMultiEntidad.h"
-#include "core/ShwEntidades.h"
+#include "masterdata/FichaMultiEntidad.h"
+#include "masterdata/ShwEntidades.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
 

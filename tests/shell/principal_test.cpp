@@ -4,7 +4,7 @@
 
 #include "core/Comandos.h"
 #include "core/MenuPrincipal.h"
-#include "core/TblUtils.h"
+#include "engine/TblUtils.h"
 #include "core/main.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/PanelStatusBar.h"

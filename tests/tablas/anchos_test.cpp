@@ -1,8 +1,8 @@
 // The fixed widths the program keeps in memory against the layout of the
 // tables they are written to: a field wider than its column would be cut
 // when saved, a narrower one would cut what the column can hold.
-#include "core/Esquema.h"
-#include "core/aLibros.h"
+#include "engine/Esquema.h"
+#include "engine/aLibros.h"
 #include "platform/db/DbError.h"
 
 #include <QLineEdit>

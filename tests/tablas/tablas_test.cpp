@@ -2,9 +2,9 @@
 // documents of the budget dossier and the renumbering of the journal.
 #include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
-#include "core/Esquema.h"
-#include "core/TblUtils.h"
-#include "core/TotalesDiario.h"
+#include "engine/Esquema.h"
+#include "engine/TblUtils.h"
+#include "engine/TotalesDiario.h"
 #include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // operation-code vocabulary and the name lookups.
 #include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
-#include "journal/Operaciones.h"
+#include "engine/Operaciones.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/values/Errores.h"

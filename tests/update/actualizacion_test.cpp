@@ -6,8 +6,8 @@
 
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
-#include "core/Actualizaciones.h"
-#include "core/Globales.h"
+#include "update/Actualizaciones.h"
+#include "engine/Globales.h"
 
 #include <QDir>
 #include <QFile>

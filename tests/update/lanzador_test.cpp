@@ -6,7 +6,7 @@
 #include "ServidorFtp.h"
 
 #include "common/TestUtil.h"
-#include "core/Actualizaciones.h"
+#include "update/Actualizaciones.h"
 #include "launcher/Lanzador.h"
 #include "platform/sys/SingleInstance.h"
 

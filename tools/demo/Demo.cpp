@@ -1,9 +1,9 @@
 #include "Demo.h"
 
-#include "core/Configuracion.h"
-#include "core/Globales.h"
-#include "core/TblUtils.h"
-#include "core/aLibros.h"
+#include "engine/Configuracion.h"
+#include "engine/Globales.h"
+#include "engine/TblUtils.h"
+#include "engine/aLibros.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -2,8 +2,8 @@
 // the named step of the replacement of the year folder.
 //   copias_hijo <program folder> <year> <entity> <step>
 #include "common/UiGuionada.h"
-#include "core/CopiaSeguridad.h"
-#include "core/Globales.h"
+#include "backup/CopiaSeguridad.h"
+#include "engine/Globales.h"
 
 #include <QApplication>
 #include <csignal>

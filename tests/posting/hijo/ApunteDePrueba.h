@@ -1,7 +1,7 @@
 #pragma once
 // The entry number n of the crash test: every field follows from n, so a row
 // read back can be checked field by field.
-#include "core/aLibros.h"
+#include "engine/aLibros.h"
 #include <QString>
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 // the table check of the year instead.
 //   posting_hijo <program folder> <year> [comprueba]
 #include "ApunteDePrueba.h"
-#include "core/Globales.h"
+#include "engine/Globales.h"
 #include "core/ServiciosConsola.h"
-#include "core/TblUtils.h"
+#include "engine/TblUtils.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>

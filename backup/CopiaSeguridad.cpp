@@ -1,0 +1,954 @@
+#include "backup/CopiaSeguridad.h"
+
+#include "core/Comandos.h"
+#include "engine/Configuracion.h"
+#include "engine/Esquema.h"
+#include "core/Formas.h"
+#include "engine/Globales.h"
+#include "core/Mensajes.h"
+#include "core/Reloj.h"
+#include "engine/TblUtils.h"
+#include "engine/Ui.h"
+#include "platform/db/Database.h"
+#include "platform/db/Paradox.h"
+#include "platform/db/Query.h"
+#include "platform/db/Snapshot.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/FileMask.h"
+#include "platform/sys/Files.h"
+#include "platform/values/Errores.h"
+#include "platform/values/Fecha.h"
+#include "platform/values/Importe.h"
+#include "platform/values/Win1252.h"
+#include "platform/zip/ZipArchive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStorageInfo>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+std::function<void(const QString&)> PruebaRestauracion;
+
+namespace {
+
+const QString kExtension = QStringLiteral(".kx2bkp");
+const QString kExtensionAnterior = QStringLiteral(".bkp");
+const QString kVersion = QStringLiteral("2.0.0.1");
+const QString kApartada = QStringLiteral(".restore-old");     // the old year while the new one is checked
+const QString kTerminada = QStringLiteral(".restore-done");   // the old year of a finished restore, being removed
+const QString kFallida = QStringLiteral(".restore-failed");   // a new year that failed its check, being removed
+
+// What a backup holds and what it leaves out (the indexes are rebuilt).
+const QStringList kTipos = {QStringLiteral("*.DB"), QStringLiteral("*.DAT"), QStringLiteral("*.INI")};
+const QStringList kExcluidos = {QStringLiteral("*.PX"), QStringLiteral("*.XG?"), QStringLiteral("*.YG?"),
+                                QStringLiteral("DBDWORK.*")};
+// A version-1.xx archive also carries the Paradox engine's own files.
+const QStringList kTiposAnterior = {QStringLiteral("*.DB"),  QStringLiteral("*.DAT"), QStringLiteral("*.INI"),
+                                    QStringLiteral("*.PX"),  QStringLiteral("*.MB"),  QStringLiteral("*.VAL"),
+                                    QStringLiteral("*.TV"),  QStringLiteral("*.FAM"), QStringLiteral("*.X??"),
+                                    QStringLiteral("*.Y??")};
+// The tables a version-1.xx import takes as they are.
+const QStringList kTablasAnterior = {QStringLiteral("BANCOS"),   QStringLiteral("DEUDA"),
+                                     QStringLiteral("CONCILIACION"), QStringLiteral("PERSONAL"),
+                                     QStringLiteral("PROYECTO"), QStringLiteral("SUBCONNP"),
+                                     QStringLiteral("TERCEROS"), QStringLiteral("VALORES")};
+
+QString sinBarra(const QString& carpeta)
+{
+    QString c = carpeta;
+    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
+        c.chop(1);
+    return c;
+}
+
+bool existeCarpeta(const QString& c) { return QFileInfo(sinBarra(c)).isDir(); }
+
+// A rename that reaches the disk: the folder holding it is synced too.
+bool renombra(const QString& de, const QString& a)
+{
+    if (::rename(QFile::encodeName(sinBarra(de)).constData(), QFile::encodeName(sinBarra(a)).constData()) != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(QFileInfo(sinBarra(a)).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+void borraCarpeta(const QString& c)
+{
+    if (existeCarpeta(c))
+        QDir(sinBarra(c)).removeRecursively();
+}
+
+QString megas(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1).replace(u'.', u',') + QStringLiteral(" MB"); }
+
+// When the folder has not the room `falta` asks (0: any file at all), the
+// message says so in place of what the failure said.
+void faltaSitio(const QString& carpeta, qint64 falta, QString& detalle)
+{
+    const QStorageInfo d(carpeta);
+    if (!d.isValid())
+        return;
+    const qint64 libre = d.bytesAvailable();
+    if (libre >= 0 && (libre < falta || libre < 64 * 1024 || detalle.contains(QLatin1String("espacio"))))
+        detalle = falta > 0 ? QStringLiteral("No queda espacio en la carpeta de copias %1: la copia ocupa %2 y "
+                                             "quedan libres %3. Libere espacio o elija otra carpeta en la "
+                                             "Configuración.").arg(QDir::toNativeSeparators(carpeta), megas(falta), megas(libre))
+                            : QStringLiteral("No queda espacio en la carpeta de copias %1 (quedan libres %2). Libere "
+                                             "espacio o elija otra carpeta en la Configuración.")
+                                  .arg(QDir::toNativeSeparators(carpeta), megas(libre));
+}
+
+void paso(const char* nombre)
+{
+    if (PruebaRestauracion)
+        PruebaRestauracion(QString::fromLatin1(nombre));
+}
+
+// --- Reading and writing rows of a table file, Paradox or ours -------------
+
+struct FuenteFilas {
+    QStringList campos;
+    QList<bool> numericos;   // the source keeps a number (not a text) there
+    int primarios = 0;       // Paradox key fields (the first ones)
+    QList<db::ParadoxTable::Field> paradox;
+};
+
+// Walks the rows of a table file; `fila` gets one value per source column.
+void recorreTabla(const QString& fichero, FuenteFilas& o, const std::function<void(const std::vector<db::Value>&)>& fila,
+                  const std::function<void()>& trasCabecera = {})
+{
+    if (!QFileInfo::exists(fichero))
+        throw Error(QStringLiteral("No existe la tabla ") + fichero);
+    if (db::ParadoxTable::isSqliteFile(fichero)) {
+        const QFileInfo fi(fichero);
+        db::Query q(fi.absolutePath(), QStringLiteral("SELECT * FROM ") + db::tableBaseName(fi.fileName()));
+        q.open();
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            o.campos << q.fieldName(i);
+            o.numericos << false;
+        }
+        if (trasCabecera)
+            trasCabecera();
+        std::vector<db::Value> v;
+        for (; !q.eof(); q.next()) {
+            v.clear();
+            for (int i = 0; i < q.fieldCount(); ++i)
+                v.push_back(q.value(i));
+            fila(v);
+        }
+        return;
+    }
+    db::ParadoxTable px;
+    if (!px.open(fichero))
+        throw Error(px.error());
+    o.paradox = px.fields();
+    for (const auto& f : px.fields()) {
+        o.campos << f.name;
+        o.numericos << f.numeric();
+    }
+    if (trasCabecera)
+        trasCabecera();
+    std::vector<db::Value> v;
+    for (int i = 0; i < px.rowCount(); ++i) {
+        if (!px.readRow(i, v))
+            throw Error(px.error());
+        fila(v);
+    }
+}
+
+QString cortaTexto(QString t, int ancho)
+{
+    if (ancho > 0 && t.size() > ancho)
+        t.truncate(ancho);
+    while (!t.isEmpty() && t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return t;
+}
+
+// One value of the source in the type and storage rules of our column.
+db::Value convierte(const db::Value& v, bool numerico, const db::FieldDef& destino)
+{
+    using K = db::Value::Kind;
+    using T = db::FieldType;
+    switch (destino.type) {
+    case T::Text:
+    case T::Memo: {
+        QString t;
+        switch (v.kind()) {
+        case K::Null: break;
+        case K::Text:
+            t = v.text();
+            // An exact decimal of a Paradox BCD field is an amount.
+            if (numerico)
+                t = Importe::desdeTexto(t).aTexto();
+            break;
+        case K::Integer: t = QString::number(v.integer()); break;
+        case K::Real: t = Importe::desdeReal(v.real()).aTexto(); break;
+        case K::Amount: t = v.amount().aTexto(); break;
+        case K::Date: t = Fecha::aTexto(v.date()); break;
+        case K::Blob: break;
+        }
+        return cortaTexto(t, destino.type == T::Text ? destino.width : 0);
+    }
+    case T::Date:
+        if (v.kind() == K::Date)
+            return v;
+        if (v.kind() == K::Text && !v.text().trimmed().isEmpty()) {
+            QDate d = Fecha::desdeTexto(v.text());
+            if (!d.isValid())
+                d = QDate::fromString(v.text().trimmed(), Qt::ISODate);
+            return d;
+        }
+        return db::null;
+    case T::Float:
+        if (v.kind() == K::Real)
+            return v;
+        if (v.kind() == K::Integer)
+            return double(v.integer());
+        if (v.kind() == K::Text && !v.text().trimmed().isEmpty())
+            return double(Importe::desdeTexto(v.text()).aReal());
+        return db::null;
+    default:   // the integer kinds
+        if (v.kind() == K::Integer)
+            return v;
+        if (v.kind() == K::Real)
+            return (long long)std::llround(v.real());
+        if (v.kind() == K::Text && !v.text().trimmed().isEmpty()) {
+            bool ok = false;
+            const long long n = v.text().trimmed().toLongLong(&ok);
+            if (!ok)
+                throw ErrorConversion(QStringLiteral("'") + v.text() + QStringLiteral("' no es un número entero válido"));
+            return n;
+        }
+        return db::null;
+    }
+}
+
+// Appends rows to a table of ours through one prepared statement, in one
+// transaction; nothing is kept when a row fails.
+class Escritor {
+public:
+    Escritor(const QString& carpeta, const db::TableSchema& esquema)
+        : carpeta_(carpeta), esquema_(esquema), tx_(carpeta)
+    {
+        QStringList cols, marcas;
+        for (const auto& f : esquema.fields) {
+            cols << f.name;
+            marcas << QStringLiteral("?");
+        }
+        ins_.setFolder(carpeta);
+        ins_.setSql(QStringLiteral("INSERT INTO ") + db::tableBaseName(esquema.fileName) + QStringLiteral(" (")
+                    + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", "))
+                    + QStringLiteral(")"));
+    }
+    void fila(const std::vector<db::Value>& valores)
+    {
+        ins_.clearBindings();
+        for (size_t i = 0; i < valores.size(); ++i)
+            ins_.bind(int(i) + 1, valores[i]);
+        ins_.exec();
+        if ((++n_ & 1023) == 0)
+            Ui().procesaEventos();
+    }
+    void termina() { tx_.commit(); }
+
+private:
+    QString carpeta_;
+    db::TableSchema esquema_;
+    db::Transaction tx_;
+    db::Query ins_;
+    int n_ = 0;
+};
+
+// Our layout for a Paradox table the registry does not know.
+db::TableSchema esquemaPropio(const QString& fichero, const FuenteFilas& o)
+{
+    db::TableSchema s;
+    s.fileName = db::tableFileName(QFileInfo(fichero).fileName());
+    for (const auto& f : o.paradox) {
+        db::FieldDef d;
+        d.name = f.name;
+        switch (f.type) {
+        case 0x01: d.type = db::FieldType::Text; d.width = f.length; break;            // alpha
+        case 0x02: case 0x15: d.type = db::FieldType::Date; break;                     // date, timestamp
+        case 0x03: case 0x04: case 0x16: d.type = db::FieldType::Integer; break;       // short, long, autoinc
+        case 0x09: d.type = db::FieldType::Integer; break;                             // logical
+        case 0x14: d.type = db::FieldType::Text; d.width = 8; break;                   // time
+        case 0x0C: case 0x0E: d.type = db::FieldType::Memo; break;
+        default:
+            if (f.numeric()) {   // number, currency, BCD: amounts, kept as exact text
+                d.type = db::FieldType::Text;
+                d.width = 24;
+            } else {
+                d.type = db::FieldType::Text;   // binary: nothing readable is kept
+                d.width = 1;
+            }
+        }
+        s.fields << d;
+    }
+    return s;
+}
+
+// Replaces one Paradox table of `carpeta` by ours; columns by name.
+void convierteTablaParadox(const QString& carpeta, const QString& nombre)
+{
+    const QString fichero = Files::withSlash(carpeta) + nombre;
+    const QString aparte = Files::withSlash(carpeta) + QStringLiteral(".paradox-") + nombre;
+    if (!renombra(fichero, aparte))
+        throw Error(QStringLiteral("No se puede convertir ") + nombre);
+    const db::TableSchema* registrado = BuscaEsquema(nombre);
+    FuenteFilas o;
+    std::unique_ptr<Escritor> esc;
+    db::TableSchema esquema;
+    std::vector<int> desde;
+    std::vector<db::Value> nueva;
+    recorreTabla(aparte, o, [&](const std::vector<db::Value>& v) {
+        for (int j = 0; j < esquema.fields.size(); ++j) {
+            const int i = desde[size_t(j)];
+            nueva[size_t(j)] = convierte(i >= 0 ? v[size_t(i)] : db::Value(), i >= 0 && o.numericos[i], esquema.fields[j]);
+        }
+        esc->fila(nueva);
+    }, [&] {
+        esquema = registrado ? *registrado : esquemaPropio(nombre, o);
+        esquema.fileName = nombre;
+        for (const auto& f : esquema.fields) {
+            int i = -1;
+            for (int k = 0; k < o.campos.size(); ++k)
+                if (o.campos[k].compare(f.name, Qt::CaseInsensitive) == 0)
+                    i = k;
+            desde.push_back(i);
+        }
+        nueva.resize(size_t(esquema.fields.size()));
+        db::createTable(carpeta, esquema);
+        esc = std::make_unique<Escritor>(carpeta, esquema);
+    });
+    esc->termina();
+    esc.reset();
+    db::closeFolder(carpeta);
+    Files::removeFile(aparte);
+}
+
+// Rows of Origen/tabla appended by position to Destino/tabla (created or
+// emptied first); `ajusta` changes each new row before it is written.
+void copiaPorPosicion(const QString& origen, const QString& destino, const QString& tabla,
+                      const std::function<void(std::vector<db::Value>&, const db::TableSchema&)>& ajusta)
+{
+    const db::TableSchema& esquema = EsquemaTabla(tabla);
+    const QString fichero = Files::resolve(origen, tabla);
+    if (db::tableExists(destino, tabla))
+        db::emptyTable(destino, tabla);
+    else
+        db::createTable(destino, esquema);
+    DefineIndices(destino, tabla);
+    FuenteFilas o;
+    std::unique_ptr<Escritor> esc;
+    std::vector<db::Value> nueva(size_t(esquema.fields.size()));
+    recorreTabla(fichero, o, [&](const std::vector<db::Value>& v) {
+        for (int j = 0; j < esquema.fields.size(); ++j)
+            nueva[size_t(j)] = convierte(j < int(v.size()) ? v[size_t(j)] : db::Value(),
+                                         j < o.numericos.size() && o.numericos[j], esquema.fields[j]);
+        ajusta(nueva, esquema);
+        esc->fila(nueva);
+    }, [&] { esc = std::make_unique<Escritor>(destino, esquema); });
+    esc->termina();
+}
+
+int columna(const db::TableSchema& s, const char* nombre)
+{
+    for (int i = 0; i < s.fields.size(); ++i)
+        if (s.fields[i].name == QLatin1String(nombre))
+            return i;
+    return -1;
+}
+
+// Copies a folder's files and sub-folders into a new folder.
+bool copiaCarpeta(const QString& de, const QString& a)
+{
+    if (!QDir().mkpath(a))
+        return false;
+    QDirIterator it(de, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QString base = Files::withSlash(QDir(de).absolutePath());
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        const QString rel = fi.absoluteFilePath().mid(base.size());
+        if (fi.isSymLink())
+            continue;
+        if (fi.isDir()) {
+            if (!QDir().mkpath(Files::withSlash(a) + rel))
+                return false;
+        } else if (!Files::copyFile(fi.absoluteFilePath(), Files::withSlash(a) + rel)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Puts the prepared folder in place of the year folder: the old one aside,
+// the new one in, the tables checked; the old one removed only when that
+// succeeded, and put back otherwise.
+int sustituyeEjercicio(const QString& preparada, QString* motivo = nullptr)
+{
+    if (Ejercicio.isEmpty() || sinBarra(RutaDatos) == sinBarra(RutaPrograma))
+        return CopiaImposible;
+    const QString anio = sinBarra(RutaDatos);
+    const QString aparte = anio + kApartada;
+    if (existeCarpeta(aparte))
+        return CopiaImposible;   // an earlier restore still waits to be undone
+    db::closeAll();
+    const bool habia = existeCarpeta(anio);
+    if (habia && !renombra(anio, aparte))
+        return CopiaImposible;
+    auto deshaz = [&] {
+        db::closeAll();
+        if (existeCarpeta(anio)) {
+            borraCarpeta(anio + kFallida);
+            if (renombra(anio, anio + kFallida))
+                borraCarpeta(anio + kFallida);
+        }
+        if (habia)
+            renombra(aparte, anio);
+        return CopiaImposible;
+    };
+    try {
+        paso("apartada");
+        if (!renombra(preparada, anio))
+            return deshaz();
+        paso("colocada");
+        CompruebaTablas();
+    } catch (const Error& e) {
+        if (motivo)
+            *motivo = e.mensaje();
+        return deshaz();
+    } catch (...) {
+        return deshaz();
+    }
+    db::closeAll();
+    // Renamed first, so a stop while it is being removed never brings it back.
+    if (habia && renombra(aparte, anio + kTerminada))
+        borraCarpeta(anio + kTerminada);
+    return CopiaCorrecta;
+}
+
+void convierteCerradosPendientes()
+{
+    if (ServicioConvierteCerradosPendientes())
+        ServicioConvierteCerradosPendientes()();
+    AperturasPendientes = HayAperturasPendientes();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QString CarpetaTemporalCopias() { return RutaPrograma + QStringLiteral("_BACKUP_/"); }
+
+QString ComentarioCopia()
+{
+    const QString entidad = Corta(Entidad, 60).leftJustified(60, QLatin1Char(' '));
+    const QString anio = Corta(Ejercicio, 4).leftJustified(4, QLatin1Char(' '));
+    const QString cuando = Fecha::aTexto(Hoy()) + QLatin1Char('-') + QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    return entidad + anio + cuando + QStringLiteral("Brisel 2010. Ver: ") + kVersion;
+}
+
+bool CopiaArchivos(const QString& Origen, const QString& Destino)
+{
+    const QFileInfo fi(Origen);
+    const QString nombre = fi.fileName();
+    QStringList fuentes;
+    if (nombre.contains(QLatin1Char('*')) || nombre.contains(QLatin1Char('?'))) {
+        for (const QString& n : Files::list(fi.absolutePath(), nombre))
+            if (QFileInfo(Files::withSlash(fi.absolutePath()) + n).isFile())
+                fuentes << Files::withSlash(fi.absolutePath()) + n;
+    } else if (fi.isFile()) {
+        fuentes << Origen;
+    }
+    if (fuentes.isEmpty())
+        return false;
+    const bool aCarpeta = QFileInfo(sinBarra(Destino)).isDir() || Destino.endsWith(QLatin1Char('/')) || fuentes.size() > 1;
+    for (const QString& f : fuentes) {
+        const QString a = aCarpeta ? Files::withSlash(Destino) + QFileInfo(f).fileName() : Destino;
+        if (!Files::copyFile(f, a))
+            return false;
+    }
+    return true;
+}
+
+void ConviertePredefinidos(const QString& Origen, const QString& Destino)
+{
+    const QString tabla = QStringLiteral("PREDEF.DB");
+    if (!db::tableExists(Destino, tabla))
+        db::createTable(Destino, EsquemaTabla(tabla));
+    // Appended: the table is the empty template copied just before.
+    const db::TableSchema& esquema = EsquemaTabla(tabla);
+    const int iva = columna(esquema, "TIPOIVA"), partida = columna(esquema, "PARTIDA");
+    FuenteFilas o;
+    std::unique_ptr<Escritor> esc;
+    std::vector<db::Value> nueva(size_t(esquema.fields.size()));
+    recorreTabla(Files::resolve(Origen, tabla), o, [&](const std::vector<db::Value>& v) {
+        for (int j = 0; j < esquema.fields.size(); ++j)
+            nueva[size_t(j)] = convierte(j < int(v.size()) ? v[size_t(j)] : db::Value(),
+                                         j < o.numericos.size() && o.numericos[j], esquema.fields[j]);
+        nueva[size_t(iva)] = QString();
+        nueva[size_t(partida)] = QString();
+        esc->fila(nueva);
+    }, [&] { esc = std::make_unique<Escritor>(Destino, esquema); });
+    esc->termina();
+    esc.reset();
+    QStringList sets;
+    for (int i = 2; i <= 9; ++i)
+        sets << QStringLiteral("PARTIDA%1 = ''").arg(i);
+    db::Query(Destino, QStringLiteral("UPDATE PREDEF SET ") + sets.join(QStringLiteral(", "))).exec();
+}
+
+void ConvierteAsientos(const QString& Origen, const QString& Destino)
+{
+    copiaPorPosicion(Origen, Destino, QStringLiteral("ASIENTOS.DB"), [](std::vector<db::Value>& fila, const db::TableSchema& s) {
+        static const int iva = columna(EsquemaTabla(QStringLiteral("ASIENTOS.DB")), "TIPOIVA");
+        static const int op = columna(EsquemaTabla(QStringLiteral("ASIENTOS.DB")), "OPERACION");
+        (void)s;
+        const QString t = fila[size_t(iva)].text();
+        if (t == QLatin1String("1"))
+            fila[size_t(iva)] = QStringLiteral("4");
+        else if (t == QLatin1String("2"))
+            fila[size_t(iva)] = QStringLiteral("7");
+        else if (t == QLatin1String("3"))
+            fila[size_t(iva)] = QStringLiteral("16");
+        const QString o = fila[size_t(op)].text();
+        if (o == QLatin1String("PCDOGAP"))
+            fila[size_t(op)] = QStringLiteral("cdogsc");
+        else if (o == QLatin1String("PCDOIAP"))
+            fila[size_t(op)] = QStringLiteral("cdoisc");
+    });
+}
+
+void ConvierteTablasParadox(const QString& Carpeta)
+{
+    for (const QString& n : Files::list(Carpeta, QStringLiteral("*.DB"))) {
+        const QString f = Files::withSlash(Carpeta) + n;
+        if (!QFileInfo(f).isFile() || db::ParadoxTable::isSqliteFile(f))
+            continue;
+        convierteTablaParadox(Carpeta, n);
+    }
+}
+
+void RecuperaRestauracionInterrumpida(const QString& CarpetaPrograma)
+{
+    const QString base = Files::withSlash(CarpetaPrograma);
+    for (const QString& n : Files::subfolders(base)) {
+        if (n.endsWith(kTerminada) || n.endsWith(kFallida)) {
+            borraCarpeta(base + n);
+        } else if (n.endsWith(kApartada)) {
+            const QString anio = base + n.left(n.size() - kApartada.size());
+            // A year folder beside it is the new one, never confirmed.
+            if (existeCarpeta(anio)) {
+                db::closeAll();
+                borraCarpeta(anio + kFallida);
+                if (!renombra(anio, anio + kFallida))
+                    continue;
+                borraCarpeta(anio + kFallida);
+            }
+            renombra(base + n, anio);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+TBackup::TBackup(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Backup"));
+    setWindowTitle(QStringLiteral("Copia de Seguridad"));
+    Msg1 = new QLabel(QStringLiteral("Realizando:"), this);
+    Msg1->setObjectName(QStringLiteral("Msg1"));
+    Msg2 = new QLabel(QStringLiteral("Archivo:"), this);
+    Msg2->setObjectName(QStringLiteral("Msg2"));
+    Msg2->setMinimumWidth(340);
+    Barra = new QProgressBar(this);
+    Barra->setObjectName(QStringLiteral("Barra"));
+    Barra->setRange(0, 100);
+    BtnAceptar = new QPushButton(QStringLiteral("Comenzar"), this);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    for (QPushButton* b : {BtnAceptar, BtnCancelar})
+        b->setAutoDefault(false);
+
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(Msg1);
+    col->addWidget(Msg2);
+    col->addWidget(Barra);
+    auto* fila = new QHBoxLayout;
+    fila->addStretch(1);
+    fila->addWidget(BtnAceptar);
+    fila->addWidget(BtnCancelar);
+    col->addLayout(fila);
+
+    connect(BtnAceptar, &QPushButton::clicked, this, [this] { Protege([this] { BtnAceptarClick(); }); });
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);   // Esc presses it too
+}
+
+TBackup::~TBackup() { limpiaTemporal(); }
+
+bool TBackup::Prepara()
+{
+    Msg1->setText(QStringLiteral("Tarea: "));
+    Msg2->setText(QStringLiteral("Archivo: "));
+    Barra->setValue(0);
+    TPreferenciasDatos p;
+    LeeConfiguracion(p);
+    // A Windows drive ("A:\", the old default) is no folder here.
+    if (!PathCopiasUtilizable(p.PathCopias)) {
+        MuestraAviso(QStringLiteral("No hay definida ruta para Copias de Seguridad en la Configuración del programa."));
+        return false;
+    }
+    PathCopias = Files::withSlash(p.PathCopias);
+    if (Modo == 1) {
+        setWindowTitle(QStringLiteral("Crear copia de Seguridad"));
+        BtnAceptar->setText(QStringLiteral("Copiar"));
+    } else {
+        setWindowTitle(QStringLiteral("Restaurar copia de Seguridad"));
+        BtnAceptar->setText(QStringLiteral("Restaurar"));
+    }
+    return true;
+}
+
+QString TBackup::MensajeResultado(int modo, int codigo)
+{
+    const QString titulo = modo == 1 ? QStringLiteral("Creación de Copia") : QStringLiteral("Restauración de Copia");
+    switch (codigo) {
+    case CopiaCorrecta: return titulo + QStringLiteral(" finalizada correctamente.");
+    case CopiaCancelada: return titulo + QStringLiteral(" cancelada por el usuario.");
+    case CopiaSinAcceso: return titulo + QStringLiteral(". No se puede acceder al fichero de copia.");
+    case CopiaCorrupta: return titulo + QStringLiteral(". Corrupción en el fichero.");
+    case CopiaOtraEntidad: return titulo + QStringLiteral(". La copia pertenece a otra entidad.");
+    case CopiaOtroEjercicio: return titulo + QStringLiteral(". La copia no es del ejercicio esperado.");
+    default: return titulo + QStringLiteral(". Imposible realizar la tarea.");
+    }
+}
+
+void TBackup::BtnAceptarClick()
+{
+    BtnAceptar->setEnabled(false);
+    BtnCancelar->setEnabled(false);
+    const QString temporal = CarpetaTemporalCopias();
+    if (existeCarpeta(temporal)) {
+        VaciaCarpeta(temporal);
+        temporalUsable_ = true;
+    } else {
+        temporalUsable_ = QDir().mkpath(temporal);
+        if (!temporalUsable_)
+            MuestraAviso(QStringLiteral("No puedo crear archivos temporales"));
+    }
+    try {
+        Resultado = Modo == 1 ? Copiar() : Restaurar();
+    } catch (...) {
+        Resultado = CopiaImposible;
+    }
+    QString texto = MensajeResultado(Modo, Resultado);
+    if (!Detalle.isEmpty())
+        texto += QStringLiteral("\r\n\r\n") + Detalle;
+    MuestraMensaje(texto, Resultado == CopiaCorrecta ? TipoInformacion : TipoError, BotonAceptar);
+    accept();
+}
+
+void TBackup::progreso(int porcentaje, const QString& entrada)
+{
+    Barra->setValue(porcentaje);
+    if (!entrada.isEmpty())
+        Msg2->setText(entrada);
+    Ui().procesaEventos();
+}
+
+void TBackup::limpiaTemporal()
+{
+    const QString temporal = CarpetaTemporalCopias();
+    if (!RutaPrograma.isEmpty() && existeCarpeta(temporal)) {
+        db::closeAll();
+        VaciaCarpeta(temporal);
+        QDir().rmdir(sinBarra(temporal));
+    }
+}
+
+void TBackup::done(int r)
+{
+    limpiaTemporal();
+    QDialog::done(r);
+}
+
+int TBackup::Copiar()
+{
+    Msg1->setText(QStringLiteral("Comprimiendo Archivos..."));
+    Msg2->setText(QStringLiteral("Archivo..."));
+    const QString nombre = Ejercicio + kExtension;
+    const QString archivo = (temporalUsable_ ? CarpetaTemporalCopias() : PathCopias) + nombre;
+    db::closeAll();
+    // The archive is made from a copy of the tables read at one moment: a
+    // program writing meanwhile is wholly in the copy or wholly out of it.
+    const QString instantanea = temporalUsable_ ? CarpetaTemporalCopias() + QStringLiteral("instantanea/")
+                                                : PathCopias + QStringLiteral(".instantanea-") + Ejercicio + u'/';
+    struct Borra {
+        QString c;
+        ~Borra() { borraCarpeta(c); }
+    } borra{instantanea};
+    borraCarpeta(instantanea);
+    if (!QDir().mkpath(instantanea))
+        return CopiaImposible;
+    QStringList ficheros;
+    for (const QString& n : Files::list(RutaDatos, QStringLiteral("*"))) {
+        const auto cumple = [&](const QStringList& m) {
+            return std::any_of(m.cbegin(), m.cend(), [&](const QString& x) { return matchesMask(x, n); });
+        };
+        if (QFileInfo(RutaDatos + n).isFile() && cumple(kTipos) && !cumple(kExcluidos))
+            ficheros << RutaDatos + n;
+    }
+    try {
+        db::snapshotFiles(ficheros, instantanea);
+    } catch (const Error& e) {
+        Detalle = e.mensaje();
+        return CopiaImposible;
+    }
+    ZipArchive z;
+    z.setProgress([this](int p, const QString& e) { progreso(p, e); });
+    if (!z.create(archivo) || !z.setComment(Win1252::codifica(ComentarioCopia()))
+        || z.addFiles(instantanea, kTipos, kExcluidos) < 0 || !z.commit()) {
+        Detalle = z.errorString();
+        if (!temporalUsable_)
+            faltaSitio(PathCopias, 0, Detalle);
+        return CopiaImposible;
+    }
+    if (temporalUsable_) {
+        Msg1->setText(QStringLiteral("Copiando archivos a ") + PathCopias);
+        Msg2->setText(QString());
+        const int r = copiaACarpeta(archivo, PathCopias + nombre);
+        Files::removeFile(archivo);
+        return r;
+    }
+    return CopiaCorrecta;
+}
+
+// The archive into the backup folder; a failure says why (the room left).
+int TBackup::copiaACarpeta(const QString& archivo, const QString& destino)
+{
+    QString error;
+    if (Files::copyFile(archivo, destino, &error))
+        return CopiaCorrecta;
+    Detalle = error;
+    faltaSitio(QFileInfo(destino).absolutePath(), QFileInfo(archivo).size(), Detalle);
+    return CopiaSinAcceso;
+}
+
+// Copies the archive into the temporary folder, tests it and extracts it
+// into `destino`; then the comment is read.
+int TBackup::abreCopia(const QString& archivo, const QString& destino, const QStringList& tipos, QString& comentario)
+{
+    Msg1->setText(QStringLiteral("Copiando Archivo..."));
+    Msg2->setText(QStringLiteral("."));
+    if (!temporalUsable_)
+        return CopiaImposible;
+    const QString copia = CarpetaTemporalCopias() + QFileInfo(archivo).fileName();
+    if (!CopiaArchivos(archivo, copia))
+        return CopiaSinAcceso;
+    ZipArchive z;
+    z.setProgress([this](int p, const QString& e) { progreso(p, e); });
+    if (!z.open(copia))
+        return CopiaCorrupta;
+    // Whose it is goes first: an archive of another entity or year is not
+    // extracted at all.
+    comentario = Win1252::decodifica(z.comment());
+    if (QuitaEspacios(SubCadena(comentario, 1, 60)) != QuitaEspacios(Entidad))
+        return CopiaOtraEntidad;
+    if (QuitaEspacios(SubCadena(comentario, 61, 4)) != QuitaEspacios(Ejercicio))
+        return CopiaOtroEjercicio;
+    // Extracting reads every entry through with its checks: it is the test.
+    borraCarpeta(destino);
+    if (!QDir().mkpath(destino))
+        return CopiaImposible;
+    if (!z.extractAll(destino, tipos)) {
+        Detalle = z.errorString();
+        if (z.outputFailed()) {
+            faltaSitio(destino, 0, Detalle);
+            return CopiaImposible;
+        }
+        return CopiaCorrupta;
+    }
+    z.close();
+    Files::removeFile(copia);
+    return CopiaCorrecta;
+}
+
+// Every table of the folder sound and nothing in it that is not ours, before
+// any of it is used; the notice of what was dropped waits in Detalle.
+int TBackup::revisaTablas(const QString& carpeta)
+{
+    Detalle.clear();
+    db::closeAll();
+    for (const QString& n : Files::list(carpeta, QStringLiteral("*.DB"))) {
+        const QString f = Files::withSlash(carpeta) + n;
+        if (!QFileInfo(f).isFile() || !db::isSqliteDatabase(f))
+            continue;
+        const QString fallo = db::quickCheck(f);
+        if (!fallo.isEmpty()) {
+            Detalle = QStringLiteral("La tabla %1 del archivo está dañada (%2).").arg(db::tableBaseName(n), fallo);
+            return CopiaCorrupta;
+        }
+    }
+    try {
+        const QString quitado = QuitaLoAjeno(carpeta);
+        if (!quitado.isEmpty())
+            Detalle = AvisoLoAjeno(QStringLiteral("Las tablas de la copia"), quitado);
+    } catch (const Error& e) {
+        Detalle = e.mensaje();
+        return CopiaCorrupta;
+    }
+    return CopiaCorrecta;
+}
+
+int TBackup::Restaurar()
+{
+    if (Ejercicio == QLatin1String("2010") && Files::exists(PathCopias, Ejercicio + kExtensionAnterior)) {
+        if (MuestraMensaje(QStringLiteral("¿ Desea restaurar una copia de seguridad de una versión anterior?"),
+                           TipoInformacion, BotonSi | BotonNo) != mrYes)
+            return CopiaCancelada;
+        return RestauraDeVersionAnterior();
+    }
+    if (!Files::exists(PathCopias, Ejercicio + kExtension)) {
+        Detalle = QStringLiteral("No se encuentra el fichero %1 en la carpeta de copias %2.")
+                      .arg(Ejercicio + kExtension, QDir::toNativeSeparators(PathCopias));
+        QStringList otras;
+        for (const QString& n : Files::list(PathCopias, QStringLiteral("*") + kExtension))
+            otras << n;
+        if (!otras.isEmpty())
+            Detalle += QStringLiteral(" Hay copias de otros ejercicios (%1): para restaurar una de ellas, "
+                                      "seleccione antes su ejercicio.").arg(otras.join(QStringLiteral(", ")));
+        return CopiaSinAcceso;
+    }
+    const QString archivo = Files::resolve(PathCopias, Ejercicio + kExtension);
+    const QString preparada = CarpetaTemporalCopias() + Ejercicio + QLatin1Char('/');
+    QString c;
+    const int r = abreCopia(archivo, preparada, kTipos, c);
+    if (r != CopiaCorrecta)
+        return r;
+    const QString pregunta = QStringLiteral("Copia creada el ") + SubCadena(c, 65, 10) + QStringLiteral(" a las ")
+                             + SubCadena(c, 76, 5) + QStringLiteral("\r\npor Mersano ") + SubCadena(c, 81, 25)
+                             + QStringLiteral("\r\n¿Desea continuar con la restauración?");
+    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+        return CopiaCancelada;
+    Msg1->setText(QStringLiteral("Restaurando Archivos..."));
+    try {
+        ConvierteTablasParadox(preparada);
+    } catch (...) {
+        db::closeAll();
+        return CopiaCorrupta;
+    }
+    const int revision = revisaTablas(preparada);
+    if (revision != CopiaCorrecta)
+        return revision;
+    const QString aviso = Detalle;
+    Detalle.clear();
+    const int hecho = sustituyeEjercicio(preparada, &Detalle);
+    if (hecho == CopiaCorrecta)
+        Detalle = aviso;
+    return hecho;
+}
+
+int TBackup::RestauraDeVersionAnterior()
+{
+    if (!Files::exists(PathCopias, Ejercicio + kExtensionAnterior))
+        return CopiaCorrecta;
+    const QString archivo = Files::resolve(PathCopias, Ejercicio + kExtensionAnterior);
+    const QString extraida = CarpetaTemporalCopias() + QStringLiteral("anterior/");
+    QString c;
+    const int r = abreCopia(archivo, extraida, kTiposAnterior, c);
+    if (r != CopiaCorrecta)
+        return r;
+    const QString pregunta = QStringLiteral("Copia creada el ") + SubCadena(c, 65, 10) + QStringLiteral(" a las ")
+                             + SubCadena(c, 76, 5) + QStringLiteral(" por la Versión 1.xx de Ribelta \r\n")
+                             + QStringLiteral("¿Desea continuar con la conversión del Asiento de Apertura?");
+    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+        return CopiaCancelada;
+    // Its tables are read below: each checked first.
+    if (const int revision = revisaTablas(extraida); revision != CopiaCorrecta)
+        return revision;
+    const QString quitado = Detalle;
+
+    // The new year is built beside the old one from a copy of it.
+    Msg1->setText(QStringLiteral("Convirtiendo Archivos..."));
+    const QString preparada = CarpetaTemporalCopias() + Ejercicio + QLatin1Char('/');
+    db::closeAll();
+    borraCarpeta(preparada);
+    if (!copiaCarpeta(RutaDatos, preparada))
+        return CopiaImposible;
+    try {
+        for (const char* m : {"*.PX", "*.XG?", "*.YG?", "*.XBRL", "DATOS.*"})
+            BorraFicheros(preparada, QLatin1String(m));
+        for (const QString& t : kTablasAnterior) {
+            BorraFicheros(preparada, t + QStringLiteral(".*"));
+            if (Files::exists(extraida, t + QStringLiteral(".DB")))
+                CopiaArchivos(Files::resolve(extraida, t + QStringLiteral(".DB")), preparada);
+        }
+        if (!Files::list(extraida, QStringLiteral("DATOS.*")).isEmpty())
+            CopiaArchivos(extraida + QStringLiteral("DATOS.*"), preparada);
+        ConvierteTablasParadox(preparada);
+        BorraFicheros(preparada, QStringLiteral("PREDEF.*"));
+        if (!CopiaArchivos(RutaBases + QStringLiteral("PREDEF.*"), preparada))
+            db::createTable(preparada, EsquemaTabla(QStringLiteral("PREDEF.DB")));
+        ConviertePredefinidos(extraida, preparada);
+        ConvierteAsientos(extraida, preparada);
+    } catch (...) {
+        db::closeAll();
+        return CopiaImposible;
+    }
+    db::closeAll();
+    if (const int revision = revisaTablas(preparada); revision != CopiaCorrecta)
+        return revision;
+    if (!quitado.isEmpty())
+        Detalle = Detalle.isEmpty() ? quitado : quitado + QStringLiteral("\r\n") + Detalle;
+    const QString aviso = Detalle;
+    Detalle.clear();
+    const int s = sustituyeEjercicio(preparada, &Detalle);
+    if (s == CopiaCorrecta) {
+        Detalle = aviso;
+        convierteCerradosPendientes();
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The menu commands
+
+namespace {
+
+void muestraCopia(int modo)
+{
+    TBackup f(VentanaPrincipal());
+    f.Modo = modo;
+    if (!f.Prepara())
+        return;
+    MuestraModal(&f);
+}
+
+const bool registrado = [] {
+    RegistraComando(QStringLiteral("MnCrearCopiaClick"), [] { muestraCopia(1); });
+    RegistraComando(QStringLiteral("MnRestaurarCopiaClick"), [] { muestraCopia(2); });
+    RegistraServicio(ServicioRecuperaRestauracion(), RecuperaRestauracionInterrumpida);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The balances of the non-budgetary accounts (SUBCONNP.DB). Their movement
+// columns are never posted one by one: they are rebuilt from the whole
+// journal by a fixed table of operation codes.
+#include "platform/values/Importe.h"
+#include <QString>
+
+// Empties RECTIFICACIONES, CARGOS and ABONOS of every account (blank DEBE and
+// HABER become "0") and rebuilds them from the whole journal, in one
+// transaction: on an error nothing is rewritten.
+void RecalculaSaldosNP();
+// Adds the three amounts to RECTIFICACIONES, CARGOS and ABONOS of one account
+// in one edit; an unknown (or empty) code changes nothing.
+void AjustaSaldoNP(const QString& Codigo, Importe Rectificaciones, Importe Cargos, Importe Abonos);
+
+struct TotalesNoPresupuestarios {
+    Importe abonos;   // sum of ABONOS over every account
+    Importe cargos;   // sum of CARGOS
+};
+// Runs RecalculaSaldosNP first.
+TotalesNoPresupuestarios TotalesNP();
+
+struct SaldosIVA {
+    Importe soportado;     // 4720 as a debtor account, with its sign
+    Importe repercutido;   // 4770 as a creditor account, with its sign
+    Importe deudora;       // 4700 as a debtor account, made positive
+    Importe acreedora;     // 4751 as a creditor account, made positive
+};
+// Runs RecalculaSaldosNP first; an account missing from the table gives 0.
+SaldosIVA SaldosCuentasIVA();

@@ -1,0 +1,551 @@
+#include "engine/TblUtils.h"
+
+#include "engine/Esquema.h"
+#include "engine/Globales.h"
+#include "engine/TotalesDiario.h"
+#include "engine/Ui.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Snapshot.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+std::function<void(int)> PruebaRenumeracion;
+
+namespace {
+
+const QString kTituloError = QStringLiteral("Error");
+
+QString Base(const QString& fichero) { return db::tableBaseName(fichero); }
+
+// The check's progress: the splash's bar when a window runs, nothing
+// without one; the windows stay painted at every step.
+class ProgresoComprobacion {
+public:
+    ProgresoComprobacion() : p_(Ui().progreso(FormaProgreso::Carga, QStringLiteral("Febrero 2011.(28/02/2011)"), kPasos)) {}
+    void paso(int posicion)
+    {
+        p_->ponPaso(posicion);
+        Ui().procesaEventos();
+    }
+    void lleno() { paso(kPasos); }
+private:
+    static constexpr int kPasos = 36;
+    std::unique_ptr<Progreso> p_;
+};
+
+// "A", "A y B", "A, B y C".
+QString Enumera(const QStringList& l)
+{
+    if (l.size() <= 1)
+        return l.value(0);
+    return QStringList(l.mid(0, l.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" y ") + l.last();
+}
+
+// Copies a year table's template from RutaBases: the table file alone, since
+// a journal beside the template is no part of it and SQLite would play it
+// onto the copy as the copy's own. A journal left beside the missing file
+// goes first for the same reason. Each failure adds its message to `fallos`.
+void CopiaPlantilla(const QString& tabla, QStringList& fallos)
+{
+    const QString origen = db::resolveTableFile(RutaBases, tabla);
+    if (origen.isEmpty()) {
+        fallos << QStringLiteral("No se puede crear la tabla %1: falta su plantilla en %2.")
+                      .arg(tabla, QDir::toNativeSeparators(RutaBases));
+        return;
+    }
+    const QString destino = RutaDatos + QFileInfo(origen).fileName();
+    const QString diario = destino + QStringLiteral("-journal");
+    if (QFileInfo::exists(diario) && !Files::removeFile(diario)) {
+        fallos << QStringLiteral("No se puede crear la tabla %1: no se puede borrar el fichero %2.")
+                      .arg(tabla, QDir::toNativeSeparators(diario));
+        return;
+    }
+    QString error;
+    if (!Files::copyFile(origen, destino, &error))
+        fallos << error;
+}
+
+// The objects a schema's companion statements create, by name, with the
+// statement the engine keeps for each.
+QHash<QString, QString> Companeros(const db::TableSchema& e)
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:TABLE|TRIGGER|VIEW|INDEX|UNIQUE\\s+INDEX)\\s+\"?(\\w+)\"?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QString> r;
+    for (const QString& c : e.companions) {
+        const auto m = re.match(c);
+        if (m.hasMatch())
+            r.insert(m.captured(1).toUpper(), c);
+    }
+    return r;
+}
+
+// The words of a CREATE TABLE outside quotes and brackets, in upper case.
+QStringList Palabras(const QString& sql)
+{
+    QStringList r;
+    QString w;
+    QChar cierre;
+    for (const QChar ch : sql) {
+        if (!cierre.isNull()) {
+            if (ch == cierre)
+                cierre = QChar();
+            continue;
+        }
+        if (ch == u'"' || ch == u'\'' || ch == u'`') {
+            cierre = ch;
+        } else if (ch == u'[') {
+            cierre = u']';
+        } else if (ch.isLetterOrNumber() || ch == u'_') {
+            w += ch.toUpper();
+            continue;
+        }
+        if (!w.isEmpty())
+            r << w;
+        w.clear();
+    }
+    if (!w.isEmpty())
+        r << w;
+    return r;
+}
+
+QString Nombra(const db::StoredObject& o)
+{
+    const QString t = o.type == QLatin1String("trigger") ? QStringLiteral("el disparador")
+                      : o.type == QLatin1String("view")  ? QStringLiteral("la vista")
+                      : o.type == QLatin1String("index") ? QStringLiteral("el índice")
+                                                         : QStringLiteral("la tabla");
+    return t + QLatin1Char(' ') + o.name;
+}
+
+} // namespace
+
+QString QuitaLoAjeno(const QString& Carpeta)
+{
+    QStringList avisos;
+    const QString carpeta = Files::withSlash(Carpeta);
+    for (const QString& base : db::tableFiles(carpeta)) {
+        const QString ruta = db::resolveTableFile(carpeta, base);
+        if (ruta.isEmpty() || QFileInfo(ruta).size() == 0 || !db::isSqliteDatabase(ruta))
+            continue;
+        const QList<db::StoredObject> objetos = db::storedObjects(ruta);
+        const db::TableSchema* e = BuscaEsquema(base);
+        const QString fichero = QFileInfo(ruta).fileName();
+        const auto rechaza = [&](const QString& motivo) {
+            throw Error(QStringLiteral("La tabla %1 (%2) no tiene la estructura de este programa: %3. "
+                                       "No se ha modificado nada.")
+                            .arg(base, QDir::toNativeSeparators(ruta), motivo));
+        };
+        // The table of the file: the one of its name, or its only table.
+        QString propia;
+        int tablas = 0;
+        for (const auto& o : objetos) {
+            if (o.type != QLatin1String("table") || o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            ++tablas;
+            if (o.name.compare(base, Qt::CaseInsensitive) == 0)
+                propia = o.name;
+        }
+        const QHash<QString, QString> companeros = e ? Companeros(*e) : QHash<QString, QString>();
+        if (propia.isEmpty() && tablas - int(std::count_if(objetos.cbegin(), objetos.cend(), [&](const auto& o) {
+                                                 return o.type == QLatin1String("table") &&
+                                                        companeros.contains(o.name.toUpper());
+                                             })) == 1)
+            for (const auto& o : objetos)
+                if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
+                    !companeros.contains(o.name.toUpper()))
+                    propia = o.name;
+        for (const auto& o : objetos)
+            if (o.type == QLatin1String("view") && o.name.compare(base, Qt::CaseInsensitive) == 0)
+                rechaza(QStringLiteral("es una vista, no una tabla"));
+        // A file with no table at all is taken as missing: the check makes it again.
+        if (tablas == 0)
+            continue;
+        if (e && propia.isEmpty())
+            rechaza(QStringLiteral("no contiene la tabla %1").arg(base));
+
+        QStringList indices;
+        if (e) {
+            indices << QStringLiteral("PRIMARY_KEY");
+            for (const auto& i : e->indexes)
+                indices << i.name.toUpper();
+        }
+        QList<db::StoredObject> ajenos;
+        for (const auto& o : objetos) {
+            if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;   // the engine's own (autoindexes, sequences, statistics)
+            if (o.type == QLatin1String("table") && o.name == propia) {
+                // Our table as this build creates it: columns, a primary key,
+                // nothing that runs code or refuses our rows.
+                const QStringList palabras = Palabras(o.sql);
+                for (const char* w : {"CHECK", "REFERENCES", "GENERATED", "AS", "COLLATE", "AUTOINCREMENT"})
+                    if (palabras.contains(QLatin1String(w)))
+                        rechaza(QStringLiteral("su definición lleva %1").arg(QLatin1String(w)));
+                for (const QString& c : db::storedColumns(ruta, propia))
+                    if (c.section(u'|', 2).toInt() != 0)
+                        rechaza(QStringLiteral("el campo %1 se calcula").arg(c.section(u'|', 0, 0)));
+                continue;
+            }
+            const auto companero = companeros.constFind(o.name.toUpper());
+            if (companero != companeros.cend() && *companero == o.sql)
+                continue;
+            if (o.type == QLatin1String("index") && o.table.compare(propia, Qt::CaseInsensitive) == 0 &&
+                indices.contains(o.name.toUpper()))
+                continue;   // ours; a definition that differs is declared again
+            // Without a layout of ours, a work table keeps its tables and indexes.
+            if (!e && (o.type == QLatin1String("table") || o.type == QLatin1String("index")))
+                continue;
+            ajenos << o;
+        }
+        if (ajenos.isEmpty())
+            continue;
+        db::closeFolder(carpeta);
+        db::dropStoredObjects(ruta, ajenos);
+        QStringList nombres;
+        for (const auto& o : ajenos)
+            nombres << Nombra(o);
+        avisos << QStringLiteral("%1: %2").arg(fichero, Enumera(nombres));
+    }
+    return avisos.join(QLatin1Char('\n'));
+}
+
+QString AvisoLoAjeno(const QString& DeDonde, const QString& Quitado)
+{
+    return QStringLiteral("%1 tenían elementos que no son de este programa; se han quitado sin ejecutarlos (los datos "
+                          "de las tablas no se han tocado):\n").arg(DeDonde) + Quitado;
+}
+
+void PreparaTablas(const QString& Carpeta, const QStringList& Tablas)
+{
+    for (const QString& t : Tablas) {
+        db::Query q(Carpeta, QStringLiteral("SELECT 1 FROM ") + db::tableBaseName(t) +
+                                 QStringLiteral(" LIMIT 0"));
+        q.open();
+    }
+}
+
+void DefineIndices(const QString& Carpeta, const QString& Tabla)
+{
+    db::declareIndexes(Carpeta, EsquemaTabla(Tabla));
+}
+
+bool ExisteCampo(const QString& Base, const QString& Tabla, const QString& Campo)
+{
+    return db::hasColumn(Base, Tabla, Campo);
+}
+
+void AniadeCampo(const QString& Base, const QString& Tabla, db::FieldType Tipo,
+                 const QString& Nombre, int Tamano, int Precision)
+{
+    if (!db::hasColumn(Base, Tabla, Nombre))
+        db::addColumn(Base, Tabla, Tipo, Nombre, Tamano, Precision);
+}
+
+void ActualizaAsientosAfectado()
+{
+    const QString tabla = QStringLiteral("ASIENTOS.DB");
+    if (ExisteCampo(RutaDatos, tabla, QStringLiteral("AFECTADO")))
+        return;
+    try {
+        AniadeCampo(RutaDatos, tabla, db::FieldType::Text, QStringLiteral("AFECTADO"), 10);
+    } catch (const db::DbError&) {
+        Ui().aviso(QStringLiteral("Error al intentar añadir campo AFECTADO a la tabla de Asientos."),
+                   kTituloError, true);
+        return;
+    }
+    try {
+        db::Query(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET AFECTADO = ''")).exec();
+    } catch (const db::DbError&) {
+        Ui().aviso(QStringLiteral("Error al intentar actualizar campo AFECTADO a la tabla de Asientos."),
+                   kTituloError, true);
+    }
+}
+
+void ActualizaAsientosTotales()
+{
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+    TotalesDiario::Comprueba(RutaDatos, [] { Ui().procesaEventos(); });
+}
+
+void ActualizaLineasAfectados()
+{
+    static const char* const columnas[] = {"RCORRIENTE", "PCORRIENTE", "RMENOSUNO", "PMENOSUNO",
+                                           "RMENOSDOS", "PMENOSDOS", "RMENOSTRES", "PMENOSTRES",
+                                           "RMENOSCUATRO", "PMENOSCUATRO"};
+    const QString tabla = QStringLiteral("LAFECTADOS.DB");
+    try {
+        bool anadida = false;
+        for (const char* c : columnas) {
+            const QString nombre = QString::fromLatin1(c);
+            if (!ExisteCampo(RutaDatos, tabla, nombre)) {
+                AniadeCampo(RutaDatos, tabla, db::FieldType::Text, nombre, 12);
+                anadida = true;
+            }
+        }
+        // Lines of the old layout lack the amounts of earlier years: they
+        // are entered again.
+        if (anadida)
+            db::Query(RutaDatos, QStringLiteral("DELETE FROM LAFECTADOS")).exec();
+    } catch (const db::DbError&) {
+        Ui().aviso(QStringLiteral("Error al intentar añadir campos nuevos a la tabla de LAfectados."),
+                   kTituloError, true);
+    }
+}
+
+void ActualizaDeuda()
+{
+    const QString tabla = QStringLiteral("DEUDA.DB");
+    try {
+        bool nueva = false;
+        if (!ExisteCampo(RutaDatos, tabla, QStringLiteral("INTERESINICIO"))) {
+            AniadeCampo(RutaDatos, tabla, db::FieldType::Text, QStringLiteral("INTERESINICIO"), 12);
+            nueva = true;
+        }
+        PreparaTablas(RutaDatos, {tabla});
+        db::Transaction tx(RutaDatos);
+        static const char* const importes[] = {"CAPITALTOTAL", "INTERESTOTAL", "SALDOINICIO",
+                                               "INTERESINICIO", "ALTAS", "CANCELACIONES",
+                                               "INTERESES"};
+        for (const char* c : importes) {
+            const QString col = QString::fromLatin1(c);
+            db::Query(RutaDatos, QStringLiteral("UPDATE DEUDA SET %1 = '0' WHERE TRIM(%1) = ''").arg(col))
+                .exec();
+        }
+        // The interest at the start of the year was kept in INTERESES
+        // before it had a column of its own.
+        if (nueva)
+            db::Query(RutaDatos, QStringLiteral("UPDATE DEUDA SET INTERESINICIO = INTERESES")).exec();
+        tx.commit();
+    } catch (const db::DbError&) {
+        // The loans stay as they are; the check goes on.
+    }
+    DefineIndices(RutaDatos, tabla);
+}
+
+const QStringList& DocumentosBase()
+{
+    static const QStringList d{
+        QStringLiteral("Portada.dat"), QStringLiteral("CopiaCertificada.dat"),
+        QStringLiteral("MemoriaExplicativa.dat"), QStringLiteral("SituacionDeLaDeuda.dat"),
+        QStringLiteral("PlanDeInversiones.dat"), QStringLiteral("InformeEconomico.dat"),
+        QStringLiteral("BasesDeEjecucion.dat"), QStringLiteral("ExpedienteDeTramitacion.dat"),
+        QStringLiteral("RemisionyAnuncio.dat"), QStringLiteral("EstabilidadPresupuesto.dat"),
+        QStringLiteral("EstabilidadLiquidacion.dat")};
+    return d;
+}
+
+bool CopiaDocumentosBase()
+{
+    for (const QString& doc : DocumentosBase()) {
+        if (!Files::exists(RutaBases, doc)) {
+            Ui().aviso(RutaBases + doc);
+            return false;
+        }
+        if (!Files::exists(RutaDatos, doc))
+            Files::copyFile(Files::resolve(RutaBases, doc), RutaDatos + doc);
+    }
+    return true;
+}
+
+bool CompruebaTablas()
+{
+    ProgresoComprobacion p;
+
+    // Before any of our statements touches a table, what is not ours goes.
+    QString ajeno;
+    try {
+        ajeno = QuitaLoAjeno(RutaDatos);
+    } catch (const Error& e) {
+        throw Error(e.mensaje() + QStringLiteral(" Restaure una copia de seguridad del ejercicio."));
+    }
+    if (!ajeno.isEmpty())
+        Ui().aviso(AvisoLoAjeno(QStringLiteral("Las tablas del ejercicio %1").arg(Ejercicio), ajeno));
+
+    // Missing year tables come from their empty templates.
+    // A file holding no table (0 bytes, left by a copy or a start cut short)
+    // has no rows to keep: it counts as missing.
+    auto presente = [](const QString& t) {
+        return db::tableExists(RutaDatos, t) && !db::holdsNoTable(RutaDatos, t);
+    };
+    const QStringList& tablas = TablasEjercicio();
+    QStringList halladas, creadas, fallos;
+    for (const QString& t : tablas)
+        if (presente(t))
+            halladas << t;
+    for (int i = 0; i < tablas.size(); ++i) {
+        if (!presente(tablas[i])) {
+            if (db::tableExists(RutaDatos, tablas[i]))
+                db::deleteTable(RutaDatos, tablas[i]);
+            CopiaPlantilla(tablas[i], fallos);
+            if (presente(tablas[i]))
+                creadas << tablas[i];
+            else if (db::tableExists(RutaDatos, tablas[i])) {
+                db::deleteTable(RutaDatos, tablas[i]);
+                fallos << QStringLiteral("No se puede crear la tabla %1: su plantilla en %2 no contiene ninguna tabla.")
+                              .arg(tablas[i], QDir::toNativeSeparators(RutaBases));
+            }
+        }
+        p.paso(std::min(i + 1, 13));
+    }
+    // A failed copy is told now, with its cause, not later as a missing table.
+    if (!fallos.isEmpty())
+        throw Error(fallos.join(QLatin1Char('\n')));
+    // A new year brings at most the budget of the year before; a folder that
+    // held other tables has lost these, and the user must know they start empty.
+    const bool enUso = std::any_of(halladas.cbegin(), halladas.cend(), [](const QString& t) {
+        return Base(t) != QLatin1String("PRESUPUESTOG") && Base(t) != QLatin1String("PRESUPUESTOI");
+    });
+    if (enUso && !creadas.isEmpty())
+        Ui().aviso(creadas.size() == 1
+                       ? QStringLiteral("En la carpeta del ejercicio %1 faltaba la tabla %2: se ha creado vacía "
+                                        "a partir de BASES.").arg(Ejercicio, creadas.first())
+                       : QStringLiteral("En la carpeta del ejercicio %1 faltaban las tablas %2: se han creado "
+                                        "vacías a partir de BASES.").arg(Ejercicio, Enumera(creadas)));
+
+    int posicion = 13;
+    for (const QString& t : TablasClasificacion()) {
+        DefineIndices(RutaBases, t);
+        p.paso(++posicion);
+    }
+    // Then the year tables, each followed by its upgrade where it has one
+    // (the loans' upgrade declares their indexes itself).
+    ActualizaDeuda();
+    p.paso(++posicion);
+    // The journal's upgrade goes before its indexes, which name the column
+    // it adds.
+    struct Paso { const char* tabla; void (*mejora)(); bool mejoraPrimero = false; };
+    static const Paso pasos[] = {
+        {"PRESUPUESTOI.DB", nullptr}, {"PRESUPUESTOG.DB", nullptr}, {"TERCEROS.DB", nullptr},
+        {"BANCOS.DB", nullptr}, {"SUBCONNP.DB", nullptr}, {"PROYECTO.DB", nullptr},
+        {"ASIENTOS.DB", [] { ActualizaAsientosAfectado(); ActualizaAsientosTotales(); }, true},
+        {"AFECTADOS.DB", nullptr},
+        {"LAFECTADOS.DB", &ActualizaLineasAfectados}, {"COMPROMISOS.DB", nullptr},
+        {"PERSONAL.DB", nullptr}, {"PREDEF.DB", nullptr}, {"CONCILIACION.DB", nullptr}};
+    for (const Paso& s : pasos) {
+        if (s.mejora && s.mejoraPrimero)
+            s.mejora();
+        DefineIndices(RutaDatos, QString::fromLatin1(s.tabla));
+        if (s.mejora && !s.mejoraPrimero)
+            s.mejora();
+        p.paso(++posicion);
+    }
+    DefineIndices(RutaDatos, QStringLiteral("VALORES.DB"));
+    CopiaDocumentosBase();
+    p.lleno();
+    return true;
+}
+
+void ReconstruyeIndices(const QString& Carpeta)
+{
+    const auto espera = Ui().espera(QStringLiteral("Reindexando"),
+                                    QStringLiteral("Reconstruyendo Indices..."));
+    for (const QString& t : db::tableFiles(Carpeta)) {
+        db::reindex(Carpeta, t);
+        Ui().procesaEventos();
+    }
+}
+
+int RenumeraAsientos()
+{
+    auto espera = Ui().espera(QStringLiteral("Renumerando"),
+                              QStringLiteral("Renumerando Asientos..."));
+    int huerfanos = 0;
+    {
+        PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+        db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
+
+        // The old numbers in the new order.
+        std::vector<long long> antiguos;
+        long long mayor = 0;
+        {
+            db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO FROM ASIENTOS ORDER BY FECHAA, REGISTRO"));
+            for (q.open(); !q.eof(); q.next()) {
+                const long long r = q.asInteger(0);
+                antiguos.push_back(r);
+                mayor = std::max(mayor, r < 0 ? -r : r);
+            }
+        }
+        const long long n = static_cast<long long>(antiguos.size());
+        QHash<long long, long long> nuevo;
+        nuevo.reserve(int(n));
+        for (long long i = 0; i < n; ++i)
+            nuevo.insert(antiguos[size_t(i)], i + 1);
+
+        // First every moved row goes above all the old numbers, then down
+        // to its place, so no two rows ever share a number.
+        const long long desplazamiento = mayor + n + 1;
+        db::Query mueve(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET REGISTRO = ? WHERE REGISTRO = ?"));
+        bool movidas = false;
+        for (long long i = 0; i < n; ++i) {
+            const long long viejo = antiguos[size_t(i)];
+            if (viejo != i + 1) {
+                mueve.clearBindings();
+                mueve.addBind(i + 1 + desplazamiento);
+                mueve.addBind(viejo);
+                mueve.exec();
+                movidas = true;
+            }
+            if (PruebaRenumeracion)
+                PruebaRenumeracion(int(i));
+            if ((i & 511) == 511)
+                Ui().procesaEventos();
+        }
+        if (movidas) {
+            db::Query baja(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET REGISTRO = REGISTRO - ? "
+                                                     "WHERE REGISTRO > ?"));
+            baja.addBind(desplazamiento);
+            baja.addBind(mayor);
+            baja.exec();
+        }
+        // The links of closed-budget entries follow the entries they cite. A
+        // link to an entry that does not exist is emptied: left as it was it
+        // would now cite whichever entry took that number.
+        std::vector<std::pair<long long, QString>> enlaces;
+        {
+            db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, CERRADO FROM ASIENTOS "
+                                                  "WHERE CERRADO <> ''"));
+            for (q.open(); !q.eof(); q.next()) {
+                const QString cerrado = q.asString(1);
+                bool ok = false;
+                const long long citado = cerrado.trimmed().toLongLong(&ok);
+                if (!ok)
+                    continue;
+                const auto it = nuevo.constFind(citado);
+                const QString texto = it == nuevo.constEnd() ? QString() : QString::number(it.value());
+                if (texto.isEmpty())
+                    ++huerfanos;
+                if (texto != cerrado)
+                    enlaces.emplace_back(q.asInteger(0), texto);
+            }
+        }
+        db::Query enlaza(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET CERRADO = ? WHERE REGISTRO = ?"));
+        int k = 0;
+        for (const auto& [registro, texto] : enlaces) {
+            enlaza.clearBindings();
+            enlaza.addBind(texto);
+            enlaza.addBind(registro);
+            enlaza.exec();
+            if ((++k & 511) == 0)
+                Ui().procesaEventos();
+        }
+        tx.commit();
+    }
+    DefineIndices(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    espera.reset();
+    if (huerfanos > 0)
+        Ui().aviso(huerfanos == 1
+                       ? QStringLiteral("Un asiento citaba en CERRADO un asiento que no existe: se ha vaciado ese enlace.")
+                       : QStringLiteral("%1 asientos citaban en CERRADO asientos que no existen: se han vaciado esos enlaces.")
+                             .arg(huerfanos));
+    return huerfanos;
+}

@@ -1,0 +1,673 @@
+#include "engine/aLibros.h"
+
+#include "engine/Esquema.h"
+#include "engine/Globales.h"
+#include "engine/TblUtils.h"
+#include "engine/TotalesDiario.h"
+#include "engine/Ui.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/values/Errores.h"
+#include "platform/values/Fecha.h"
+#include "engine/prnLiquidacionPpto.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <functional>
+#include <optional>
+
+// ---------------------------------------------------------------------------
+// The record
+
+TextoFijo<7>& RegistroApunte::Partida(int n)
+{
+    TextoFijo<7>* p[] = {&PARTIDA2, &PARTIDA3, &PARTIDA4, &PARTIDA5,
+                         &PARTIDA6, &PARTIDA7, &PARTIDA8, &PARTIDA9};
+    Q_ASSERT(n >= 2 && n <= 9);
+    return *p[n - 2];
+}
+
+const TextoFijo<7>& RegistroApunte::Partida(int n) const
+{
+    return const_cast<RegistroApunte*>(this)->Partida(n);
+}
+
+TextoImporte& RegistroApunte::ImporteN(int n)
+{
+    TextoImporte* p[] = {&IMPORTE2, &IMPORTE3, &IMPORTE4, &IMPORTE5,
+                          &IMPORTE6, &IMPORTE7, &IMPORTE8, &IMPORTE9};
+    Q_ASSERT(n >= 2 && n <= 9);
+    return *p[n - 2];
+}
+
+const TextoImporte& RegistroApunte::ImporteN(int n) const
+{
+    return const_cast<RegistroApunte*>(this)->ImporteN(n);
+}
+
+const QStringList& CamposApunte()
+{
+    static const QStringList campos = [] {
+        QStringList l{QStringLiteral("REGISTRO")};
+        RegistroApunte a;
+        ParaCadaCampoTexto(a, [&](const char* n, auto&) { l << QString::fromLatin1(n); });
+        return l;
+    }();
+    return campos;
+}
+
+bool LeeCampoApunte(const RegistroApunte& a, const QString& campo, QString* valor)
+{
+    const QString c = campo.trimmed().toUpper();
+    if (c == QLatin1String("REGISTRO")) {
+        *valor = QString::number(a.REGISTRO);
+        return true;
+    }
+    bool hallado = false;
+    ParaCadaCampoTexto(a, [&](const char* n, const auto& f) {
+        if (!hallado && c == QLatin1String(n)) {
+            *valor = f.texto();
+            hallado = true;
+        }
+    });
+    return hallado;
+}
+
+bool PonCampoApunte(RegistroApunte& a, const QString& campo, const QString& valor)
+{
+    const QString c = campo.trimmed().toUpper();
+    if (c == QLatin1String("REGISTRO")) {
+        bool ok = false;
+        const int r = valor.trimmed().isEmpty() ? 0 : valor.trimmed().toInt(&ok);
+        if (!ok && !valor.trimmed().isEmpty())
+            return false;
+        a.REGISTRO = r;
+        return true;
+    }
+    bool hallado = false;
+    ParaCadaCampoTexto(a, [&](const char* n, auto& f) {
+        if (!hallado && c == QLatin1String(n)) {
+            f = valor;
+            hallado = true;
+        }
+    });
+    return hallado;
+}
+
+void LimpiaApunte(RegistroApunte& Apunte) { Apunte = RegistroApunte(); }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+// Text columns keep no trailing blanks.
+QString SinBlancosFinales(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+bool EsApertura(const QString& operacion)
+{
+    return operacion == QLatin1String("PCDOGAP") || operacion == QLatin1String("PCDOIAP");
+}
+
+// Last + 1, and never below 1: rows numbered 0 or less (imported, say) must
+// not drag a new entry onto a number that means "append".
+int SiguienteRegistro(const QString& carpeta, const QString& tabla)
+{
+    db::Query q(carpeta, QStringLiteral("SELECT MAX(REGISTRO) FROM ") + tabla);
+    q.open();
+    return (q.eof() || q.isNull(0)) ? 1 : int(std::max<long long>(q.asInteger(0) + 1, 1));
+}
+
+bool ExisteRegistro(const QString& carpeta, const QString& tabla, int registro)
+{
+    db::Query q(carpeta, QStringLiteral("SELECT 1 FROM ") + tabla +
+                               QStringLiteral(" WHERE REGISTRO = ? LIMIT 1"));
+    q.addBind(registro);
+    q.open();
+    return !q.eof();
+}
+
+// The stored text of an amount field: canonical ("1234,5", "0"), or
+// ErrorConversion naming the field and the value.
+QString ImporteAGrabar(const QString& tabla, const char* campo, const QString& texto)
+{
+    Importe i;
+    if (!Importe::analiza(texto, &i)) {
+        static const QRegularExpression decimales(QStringLiteral("^\\s*[+-]?[0-9]*[.,][0-9]{5,}\\s*$"));
+        if (decimales.match(texto).hasMatch())
+            throw ErrorConversion(QStringLiteral("El importe \"%1\" del campo %2 tiene más de cuatro decimales.")
+                                      .arg(texto, QLatin1String(campo)));
+        throw ErrorConversion(QStringLiteral("El valor \"%1\" del campo %2 no es un importe.")
+                                  .arg(texto, QLatin1String(campo)));
+    }
+    const QString t = i.aTexto();
+    // The widths are fixed by the schema: looked up once per table and field.
+    static QHash<QString, int> anchos;
+    const QString clave = tabla + QLatin1Char('.') + QLatin1String(campo);
+    auto it = anchos.constFind(clave);
+    if (it == anchos.cend()) {
+        const db::FieldDef* f = EsquemaTabla(tabla).field(QLatin1String(campo));
+        it = anchos.insert(clave, f ? f->width : 12);
+    }
+    const int ancho = *it;
+    if (t.size() > ancho)
+        throw ErrorConversion(QStringLiteral("El importe \"%1\" del campo %2 no cabe en sus %3 caracteres.")
+                                  .arg(texto, QLatin1String(campo))
+                                  .arg(ancho));
+    return t;
+}
+
+// A date field: null when empty, or ErrorConversion naming the field.
+db::Value FechaAGrabar(const char* campo, const QString& texto)
+{
+    if (Fecha::esVacia(texto))
+        return db::Value(QDate());
+    try {
+        return db::Value(Fecha::desdeTexto(texto));
+    } catch (const ErrorConversion&) {
+        throw ErrorConversion(QStringLiteral("El valor \"%1\" del campo %2 no es una fecha.")
+                                  .arg(texto, QLatin1String(campo)));
+    }
+}
+
+// The columns of one row write, in order, with their values. Amounts and
+// dates are checked as they are added, so a bad one raises before anything
+// is written.
+struct Escritura {
+    QString tabla;
+    QStringList columnas;
+    std::vector<db::Value> valores;
+    void texto(const char* c, const QString& v) { columnas << QLatin1String(c); valores.emplace_back(SinBlancosFinales(v)); }
+    void importe(const char* c, const QString& v) { columnas << QLatin1String(c); valores.emplace_back(ImporteAGrabar(tabla, c, v)); }
+    void fecha(const char* c, const db::Value& v) { columnas << QLatin1String(c); valores.push_back(v); }
+    void entero(const char* c, int v) { columnas << QLatin1String(c); valores.emplace_back(v); }
+};
+
+// The columns common to a journal row and a predefined one, with the date
+// rule: FECHAA when given, else FECHAB's date when that is given, else the
+// stored FECHAA stays (none on an append); FECHAB is written or emptied.
+void ColumnasComunes(const RegistroApunte& a, Escritura& e, bool alta)
+{
+    const db::Value fechaA = FechaAGrabar("FECHAA", a.FECHAA);
+    const db::Value fechaB = FechaAGrabar("FECHAB", a.FECHAB);
+    e.texto("PARTIDA", a.PARTIDA);
+    e.texto("OPERACION", a.OPERACION);
+    e.texto("DESCRIPCION", a.DESCRIPCION);
+    if (!Fecha::esVacia(a.FECHAA))
+        e.fecha("FECHAA", fechaA);
+    else if (!Fecha::esVacia(a.FECHAB))
+        e.fecha("FECHAA", fechaB);
+    else if (alta)
+        e.fecha("FECHAA", fechaA);
+    e.importe("IMPORTEA", a.IMPORTEA);
+    e.fecha("FECHAB", fechaB);
+    e.importe("IMPORTEB", a.IMPORTEB);
+    e.importe("TIPOIVA", a.TIPOIVA);
+    e.importe("IMPORTEIVA", a.IMPORTEIVA);
+    e.importe("IMPORTESS", a.IMPORTESS);
+    e.importe("IMPORTEIRPF", a.IMPORTEIRPF);
+    e.texto("TERCERO", a.TERCERO);
+    e.texto("TESORERIA", a.TESORERIA);
+    e.texto("TIPOPAGO", a.TIPOPAGO);
+    e.texto("PROYECTO", a.PROYECTO);
+    e.texto("DEUDA", a.DEUDA);
+    e.texto("EJERCICIO", a.EJERCICIO);
+}
+
+void ColumnasFinales(const RegistroApunte& a, Escritura& e)
+{
+    e.texto("NOMBREPARTIDA", a.NOMBREPARTIDA);
+    e.texto("NUMEROMC", a.NUMEROMC);
+    static const char* const partidas[] = {"PARTIDA2", "PARTIDA3", "PARTIDA4", "PARTIDA5",
+                                           "PARTIDA6", "PARTIDA7", "PARTIDA8", "PARTIDA9"};
+    static const char* const importes[] = {"IMPORTE2", "IMPORTE3", "IMPORTE4", "IMPORTE5",
+                                           "IMPORTE6", "IMPORTE7", "IMPORTE8", "IMPORTE9"};
+    for (int n = 2; n <= 9; ++n)
+        e.texto(partidas[n - 2], a.Partida(n));
+    for (int n = 2; n <= 9; ++n)
+        e.importe(importes[n - 2], a.ImporteN(n));
+}
+
+// INSERT of a new row, or UPDATE of the row `registro`.
+QString SentenciaDe(const QString& tabla, const Escritura& e, bool alta)
+{
+    QString sql;
+    if (alta) {
+        QStringList marcas;
+        for (int i = 0; i < e.columnas.size(); ++i)
+            marcas << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO ") + tabla + " (" + e.columnas.join(", ") +
+              ") VALUES (" + marcas.join(", ") + ")";
+    } else {
+        QStringList sets;
+        for (const QString& c : e.columnas)
+            sets << c + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE ") + tabla + " SET " + sets.join(", ") +
+              QStringLiteral(" WHERE REGISTRO = ?");
+    }
+    return sql;
+}
+
+void Liga(db::Query& q, const Escritura& e, bool alta, int registro)
+{
+    for (const db::Value& v : e.valores)
+        q.addBind(v);
+    if (!alta)
+        q.addBind(registro);
+}
+
+void Ejecuta(const QString& carpeta, const QString& tabla, const Escritura& e, bool alta, int registro)
+{
+    db::Query q(carpeta, SentenciaDe(tabla, e, alta));
+    Liga(q, e, alta, registro);
+    q.exec();
+}
+
+// Edit or append on a table keyed by REGISTRO; returns the number written.
+// `columnas` fills the write for the number the row gets and whether it is
+// new.
+int EditaOAnade(const QString& carpeta, const QString& tabla, int registro,
+                const std::function<void(Escritura&, int, bool)>& columnas)
+{
+    PreparaTablas(carpeta, {tabla});
+    db::Transaction tx(carpeta, QStringList{tabla});
+    // 0 and -1 mean "a new entry", even where a row of that number exists.
+    const bool alta = registro <= 0 || !ExisteRegistro(carpeta, tabla, registro);
+    const int numero = alta ? SiguienteRegistro(carpeta, tabla) : registro;
+    Escritura e;
+    e.tabla = tabla;
+    if (alta)
+        e.entero("REGISTRO", numero);
+    columnas(e, numero, alta);
+    Ejecuta(carpeta, tabla, e, alta, numero);
+    tx.commit();
+    return numero;
+}
+
+bool PosteandoAhora = false;
+
+const QString kNoSeGuardaran = QStringLiteral("NO SE GUARDARAN LOS CAMBIOS.");
+
+} // namespace
+
+int GrabaApunte(const RegistroApunte& Apunte)
+{
+    const RegistroApunte& a = Apunte;
+    return EditaOAnade(RutaDatos, QStringLiteral("ASIENTOS"), a.REGISTRO,
+                       [&](Escritura& e, int numero, bool alta) {
+        ColumnasComunes(a, e, alta);
+        // The free text and the endorsee belong to the document-annex form
+        // once the row exists.
+        if (alta) {
+            e.texto("TEXTOLIBRE", a.TEXTOLIBRE);
+            e.texto("ENDOSATARIO", a.ENDOSATARIO);
+        }
+        // An opening entry of a closed budget carries its own number.
+        e.texto("CERRADO", EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
+        ColumnasFinales(a, e);
+        e.texto("AFECTADO", QString());
+    });
+}
+
+namespace {
+
+void ColumnasEnCarpeta(const RegistroApunte& a, Escritura& e, int numero, bool alta)
+{
+    ColumnasComunes(a, e, alta);
+    e.texto("TEXTOLIBRE", a.TEXTOLIBRE);
+    e.texto("ENDOSATARIO", a.ENDOSATARIO);
+    e.texto("CERRADO", EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
+    ColumnasFinales(a, e);
+}
+
+} // namespace
+
+int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte)
+{
+    const RegistroApunte& a = Apunte;
+    return EditaOAnade(Carpeta, QStringLiteral("ASIENTOS"), a.REGISTRO,
+                       [&](Escritura& e, int numero, bool alta) { ColumnasEnCarpeta(a, e, numero, alta); });
+}
+
+int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::function<bool(RegistroApunte&)>& Siguiente)
+{
+    const QString tabla = QStringLiteral("ASIENTOS");
+    PreparaTablas(Carpeta, {tabla});
+    db::Transaction tx(Carpeta, QStringList{tabla});
+    // One transaction and one look-up of the last number for the lot: a
+    // savepoint per row would journal its pages again each time.
+    const int primero = SiguienteRegistro(Carpeta, tabla);
+    int numero = primero;
+    // Every new row writes the same columns: one statement serves them all.
+    std::optional<db::Query> q;
+    for (RegistroApunte a; Siguiente(a); a = RegistroApunte()) {
+        Escritura e;
+        e.tabla = tabla;
+        e.entero("REGISTRO", numero);
+        ColumnasEnCarpeta(a, e, numero, true);
+        if (!q)
+            q.emplace(Carpeta, SentenciaDe(tabla, e, true));
+        else
+            q->clearBindings();
+        Liga(*q, e, true, numero);
+        q->exec();
+        ++numero;
+    }
+    tx.commit();
+    return numero - primero;
+}
+
+int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::vector<RegistroApunte>& Apuntes)
+{
+    size_t i = 0;
+    return AnadeApuntesEnCarpeta(Carpeta, [&](RegistroApunte& a) {
+        if (i == Apuntes.size())
+            return false;
+        a = Apuntes[i++];
+        return true;
+    });
+}
+
+namespace {
+
+// Runs a change of the journal under the wait window, in one transaction
+// with the recomputation of the budget side of its operation code (under a
+// binding level other than "0"). The transaction holds what it writes, and
+// nothing else: the journal, and the budget table of the entry's side when
+// it recomputes. A change that returns false commits nothing.
+void EnLibros(const QString& operacion, const std::function<bool()>& cambio)
+{
+    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
+                                    QStringLiteral("Guardando datos en Libros Contables."));
+    const QString grupo = operacion.left(5);
+    const bool gastos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEG");
+    const bool ingresos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEI");
+    QStringList tablas{QStringLiteral("ASIENTOS.DB")};
+    if (gastos || ingresos)
+        tablas << (gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB"));
+    PreparaTablas(RutaDatos, tablas);
+    db::Transaction tx(RutaDatos, tablas);
+    // The journal's totals, altered by another program, are made again first.
+    if (!TotalesDiario::EstructuraCorrecta(RutaDatos))
+        TotalesDiario::Instala(RutaDatos, [] { Ui().procesaEventos(); });
+    if (!cambio())
+        return;
+    if (gastos)
+        RecalculaPresupuestoGastos(false);
+    else if (ingresos)
+        RecalculaPresupuestoIngresos(false);
+    tx.commit();
+}
+
+} // namespace
+
+int PasaALibros(const RegistroApunte& Apunte)
+{
+    if (EjercicioCerrado) {
+        Ui().aviso(QStringLiteral("¡¡¡El Ejercicio ") + Ejercicio +
+                   QStringLiteral(" está Cerrado!!! \r\n\r\n") + kNoSeGuardaran);
+        return -1;
+    }
+    // The wait window keeps the windows painted; nothing it lets run may
+    // start a second posting in the middle of this one.
+    if (PosteandoAhora)
+        return -1;
+    PosteandoAhora = true;
+    struct Libera { ~Libera() { PosteandoAhora = false; } } libera;
+
+    int registro = -1;
+    // The entry and the budget figures it moves are one unit: a failure
+    // anywhere leaves both as they were.
+    EnLibros(Apunte.OPERACION.texto(), [&] {
+        registro = GrabaApunte(Apunte);
+        return true;
+    });
+    return registro;
+}
+
+int GrabaPredefinido(const RegistroApunte& Apunte)
+{
+    const RegistroApunte& a = Apunte;
+    QString nombre = a.TEXTOLIBRE.trimmed();
+    if (!Ui().pideTexto(QStringLiteral("Introduzca Nombre para el Predefinido"), QString(), nombre))
+        nombre.clear();
+    // A cancelled name is no refusal: the entry is saved under its description.
+    if (nombre.isEmpty())
+        nombre = a.DESCRIPCION;
+    nombre = TextoFijo<105>(nombre);
+
+    return EditaOAnade(RutaDatos, QStringLiteral("PREDEF"), a.REGISTRO,
+                       [&](Escritura& e, int, bool alta) {
+        ColumnasComunes(a, e, alta);
+        e.texto("NOMBRE", nombre);
+        e.texto("ENDOSATARIO", a.ENDOSATARIO);
+        e.texto("CERRADO", a.CERRADO);
+        ColumnasFinales(a, e);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Usage tests
+
+namespace {
+
+bool HayFila(const QString& sql, const std::vector<db::Value>& valores)
+{
+    db::Query q(RutaDatos, sql);
+    for (const db::Value& v : valores)
+        q.addBind(v);
+    q.open();
+    return !q.eof();
+}
+
+bool ColumnaUsada(const char* columna, const QString& codigo)
+{
+    return HayFila(QStringLiteral("SELECT 1 FROM ASIENTOS WHERE ") + QLatin1String(columna) +
+                       QStringLiteral(" = ? LIMIT 1"),
+                   {codigo});
+}
+
+} // namespace
+
+bool PartidaTieneApuntes(const QString& Clave)
+{
+    // Closed-budget entries name the line of their year of origin. A line
+    // named in PARTIDA2..PARTIDA9 (the destination of a transfer, the interest
+    // of a loan payment, a multi-line entry) is in use too: deleting it would
+    // take those amounts out of the liquidation.
+    return HayFila(QStringLiteral("SELECT 1 FROM ASIENTOS WHERE (PARTIDA = ? AND OPERACION NOT IN "
+                                  "('PCDOIAP','PCDOGAP','PCDOIRD','PCDOGPO','PCDOIMS','PCDOGMS',"
+                                  "'PCDOIDA','PCDOIDS','PCDOIDE')) OR PARTIDA2 = ? OR PARTIDA3 = ? "
+                                  "OR PARTIDA4 = ? OR PARTIDA5 = ? OR PARTIDA6 = ? OR PARTIDA7 = ? "
+                                  "OR PARTIDA8 = ? OR PARTIDA9 = ? LIMIT 1"),
+                   {Clave, Clave, Clave, Clave, Clave, Clave, Clave, Clave, Clave});
+}
+
+bool PartidaTieneAfectados(const QString& Clave)
+{
+    return HayFila(QStringLiteral("SELECT 1 FROM LAFECTADOS WHERE PARTIDA = ? LIMIT 1"), {Clave});
+}
+
+bool TesoreriaTieneApuntes(const QString& Codigo) { return ColumnaUsada("TESORERIA", Codigo); }
+bool TerceroTieneApuntes(const QString& Codigo) { return ColumnaUsada("TERCERO", Codigo); }
+bool ProyectoTieneApuntes(const QString& Codigo) { return ColumnaUsada("PROYECTO", Codigo); }
+bool DeudaTieneApuntes(const QString& Codigo) { return ColumnaUsada("DEUDA", Codigo); }
+
+void AsignaPartidaCerrados(const QString& Cerrado, const QString& Partida,
+                           const QString& NombrePartida)
+{
+    const QString cerrado = QuitaEspacios(Cerrado);
+    // An empty link would re-point every entry that is not a closed-budget one.
+    if (cerrado.isEmpty())
+        return;
+    db::Query q(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET PARTIDA = ?, NOMBREPARTIDA = ? "
+                                          "WHERE TRIM(CERRADO) = ?"));
+    q.addBind(SinBlancosFinales(TextoFijo<7>(Partida)));
+    q.addBind(SinBlancosFinales(TextoFijo<105>(NombrePartida)));
+    q.addBind(cerrado);
+    q.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Binding level
+
+void CompruebaVinculacion(const QString& Partida)
+{
+    const QString nivel = Vinculacion.trimmed();
+    if (nivel == QLatin1String("0") || nivel.isEmpty())
+        return;
+    const QString area = Partida.mid(1, 1);
+    const QString concepto = Partida.mid(2, 3);
+    const QString sub = Partida.mid(5, 2);
+
+    QString condicion;
+    QString valor;
+    if (nivel == QLatin1String("1")) {
+        condicion = QString();
+    } else if (nivel == QLatin1String("2")) {
+        condicion = QStringLiteral(" AND CAPITULO = ?");
+        valor = concepto.left(1);
+    } else if (nivel == QLatin1String("3")) {
+        condicion = QStringLiteral(" AND ARTICULO = ?");
+        valor = concepto.left(2);
+    } else if (nivel == QLatin1String("4")) {
+        condicion = QStringLiteral(" AND CONCEPTO = ?");
+        valor = concepto;
+    } else if (nivel == QLatin1String("5")) {
+        condicion = QStringLiteral(" AND SUBCONCEPTO = ?");
+        valor = concepto + QLatin1Char('.') + sub;
+    } else {
+        return;
+    }
+
+    db::Query q(RutaDatos, QStringLiteral("SELECT GRUPO, CONCEPTO, SUBCONCEPTO, PREVISION, MODIFICADO, "
+                                          "RECONOCIDO, EJECUTADO, COMPROMETIDO FROM PRESUPUESTOG "
+                                          "WHERE GRUPO = ?") +
+                               condicion);
+    q.addBind(area);
+    if (!condicion.isEmpty())
+        q.addBind(valor);
+    static const char* const columnas[] = {"PREVISION", "MODIFICADO", "RECONOCIDO", "EJECUTADO",
+                                           "COMPROMETIDO"};
+    // The entry is already written: a line whose figures cannot be read is
+    // named, never raised, and the group's credit is then unknown.
+    QStringList malas;
+    Importe suma[5];
+    for (q.open(); !q.eof(); q.next()) {
+        for (int i = 0; i < 5; ++i) {
+            Importe v;
+            if (!Importe::analiza(q.asString(3 + i), &v)) {
+                malas << QStringLiteral("La partida %1 tiene en %2 el valor \"%3\", que no es un importe: "
+                                        "no se puede comprobar el nivel de vinculación.")
+                             .arg(FormatoPartida(ClavePartidaGastos(q.asString(0), q.asString(1), q.asString(2))),
+                                  QLatin1String(columnas[i]), q.asString(3 + i));
+                break;
+            }
+            suma[i] += v;
+        }
+    }
+    if (!malas.isEmpty()) {
+        for (const QString& m : malas)
+            Ui().aviso(m);
+        return;
+    }
+    const Importe &prevision = suma[0], &modificado = suma[1], &reconocido = suma[2],
+                  &ejecutado = suma[3], &comprometido = suma[4];
+    const Importe credito = prevision + modificado;
+    if (reconocido > credito || ejecutado > credito || comprometido > credito)
+        Ui().aviso(QStringLiteral("Ha sobrepasado el nivel de vinculación de la partida ") +
+                   FormatoPartida(Partida));
+}
+
+bool BorraApunte(int Registro)
+{
+    // The code tells which budget side the transaction must hold; the row is
+    // deleted only if it still carries that code.
+    db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION FROM ASIENTOS WHERE REGISTRO = ?"));
+    q.addBind(Registro);
+    q.open();
+    if (q.eof())
+        return false;
+    const QString operacion = q.asString(0);
+    q.close();
+    bool hecho = false;
+    EnLibros(operacion, [&] {
+        db::Query d(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE REGISTRO = ? AND OPERACION = ?"));
+        d.addBind(Registro);
+        d.addBind(operacion);
+        hecho = d.exec() > 0;
+        return hecho;
+    });
+    return hecho;
+}
+
+// ---------------------------------------------------------------------------
+// Writes of the journal that are not postings
+
+void BorraApuntesOperacion(const QString& Operacion)
+{
+    db::Transaction t(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+    db::Query q(RutaDatos, QStringLiteral("DELETE FROM ASIENTOS WHERE OPERACION = ?"));
+    q.addBind(Operacion);
+    q.exec();
+    t.commit();
+}
+
+void GrabaDatosDocumento(int Registro, const QString& TextoLibre, const std::optional<QString>& Endosatario,
+                         const std::optional<QString>& TipoPago)
+{
+    QString sql = QStringLiteral("UPDATE ASIENTOS SET TEXTOLIBRE = ?");
+    if (Endosatario)
+        sql += QStringLiteral(", ENDOSATARIO = ?");
+    if (TipoPago)
+        sql += QStringLiteral(", TIPOPAGO = ?");
+    sql += QStringLiteral(" WHERE REGISTRO = ?");
+    db::Transaction t(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
+    db::Query u(RutaDatos, sql);
+    u.addBind(TextoLibre);
+    if (Endosatario)
+        u.addBind(*Endosatario);
+    if (TipoPago)
+        u.addBind(*TipoPago);
+    u.addBind(Registro);
+    u.exec();
+    t.commit();
+}
+
+void ConvierteCerrado(int registro, const QString& partida, const QString& nombre)
+{
+    const QString operacion = partida.startsWith(u'G') ? QStringLiteral("PCDOGAP") : QStringLiteral("PCDOIAP");
+    PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS")});
+    db::Transaction tx(RutaDatos, QStringList{QStringLiteral("ASIENTOS")});
+    db::Query u(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET PARTIDA = ?, OPERACION = ?, NOMBREPARTIDA = ?, "
+                                          "CERRADO = ? WHERE REGISTRO = ?"));
+    u.addBind(partida.left(7));
+    u.addBind(operacion);
+    u.addBind(nombre.left(105).trimmed());
+    u.addBind(QString::number(registro));
+    u.addBind(registro);
+    u.exec();
+    AsignaPartidaCerrados(QString::number(registro), partida, nombre);
+    tx.commit();
+}
+
+void VaciaAsientos(const QString& Carpeta, const QString& Tabla)
+{
+    const QString nombre = db::tableBaseName(Tabla);
+    PreparaTablas(Carpeta, {Tabla});
+    db::Transaction t(Carpeta, {Tabla});
+    const auto vacia = [&] { db::Query(Carpeta, QStringLiteral("DELETE FROM ") + nombre).exec(); };
+    // The journal's totals triggers would fire once per row.
+    if (nombre.compare(QLatin1String("ASIENTOS"), Qt::CaseInsensitive) == 0)
+        TotalesDiario::EnBloque(Carpeta, vacia);
+    else
+        vacia();
+    t.commit();
+}
