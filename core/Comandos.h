@@ -104,6 +104,7 @@ Servicio<QString()>& ServicioGeneraXBRLPresupuesto();             // returns the
 Servicio<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
 Servicio<QString()>& ServicioGeneraCuentaGeneralXML();            // returns the path written, "" for none
 Servicio<bool()>& ServicioAperturaEjercicio();                    // opens the year after the open one: true when done
+Servicio<void()>& ServicioAperturaInterrumpida();                 // at start: an opening cut short is finished or offered again
 // The budget-dossier editor shown modally on document TipoDocumento (0..10),
 // with the merge values already in CamposTexto.
 Servicio<void(int TipoDocumento, const QString& Titulo)>& ServicioEditaDocumento();

@@ -646,6 +646,7 @@ void TPrincipal::Inicia()
         if (!fechaEnEjercicio())
             Protege([this] { fechaFueraDeEjercicio(); });
         compruebaEjercicio(true);
+        revisaAperturaInterrumpida();
         return;
     }
     bool elegido = false;
@@ -658,6 +659,14 @@ void TPrincipal::Inicia()
     // CambiaEjercicio has just read the closed state of the year it chose.
     if (cierreComprobado_)
         Protege([this] { CompruebaCdosPtes(); });
+}
+
+void TPrincipal::revisaAperturaInterrumpida()
+{
+    // Only once the open year's closed state is known: the offer to build
+    // the next year again depends on it.
+    if (cierreComprobado_ && ServicioAperturaInterrumpida())
+        Protege([] { ServicioAperturaInterrumpida()(); });
 }
 
 void TPrincipal::ejercicioSinComprobar()
@@ -751,6 +760,7 @@ bool TPrincipal::CambiaEjercicio()
             MuestraMensaje(kFechaFuera, TipoInformacion, BotonAceptar);
             CambiaFecha();
         });
+    revisaAperturaInterrumpida();
     return true;
 }
 

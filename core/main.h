@@ -151,6 +151,7 @@ private:
     // The table check, then the closed state and (with `pendientes`) the
     // pending openings, each whatever the one before it did.
     void compruebaEjercicio(bool pendientes);
+    void revisaAperturaInterrumpida();   // an opening of the next year cut short
     // Runs a test of the journal; false, with the cause, when it cannot be read.
     static bool leeDiario(const std::function<bool()>& prueba, bool& resultado, QString& fallo);
     void avisaDiarioIlegible(const QString& fallo);

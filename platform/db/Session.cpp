@@ -494,6 +494,9 @@ void Session::open()
     // an error instead of silently matching a column of that name.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // A file may come from outside: what its schema runs (triggers, views,
+    // defaults, indexes) may call only functions without side effects.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     registerCollation(db_);
     registerFunctions(db_);
