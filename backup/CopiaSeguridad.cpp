@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Paradox.h"
 #include "platform/db/Query.h"
+#include "platform/db/Snapshot.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/FileMask.h"
 #include "platform/sys/Files.h"
@@ -27,10 +28,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStorageInfo>
 #include <QPushButton>
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,6 +93,25 @@ void borraCarpeta(const QString& c)
         QDir(sinBarra(c)).removeRecursively();
 }
 
+QString megas(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1).replace(u'.', u',') + QStringLiteral(" MB"); }
+
+// When the folder has not the room `falta` asks (0: any file at all), the
+// message says so in place of what the failure said.
+void faltaSitio(const QString& carpeta, qint64 falta, QString& detalle)
+{
+    const QStorageInfo d(carpeta);
+    if (!d.isValid())
+        return;
+    const qint64 libre = d.bytesAvailable();
+    if (libre >= 0 && (libre < falta || libre < 64 * 1024 || detalle.contains(QLatin1String("espacio"))))
+        detalle = falta > 0 ? QStringLiteral("No queda espacio en la carpeta de copias %1: la copia ocupa %2 y "
+                                             "quedan libres %3. Libere espacio o elija otra carpeta en la "
+                                             "Configuración.").arg(QDir::toNativeSeparators(carpeta), megas(falta), megas(libre))
+                            : QStringLiteral("No queda espacio en la carpeta de copias %1 (quedan libres %2). Libere "
+                                             "espacio o elija otra carpeta en la Configuración.")
+                                  .arg(QDir::toNativeSeparators(carpeta), megas(libre));
+}
+
 void paso(const char* nombre)
 {
     if (PruebaRestauracion)
@@ -97,6 +119,13 @@ void paso(const char* nombre)
 }
 
 // --- Reading and writing rows of a table file, Paradox or ours -------------
+
+// A table of the archive that fails its check; the restore stops on it.
+class TablaDanada : public Error {
+public:
+    explicit TablaDanada(const QString& tabla)
+        : Error(QStringLiteral("La tabla %1 del archivo está dañada.").arg(tabla)) {}
+};
 
 struct FuenteFilas {
     QStringList campos;
@@ -106,9 +135,11 @@ struct FuenteFilas {
 };
 
 // Walks the rows of a table file; `fila` gets one value per source column.
+// `tabla` names it in the message of a damaged one (default: the file's).
 void recorreTabla(const QString& fichero, FuenteFilas& o, const std::function<void(const std::vector<db::Value>&)>& fila,
-                  const std::function<void()>& trasCabecera = {})
+                  const std::function<void()>& trasCabecera = {}, const QString& tabla = {})
 {
+    const QString nombre = tabla.isEmpty() ? db::tableBaseName(QFileInfo(fichero).fileName()) : tabla;
     if (!QFileInfo::exists(fichero))
         throw Error(QStringLiteral("No existe la tabla ") + fichero);
     if (db::ParadoxTable::isSqliteFile(fichero)) {
@@ -131,8 +162,11 @@ void recorreTabla(const QString& fichero, FuenteFilas& o, const std::function<vo
         return;
     }
     db::ParadoxTable px;
-    if (!px.open(fichero))
+    if (!px.open(fichero)) {
+        if (px.damaged())
+            throw TablaDanada(nombre);
         throw Error(px.error());
+    }
     o.paradox = px.fields();
     for (const auto& f : px.fields()) {
         o.campos << f.name;
@@ -142,8 +176,11 @@ void recorreTabla(const QString& fichero, FuenteFilas& o, const std::function<vo
         trasCabecera();
     std::vector<db::Value> v;
     for (int i = 0; i < px.rowCount(); ++i) {
-        if (!px.readRow(i, v))
+        if (!px.readRow(i, v)) {
+            if (px.damaged())
+                throw TablaDanada(nombre);
             throw Error(px.error());
+        }
         fila(v);
     }
 }
@@ -313,7 +350,7 @@ void convierteTablaParadox(const QString& carpeta, const QString& nombre)
         nueva.resize(size_t(esquema.fields.size()));
         db::createTable(carpeta, esquema);
         esc = std::make_unique<Escritor>(carpeta, esquema);
-    });
+    }, db::tableBaseName(nombre));
     esc->termina();
     esc.reset();
     db::closeFolder(carpeta);
@@ -380,7 +417,7 @@ bool copiaCarpeta(const QString& de, const QString& a)
 // Puts the prepared folder in place of the year folder: the old one aside,
 // the new one in, the tables checked; the old one removed only when that
 // succeeded, and put back otherwise.
-int sustituyeEjercicio(const QString& preparada)
+int sustituyeEjercicio(const QString& preparada, QString* motivo = nullptr)
 {
     if (Ejercicio.isEmpty() || sinBarra(RutaDatos) == sinBarra(RutaPrograma))
         return CopiaImposible;
@@ -409,6 +446,10 @@ int sustituyeEjercicio(const QString& preparada)
             return deshaz();
         paso("colocada");
         CompruebaTablas();
+    } catch (const Error& e) {
+        if (motivo)
+            *motivo = e.mensaje();
+        return deshaz();
     } catch (...) {
         return deshaz();
     }
@@ -603,9 +644,11 @@ bool TBackup::Prepara()
     return true;
 }
 
-QString TBackup::MensajeResultado(int modo, int codigo)
+QString TBackup::MensajeResultado(int modo, int codigo, const QString& motivo)
 {
     const QString titulo = modo == 1 ? QStringLiteral("Creación de Copia") : QStringLiteral("Restauración de Copia");
+    if (codigo != CopiaCorrecta && !motivo.isEmpty())
+        return titulo + QStringLiteral(". ") + motivo;
     switch (codigo) {
     case CopiaCorrecta: return titulo + QStringLiteral(" finalizada correctamente.");
     case CopiaCancelada: return titulo + QStringLiteral(" cancelada por el usuario.");
@@ -630,13 +673,16 @@ void TBackup::BtnAceptarClick()
         if (!temporalUsable_)
             MuestraAviso(QStringLiteral("No puedo crear archivos temporales"));
     }
+    Motivo.clear();
     try {
         Resultado = Modo == 1 ? Copiar() : Restaurar();
     } catch (...) {
         Resultado = CopiaImposible;
     }
-    MuestraMensaje(MensajeResultado(Modo, Resultado), Resultado == CopiaCorrecta ? TipoInformacion : TipoError,
-                   BotonAceptar);
+    QString texto = MensajeResultado(Modo, Resultado, Motivo);
+    if (!Detalle.isEmpty())
+        texto += QStringLiteral("\r\n\r\n") + Detalle;
+    MuestraMensaje(texto, Resultado == CopiaCorrecta ? TipoInformacion : TipoError, BotonAceptar);
     accept();
 }
 
@@ -671,20 +717,59 @@ int TBackup::Copiar()
     const QString nombre = Ejercicio + kExtension;
     const QString archivo = (temporalUsable_ ? CarpetaTemporalCopias() : PathCopias) + nombre;
     db::closeAll();
+    // The archive is made from a copy of the tables read at one moment: a
+    // program writing meanwhile is wholly in the copy or wholly out of it.
+    const QString instantanea = temporalUsable_ ? CarpetaTemporalCopias() + QStringLiteral("instantanea/")
+                                                : PathCopias + QStringLiteral(".instantanea-") + Ejercicio + u'/';
+    struct Borra {
+        QString c;
+        ~Borra() { borraCarpeta(c); }
+    } borra{instantanea};
+    borraCarpeta(instantanea);
+    if (!QDir().mkpath(instantanea))
+        return CopiaImposible;
+    QStringList ficheros;
+    for (const QString& n : Files::list(RutaDatos, QStringLiteral("*"))) {
+        const auto cumple = [&](const QStringList& m) {
+            return std::any_of(m.cbegin(), m.cend(), [&](const QString& x) { return matchesMask(x, n); });
+        };
+        if (QFileInfo(RutaDatos + n).isFile() && cumple(kTipos) && !cumple(kExcluidos))
+            ficheros << RutaDatos + n;
+    }
+    try {
+        db::snapshotFiles(ficheros, instantanea);
+    } catch (const Error& e) {
+        Detalle = e.mensaje();
+        return CopiaImposible;
+    }
     ZipArchive z;
     z.setProgress([this](int p, const QString& e) { progreso(p, e); });
     if (!z.create(archivo) || !z.setComment(Win1252::codifica(ComentarioCopia()))
-        || z.addFiles(RutaDatos, kTipos, kExcluidos) < 0 || !z.commit())
+        || z.addFiles(instantanea, kTipos, kExcluidos) < 0 || !z.commit()) {
+        Detalle = z.errorString();
+        if (!temporalUsable_)
+            faltaSitio(PathCopias, 0, Detalle);
         return CopiaImposible;
+    }
     if (temporalUsable_) {
         Msg1->setText(QStringLiteral("Copiando archivos a ") + PathCopias);
         Msg2->setText(QString());
-        const bool copiado = CopiaArchivos(archivo, PathCopias + nombre);
+        const int r = copiaACarpeta(archivo, PathCopias + nombre);
         Files::removeFile(archivo);
-        if (!copiado)
-            return CopiaSinAcceso;
+        return r;
     }
     return CopiaCorrecta;
+}
+
+// The archive into the backup folder; a failure says why (the room left).
+int TBackup::copiaACarpeta(const QString& archivo, const QString& destino)
+{
+    QString error;
+    if (Files::copyFile(archivo, destino, &error))
+        return CopiaCorrecta;
+    Detalle = error;
+    faltaSitio(QFileInfo(destino).absolutePath(), QFileInfo(archivo).size(), Detalle);
+    return CopiaSinAcceso;
 }
 
 // Copies the archive into the temporary folder, tests it and extracts it
@@ -700,21 +785,56 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
         return CopiaSinAcceso;
     ZipArchive z;
     z.setProgress([this](int p, const QString& e) { progreso(p, e); });
-    // Extracting reads every entry through with its checks: it is the test.
     if (!z.open(copia))
         return CopiaCorrupta;
-    borraCarpeta(destino);
-    if (!QDir().mkpath(destino))
-        return CopiaImposible;
-    if (!z.extractAll(destino, tipos))
-        return z.outputFailed() ? CopiaImposible : CopiaCorrupta;
+    // Whose it is goes first: an archive of another entity or year is not
+    // extracted at all.
     comentario = Win1252::decodifica(z.comment());
-    z.close();
-    Files::removeFile(copia);
     if (QuitaEspacios(SubCadena(comentario, 1, 60)) != QuitaEspacios(Entidad))
         return CopiaOtraEntidad;
     if (QuitaEspacios(SubCadena(comentario, 61, 4)) != QuitaEspacios(Ejercicio))
         return CopiaOtroEjercicio;
+    // Extracting reads every entry through with its checks: it is the test.
+    borraCarpeta(destino);
+    if (!QDir().mkpath(destino))
+        return CopiaImposible;
+    if (!z.extractAll(destino, tipos)) {
+        Detalle = z.errorString();
+        if (z.outputFailed()) {
+            faltaSitio(destino, 0, Detalle);
+            return CopiaImposible;
+        }
+        return CopiaCorrupta;
+    }
+    z.close();
+    Files::removeFile(copia);
+    return CopiaCorrecta;
+}
+
+// Every table of the folder sound and nothing in it that is not ours, before
+// any of it is used; the notice of what was dropped waits in Detalle.
+int TBackup::revisaTablas(const QString& carpeta)
+{
+    Detalle.clear();
+    db::closeAll();
+    for (const QString& n : Files::list(carpeta, QStringLiteral("*.DB"))) {
+        const QString f = Files::withSlash(carpeta) + n;
+        if (!QFileInfo(f).isFile() || !db::isSqliteDatabase(f))
+            continue;
+        const QString fallo = db::quickCheck(f);
+        if (!fallo.isEmpty()) {
+            Detalle = QStringLiteral("La tabla %1 del archivo está dañada (%2).").arg(db::tableBaseName(n), fallo);
+            return CopiaCorrupta;
+        }
+    }
+    try {
+        const QString quitado = QuitaLoAjeno(carpeta);
+        if (!quitado.isEmpty())
+            Detalle = AvisoLoAjeno(QStringLiteral("Las tablas de la copia"), quitado);
+    } catch (const Error& e) {
+        Detalle = e.mensaje();
+        return CopiaCorrupta;
+    }
     return CopiaCorrecta;
 }
 
@@ -726,8 +846,17 @@ int TBackup::Restaurar()
             return CopiaCancelada;
         return RestauraDeVersionAnterior();
     }
-    if (!Files::exists(PathCopias, Ejercicio + kExtension))
+    if (!Files::exists(PathCopias, Ejercicio + kExtension)) {
+        Detalle = QStringLiteral("No se encuentra el fichero %1 en la carpeta de copias %2.")
+                      .arg(Ejercicio + kExtension, QDir::toNativeSeparators(PathCopias));
+        QStringList otras;
+        for (const QString& n : Files::list(PathCopias, QStringLiteral("*") + kExtension))
+            otras << n;
+        if (!otras.isEmpty())
+            Detalle += QStringLiteral(" Hay copias de otros ejercicios (%1): para restaurar una de ellas, "
+                                      "seleccione antes su ejercicio.").arg(otras.join(QStringLiteral(", ")));
         return CopiaSinAcceso;
+    }
     const QString archivo = Files::resolve(PathCopias, Ejercicio + kExtension);
     const QString preparada = CarpetaTemporalCopias() + Ejercicio + QLatin1Char('/');
     QString c;
@@ -742,11 +871,23 @@ int TBackup::Restaurar()
     Msg1->setText(QStringLiteral("Restaurando Archivos..."));
     try {
         ConvierteTablasParadox(preparada);
+    } catch (const TablaDanada& e) {
+        db::closeAll();
+        Motivo = e.mensaje();
+        return CopiaCorrupta;
     } catch (...) {
         db::closeAll();
         return CopiaCorrupta;
     }
-    return sustituyeEjercicio(preparada);
+    const int revision = revisaTablas(preparada);
+    if (revision != CopiaCorrecta)
+        return revision;
+    const QString aviso = Detalle;
+    Detalle.clear();
+    const int hecho = sustituyeEjercicio(preparada, &Detalle);
+    if (hecho == CopiaCorrecta)
+        Detalle = aviso;
+    return hecho;
 }
 
 int TBackup::RestauraDeVersionAnterior()
@@ -764,6 +905,10 @@ int TBackup::RestauraDeVersionAnterior()
                              + QStringLiteral("¿Desea continuar con la conversión del Asiento de Apertura?");
     if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
         return CopiaCancelada;
+    // Its tables are read below: each checked first.
+    if (const int revision = revisaTablas(extraida); revision != CopiaCorrecta)
+        return revision;
+    const QString quitado = Detalle;
 
     // The new year is built beside the old one from a copy of it.
     Msg1->setText(QStringLiteral("Convirtiendo Archivos..."));
@@ -788,14 +933,26 @@ int TBackup::RestauraDeVersionAnterior()
             db::createTable(preparada, EsquemaTabla(QStringLiteral("PREDEF.DB")));
         ConviertePredefinidos(extraida, preparada);
         ConvierteAsientos(extraida, preparada);
+    } catch (const TablaDanada& e) {
+        db::closeAll();
+        Motivo = e.mensaje();
+        return CopiaCorrupta;
     } catch (...) {
         db::closeAll();
         return CopiaImposible;
     }
     db::closeAll();
-    const int s = sustituyeEjercicio(preparada);
-    if (s == CopiaCorrecta)
+    if (const int revision = revisaTablas(preparada); revision != CopiaCorrecta)
+        return revision;
+    if (!quitado.isEmpty())
+        Detalle = Detalle.isEmpty() ? quitado : quitado + QStringLiteral("\r\n") + Detalle;
+    const QString aviso = Detalle;
+    Detalle.clear();
+    const int s = sustituyeEjercicio(preparada, &Detalle);
+    if (s == CopiaCorrecta) {
+        Detalle = aviso;
         convierteCerradosPendientes();
+    }
     return s;
 }
 

@@ -6,8 +6,10 @@
 // also imports a ".bkp" archive of the earlier version 1.xx, converting its
 // journal and predefined entries.
 //
-// A restore never touches the year folder before the archive has been
-// tested, extracted and converted in the temporary folder. Then the year
+// A backup zips a copy of the tables taken at one moment (under their read
+// locks), never the live files. A restore never touches the year folder
+// before the archive has been tested, extracted, converted and checked (every
+// table sound, nothing in it that is not ours) in the temporary folder. Then the year
 // folder is moved aside ("<year>.restore-old"), the new one put in its place
 // and the tables checked; the old folder goes only when that succeeded, and
 // comes back on any failure. A start that finds a folder left aside by an
@@ -56,9 +58,14 @@ public:
     // the message of its result and closes the dialog.
     void BtnAceptarClick();
     int Resultado = CopiaCancelada;   // of the last task run
+    // What the result's fixed message cannot say (the file not found, the
+    // table damaged, the lack of room, what the check dropped): shown below it.
+    QString Detalle;
 
-    // The message of a result code: title part + text.
-    static QString MensajeResultado(int modo, int codigo);
+    // The message of a result code: title part + text; a failure with a
+    // `motivo` (the damaged table, say) says that instead of the code's text.
+    static QString MensajeResultado(int modo, int codigo, const QString& motivo = {});
+    QString Motivo;   // why the last task failed, when more is known than its code
 
     QString PathCopias;   // the backup folder, "/"-terminated
     QPushButton* BtnAceptar = nullptr;
@@ -73,6 +80,8 @@ protected:
 private:
     void progreso(int porcentaje, const QString& entrada);
     int abreCopia(const QString& archivo, const QString& destino, const QStringList& tipos, QString& comentario);
+    int revisaTablas(const QString& carpeta);
+    int copiaACarpeta(const QString& archivo, const QString& destino);
     void limpiaTemporal();
 
     bool temporalUsable_ = false;

@@ -115,9 +115,15 @@ std::vector<Retencion> Retenciones(ClaseRetencion clase, const QDate& Desde, con
             r.base -= a;
             r.cuota -= cuota;
         } else {
-            // A payment of a recognised obligation is at IMPORTEB, before its
-            // withholdings and without its VAT.
-            r.base += op == QLatin1String("PCTEGPO") ? q.asImporte(3) + ss + irpf - q.asImporte(4) : a;
+            // A payment of a recognised obligation is at IMPORTEB, and a
+            // closed-budget payment at IMPORTEA, both net of withholdings
+            // and with the VAT: the base is the gross amount without VAT.
+            if (op == QLatin1String("PCTEGPO"))
+                r.base += q.asImporte(3) + ss + irpf - q.asImporte(4);
+            else if (op == QLatin1String("PCDOGPO"))
+                r.base += a + ss + irpf - q.asImporte(4);
+            else
+                r.base += a;
             r.cuota += cuota;
         }
     }

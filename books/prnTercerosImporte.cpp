@@ -17,7 +17,8 @@ namespace {
 using namespace Listado;
 
 // How an operation moves a third party's total.
-enum class Efecto { Suma, Resta, SumaAB, RestaAB };
+// SumaA: IMPORTEA alone (a non-budgetary entry keeps its VAT inside it).
+enum class Efecto { Suma, Resta, SumaAB, RestaAB, SumaA };
 
 struct LadoImporte {
     const char* dialogo;    // caption of the number dialog
@@ -31,7 +32,7 @@ const LadoImporte& Ingresos()
     static const LadoImporte lado{
         "Ingresos de más de..", "TERCEROS CON INGRESOS SUPERIORES A ", "Ingresos de más de ",
         {{"PCTEIRD", Efecto::Suma}, {"PCTEIRC", Efecto::Suma}, {"PCTEIAM", Efecto::Suma},
-         {"PCTEIDA", Efecto::Suma}, {"NPINGRE", Efecto::Suma}, {"NPIPAIF", Efecto::Suma},
+         {"PCTEIDA", Efecto::Suma}, {"NPINGRE", Efecto::SumaA}, {"NPIPAIF", Efecto::Suma},
          {"NPINDEU", Efecto::Suma}, {"PCTEIDR", Efecto::Resta}, {"PCTEIDV", Efecto::Resta},
          {"PCTEIBD", Efecto::Resta}}};
     return lado;
@@ -42,7 +43,7 @@ const LadoImporte& Gastos()
     static const LadoImporte lado{
         "Gastos de más de..", "TERCEROS CON GASTOS SUPERIORES A ", "Gastos de más de ",
         {{"PCTEGRO", Efecto::Suma}, {"PCTEGRP", Efecto::Suma}, {"PCTEGAM", Efecto::Suma},
-         {"NPGASTO", Efecto::Suma}, {"NPGPAAF", Efecto::Suma}, {"NPPADEU", Efecto::Suma},
+         {"NPGASTO", Efecto::SumaA}, {"NPGPAAF", Efecto::Suma}, {"NPPADEU", Efecto::Suma},
          {"PCTEGRE", Efecto::Resta}, {"PCTEGAO", Efecto::Resta}, {"NPGPARF", Efecto::Resta},
          {"PCTEGPD", Efecto::SumaAB}, {"PCTEGRD", Efecto::RestaAB}}};
     return lado;
@@ -94,6 +95,7 @@ TRtercero TotalesTerceros(const LadoImporte& lado)
         case Efecto::Resta: total -= a + q.asImporte(4); break;
         case Efecto::SumaAB: total += a + q.asImporte(3); break;
         case Efecto::RestaAB: total -= a + q.asImporte(3); break;
+        case Efecto::SumaA: total += a; break;
         }
     }
     return lista;

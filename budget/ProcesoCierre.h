@@ -8,6 +8,7 @@
 // "Deshacer el Cierre" (MnQuitacierreClick) removes the entry again.
 #include "engine/aLibros.h"
 #include <QString>
+#include <functional>
 
 // True when the year may be closed: the formalisation account balanced and
 // the VAT accounts "4720" and "4770" at zero, to the cent. On false the user
@@ -25,13 +26,26 @@ bool DeshaceCierre();
 // The opening of the next year N = Ejercicio + 1, right after the close.
 // It builds the folder RutaPrograma + N from the open year's data and writes
 // N's opening entries into that folder's journal; the open year stays the
-// one in use (RutaDatos is never moved). Every copy, deletion and rename is
+// one in use (RutaDatos is never moved). N is built in a folder beside its
+// place (RutaPrograma + N + ".apertura"), from a copy of the N that exists,
+// and renamed into place only when complete: a stop at any point leaves the
+// N that was there before (or none). Every copy, deletion and rename is
 // checked: the first failure, or a database error, stops the run, says
-// which file or table failed and returns false. A new run rebuilds N from
-// the open year, so a stopped one is mended by running it again.
-// The questions, the folder, the copies and the carry of every table; true
-// when it ran to its end.
+// which file or table failed, removes the folder being built and returns
+// false. The questions, the folder, the copies and the carry of every
+// table; true when it ran to its end.
 bool AperturaEjercicio();
+
+// At start and on a change of year: an opening stopped while N was being put
+// in place is finished; one stopped while N was being built is named, and
+// when the open year is the closed year before N the user is offered to
+// build it again (asked again at every start until done).
+void RevisaAperturaInterrumpida();
+
+// Test seam: called at the named steps of the opening ("obra" once the
+// building folder holds the old N, "copiados", "arrastrados", "asientos",
+// "apartada" between the two renames, "colocada" before the old N goes).
+extern std::function<void(const QString& paso)> PruebaApertura;
 
 // Writes the entry into the journal of the year folder Carpeta as the
 // posting engine writes (no closed-year test, no budget recomputation);

@@ -24,11 +24,26 @@
 #include "engine/Desviaciones.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <array>
+#include <fcntl.h>
+#include <unistd.h>
+
+std::function<void(const QString&)> PruebaApertura;
 
 namespace {
+
+const QString kEnObra = QStringLiteral(".apertura");           // N being built
+const QString kAnterior = QStringLiteral(".apertura-old");     // the N replaced, until the new one is in place
+
+void Paso(const char* nombre)
+{
+    if (PruebaApertura)
+        PruebaApertura(QString::fromLatin1(nombre));
+}
 
 // A file step of the opening that failed; its message names the file.
 class FalloFichero : public Error {
@@ -193,6 +208,8 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
 
     VaciaAsientos(carpeta, QStringLiteral("ASIENTOS.DB"));
 
+    Paso("copiados");
+
     AperturaProyectos(carpeta, nuevo);
     AperturaValores(carpeta);
     AperturaSubconNP(carpeta);
@@ -200,47 +217,128 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
     AperturaCompromisos(carpeta);
     AperturaDeuda(carpeta);
     AperturaAfectados(carpeta);
+    Paso("arrastrados");
 
     AperturaCerrados(carpeta);
     AperturaTerceros(carpeta);
+    Paso("asientos");
 }
 
-const bool registrado = RegistraServicio(ServicioAperturaEjercicio(), AperturaEjercicio);
+// A rename that reaches the disk: the folder holding it is synced too.
+bool Renombra(const QString& de, const QString& a)
+{
+    if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(QFileInfo(a).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
 
-} // namespace
+void BorraCarpeta(const QString& c)
+{
+    if (QFileInfo(c).isDir())
+        QDir(c).removeRecursively();
+}
 
-bool AperturaEjercicio()
+// The files and sub-folders of an existing N into the building folder.
+void CopiaCarpeta(const QString& de, const QString& a)
+{
+    QDirIterator it(de, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QString base = ConBarra(QDir(de).absolutePath());
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink())
+            continue;
+        const QString destino = ConBarra(a) + fi.absoluteFilePath().mid(base.size());
+        if (fi.isDir()) {
+            if (!QDir().mkpath(destino))
+                throw FalloFichero(QStringLiteral("No se pudo crear la carpeta %1.").arg(Nativa(destino)));
+            continue;
+        }
+        QString error;
+        if (!Files::copyFile(fi.absoluteFilePath(), destino, &error))
+            throw FalloFichero(error.isEmpty() ? QStringLiteral("No se pudo copiar el fichero %1.")
+                                                     .arg(Nativa(fi.absoluteFilePath()))
+                                               : error);
+    }
+}
+
+// The complete N into its place: the old one aside, the new one in, the old
+// one removed. A stop between the renames is finished at the next start.
+void Coloca(const QString& obra, const QString& destino)
+{
+    db::closeFolder(ConBarra(obra));
+    db::closeFolder(ConBarra(destino));
+    const QString aparte = destino + kAnterior;
+    const bool habia = QFileInfo::exists(destino);
+    BorraCarpeta(aparte);
+    if (habia && !Renombra(destino, aparte))
+        throw FalloFichero(QStringLiteral("No se pudo apartar la carpeta %1 para poner la nueva.").arg(Nativa(destino)));
+    Paso("apartada");
+    if (!Renombra(obra, destino)) {
+        if (habia)
+            Renombra(aparte, destino);
+        throw FalloFichero(QStringLiteral("No se pudo poner la carpeta nueva en %1.").arg(Nativa(destino)));
+    }
+    Paso("colocada");
+    BorraCarpeta(aparte);
+}
+
+bool Apertura(bool preguntar);
+
+
+const bool registrado = RegistraServicio(ServicioAperturaEjercicio(), AperturaEjercicio) &&
+                        RegistraServicio(ServicioAperturaInterrumpida(), RevisaAperturaInterrumpida);
+
+bool Apertura(bool preguntar)
 {
     const int anio = EjercicioEntero();
     const int nuevo = anio + 1;
     const QString N = TextoAnio(nuevo);
-    if (MuestraMensaje(QStringLiteral("¿Desea realizar la apertura del ejercicio ") + N + u'?', TipoConfirmacion,
-                       BotonSi | BotonNo) != mrYes)
+    if (preguntar && MuestraMensaje(QStringLiteral("¿Desea realizar la apertura del ejercicio ") + N + u'?',
+                                    TipoConfirmacion, BotonSi | BotonNo) != mrYes)
         return false;
 
     const QString sinBarra = RutaPrograma + N;
-    const QString carpeta = ConBarra(sinBarra);
-    if (QFileInfo::exists(sinBarra)) {
+    const bool existe = QFileInfo::exists(sinBarra);
+    if (existe) {
         // Only an explicit Yes replaces a year that may already be in use.
         if (MuestraMensaje(QStringLiteral("El ejercicio ") + N + QStringLiteral(", ya existe. Desea sobreescribirlo?."),
                            TipoConfirmacion, BotonSi | BotonNo) != mrYes) {
             MuestraMensaje(QStringLiteral("Proceso cancelado por el usuario"), TipoInformacion, BotonAceptar);
             return false;
         }
-    } else if (!QDir().mkdir(sinBarra)) {
+    }
+    // N is built beside its place; what a stopped run left there goes first.
+    const QString obra = sinBarra + kEnObra;
+    const QString carpeta = ConBarra(obra);
+    db::closeFolder(carpeta);
+    BorraCarpeta(obra);
+    if (!QDir().mkdir(obra)) {
         MuestraMensaje(QStringLiteral("No se pudo crear el ejercicio ") + N, TipoError, BotonAceptar);
         return false;
     }
 
     const auto falla = [&](const QString& motivo) {
+        db::closeFolder(carpeta);
+        BorraCarpeta(obra);
         MuestraMensaje(QStringLiteral("No se pudo completar la Apertura del ejercicio ") + N + QStringLiteral(".\r\n\r\n") +
-                           motivo,
+                           motivo + QStringLiteral("\r\n\r\n") +
+                           (existe ? QStringLiteral("El ejercicio %1 sigue como estaba.").arg(N)
+                                   : QStringLiteral("El ejercicio %1 no se ha creado.").arg(N)),
                        TipoError, BotonAceptar);
         return false;
     };
 
     try {
-        db::closeFolder(carpeta);
+        if (existe)
+            CopiaCarpeta(sinBarra, obra);
+        Paso("obra");
         const bool hayPresupuesto = db::tableExists(carpeta, QStringLiteral("PRESUPUESTOG.DB")) ||
                                     db::tableExists(carpeta, QStringLiteral("PRESUPUESTOI.DB"));
         bool copiar = !hayPresupuesto;
@@ -262,14 +360,64 @@ bool AperturaEjercicio()
                                 QStringLiteral("Realizando asientos de Apertura... por favor espere"));
     try {
         ConstruyeEjercicio(carpeta, anio, nuevo);
+        Coloca(obra, sinBarra);
     } catch (const std::exception& e) {
         espera.reset();
-        db::closeFolder(carpeta);
         return falla(Motivo(e));
     }
     espera.reset();
-    db::closeFolder(carpeta);
     return true;
+}
+
+} // namespace
+
+bool AperturaEjercicio() { return Apertura(true); }
+
+void RevisaAperturaInterrumpida()
+{
+    static const QRegularExpression anio(QStringLiteral("^\\d{4}$"));
+    const QString base = ConBarra(RutaPrograma);
+    // Stopped between the renames: the new N was complete.
+    for (const QString& n : Files::subfolders(base)) {
+        if (!n.endsWith(kAnterior) || !anio.match(n.chopped(kAnterior.size())).hasMatch())
+            continue;
+        const QString destino = base + n.chopped(kAnterior.size());
+        db::closeAll();
+        if (!QFileInfo::exists(destino) && QFileInfo::exists(destino + kEnObra))
+            Renombra(destino + kEnObra, destino);
+        if (QFileInfo::exists(destino))
+            BorraCarpeta(base + n);
+        else
+            Renombra(base + n, destino);
+    }
+    for (const QString& n : Files::subfolders(base)) {
+        if (!n.endsWith(kEnObra))
+            continue;
+        const QString N = n.chopped(kEnObra.size());
+        if (!anio.match(N).hasMatch())
+            continue;
+        const QString Y = TextoAnio(N.toInt() - 1);
+        QString texto = QStringLiteral("La apertura del ejercicio %1 no llegó a terminar: se interrumpió mientras "
+                                       "se generaba. ").arg(N) +
+                        (QFileInfo::exists(base + N) ? QStringLiteral("El ejercicio %1 sigue como estaba antes.").arg(N)
+                                                     : QStringLiteral("El ejercicio %1 no se ha creado.").arg(N));
+        if (Ejercicio.trimmed() == Y && EjercicioCerrado) {
+            texto += QStringLiteral("\r\n\r\n¿Desea generar de nuevo la apertura del ejercicio %1 a partir del "
+                                    "ejercicio cerrado %2? (Si responde No, se le volverá a preguntar la próxima vez.)")
+                         .arg(N, Y);
+            if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) != mrYes)
+                continue;
+            if (Apertura(false))
+                MuestraMensaje(QStringLiteral("La Apertura del nuevo ejercicio ha concluido correctamente."),
+                               TipoInformacion, BotonAceptar);
+            else
+                MuestraMensaje(QStringLiteral("El proceso de Apertura ha sido cancelado."), TipoError, BotonAceptar);
+        } else {
+            texto += QStringLiteral("\r\n\r\nPara generarla de nuevo, seleccione el ejercicio %1 (cerrado): "
+                                    "se le ofrecerá al abrirlo.").arg(Y);
+            MuestraMensaje(texto, TipoPeligro, BotonAceptar);
+        }
+    }
 }
 
 int GrabaApunteEjercicio(const QString& Carpeta, const RegistroApunte& Apunte)

@@ -14,7 +14,7 @@
 # unit's initialisers run when the library loads.
 #
 #   tm_module(NAME <name> [LIB] [DEPS <targets...>])   in a source folder
-#   tm_test(NAME <name> [GUI] DEPS <targets...>)        in a tests/ folder
+#   tm_test(NAME <name> DEPS <targets...> [SOURCES ...] [LABELS ...])   in a tests/ folder
 #
 # Sources are every *.cpp/*.h of the folder.
 
@@ -105,14 +105,18 @@ endfunction()
 # library once instead of every test. DEPS are kept for what a test needs on
 # top of the library (an extra Qt module, dl).
 function(tm_test)
-  cmake_parse_arguments(T "" "NAME" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "DEPS;SOURCES;LABELS" ${ARGN})
   tm_test_support()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${T_NAME} ${srcs} ${T_SOURCES})
   tm_beyond_library(extra ${T_DEPS})
   target_link_libraries(test_${T_NAME} PRIVATE tm_testsupport ${extra})
+  set(labels "")
+  if(T_LABELS)
+    set(labels LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(test_${T_NAME}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${labels}
     DISCOVERY_TIMEOUT 60)
   # Tests read the program folder the build lays out.
   if(TARGET tm_bases)

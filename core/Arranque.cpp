@@ -174,11 +174,12 @@ extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned cha
     OpcionesArranque& opciones = OpcionesDeArranque();
     leeEntorno(opciones);
 
-    // A second start asks the running one to come forward and goes away.
+    // A second start asks the running one to come forward and goes away:
+    // its job is done, so it ends with success.
     InstanceServer servidor;
     switch (servidor.claim(opciones.nombreInstancia)) {
     case InstanceServer::Notified:
-        return 1;
+        return 0;
     case InstanceServer::Failed:
         std::fprintf(stderr, "Tesmar2: cannot listen for a second start (%s)\n",
                      qPrintable(SingleInstance::socketPath(opciones.nombreInstancia)));

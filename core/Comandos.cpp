@@ -67,13 +67,17 @@ bool ComandoDisponible(const QString& manejador)
     return !it->disponible || it->disponible();
 }
 
-bool EjecutaComando(const QString& manejador)
+bool EjecutaComando(const QString& manejador, bool* SinError)
 {
+    if (SinError)
+        *SinError = true;
     if (!ComandoDisponible(manejador))
         return false;
     // A copy: the command may register or replace commands while it runs.
     const AccionComando accion = tabla().value(DestinoComando(manejador)).accion;
-    Protege(accion);
+    const bool bien = Protege(accion);
+    if (SinError)
+        *SinError = bien;
     return true;
 }
 
@@ -129,10 +133,11 @@ QList<AbreFamilia> FamiliasDe(const QString& navegador, const QString& texto)
 
 TM_SERVICIO(ServicioActualizar, bool(bool))
 TM_SERVICIO(ServicioConvierteCerradosPendientes, void())
-TM_SERVICIO(ServicioGeneraXBRLPresupuesto, void())
+TM_SERVICIO(ServicioGeneraXBRLPresupuesto, QString())
 TM_SERVICIO(ServicioGeneraXBRLLiquidacion, QString())
-TM_SERVICIO(ServicioGeneraCuentaGeneralXML, void(const QString&))
+TM_SERVICIO(ServicioGeneraCuentaGeneralXML, QString())
 TM_SERVICIO(ServicioAperturaEjercicio, bool())
+TM_SERVICIO(ServicioAperturaInterrumpida, void())
 TM_SERVICIO(ServicioEditaDocumento, void(int, const QString&))
 TM_SERVICIO(ServicioEligeCodigo, QString(const QString&, const QStringList&))
 TM_SERVICIO(ServicioEligePartida, bool(bool, QString&, QString&))

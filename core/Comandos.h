@@ -52,8 +52,9 @@ struct ComandoGuardado {
 ComandoGuardado ComandoDe(const QString& manejador);
 // Registered and, if it says so, available now.
 bool ComandoDisponible(const QString& manejador);
-// Runs the command inside the error guard (Protege). False when it is not available.
-bool EjecutaComando(const QString& manejador);
+// Runs the command inside the error guard (Protege). False when it is not
+// available; SinError, when given, tells whether it ended without an error.
+bool EjecutaComando(const QString& manejador, bool* SinError = nullptr);
 QStringList ComandosRegistrados();
 
 // ---------------------------------------------------------------------------
@@ -99,10 +100,11 @@ bool RegistraServicio(Servicio<Firma>& servicio, F&& funcion)
 // The services the main window's commands call.
 Servicio<bool(bool Interactivo)>& ServicioActualizar();          // update search: true when downloaded
 Servicio<void()>& ServicioConvierteCerradosPendientes();          // conversion of closed-budget openings
-Servicio<void()>& ServicioGeneraXBRLPresupuesto();                // writes RutaDatos + "Presupuesto_<year>.XBRL"
+Servicio<QString()>& ServicioGeneraXBRLPresupuesto();             // returns the path written, "" for none
 Servicio<QString()>& ServicioGeneraXBRLLiquidacion();             // returns the path written, "" for none
-Servicio<void(const QString& Base)>& ServicioGeneraCuentaGeneralXML();  // writes Base + "_BAS_CUENTA-ENTIDADLOCAL.XML"
+Servicio<QString()>& ServicioGeneraCuentaGeneralXML();            // returns the path written, "" for none
 Servicio<bool()>& ServicioAperturaEjercicio();                    // opens the year after the open one: true when done
+Servicio<void()>& ServicioAperturaInterrumpida();                 // at start: an opening cut short is finished or offered again
 // The budget-dossier editor shown modally on document TipoDocumento (0..10),
 // with the merge values already in CamposTexto.
 Servicio<void(int TipoDocumento, const QString& Titulo)>& ServicioEditaDocumento();

@@ -53,12 +53,13 @@ QString SeleccionaCarpeta(const QString& Titulo) { return Ui().seleccionaCarpeta
 
 bool Protege(const std::function<void()>& cuerpo)
 {
-    QString texto;
+    QString texto, detalle;
     try {
         cuerpo();
         return true;
     } catch (const Error& e) {
         texto = e.mensaje();
+        detalle = e.detalle();
     } catch (const std::exception& e) {
         texto = QString::fromUtf8(e.what());
     } catch (...) {
@@ -66,7 +67,7 @@ bool Protege(const std::function<void()>& cuerpo)
     }
     // Showing the error must not throw out of the guard either.
     try {
-            Ui().error(texto);
+        Ui().error(texto, detalle);
     } catch (...) {
         qWarning("%s", qPrintable(texto));
     }

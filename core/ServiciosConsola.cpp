@@ -12,9 +12,11 @@ void ServiciosConsola::aviso(const QString& texto, const QString&, bool)
     std::fprintf(stderr, "%s\n", qPrintable(texto));
 }
 
-void ServiciosConsola::error(const QString& texto)
+void ServiciosConsola::error(const QString& texto, const QString& detalle)
 {
     std::fprintf(stderr, "ERROR: %s\n", qPrintable(texto));
+    if (!detalle.isEmpty())
+        std::fprintf(stderr, "  (%s)\n", qPrintable(detalle));
 }
 
 std::unique_ptr<Espera> ServiciosConsola::espera(const QString&, const QString&)
@@ -23,7 +25,7 @@ std::unique_ptr<Espera> ServiciosConsola::espera(const QString&, const QString&)
     return std::make_unique<SinVentana>();
 }
 
-bool ServiciosConsola::pideTexto(const QString&, const QString&, QString&) { return false; }
+bool ServiciosConsola::pideTexto(const QString&, const QString&, QString&, int) { return false; }
 
 QString ServiciosConsola::seleccionaCarpeta(const QString&) { return {}; }
 

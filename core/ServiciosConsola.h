@@ -9,9 +9,9 @@ class ServiciosConsola final : public Servicios {
 public:
     int mensaje(const QString& texto, int tipo, Botones botones) override;
     void aviso(const QString& texto, const QString& titulo, bool error) override;
-    void error(const QString& texto) override;
+    void error(const QString& texto, const QString& detalle = {}) override;
     std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override;
-    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) override;
+    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud = 0) override;
     QString seleccionaCarpeta(const QString& titulo) override;
     // Counts as cancelled.
     QString pideFichero(const PeticionFichero& p) override;

@@ -92,10 +92,12 @@ void ServiciosQt::aviso(const QString& texto, const QString& titulo, bool error)
     ejecuta(&caja);
 }
 
-void ServiciosQt::error(const QString& texto)
+void ServiciosQt::error(const QString& texto, const QString& detalle)
 {
     QMessageBox caja(QMessageBox::Critical, tituloAplicacion(), texto, QMessageBox::Ok, PropietarioDialogo());
     caja.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+    if (!detalle.isEmpty())
+        caja.setDetailedText(detalle);
     ejecuta(&caja);
 }
 
@@ -104,13 +106,15 @@ std::unique_ptr<Espera> ServiciosQt::espera(const QString& titulo, const QString
     return std::make_unique<VentanaEspera>(titulo, texto);
 }
 
-bool ServiciosQt::pideTexto(const QString& titulo, const QString& etiqueta, QString& valor)
+bool ServiciosQt::pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud)
 {
     TGetTexto* d = GetTexto.get();
     Prestado prestado(d);
     d->setWindowTitle(titulo.isEmpty() ? QStringLiteral("Texto") : titulo);
     if (!etiqueta.isEmpty())
         d->LblTexto->setText(etiqueta);
+    // The dialog is shared: every question sets its own limit.
+    d->Texto->setMaxLength(longitud > 0 ? longitud : 32767);
     d->Texto->setText(valor);
     const bool ok = ejecuta(d) == QDialog::Accepted;
     valor = d->Texto->text();

@@ -14,9 +14,9 @@ public:
 
     int mensaje(const QString& texto, int tipo, Botones botones) override;
     void aviso(const QString& texto, const QString& titulo = QString(), bool error = false) override;
-    void error(const QString& texto) override;
+    void error(const QString& texto, const QString& detalle = {}) override;
     std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override;
-    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) override;
+    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud = 0) override;
     bool pideNumero(PeticionNumero& p) override;
     bool pideFechas(PeticionFechas& p) override;
     QString pideClasificacion(const QString& tipo) override;

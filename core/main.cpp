@@ -646,6 +646,7 @@ void TPrincipal::Inicia()
         if (!fechaEnEjercicio())
             Protege([this] { fechaFueraDeEjercicio(); });
         compruebaEjercicio(true);
+        revisaAperturaInterrumpida();
         return;
     }
     bool elegido = false;
@@ -658,6 +659,14 @@ void TPrincipal::Inicia()
     // CambiaEjercicio has just read the closed state of the year it chose.
     if (cierreComprobado_)
         Protege([this] { CompruebaCdosPtes(); });
+}
+
+void TPrincipal::revisaAperturaInterrumpida()
+{
+    // Only once the open year's closed state is known: the offer to build
+    // the next year again depends on it.
+    if (cierreComprobado_ && ServicioAperturaInterrumpida())
+        Protege([] { ServicioAperturaInterrumpida()(); });
 }
 
 void TPrincipal::ejercicioSinComprobar()
@@ -751,6 +760,7 @@ bool TPrincipal::CambiaEjercicio()
             MuestraMensaje(kFechaFuera, TipoInformacion, BotonAceptar);
             CambiaFecha();
         });
+    revisaAperturaInterrumpida();
     return true;
 }
 
@@ -844,14 +854,15 @@ void TPrincipal::WMRestaurar()
 // ---------------------------------------------------------------------------
 // Commands
 
-void TPrincipal::Ejecuta(const QString& manejador)
+bool TPrincipal::Ejecuta(const QString& manejador)
 {
     if (manejador.startsWith(QLatin1Char('#'))) {
         if (QMenu* menu = popups_.value(manejador.mid(1)))
             menu->exec(QCursor::pos());
-        return;
+        return true;
     }
-    Protege([&] {
+    bool sinError = true;
+    const bool protegido = Protege([&] {
         if (MarcasDeManejador(manejador) & MarcaTituloListado)
             TituloListado = PistaDeManejador(manejador);
         const bool borrado = manejador == QLatin1String("MnBorrarelPresupuestoClick")
@@ -860,7 +871,7 @@ void TPrincipal::Ejecuta(const QString& manejador)
             MuestraMensaje(QStringLiteral("El ejercicio está cerrado."), TipoInformacion, BotonAceptar);
             return;
         }
-        if (!EjecutaComando(manejador))
+        if (!EjecutaComando(manejador, &sinError))
             return;
         // What the main window does after some commands.
         if (manejador == QLatin1String("BorrarMovimientos1Click")) {
@@ -879,6 +890,7 @@ void TPrincipal::Ejecuta(const QString& manejador)
         }
         ponPanel(0, Entidad);
     });
+    return protegido && sinError;
 }
 
 void TPrincipal::BotonSalirClick() { close(); }
@@ -935,11 +947,12 @@ void TPrincipal::CopiaExportacion(const QString& fichero, const QString& pregunt
 
 void TPrincipal::PptpXBRLPenlocClick()
 {
-    ServicioGeneraXBRLPresupuesto()();
-    const QString nombre = QStringLiteral("Presupuesto_") + Ejercicio + QStringLiteral(".XBRL");
-    CopiaExportacion(Files::resolve(RutaDatos, nombre),
-                     QStringLiteral("¿Desea copiar el fichero ") + nombre
-                         + QStringLiteral(" a otro destino, para su posterior Remisión?"));
+    // Only the file this run wrote is offered, never one an earlier run left.
+    const QString fichero = ServicioGeneraXBRLPresupuesto()();
+    if (fichero.isEmpty())
+        return;
+    CopiaExportacion(fichero, QStringLiteral("¿Desea copiar el fichero ") + QFileInfo(fichero).fileName()
+                                  + QStringLiteral(" a otro destino, para su posterior Remisión?"));
 }
 
 void TPrincipal::mnMinisteriohaciendaClick()
@@ -953,11 +966,11 @@ void TPrincipal::mnMinisteriohaciendaClick()
 
 void TPrincipal::ValidacinExterna1Click()
 {
-    const QString base = SoloAlfanumericos(CifEntidad) + QLatin1Char('_') + Ejercicio;
-    ServicioGeneraCuentaGeneralXML()(base);
-    const QString nombre = base + QStringLiteral("_BAS_CUENTA-ENTIDADLOCAL.XML");
-    CopiaExportacion(Files::resolve(RutaDatos, nombre),
-                     QStringLiteral("¿Desea copiar el fichero ") + nombre + QStringLiteral(" para su validación externa?"));
+    const QString fichero = ServicioGeneraCuentaGeneralXML()();
+    if (fichero.isEmpty())
+        return;
+    CopiaExportacion(fichero, QStringLiteral("¿Desea copiar el fichero ") + QFileInfo(fichero).fileName()
+                                  + QStringLiteral(" para su validación externa?"));
 }
 
 void TPrincipal::abreWeb(const QString& clave, const QString& porDefecto)

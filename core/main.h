@@ -61,8 +61,9 @@ public:
     Modulo ModuloActual() const { return modulo_; }
 
     // Runs a command of the menus, side bars or tool bar by handler name,
-    // with what the main window adds around it (Comandos.h).
-    void Ejecuta(const QString& manejador);
+    // with what the main window adds around it (Comandos.h). False when the
+    // command ended with an error (shown in the standard error box).
+    bool Ejecuta(const QString& manejador);
     // Closes the main form (the "Salir" commands).
     void BotonSalirClick();
 
@@ -150,6 +151,7 @@ private:
     // The table check, then the closed state and (with `pendientes`) the
     // pending openings, each whatever the one before it did.
     void compruebaEjercicio(bool pendientes);
+    void revisaAperturaInterrumpida();   // an opening of the next year cut short
     // Runs a test of the journal; false, with the cause, when it cannot be read.
     static bool leeDiario(const std::function<bool()>& prueba, bool& resultado, QString& fallo);
     void avisaDiarioIlegible(const QString& fallo);

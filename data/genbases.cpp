@@ -290,6 +290,177 @@ void EscribeEquivalencias(const QString& carpeta, const QString& fuentes,
     Escribe(carpeta, EsquemaTabla("EQUI_ECONOMICA"), {"TIPO", "CON89", "SUBCON2010", "NOMBRE2010"}, filas);
 }
 
+// The budget codes of the XBRL taxonomies (xbrl/cuentas.csv): per side,
+// code -> member in penloc2 and in lenloc2, in file order.
+struct CuentaXBRL {
+    QString codigo;
+    QString penloc2, lenloc2;   // empty: no member (counts in the totals only)
+};
+struct CuentasXBRL {
+    QHash<QString, QList<CuentaXBRL>> porLado;   // "I", "G", "P"
+};
+
+// Every code of the classification has its row, and nothing else: a code of
+// the taxonomy table unknown to the classification is a fault, as is a code
+// of the classification the table forgets.
+CuentasXBRL LeeCuentasXBRL(const QString& ruta, const QHash<QString, QStringList>& codigos)
+{
+    const Csv csv = LeeCsv(ruta);
+    const int cLado = csv.columna("LADO"), cCodigo = csv.columna("CODIGO"), cPen = csv.columna("PENLOC2"),
+              cLen = csv.columna("LENLOC2");
+    static const QRegularExpression nombre(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    CuentasXBRL c;
+    QSet<QString> vistos;
+    for (const Csv::Fila& f : csv.filas) {
+        const QString lado = f.campos[cLado].toUpper();
+        CuentaXBRL k{f.campos[cCodigo], f.campos[cPen], f.campos[cLen]};
+        if (k.lenloc2.isEmpty())
+            k.lenloc2 = k.penloc2;
+        if (!codigos.contains(lado))
+            throw FalloFuente(QStringLiteral("%1: lado desconocido \"%2\"").arg(csv.donde(f.linea), lado));
+        if (!codigos.value(lado).contains(k.codigo))
+            throw FalloFuente(QStringLiteral("%1: %2 %3 no está en la clasificación")
+                                  .arg(csv.donde(f.linea), lado, k.codigo));
+        if (vistos.contains(lado + k.codigo))
+            throw FalloFuente(QStringLiteral("%1: %2 %3 repetido").arg(csv.donde(f.linea), lado, k.codigo));
+        for (const QString& n : {k.penloc2, k.lenloc2})
+            if (!n.isEmpty() && !nombre.match(n).hasMatch())
+                throw FalloFuente(QStringLiteral("%1: nombre de elemento no válido \"%2\"").arg(csv.donde(f.linea), n));
+        if (k.penloc2.isEmpty() != k.lenloc2.isEmpty())
+            throw FalloFuente(QStringLiteral("%1: %2 tiene elemento en una taxonomía sola").arg(csv.donde(f.linea), k.codigo));
+        vistos.insert(lado + k.codigo);
+        c.porLado[lado] << k;
+    }
+    for (auto it = codigos.cbegin(); it != codigos.cend(); ++it)
+        for (const QString& codigo : it.value())
+            if (!vistos.contains(it.key() + codigo))
+                throw FalloFuente(QStringLiteral("%1: falta %2 %3").arg(ruta, it.key(), codigo));
+    return c;
+}
+
+// One template source (xbrl/penloc2.txt, lenloc2.txt) into its rows: fixed
+// rows as they stand, "@" rows expanded over areas and codes (the sources
+// say how). Faults name the file and line.
+QList<QStringList> ExpandePlantilla(const QString& ruta, const CuentasXBRL& cuentas, bool lenloc)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw FalloFuente(QStringLiteral("%1: no se puede leer").arg(ruta));
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    static const QStringList tipos{"INICIO", "DEFDATOBASICO", "DEFECOING", "DEFECOGAS", "DEFPROG", "EXISTENCIA",
+                                   "DEUDYPAGNP", "ACREINGRNP", "REMTESORER", "RTDOPTARIO", "RTDOPTOAJT", "UNIDAD",
+                                   "RELACION", "INGRESOS", "GASTOS", "PROGRAMAS", "CAPGASTOS", "ACTAARQUEO", "NP",
+                                   "RT", "RESULTPTO", "TRANSFEREN", "FINAL"};
+    static const QRegularExpression marca(QStringLiteral("\\{[^}]*\\}"));
+    QList<QStringList> filas;
+    int linea = 0;
+    while (!in.atEnd()) {
+        QString texto = in.readLine();
+        ++linea;
+        if (texto.endsWith('\r'))
+            texto.chop(1);
+        if (texto.trimmed().isEmpty() || texto.startsWith('#'))
+            continue;
+        const QString donde = QStringLiteral("%1:%2").arg(ruta).arg(linea);
+        QStringList campos = texto.split('|');
+        QStringList recorridos;
+        if (campos[0].startsWith('@'))
+            recorridos = campos.takeFirst().mid(1).split('*');
+        if (campos.size() > 7)
+            throw FalloFuente(QStringLiteral("%1: más de 7 campos").arg(donde));
+        while (campos.size() < 7)
+            campos << QString();
+        if (!tipos.contains(campos[0]))
+            throw FalloFuente(QStringLiteral("%1: tipo desconocido \"%2\"").arg(donde, campos[0]));
+
+        // The walks, each a list of placeholder values.
+        using Valores = QHash<QString, QString>;
+        QList<Valores> combinaciones{Valores()};
+        for (const QString& r : recorridos) {
+            QList<Valores> paso;
+            const QStringList partes = r.split(':');
+            if (partes[0] == "AREAS" && partes.size() == 1) {
+                for (const CuentaXBRL& a : cuentas.porLado.value("P"))
+                    paso << Valores{{"area", a.codigo}, {"programa", lenloc ? a.lenloc2 : a.penloc2}};
+            } else if (partes[0] == "CODIGOS" && (partes.size() == 2 || partes.size() == 3)
+                       && (partes[1] == "I" || partes[1] == "G")) {
+                const QList<CuentaXBRL>& lista = cuentas.porLado.value(partes[1]);
+                QStringList solo = partes.size() == 3 ? partes[2].split(',') : QStringList();
+                for (const QString& s : solo) {
+                    const bool existe = std::any_of(lista.cbegin(), lista.cend(), [&](const CuentaXBRL& k) {
+                        return k.codigo == s && !k.penloc2.isEmpty();
+                    });
+                    if (!existe)
+                        throw FalloFuente(QStringLiteral("%1: el código %2 no tiene elemento").arg(donde, s));
+                }
+                static const char* niveles[] = {"TCAP", "TART", "TCON", "TSUB"};
+                for (const CuentaXBRL& k : lista) {
+                    if (k.penloc2.isEmpty() || (!solo.isEmpty() && !solo.contains(k.codigo)))
+                        continue;
+                    const int d = k.codigo.size() == 6 ? 4 : int(k.codigo.size());
+                    paso << Valores{{"codigo", k.codigo},
+                                    {"nombre", lenloc ? k.lenloc2 : k.penloc2},
+                                    {"nivel", niveles[d - 1]},
+                                    {"digitos", QString::number(d)}};
+                }
+            } else {
+                throw FalloFuente(QStringLiteral("%1: recorrido desconocido \"%2\"").arg(donde, r));
+            }
+            QList<Valores> nuevas;
+            for (const Valores& v : combinaciones)
+                for (const Valores& p : paso) {
+                    Valores w = v;
+                    for (auto it = p.cbegin(); it != p.cend(); ++it)
+                        w.insert(it.key(), it.value());
+                    nuevas << w;
+                }
+            combinaciones = nuevas;
+        }
+        for (const Valores& v : combinaciones) {
+            QStringList fila = campos;
+            for (QString& c : fila) {
+                QString hecho;
+                qsizetype desde = 0;
+                for (auto m = marca.globalMatch(c); m.hasNext();) {
+                    const auto x = m.next();
+                    const QString clave = x.captured(0).mid(1, x.capturedLength() - 2);
+                    if (!v.contains(clave))
+                        throw FalloFuente(QStringLiteral("%1: {%2} sin valor aquí").arg(donde, clave));
+                    hecho += c.mid(desde, x.capturedStart() - desde) + v.value(clave);
+                    desde = x.capturedEnd();
+                }
+                c = hecho + c.mid(desde);
+            }
+            filas << fila;
+        }
+    }
+    return filas;
+}
+
+void EscribePlantillasXBRL(const QString& carpeta, const QString& fuentes, const QList<QStringList>& areas)
+{
+    // The codes as the sources list them (not the lines completed above).
+    auto codigosDe = [](const QString& ruta) {
+        QStringList l;
+        const Csv csv = LeeCsv(ruta);
+        const int c = csv.columna("CODIGO");
+        for (const Csv::Fila& f : csv.filas)
+            l << f.campos[c];
+        return l;
+    };
+    QStringList codigosAreas;
+    for (const QStringList& a : areas)
+        codigosAreas << a[0];
+    const QHash<QString, QStringList> codigos{{"I", codigosDe(fuentes + "ingresos.csv")},
+                                              {"G", codigosDe(fuentes + "gastos.csv")},
+                                              {"P", codigosAreas}};
+    const CuentasXBRL cuentas = LeeCuentasXBRL(fuentes + "xbrl/cuentas.csv", codigos);
+    const QStringList columnas{"TIPO", "CONTEXT_ID", "DIMENSION", "EXPLICITMEMBER", "NIVEL", "PARTIDA", "AREA"};
+    Escribe(carpeta, EsquemaTabla("PENLOC2"), columnas, ExpandePlantilla(fuentes + "xbrl/penloc2.txt", cuentas, false));
+    Escribe(carpeta, EsquemaTabla("LENLOC2"), columnas, ExpandePlantilla(fuentes + "xbrl/lenloc2.txt", cuentas, true));
+}
+
 void Genera(const QString& fuentes, const QString& carpeta)
 {
     for (const db::TableSchema& t : EsquemasTablas())
@@ -321,6 +492,7 @@ void Genera(const QString& fuentes, const QString& carpeta)
     EscribeClasificacion(carpeta, gastos, true, areas);
     EscribeClasificacion(carpeta, ingresos, false, {});
     EscribeEquivalencias(carpeta, fuentes, gastos, ingresos, areas);
+    EscribePlantillasXBRL(carpeta, fuentes, areas);
 
     db::closeAll();
 

@@ -232,6 +232,29 @@ QList<TableSchema> Construye()
     return t;
 }
 
+// The ledgers' work tables: made by the ledger that fills them, never by the
+// start-up check. IMPORTE keeps its amount exactly, as amount text.
+QList<TableSchema> ConstruyeTrabajo()
+{
+    const FieldDef registro{QStringLiteral("REGISTRO"), FieldType::AutoInc, 0};
+    QList<TableSchema> t;
+    t << Tabla("MCTOSCO.DB",
+               {registro, A("PARTIDA", Ancho::Partida), A("GRUPO", 1), A("SUBCONCEPTO", Ancho::Subconcepto),
+                Fecha("FECHA"), A("INDICATIVO", 2), Entero("NUMOPER"), Imp("IMPORTE"),
+                A("DESCRIPCION", Ancho::NombreLargo), A("TERCERO", 60)},
+               {"REGISTRO"}, {Indice({"PARTIDA", "FECHA"}), Indice({"GRUPO", "SUBCONCEPTO", "FECHA"})});
+    t << Tabla("MCTOSCE.DB",
+               {registro, A("EJERCICIO", 4), A("PARTIDA", Ancho::Partida), Fecha("FECHA"), A("GRUPO", 1),
+                A("SUBCONCEPTO", Ancho::Subconcepto), A("INDICATIVO", 2), Entero("NUMOPER"), Imp("IMPORTE"),
+                A("DESCRIPCION", Ancho::NombreLargo)},
+               {"REGISTRO"}, {Indice({"EJERCICIO", "PARTIDA", "FECHA"})});
+    t << Tabla("MCTOSNP.DB",
+               {registro, A("TIPO", 1), A("PARTIDA", 4), Fecha("FECHA"), Entero("NUMOPER"), A("INDICATIVO", 2),
+                Imp("IMPORTE"), A("DESCRIPCION", Ancho::NombreLargo), A("TERCERO", 60)},
+               {"REGISTRO"}, {Indice({"PARTIDA", "FECHA"})});
+    return t;
+}
+
 QStringList Ficheros(int desde, int hasta)
 {
     QStringList l;
@@ -252,6 +275,12 @@ const QList<TableSchema>& EsquemasTablas()
     return tablas;
 }
 
+const QList<TableSchema>& EsquemasTrabajo()
+{
+    static const QList<TableSchema> tablas = ConstruyeTrabajo();
+    return tablas;
+}
+
 const db::TableSchema* BuscaEsquema(const QString& nombre)
 {
     static const QHash<QString, int> porNombre = [] {
@@ -261,8 +290,14 @@ const db::TableSchema* BuscaEsquema(const QString& nombre)
             h.insert(db::tableBaseName(t[i].fileName).toUpper(), i);
         return h;
     }();
-    const auto it = porNombre.constFind(db::tableBaseName(nombre.trimmed()).toUpper());
-    return it == porNombre.constEnd() ? nullptr : &EsquemasTablas()[*it];
+    const QString base = db::tableBaseName(nombre.trimmed()).toUpper();
+    const auto it = porNombre.constFind(base);
+    if (it != porNombre.constEnd())
+        return &EsquemasTablas()[*it];
+    for (const TableSchema& t : EsquemasTrabajo())
+        if (db::tableBaseName(t.fileName).toUpper() == base)
+            return &t;
+    return nullptr;
 }
 
 const db::TableSchema& EsquemaTabla(const QString& nombre)

@@ -16,7 +16,11 @@
 // Every table the system knows, year tables first.
 const QList<db::TableSchema>& EsquemasTablas();
 
-// The schema of a table by name, with or without extension and in any case
+// The three work tables of the ledgers (MCTOSCO.DB, MCTOSCE.DB, MCTOSNP.DB),
+// which the ledgers make and fill and the start-up check never creates.
+const QList<db::TableSchema>& EsquemasTrabajo();
+
+// The schema of a table by name (work tables included), with or without extension and in any case
 // ("Lafectados.DB", "ASIENTOS", "multi.DB"); nullptr when unknown.
 const db::TableSchema* BuscaEsquema(const QString& nombre);
 // The same, raising db::NoSuchTableError for an unknown name.

@@ -7,12 +7,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Snapshot.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -73,7 +75,155 @@ void CopiaPlantilla(const QString& tabla, QStringList& fallos)
         fallos << error;
 }
 
+// The objects a schema's companion statements create, by name, with the
+// statement the engine keeps for each.
+QHash<QString, QString> Companeros(const db::TableSchema& e)
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:TABLE|TRIGGER|VIEW|INDEX|UNIQUE\\s+INDEX)\\s+\"?(\\w+)\"?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QString> r;
+    for (const QString& c : e.companions) {
+        const auto m = re.match(c);
+        if (m.hasMatch())
+            r.insert(m.captured(1).toUpper(), c);
+    }
+    return r;
+}
+
+// The words of a CREATE TABLE outside quotes and brackets, in upper case.
+QStringList Palabras(const QString& sql)
+{
+    QStringList r;
+    QString w;
+    QChar cierre;
+    for (const QChar ch : sql) {
+        if (!cierre.isNull()) {
+            if (ch == cierre)
+                cierre = QChar();
+            continue;
+        }
+        if (ch == u'"' || ch == u'\'' || ch == u'`') {
+            cierre = ch;
+        } else if (ch == u'[') {
+            cierre = u']';
+        } else if (ch.isLetterOrNumber() || ch == u'_') {
+            w += ch.toUpper();
+            continue;
+        }
+        if (!w.isEmpty())
+            r << w;
+        w.clear();
+    }
+    if (!w.isEmpty())
+        r << w;
+    return r;
+}
+
+QString Nombra(const db::StoredObject& o)
+{
+    const QString t = o.type == QLatin1String("trigger") ? QStringLiteral("el disparador")
+                      : o.type == QLatin1String("view")  ? QStringLiteral("la vista")
+                      : o.type == QLatin1String("index") ? QStringLiteral("el índice")
+                                                         : QStringLiteral("la tabla");
+    return t + QLatin1Char(' ') + o.name;
+}
+
 } // namespace
+
+QString QuitaLoAjeno(const QString& Carpeta)
+{
+    QStringList avisos;
+    const QString carpeta = Files::withSlash(Carpeta);
+    for (const QString& base : db::tableFiles(carpeta)) {
+        const QString ruta = db::resolveTableFile(carpeta, base);
+        if (ruta.isEmpty() || QFileInfo(ruta).size() == 0 || !db::isSqliteDatabase(ruta))
+            continue;
+        const QList<db::StoredObject> objetos = db::storedObjects(ruta);
+        const db::TableSchema* e = BuscaEsquema(base);
+        const QString fichero = QFileInfo(ruta).fileName();
+        const auto rechaza = [&](const QString& motivo) {
+            throw Error(QStringLiteral("La tabla %1 (%2) no tiene la estructura de este programa: %3. "
+                                       "No se ha modificado nada.")
+                            .arg(base, QDir::toNativeSeparators(ruta), motivo));
+        };
+        // The table of the file: the one of its name, or its only table.
+        QString propia;
+        int tablas = 0;
+        for (const auto& o : objetos) {
+            if (o.type != QLatin1String("table") || o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            ++tablas;
+            if (o.name.compare(base, Qt::CaseInsensitive) == 0)
+                propia = o.name;
+        }
+        const QHash<QString, QString> companeros = e ? Companeros(*e) : QHash<QString, QString>();
+        if (propia.isEmpty() && tablas - int(std::count_if(objetos.cbegin(), objetos.cend(), [&](const auto& o) {
+                                                 return o.type == QLatin1String("table") &&
+                                                        companeros.contains(o.name.toUpper());
+                                             })) == 1)
+            for (const auto& o : objetos)
+                if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
+                    !companeros.contains(o.name.toUpper()))
+                    propia = o.name;
+        for (const auto& o : objetos)
+            if (o.type == QLatin1String("view") && o.name.compare(base, Qt::CaseInsensitive) == 0)
+                rechaza(QStringLiteral("es una vista, no una tabla"));
+        // A file with no table at all is taken as missing: the check makes it again.
+        if (tablas == 0)
+            continue;
+        if (e && propia.isEmpty())
+            rechaza(QStringLiteral("no contiene la tabla %1").arg(base));
+
+        QStringList indices;
+        if (e) {
+            indices << QStringLiteral("PRIMARY_KEY");
+            for (const auto& i : e->indexes)
+                indices << i.name.toUpper();
+        }
+        QList<db::StoredObject> ajenos;
+        for (const auto& o : objetos) {
+            if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;   // the engine's own (autoindexes, sequences, statistics)
+            if (o.type == QLatin1String("table") && o.name == propia) {
+                // Our table as this build creates it: columns, a primary key,
+                // nothing that runs code or refuses our rows.
+                const QStringList palabras = Palabras(o.sql);
+                for (const char* w : {"CHECK", "REFERENCES", "GENERATED", "AS", "COLLATE", "AUTOINCREMENT"})
+                    if (palabras.contains(QLatin1String(w)))
+                        rechaza(QStringLiteral("su definición lleva %1").arg(QLatin1String(w)));
+                for (const QString& c : db::storedColumns(ruta, propia))
+                    if (c.section(u'|', 2).toInt() != 0)
+                        rechaza(QStringLiteral("el campo %1 se calcula").arg(c.section(u'|', 0, 0)));
+                continue;
+            }
+            const auto companero = companeros.constFind(o.name.toUpper());
+            if (companero != companeros.cend() && *companero == o.sql)
+                continue;
+            if (o.type == QLatin1String("index") && o.table.compare(propia, Qt::CaseInsensitive) == 0 &&
+                indices.contains(o.name.toUpper()))
+                continue;   // ours; a definition that differs is declared again
+            // Without a layout of ours, a work table keeps its tables and indexes.
+            if (!e && (o.type == QLatin1String("table") || o.type == QLatin1String("index")))
+                continue;
+            ajenos << o;
+        }
+        if (ajenos.isEmpty())
+            continue;
+        db::closeFolder(carpeta);
+        db::dropStoredObjects(ruta, ajenos);
+        QStringList nombres;
+        for (const auto& o : ajenos)
+            nombres << Nombra(o);
+        avisos << QStringLiteral("%1: %2").arg(fichero, Enumera(nombres));
+    }
+    return avisos.join(QLatin1Char('\n'));
+}
+
+QString AvisoLoAjeno(const QString& DeDonde, const QString& Quitado)
+{
+    return QStringLiteral("%1 tenían elementos que no son de este programa; se han quitado sin ejecutarlos (los datos "
+                          "de las tablas no se han tocado):\n").arg(DeDonde) + Quitado;
+}
 
 void PreparaTablas(const QString& Carpeta, const QStringList& Tablas)
 {
@@ -210,6 +360,16 @@ bool CopiaDocumentosBase()
 bool CompruebaTablas()
 {
     ProgresoComprobacion p;
+
+    // Before any of our statements touches a table, what is not ours goes.
+    QString ajeno;
+    try {
+        ajeno = QuitaLoAjeno(RutaDatos);
+    } catch (const Error& e) {
+        throw Error(e.mensaje() + QStringLiteral(" Restaure una copia de seguridad del ejercicio."));
+    }
+    if (!ajeno.isEmpty())
+        Ui().aviso(AvisoLoAjeno(QStringLiteral("Las tablas del ejercicio %1").arg(Ejercicio), ajeno));
 
     // Missing year tables come from their empty templates.
     // A file holding no table (0 bytes, left by a copy or a start cut short)

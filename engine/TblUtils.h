@@ -13,6 +13,18 @@
 // caught.
 bool CompruebaTablas();
 
+// Compares every table file of Carpeta with this build's layout before
+// anything uses it (the start-up check, a restore, an import): triggers,
+// views, tables and indexes this build did not put there are dropped,
+// without running anything of the file. A table whose own definition is not
+// ours (a view or a generated column in its place, constraints we never
+// declare) is refused: Error naming it, nothing changed. Returns one line
+// per file naming what was dropped, "" when nothing was.
+QString QuitaLoAjeno(const QString& Carpeta);
+// The notice of what QuitaLoAjeno dropped from the tables of `DeDonde`
+// ("Las tablas del ejercicio 2026", "Las tablas de la copia ...").
+QString AvisoLoAjeno(const QString& DeDonde, const QString& Quitado);
+
 // Declares the primary key and secondary indexes of one table of the schema
 // registry in its folder (idempotent).
 void DefineIndices(const QString& Carpeta, const QString& Tabla);

@@ -14,13 +14,13 @@ class SinServicios final : public Servicios {
 public:
     int mensaje(const QString& texto, int, Botones) override { falla(texto); return mrCancel; }
     void aviso(const QString& texto, const QString&, bool) override { falla(texto); }
-    void error(const QString& texto) override { falla(texto); }
+    void error(const QString& texto, const QString&) override { falla(texto); }
     std::unique_ptr<Espera> espera(const QString&, const QString&) override
     {
         struct Nada final : Espera { void ponTexto(const QString&) override {} };
         return std::make_unique<Nada>();
     }
-    bool pideTexto(const QString& titulo, const QString&, QString&) override { falla(titulo); return false; }
+    bool pideTexto(const QString& titulo, const QString&, QString&, int) override { falla(titulo); return false; }
     QString seleccionaCarpeta(const QString& titulo) override { falla(titulo); return {}; }
     void procesaEventos() override {}
 private:
@@ -48,15 +48,15 @@ public:
         ++mostrados;
         actuales->aviso(t, titulo, error);
     }
-    void error(const QString& t) override
+    void error(const QString& t, const QString& detalle) override
     {
         ++mostrados;
-        actuales->error(t);
+        actuales->error(t, detalle);
     }
     std::unique_ptr<Espera> espera(const QString& titulo, const QString& t) override { return actuales->espera(titulo, t); }
-    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) override
+    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud) override
     {
-        return actuales->pideTexto(titulo, etiqueta, valor);
+        return actuales->pideTexto(titulo, etiqueta, valor, longitud);
     }
     bool pideNumero(PeticionNumero& p) override { return actuales->pideNumero(p); }
     bool pideFechas(PeticionFechas& p) override { return actuales->pideFechas(p); }

@@ -91,13 +91,15 @@ public:
     // The platform's plain notice (one "Aceptar"), optionally with a title and
     // the error icon (the "Error" boxes of the table check).
     virtual void aviso(const QString& texto, const QString& titulo = QString(), bool error = false) = 0;
-    // The standard error box for an exception that reached a command.
-    virtual void error(const QString& texto) = 0;
+    // The standard error box for an exception that reached a command;
+    // `detalle` goes into the box's details.
+    virtual void error(const QString& texto, const QString& detalle = {}) = 0;
     // The non-modal wait window.
     virtual std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) = 0;
     // Asks a text (upper case); false when cancelled. `valor` holds the
     // proposed text on entry and the answer on return (emptied on cancel).
-    virtual bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor) = 0;
+    // `longitud` > 0 limits the characters the edit takes.
+    virtual bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud = 0) = 0;
     // Asks a number; true when accepted (p.valor then holds the text typed).
     virtual bool pideNumero(PeticionNumero& p);
     // Asks two dates; true when accepted (p.fecha1, p.fecha2 then hold them).

@@ -6,13 +6,16 @@
 #include "engine/TotalesDiario.h"
 #include "engine/Ui.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"
 #include "platform/values/Fecha.h"
 #include "engine/prnLiquidacionPpto.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QThread>
 #include <QRegularExpression>
 #include <functional>
 #include <optional>
@@ -382,16 +385,8 @@ namespace {
 // binding level other than "0"). The transaction holds what it writes, and
 // nothing else: the journal, and the budget table of the entry's side when
 // it recomputes. A change that returns false commits nothing.
-void EnLibros(const QString& operacion, const std::function<bool()>& cambio)
+void EnLibrosUnaVez(const QStringList& tablas, bool gastos, bool ingresos, const std::function<bool()>& cambio)
 {
-    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
-                                    QStringLiteral("Guardando datos en Libros Contables."));
-    const QString grupo = operacion.left(5);
-    const bool gastos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEG");
-    const bool ingresos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEI");
-    QStringList tablas{QStringLiteral("ASIENTOS.DB")};
-    if (gastos || ingresos)
-        tablas << (gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB"));
     PreparaTablas(RutaDatos, tablas);
     db::Transaction tx(RutaDatos, tablas);
     // The journal's totals, altered by another program, are made again first.
@@ -404,6 +399,34 @@ void EnLibros(const QString& operacion, const std::function<bool()>& cambio)
     else if (ingresos)
         RecalculaPresupuestoIngresos(false);
     tx.commit();
+}
+
+void EnLibros(const QString& operacion, const std::function<bool()>& cambio)
+{
+    const auto espera = Ui().espera(QStringLiteral("Espere por favor"),
+                                    QStringLiteral("Guardando datos en Libros Contables."));
+    const QString grupo = operacion.left(5);
+    const bool gastos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEG");
+    const bool ingresos = Vinculacion != QLatin1String("0") && grupo == QLatin1String("PCTEI");
+    QStringList tablas{QStringLiteral("ASIENTOS.DB")};
+    if (gastos || ingresos)
+        tablas << (gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB"));
+    // A failure the engine calls passing has undone the whole unit: it is
+    // run again, a couple of times. A lock that outlasted the engine's own
+    // wait belongs to another user and is reported at once.
+    for (int intento = 1;; ++intento) {
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            EnLibrosUnaVez(tablas, gastos, ingresos, cambio);
+            return;
+        } catch (const db::DbError& e) {
+            const bool esperado = e.kind() == db::ErrorKind::Locked && reloj.elapsed() >= 1000;
+            if (!e.transient() || esperado || intento == 3)
+                throw;
+        }
+        QThread::msleep(ulong(50 * intento));
+    }
 }
 
 } // namespace

@@ -19,7 +19,9 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -88,18 +90,42 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Tesmar2: %s\n", e.what());
     }
 
+    // The launcher that restarts us after an update waits to hear that the
+    // library loads (TESMAR2_AVISO_FD names the pipe); nothing we start inherits it.
+    int aviso = -1;
+    if (const char* fd = std::getenv("TESMAR2_AVISO_FD")) {
+        aviso = std::atoi(fd);
+        unsetenv("TESMAR2_AVISO_FD");
+        if (aviso > 2)
+            fcntl(aviso, F_SETFD, FD_CLOEXEC);
+        else
+            aviso = -1;
+    }
+    auto avisa = [&aviso](bool cargada) {
+        if (aviso < 0)
+            return;
+        if (cargada && write(aviso, "L", 1) != 1)
+            std::fprintf(stderr, "Tesmar2: the launcher did not hear that the library loaded\n");
+        close(aviso);
+        aviso = -1;
+    };
+
     const QString biblioteca = carpeta + QStringLiteral("Tesmar2dll.so");
     void* modulo = dlopen(QFile::encodeName(biblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!modulo) {
+        avisa(false);
         std::fprintf(stderr, "Tesmar2: no se puede cargar %s: %s\n", qPrintable(biblioteca), dlerror());
         return -1;
     }
     auto arranca = reinterpret_cast<ArrancaProgramaFn>(dlsym(modulo, "ArrancaPrograma"));
     if (!arranca) {
+        avisa(false);
         std::fprintf(stderr, "Tesmar2: %s no exporta ArrancaPrograma\n", qPrintable(biblioteca));
         dlclose(modulo);
         return -1;
     }
+
+    avisa(true);
 
     QByteArray c[5];
     for (int i = 0; i < 5; ++i)

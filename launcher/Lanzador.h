@@ -6,8 +6,14 @@
 // display name ("Valdoria Brisel 2.0"). It waits until the application is
 // gone, puts "<library>.upd" in the place of "<library>.so", starts the host
 // again and removes the old copy. The folder always keeps a usable library:
-// a swap that fails half-way is undone, and the downloaded file is kept
-// until a swap has succeeded.
+// - a ".upd" is swapped in only when a child process could load it and find
+//   the library's entry in it; anything else (a text, a folder, another
+//   library) is discarded and the library in use stays;
+// - the old copy stays as "<library>.old" until the restarted host has
+//   loaded the new one and said so; a host that does not is stopped, the old
+//   copy goes back in place and the host is started on it;
+// - a swap that fails half-way is undone, and the downloaded file is kept
+//   until a swap has succeeded.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,19 +23,43 @@ struct OperacionesFichero {
     std::function<bool(const QString& desde, const QString& hacia)> renombra;
     std::function<bool(const QString& ruta)> borra;   // a file, never a folder
     std::function<bool(const QString& ruta)> existe;
-    static OperacionesFichero Reales();
+    // Whether the file is a library of ours: loaded in a child process.
+    std::function<bool(const QString& ruta)> esBiblioteca;
+    // `comprobador` is the program run for that check (the launcher itself,
+    // with the option kOpcionComprueba); empty: the running program.
+    static OperacionesFichero Reales(const QString& comprobador = {});
 };
+
+// Run as "<launcher> --comprueba-biblioteca <file>": exits 0 when the file
+// loads and exports ArrancaPrograma.
+inline const char* const kOpcionComprueba = "--comprueba-biblioteca";
+// The child's side of that check.
+int CompruebaBiblioteca(const char* ruta);
 
 enum class ResultadoIntercambio {
     SinActualizacion,   // no ".upd" (or no library) beside it: nothing renamed
+    NoEsBiblioteca,     // the ".upd" is no library of ours: discarded, nothing renamed
     Hecho,              // the new library is in place
     FalloPrimero,       // the library could not be moved aside: the old one stays
     FalloSegundo,       // the new one could not take its place: the old one was put back
+    Devuelta,           // the new one did not start: the old one was put back
 };
 
 // Step 4 of the run, on `carpeta` (ending in "/") and the library's base name.
 ResultadoIntercambio IntercambiaBiblioteca(const QString& carpeta, const QString& base,
                                            const OperacionesFichero& ops = OperacionesFichero::Reales());
+
+// How a start of the host went.
+enum class Inicio {
+    NoInicia,       // the program could not be started
+    Respondio,      // it loaded its library and said so
+    SinRespuesta,   // it ended, or was stopped, without saying so
+};
+
+// Starts the host detached, without arguments, in `carpeta`, and waits up to
+// `esperaMs` for it to report (TESMAR2_AVISO_FD) that it loaded its library.
+// A host that does not within that time is stopped.
+Inicio IniciaYEspera(const QString& programa, const QString& carpeta, int esperaMs);
 
 struct Lanzador {
     QString carpeta;          // the launcher's own folder, ending in "/"
@@ -41,8 +71,8 @@ struct Lanzador {
     std::function<void(const QString& texto, const QString& titulo)> avisa;
     // The "Error" box.
     std::function<void(const QString& texto)> error;
-    // Starts a program detached, without arguments; false when it did not start.
-    std::function<bool(const QString& programa, const QString& carpeta)> inicia;
+    // Starts the host (IniciaYEspera in the program).
+    std::function<Inicio(const QString& programa, const QString& carpeta)> inicia;
     OperacionesFichero ops = OperacionesFichero::Reales();
 
     ResultadoIntercambio resultado = ResultadoIntercambio::SinActualizacion;

@@ -7,13 +7,21 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+// How long a restarted host may take to load its library.
+constexpr int kEsperaRespuestaMs = 60000;
+}
 
 int main(int argc, char** argv)
 {
+    // The check of a downloaded library, run by the launcher in a child.
+    if (argc == 3 && std::strcmp(argv[1], kOpcionComprueba) == 0)
+        return CompruebaBiblioteca(argv[2]);
     QApplication app(argc, argv);
     const bool desatendido = qEnvironmentVariableIntValue("TESMAR2_AUTOCIERRE") == 1;
 
@@ -36,7 +44,7 @@ int main(int argc, char** argv)
             QMessageBox::warning(nullptr, QStringLiteral("Error"), texto);
     };
     l.inicia = [](const QString& programa, const QString& carpeta) {
-        return QProcess::startDetached(programa, {}, carpeta);
+        return IniciaYEspera(programa, carpeta, kEsperaRespuestaMs);
     };
     return l.ejecuta();
 }

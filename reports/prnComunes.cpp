@@ -170,6 +170,7 @@ TFilasListado::TFilasListado(int Primera, int Paso, int Ultima, std::function<vo
 
 void TFilasListado::Comienza()
 {
+    desplazamiento_ = 0;
     if (cabecera_)
         cabecera_();
     n_ = 0;

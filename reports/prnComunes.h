@@ -125,7 +125,10 @@ public:
     // The frame of the current page; row 0.
     void Comienza();
     // y of the current row.
-    int Y() const { return primera_ + paso_ * n_; }
+    int Y() const { return primera_ + desplazamiento_ + paso_ * n_; }
+    // Moves the rows of the current page down by Mm (a block drawn above
+    // them); the next page starts at Primera again.
+    void Desplaza(int Mm) { desplazamiento_ = Mm; }
     // y of the current row, then the next one becomes current.
     int Siguiente() { const int y = Y(); ++n_; return y; }
     bool Llena() const { return Y() > ultima_; }
@@ -139,6 +142,7 @@ public:
 private:
     int primera_, paso_, ultima_;
     int n_ = 0;
+    int desplazamiento_ = 0;
     std::function<void()> cabecera_, pie_;
 };
 

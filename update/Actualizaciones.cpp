@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -19,6 +20,9 @@ const QString kSeccion = QStringLiteral("Servidor");
 bool enCurso = false;
 
 constexpr QFileDevice::Permissions kSoloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The signed version data are a few hundred bytes; nothing larger is unpacked
+// before its signature is known.
+constexpr qint64 kMaximoDatosVersion = 64 * 1024;
 
 QString conExtension(const QString& nombre, const QString& extension)
 {
@@ -44,8 +48,13 @@ QByteArray leeClavePublica(const QString& carpeta)
 // archive is refused when any entry is not a plain file name (an absolute
 // path, a folder part, ".."): such a package was not made by our tool. An
 // archive without the entry unpacks nothing; the caller tells it is missing.
-bool extraeSolo(const QString& archivo, const QString& nombre, const QString& carpeta)
+// With `maximo` > 0 an entry larger than that (as stated, or as it streams
+// out) is refused, nothing written, and `excede` says so.
+bool extraeSolo(const QString& archivo, const QString& nombre, const QString& carpeta, qint64 maximo = 0,
+                bool* excede = nullptr)
 {
+    if (excede)
+        *excede = false;
     ZipArchive zip;
     if (!zip.open(archivo))
         return false;
@@ -55,7 +64,13 @@ bool extraeSolo(const QString& archivo, const QString& nombre, const QString& ca
             return false;
         esta = esta || e.name == nombre;
     }
-    return !esta || zip.extract(nombre, carpeta + nombre);
+    if (!esta)
+        return true;
+    if (zip.extract(nombre, carpeta + nombre, maximo))
+        return true;
+    if (excede)
+        *excede = zip.tooLarge();
+    return false;
 }
 
 struct Bandera {
@@ -133,8 +148,11 @@ int DescargaActualizacion(const QString& Carpeta, const QString& Version, Espera
 {
     UpdateManifest datos;
     int codigo = DescargaVersiones(Carpeta, QStringLiteral("GTesmar2.ver"), Mensaje, &datos);
-    if (codigo != 0)
+    // A failed run leaves none of the files it fetched.
+    if (codigo != 0) {
+        BorraTemporales(Carpeta, QStringLiteral("GTesmar2.ver"));
         return codigo;
+    }
     const auto orden = compareVersions(datos.version, Version);
     if (!orden || *orden <= 0) {
         Mensaje = QStringLiteral("No hay actualizaciones pendientes. La versión instalada (") + Version
@@ -147,8 +165,11 @@ int DescargaActualizacion(const QString& Carpeta, const QString& Version, Espera
         Ui().procesaEventos();
     }
     codigo = DescargaPaquete(Carpeta, QStringLiteral("GTesmar2.bin"), QStringLiteral("Tesmar2dll.upd"), datos, Mensaje);
-    if (codigo != 0)
+    if (codigo != 0) {
+        BorraTemporales(Carpeta, QStringLiteral("GTesmar2.ver"));
+        BorraTemporales(Carpeta, QStringLiteral("GTesmar2.bin"));
         return codigo;
+    }
     Mensaje = QStringLiteral("La actualización se ha descargado con éxito.");
     BorraTemporales(Carpeta, QStringLiteral("GTesmar2.ver"));
     BorraTemporales(Carpeta, QStringLiteral("GTesmar2.bin"));
@@ -163,28 +184,41 @@ int DescargaVersiones(const QString& Carpeta, const QString& Fichero, QString& M
         Mensaje = QStringLiteral("No fue posible acceder al fichero de versiones ") + Fichero;
         return CodigoSinVersiones;
     }
+    // The version data are unpacked, bounded, into a temporary folder of
+    // their own: an unsigned file never reaches the program folder.
     const QString dat = conExtension(Fichero, QStringLiteral(".dat"));
     borra(Carpeta + dat);
-    if (!extraeSolo(Carpeta + Fichero, dat, Carpeta)) {
-        MuestraMensaje(QStringLiteral("El fichero descargado es inutilizable"), TipoError, BotonAceptar);
-        borra(Carpeta + Fichero);
-        return CodigoInutilizable;
-    }
-    if (!QFileInfo(Carpeta + dat).isFile()) {
+    QTemporaryDir temporal;
+    if (!temporal.isValid()) {
         Mensaje = QStringLiteral("No se han podido comprobar los datos de la versión disponible.");
         borra(Carpeta + Fichero);
         return CodigoInutilizable;
     }
-    QFile f(Carpeta + dat);
+    const QString extraido = temporal.path() + QLatin1Char('/');
+    bool excede = false;
+    if (!extraeSolo(Carpeta + Fichero, dat, extraido, kMaximoDatosVersion, &excede)) {
+        borra(Carpeta + Fichero);
+        if (excede) {
+            Mensaje = QStringLiteral("Los datos de la versión disponible exceden el tamaño admitido: se han descartado.");
+            return CodigoInutilizable;
+        }
+        MuestraMensaje(QStringLiteral("El fichero descargado es inutilizable"), TipoError, BotonAceptar);
+        return CodigoInutilizable;
+    }
+    if (!QFileInfo(extraido + dat).isFile()) {
+        Mensaje = QStringLiteral("No se han podido comprobar los datos de la versión disponible.");
+        borra(Carpeta + Fichero);
+        return CodigoInutilizable;
+    }
+    QFile f(extraido + dat);
     std::optional<UpdateManifest> datos;
     if (f.open(QIODevice::ReadOnly))
-        datos = UpdateManifest::parse(f.read(8192));
+        datos = UpdateManifest::parse(f.read(kMaximoDatosVersion));
     f.close();
     const QByteArray clave = leeClavePublica(Carpeta);
     if (!datos || clave.isEmpty() || !datos->verifiedBy(clave)) {
         Mensaje = QStringLiteral("Los datos de la versión disponible no llevan una firma válida: se han descartado.");
         borra(Carpeta + Fichero);
-        borra(Carpeta + dat);
         return CodigoInutilizable;
     }
     if (Datos)

@@ -14,8 +14,16 @@ public:
         : Error(mensaje), kind_(kind), table_(table), detail_(detail) {}
     ErrorKind kind() const { return kind_; }
     const QString& table() const { return table_; }   // table (file base name) involved, if any
-    const QString& detail() const { return detail_; } // the engine's message
+    // The engine's message, its extended result code and the system's error number.
+    const QString& detail() const { return detail_; }
+    QString detalle() const override { return detail_; }
+    // The engine asked for the work to be tried again (a lock held for a
+    // moment, an interrupted or refused system call): the transaction was
+    // undone and may simply be run once more.
+    bool transient() const { return transient_; }
+    void setTransient(bool t) { transient_ = t; }
 private:
+    bool transient_ = false;
     ErrorKind kind_;
     QString table_;
     QString detail_;

@@ -1,7 +1,12 @@
 #pragma once
 // Read-only access to a Paradox table file (.DB) through pxlib: the tables of
-// archives made by the earlier version and by the described system's own
-// backups. Used only to convert such tables into ours.
+// archives made by version 1.xx and by the Paradox-based backups of this
+// program. Used only to convert such tables into ours.
+//
+// A table comes from an archive, so it is hostile until checked: open()
+// walks its header, field list and block chain itself before pxlib sees
+// the file (pxlib trusts lengths and links it reads), and readRow() refuses
+// dates, times and numbers out of range. A file that fails is damaged().
 //
 //   db::ParadoxTable px;
 //   if (!px.open(path)) ... px.error() ...
@@ -52,8 +57,15 @@ public:
     bool readRow(int i, std::vector<Value>& out);
 
     QString error() const { return error_; }
+    // The last failure was the file's content (not its absence or a read error).
+    bool damaged() const { return damaged_; }
+
+    // Why `bytes` cannot be a sound Paradox data table; empty when it can.
+    static QString structureFault(const QByteArray& bytes);
 
 private:
+    bool fail(const QString& why, bool damaged = true);
+    bool badValue(int row, const Field& f);
     QString decode(const QByteArray& raw) const;
 
     px_doc* doc_ = nullptr;
@@ -61,6 +73,7 @@ private:
     int codePage_ = 0;
     QByteArray record_;
     QString error_;
+    bool damaged_ = false;
 };
 
 } // namespace db

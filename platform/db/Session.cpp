@@ -13,6 +13,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -40,6 +42,66 @@ QHash<QString, QString>& spellings()
 }
 
 QString u(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+// The names of the extended result codes a failure of files can give.
+const char* codeName(int code)
+{
+    switch (code) {
+    case SQLITE_BUSY: return "SQLITE_BUSY";
+    case SQLITE_BUSY_RECOVERY: return "SQLITE_BUSY_RECOVERY";
+    case SQLITE_BUSY_SNAPSHOT: return "SQLITE_BUSY_SNAPSHOT";
+    case SQLITE_BUSY_TIMEOUT: return "SQLITE_BUSY_TIMEOUT";
+    case SQLITE_LOCKED: return "SQLITE_LOCKED";
+    case SQLITE_LOCKED_SHAREDCACHE: return "SQLITE_LOCKED_SHAREDCACHE";
+    case SQLITE_IOERR: return "SQLITE_IOERR";
+    case SQLITE_IOERR_READ: return "SQLITE_IOERR_READ";
+    case SQLITE_IOERR_SHORT_READ: return "SQLITE_IOERR_SHORT_READ";
+    case SQLITE_IOERR_WRITE: return "SQLITE_IOERR_WRITE";
+    case SQLITE_IOERR_FSYNC: return "SQLITE_IOERR_FSYNC";
+    case SQLITE_IOERR_DIR_FSYNC: return "SQLITE_IOERR_DIR_FSYNC";
+    case SQLITE_IOERR_TRUNCATE: return "SQLITE_IOERR_TRUNCATE";
+    case SQLITE_IOERR_FSTAT: return "SQLITE_IOERR_FSTAT";
+    case SQLITE_IOERR_UNLOCK: return "SQLITE_IOERR_UNLOCK";
+    case SQLITE_IOERR_RDLOCK: return "SQLITE_IOERR_RDLOCK";
+    case SQLITE_IOERR_DELETE: return "SQLITE_IOERR_DELETE";
+    case SQLITE_IOERR_NOMEM: return "SQLITE_IOERR_NOMEM";
+    case SQLITE_IOERR_ACCESS: return "SQLITE_IOERR_ACCESS";
+    case SQLITE_IOERR_CHECKRESERVEDLOCK: return "SQLITE_IOERR_CHECKRESERVEDLOCK";
+    case SQLITE_IOERR_LOCK: return "SQLITE_IOERR_LOCK";
+    case SQLITE_IOERR_CLOSE: return "SQLITE_IOERR_CLOSE";
+    case SQLITE_IOERR_SEEK: return "SQLITE_IOERR_SEEK";
+    case SQLITE_IOERR_DELETE_NOENT: return "SQLITE_IOERR_DELETE_NOENT";
+    case SQLITE_IOERR_MMAP: return "SQLITE_IOERR_MMAP";
+    case SQLITE_IOERR_GETTEMPPATH: return "SQLITE_IOERR_GETTEMPPATH";
+    case SQLITE_IOERR_DATA: return "SQLITE_IOERR_DATA";
+    case SQLITE_IOERR_CORRUPTFS: return "SQLITE_IOERR_CORRUPTFS";
+    case SQLITE_CANTOPEN: return "SQLITE_CANTOPEN";
+    case SQLITE_CANTOPEN_ISDIR: return "SQLITE_CANTOPEN_ISDIR";
+    case SQLITE_CANTOPEN_FULLPATH: return "SQLITE_CANTOPEN_FULLPATH";
+    case SQLITE_READONLY: return "SQLITE_READONLY";
+    case SQLITE_READONLY_ROLLBACK: return "SQLITE_READONLY_ROLLBACK";
+    case SQLITE_READONLY_DBMOVED: return "SQLITE_READONLY_DBMOVED";
+    case SQLITE_READONLY_DIRECTORY: return "SQLITE_READONLY_DIRECTORY";
+    case SQLITE_FULL: return "SQLITE_FULL";
+    case SQLITE_CORRUPT: return "SQLITE_CORRUPT";
+    case SQLITE_NOTADB: return "SQLITE_NOTADB";
+    case SQLITE_PROTOCOL: return "SQLITE_PROTOCOL";
+    case SQLITE_PERM: return "SQLITE_PERM";
+    default: return nullptr;
+    }
+}
+
+// The engine's message with what it leaves out: the extended result code
+// and the system's error number of the failed file operation, if any.
+QString engineDetail(const QString& message, int code, int sysErrno)
+{
+    const char* name = codeName(code);
+    QString d = message + QStringLiteral(" [") + (name ? QString::fromLatin1(name) + QLatin1Char(' ') : QString())
+                + QStringLiteral("(%1)").arg(code);
+    if (sysErrno != 0)
+        d += QStringLiteral("; errno %1: %2").arg(sysErrno).arg(QString::fromLocal8Bit(std::strerror(sysErrno)));
+    return d + QLatin1Char(']');
+}
 
 int authorizer(void* arg, int action, const char* a1, const char* a2, const char* dbName,
                const char*)
@@ -432,6 +494,9 @@ void Session::open()
     // an error instead of silently matching a column of that name.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // A file may come from outside: what its schema runs (triggers, views,
+    // defaults, indexes) may call only functions without side effects.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     registerCollation(db_);
     registerFunctions(db_);
@@ -886,26 +951,51 @@ QStringList Session::readOnly(const QStringList& schemas) const
 
 void Session::failCode(int rc, const QString& label, const QString& context) const
 {
+    // Read first: any later call may change them. The engine keeps the
+    // system's error of a failed open; of a failed read or write it may
+    // not, and the C library's is still that of the call that failed.
+    const int lastErrno = errno;
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
     const int code = (rc & 0xff) == (ext & 0xff) ? ext : rc;
-    QString detail = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
+    int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+    if (sysErrno == 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN))
+        sysErrno = lastErrno;
+    const QString raw = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
+    QString detail = engineDetail(raw, code, sysErrno);
     if (!context.isEmpty())
         detail += QStringLiteral(" [") + context + ']';
     QString t = label;
     if (t.isEmpty() && (code & 0xff) == SQLITE_CONSTRAINT)
-        t = detail.section(':', 1).section('.', 0, 0).trimmed();   // "UNIQUE constraint failed: T.C"
+        t = raw.section(':', 1).section('.', 0, 0).trimmed();   // "UNIQUE constraint failed: T.C"
     // A statement of the layer's own (BEGIN, COMMIT) names no table: the
     // tables it concerns are found out, so the message can name them.
     const QStringList involvedTables = !label.isEmpty()                      ? QStringList{label}
                                        : committing && !committingTables_.isEmpty() ? committingTables_
                                                                                     : involved();
-    auto tablas = [](const QStringList& l, const QString& una, const QString& varias) {
-        return (l.size() == 1 ? una : varias).arg(enumera(l));
-    };
     if (t.isEmpty() && !involvedTables.isEmpty())
         t = enumera(involvedTables);
     if (t.isEmpty())
         t = QStringLiteral("de la consulta");
+    // A busy file, or a file operation the system refused for the moment.
+    const bool transient = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED
+                           || code == SQLITE_IOERR_NOMEM
+                           || ((code & 0xff) == SQLITE_IOERR
+                               && (sysErrno == EINTR || sysErrno == EAGAIN || sysErrno == ENOLCK
+                                   || sysErrno == ENOMEM || sysErrno == EBUSY));
+    try {
+        raise(code, label, t, detail, raw, involvedTables);
+    } catch (DbError& e) {
+        e.setTransient(transient);
+        throw;
+    }
+}
+
+void Session::raise(int code, const QString& label, const QString& t, const QString& detail, const QString& raw,
+                    const QStringList& involvedTables) const
+{
+    auto tablas = [](const QStringList& l, const QString& una, const QString& varias) {
+        return (l.size() == 1 ? una : varias).arg(enumera(l));
+    };
     if (code == SQLITE_CONSTRAINT_COMMITHOOK)
         throw DbError(ErrorKind::Io, QStringLiteral("La transacción se ha deshecho por un error anterior."),
                       label, detail);
@@ -922,7 +1012,7 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
             throw KeyViolationError(QStringLiteral("Clave duplicada en la tabla %1.").arg(t), label,
                                     detail);
         if (code == SQLITE_CONSTRAINT_NOTNULL) {
-            const QString col = detail.section(':', 1).section('.', -1).section(' ', 0, 0).trimmed();
+            const QString col = raw.section(':', 1).section('.', -1).section(' ', 0, 0).trimmed();
             throw DbError(ErrorKind::Other,
                           QStringLiteral("El campo %1 de la tabla %2 no puede quedar vacío.")
                               .arg(col, t),
@@ -930,12 +1020,12 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
         }
         break;
     case SQLITE_ERROR:
-        if (detail.startsWith(QStringLiteral("no such table")))
+        if (raw.startsWith(QStringLiteral("no such table")))
             throw NoSuchTableError(QStringLiteral("No existe la tabla %1.")
-                                       .arg(label.isEmpty() ? detail.section(':', 1).trimmed() : t),
+                                       .arg(label.isEmpty() ? raw.section(':', 1).trimmed() : t),
                                    label, detail);
-        if (detail.startsWith(QStringLiteral("no such column"))) {
-            const QString col = detail.section(':', 1).section(' ', 1, 1).trimmed();
+        if (raw.startsWith(QStringLiteral("no such column"))) {
+            const QString col = raw.section(':', 1).section(' ', 1, 1).trimmed();
             throw NoSuchColumnError(QStringLiteral("No existe el campo %1 en la tabla %2.").arg(col, t),
                                     label, detail);
         }
@@ -983,7 +1073,7 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
         break;
     }
     throw DbError(ErrorKind::Other, QStringLiteral("Error de la base de datos en la tabla %1: %2")
-                                        .arg(t, detail),
+                                        .arg(t, raw),
                   label, detail);
 }
 

@@ -114,6 +114,9 @@ public:
     void exec(const QByteArray& sql, const QString& label, const std::vector<Value>& binds = {});
     [[noreturn]] void fail(const QString& label, const QString& context = {}) const;
     [[noreturn]] void failCode(int rc, const QString& label, const QString& context = {}) const;
+    // The typed error of an extended result code, for failCode.
+    [[noreturn]] void raise(int code, const QString& label, const QString& t, const QString& detail,
+                            const QString& raw, const QStringList& involvedTables) const;
 
     // Prepared statements kept between uses, by their SQL text: preparing
     // one that writes the journal compiles its triggers too. A statement

@@ -9,6 +9,9 @@ public:
     explicit Error(const QString& mensaje)
         : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
     const QString& mensaje() const { return mensaje_; }
+    // What the message leaves out, for the details of the error box (the
+    // engine's own text and codes, say); empty when there is nothing more.
+    virtual QString detalle() const { return {}; }
 private:
     QString mensaje_;
 };

@@ -383,17 +383,27 @@ QByteArray ZipArchive::read(const QString& name, bool* ok)
     return data;
 }
 
-bool ZipArchive::extract(const QString& name, const QString& toPath)
+bool ZipArchive::extract(const QString& name, const QString& toPath, qint64 maxSize)
 {
+    tooLarge_ = false;
     if (!za_ || writing_)
         return fail(QStringLiteral("El archivo no está abierto"));
     const zip_int64_t idx = zip_name_locate(za_, name.toUtf8().constData(), 0);
     if (idx < 0)
         return fail(QStringLiteral("No existe la entrada ") + name);
-    return extractTo(idx, toPath, true);
+    if (maxSize > 0) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za_, zip_uint64_t(idx), 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE)
+            || st.size > zip_uint64_t(maxSize)) {
+            tooLarge_ = true;
+            return fail(QStringLiteral("La entrada ") + name + QStringLiteral(" es mayor de lo admitido"));
+        }
+    }
+    return extractTo(idx, toPath, true, maxSize);
 }
 
-bool ZipArchive::extractTo(qint64 index, const QString& toPath, bool sync)
+bool ZipArchive::extractTo(qint64 index, const QString& toPath, bool sync, qint64 maxSize)
 {
     // Written under a temporary name and renamed when complete, so a file
     // under the real name is always whole.
@@ -406,7 +416,14 @@ bool ZipArchive::extractTo(qint64 index, const QString& toPath, bool sync)
     QFile out(temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return outputFailure(out.errorString());
+    qint64 written = 0;
     const bool read = readEntry(index, [&](const char* p, qint64 n) {
+        // The stated size may lie: what streams out is counted too.
+        written += n;
+        if (maxSize > 0 && written > maxSize) {
+            tooLarge_ = true;
+            return fail(QStringLiteral("Una entrada es mayor de lo admitido"));
+        }
         return out.write(p, n) == n || outputFailure(out.errorString());
     });
     if (!read || !out.flush()) {

@@ -69,8 +69,9 @@ public:
     // The whole content of one entry (checked); empty with errorString() set on failure.
     QByteArray read(const QString& name, bool* ok = nullptr);
     // Writes one entry to `toPath` (through a synced temporary file renamed
-    // over it), with its time.
-    bool extract(const QString& name, const QString& toPath);
+    // over it), with its time. With `maxSize` > 0 an entry stated or found
+    // larger is refused: nothing beyond that many bytes is ever written.
+    bool extract(const QString& name, const QString& toPath, qint64 maxSize = 0);
     // Extracts every entry into `folder` under its own name, each through a
     // temporary file, then flushes the file system once. Refused as a
     // whole, nothing written, when a name is unsafe, two names differ only in
@@ -85,12 +86,14 @@ public:
     // The last failure was writing an extracted file (a full disk, say), not
     // reading the archive.
     bool outputFailed() const { return outputFailed_; }
+    // The last extract() refused an entry beyond its size bound.
+    bool tooLarge() const { return tooLarge_; }
 
 private:
     bool fail(const QString& what);
     bool failZip(const QString& what);
     void report(int percent, const QString& entry);
-    bool extractTo(qint64 index, const QString& toPath, bool sync);
+    bool extractTo(qint64 index, const QString& toPath, bool sync, qint64 maxSize = 0);
     bool readEntry(qint64 index, const std::function<bool(const char*, qint64)>& sink);
     bool checkNames(const QStringList& masks);
 
@@ -103,4 +106,5 @@ private:
     Progress progress_;
     QString error_;
     bool outputFailed_ = false;
+    bool tooLarge_ = false;
 };

@@ -171,8 +171,8 @@ TEST(Bases, TemplatesHoldOnlyTheFixedRows)
     for (const QString& t : TablasEjercicio())
         if (t != "BANCOS.DB" && t != "SUBCONNP.DB")
             EXPECT_EQ(Cuenta(db::tableBaseName(t)), 0) << t.toStdString();
-    for (const char* t : {"MULTI", "PENLOC2", "LENLOC2"})
-        EXPECT_EQ(Cuenta(t), 0) << t;
+    // The XBRL templates carry their rows (tests/xbrl checks them).
+    EXPECT_EQ(Cuenta("MULTI"), 0);
 }
 
 TEST(Bases, ExpenseClassificationRepeatsUnderEveryArea)
@@ -271,8 +271,10 @@ TEST(Bases, FailedGenerationKeepsThePreviousFolder)
     testutil::TempFolder tmp;
     const QString fuentes = tmp.path() + "fuentes/";
     QDir().mkpath(fuentes + "filas");
+    QDir().mkpath(fuentes + "xbrl");
     for (const QString& f : {"areas.csv", "gastos.csv", "ingresos.csv", "equi_funcional.csv",
-                             "equi_economica.csv", "filas/BANCOS.csv", "filas/SUBCONNP.csv"})
+                             "equi_economica.csv", "filas/BANCOS.csv", "filas/SUBCONNP.csv",
+                             "xbrl/cuentas.csv", "xbrl/penloc2.txt", "xbrl/lenloc2.txt"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(TM_SOURCE_DIR "/data/bases/") + f, fuentes + f)) << f.toStdString();
     const QString destino = tmp.path() + "programa/BASES";
     const QString genbases = QStringLiteral(TM_BINARY_DIR "/data/genbases");

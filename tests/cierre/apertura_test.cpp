@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <QFileInfo>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,6 +340,8 @@ TEST(Apertura, AFailedStepStopsNamingTheFileAndARerunCompletes)
         EXPECT_EQ(y.anio.ui.vistos[3].tipo, int(TipoError));
         EXPECT_EQ(vistos[4], "El proceso de Apertura ha sido cancelado.");
         EXPECT_TRUE(EjercicioCerrado);   // the close stands
+        EXPECT_TRUE(vistos[3].endsWith("El ejercicio 2025 sigue como estaba.")) << vistos[3].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(y.anio.programa() + "2025.apertura"));   // nothing half built is left
 
         c.arregla(n);
         // The closed year is whole: its journal with the closing entry, its tables.
@@ -360,41 +364,160 @@ struct MuereAMitad : UiGuionada {
     QString nuevo;
     void procesaEventos() override
     {
-        if (!esperas.isEmpty() && db::tableExists(nuevo, "AFECTADOS.DB") && db::tableExists(nuevo, "ASIENTOS.DB"))
+        if (!nuevo.isEmpty() && !esperas.isEmpty() && db::tableExists(nuevo, "AFECTADOS.DB") &&
+            db::tableExists(nuevo, "ASIENTOS.DB"))
             ::raise(SIGKILL);
     }
 };
 
+// Folders the opening builds or sets aside beside the years.
+QStringList Restos(const QString& programa)
+{
+    QStringList l;
+    for (const QString& n : Files::subfolders(programa))
+        if (n.contains(".apertura"))
+            l << n;
+    return l;
+}
+
 } // namespace
 
-TEST(Apertura, AKillInTheMiddleLeavesTheOpenYearWholeAndARerunCompletes)
+// The opening killed at each of its steps, over a new year and over one in
+// use: the closed year is whole, N is as it was before (or absent) until the
+// new one is complete, and the next start finishes a stop between the
+// renames silently, and names any other and offers to build N again.
+TEST(Apertura, AKillAtAnyStepLeavesTheYearsWholeAndTheNextStartOffersToBuildAgain)
+{
+    struct Caso {
+        const char* paso;   // "mitad": while the opening entries are written
+        bool existe;
+        bool completa;      // the new N was complete when it died
+    };
+    const Caso casos[] = {{"obra", false, false},        {"copiados", false, false}, {"mitad", false, false},
+                          {"asientos", false, false},    {"obra", true, false},      {"arrastrados", true, false},
+                          {"mitad", true, false},        {"apartada", true, true},   {"colocada", true, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.paso << (c.existe ? " over a year in use" : " over no year"));
+        AnioConTodo y;
+        const QString n = y.nuevo();
+        ASSERT_TRUE(GrabaAsientoCierre());
+        EjercicioCerrado = true;
+        if (c.existe) {
+            ASSERT_TRUE(AperturaEjercicio());
+            RegistroApunte a;
+            a.OPERACION = "NPINGRE";
+            a.DESCRIPCION = "HECHO EN 2025";
+            a.FECHAA = "02/01/2025";
+            GrabaApunteEjercicio(n, a);
+            escribe(n + "MARCA.TXT", "de antes");
+        }
+        const QStringList diarioY = filas(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO");
+        const QStringList diarioN = c.existe ? filas(n, "SELECT * FROM ASIENTOS ORDER BY REGISTRO") : QStringList();
+        db::closeAll();   // the child opens its own connections
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            MuereAMitad ui;
+            if (QString(c.paso) == "mitad")
+                ui.nuevo = y.anio.programa() + "2025.apertura/";
+            else
+                PruebaApertura = [&](const QString& p) {
+                    if (p == QLatin1String(c.paso))
+                        ::raise(SIGKILL);
+                };
+            AperturaEjercicio();
+            _exit(0);   // the kill did not land
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the opening ran to its end";
+
+        EXPECT_EQ(filas(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO"), diarioY);
+        EXPECT_TRUE(HayCierre());
+        if (!c.completa) {
+            EXPECT_EQ(QFileInfo::exists(n), c.existe);
+            if (c.existe) {
+                EXPECT_EQ(lee(n + "MARCA.TXT"), "de antes");
+                EXPECT_EQ(filas(n, "SELECT * FROM ASIENTOS ORDER BY REGISTRO"), diarioN);
+            }
+        }
+
+        // The next start.
+        db::closeAll();
+        y.anio.ui.vistos.clear();
+        RevisaAperturaInterrumpida();
+        const QStringList vistos = y.anio.ui.textosVistos();
+        if (c.completa) {
+            EXPECT_TRUE(vistos.isEmpty()) << vistos.join("\n").toStdString();
+        } else {
+            ASSERT_GE(vistos.size(), 2) << vistos.join("\n").toStdString();
+            EXPECT_TRUE(vistos[0].startsWith("La apertura del ejercicio 2025 no llegó a terminar: se interrumpió "
+                                             "mientras se generaba.")) << vistos[0].toStdString();
+            EXPECT_TRUE(vistos[0].contains(c.existe ? "El ejercicio 2025 sigue como estaba antes."
+                                                    : "El ejercicio 2025 no se ha creado."))
+                << vistos[0].toStdString();
+            EXPECT_TRUE(vistos[0].contains("¿Desea generar de nuevo la apertura del ejercicio 2025 a partir del "
+                                           "ejercicio cerrado 2024?"));
+            EXPECT_EQ(vistos.last(), "La Apertura del nuevo ejercicio ha concluido correctamente.");
+        }
+        EXPECT_EQ(filas(n, "SELECT COUNT(*) FROM ASIENTOS WHERE OPERACION IN ('PCDOGAP', 'PCDOIAP')"),
+                  QStringList({"8"}));
+        EXPECT_EQ(filas(n, "SELECT COUNT(*) FROM ASIENTOS"), QStringList({"8"}));
+        EXPECT_FALSE(QFileInfo::exists(n + "MARCA.TXT") && !c.existe);
+        EXPECT_EQ(filas(n, "SELECT COEFICIENTE, INGRESOSACUM, GASTOSACUM FROM AFECTADOS"),
+                  QStringList({"0,25|160|350"}));
+        EXPECT_TRUE(Restos(y.anio.programa()).isEmpty()) << Restos(y.anio.programa()).join(",").toStdString();
+    }
+}
+
+// Declined at the start, the offer comes again at the next; in a year that
+// is not the closed one before N, the message says which year to open.
+TEST(Apertura, AnInterruptedOpeningIsOfferedUntilDone)
 {
     AnioConTodo y;
-    ASSERT_TRUE(GrabaAsientoCierre());
-    const QStringList diarioY = filas(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO");
-    const QStringList valoresY = filas(RutaDatos, "SELECT * FROM VALORES ORDER BY CODIGO");
-    db::closeAll();   // the child opens its own connections
-    const pid_t hijo = fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-        MuereAMitad ui;
-        ui.nuevo = y.nuevo();
-        AperturaEjercicio();
-        _exit(0);   // the kill did not land
-    }
-    int estado = 0;
-    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the opening ran to its end";
-    // N is half built: its tables carried, its journal not yet written.
-    EXPECT_TRUE(QFile::exists(y.nuevo() + "AFECTADOS.DB"));
-    EXPECT_NE(filas(y.nuevo(), "SELECT COUNT(*) FROM ASIENTOS"), QStringList({"8"}));
-
-    EXPECT_EQ(filas(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO"), diarioY);
-    EXPECT_EQ(filas(RutaDatos, "SELECT * FROM VALORES ORDER BY CODIGO"), valoresY);
-    EXPECT_TRUE(HayCierre());
-
-    ASSERT_TRUE(AperturaEjercicio());
+    ASSERT_TRUE(QDir().mkpath(y.anio.programa() + "2025.apertura"));
+    escribe(y.anio.programa() + "2025.apertura/ASIENTOS.DB", "a medias");
+    EjercicioCerrado = false;
+    RevisaAperturaInterrumpida();
+    ASSERT_EQ(y.anio.ui.vistos.size(), 1);
+    EXPECT_TRUE(y.anio.ui.vistos[0].texto.endsWith(
+        "Para generarla de nuevo, seleccione el ejercicio 2024 (cerrado): se le ofrecerá al abrirlo."))
+        << y.anio.ui.vistos[0].texto.toStdString();
+    EjercicioCerrado = true;
+    y.anio.ui.vistos.clear();
+    y.anio.ui.respuestas = {mrNo};
+    RevisaAperturaInterrumpida();
+    ASSERT_EQ(y.anio.ui.vistos.size(), 1);
+    EXPECT_EQ(y.anio.ui.vistos[0].tipo, int(TipoConfirmacion));
+    EXPECT_FALSE(QFileInfo::exists(y.nuevo()));
+    EXPECT_EQ(Restos(y.anio.programa()), QStringList({"2025.apertura"}));
+    y.anio.ui.vistos.clear();
+    RevisaAperturaInterrumpida();
+    EXPECT_EQ(y.anio.ui.textosVistos().last(), "La Apertura del nuevo ejercicio ha concluido correctamente.");
+    EXPECT_TRUE(Restos(y.anio.programa()).isEmpty());
     EXPECT_EQ(filas(y.nuevo(), "SELECT COUNT(*) FROM ASIENTOS"), QStringList({"8"}));
-    EXPECT_EQ(filas(y.nuevo(), "SELECT COEFICIENTE, INGRESOSACUM, GASTOSACUM FROM AFECTADOS"),
-              QStringList({"0,25|160|350"}));
+}
+
+// No file can grow past the size of the closed year's journal (a disk that
+// fills while the tables are copied): the opening says so, and nothing of
+// it is left, neither a new year nor a folder being built.
+TEST(Apertura, AFullDiskLeavesNoFiles)
+{
+    AnioConTodo y;
+    db::closeAll();
+    const qint64 limite = QFileInfo(RutaDatos + "ASIENTOS.DB").size() - 1;
+    rlimit previo{};
+    getrlimit(RLIMIT_FSIZE, &previo);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = previo;
+    r.rlim_cur = rlim_t(limite);
+    setrlimit(RLIMIT_FSIZE, &r);
+    const bool hecha = AperturaEjercicio();
+    setrlimit(RLIMIT_FSIZE, &previo);
+    EXPECT_FALSE(hecha);
+    const QString m = y.anio.ui.textosVistos().last();
+    EXPECT_TRUE(m.startsWith("No se pudo completar la Apertura del ejercicio 2025.")) << m.toStdString();
+    EXPECT_TRUE(m.endsWith("El ejercicio 2025 no se ha creado.")) << m.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(y.nuevo()));
+    EXPECT_TRUE(Restos(y.anio.programa()).isEmpty());
 }

@@ -27,6 +27,13 @@
 #include "core/Arranque.h"
 #include "core/Reloj.h"
 #include "core/main.h"
+#include "engine/CifrasXBRL.h"
+#include "platform/db/Query.h"
+#include "reports/prnCerrados.h"
+#include "reports/prnInformacionTesoreria.h"
+#include "reports/prnLiquidacionPpto.h"
+#include "reports/prnPresupuesto.h"
+#include "reports/prnRemanenteTesoreria.h"
 #include "journal/FichaDatosNPtario.h"
 #include "journal/FichaGastoDeuda.h"
 #include "journal/FichaLiqIVA.h"
@@ -40,6 +47,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTableView>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -211,6 +219,136 @@ QStringList Rejilla(QAbstractItemModel* m)
         l << c.join('|');
     }
     return l;
+}
+
+// The facts of an XBRL instance: element (local name) + "|" + context -> value.
+QHash<QString, Importe> HechosXBRL(const QString& fichero)
+{
+    QHash<QString, Importe> h;
+    QXmlStreamReader r(testutil::readFile(fichero));
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.attributes().hasAttribute("unitRef")) {
+            const QString clave = r.name().toString() + "|" + r.attributes().value("contextRef").toString();
+            h.insert(clave, Importe::desdeTexto(r.readElementText()));
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return h;
+}
+
+// The context suffix of a template row of RutaBases.
+QString FilaPlantilla(const QString& tabla, const QString& tipo, const QString& columna, const QString& valor,
+                      const QString& que = "CONTEXT_ID")
+{
+    db::Query q(RutaBases, QStringLiteral("SELECT %1 FROM %2 WHERE TIPO = ? AND %3 = ?").arg(que, tabla, columna));
+    q.addBind(tipo);
+    q.addBind(valor);
+    q.open();
+    return q.eof() ? QString() : q.asString(0);
+}
+
+// Both XBRL returns of the closed year, from the main window's commands:
+// their figures are the year-end figures the printouts draw.
+void XbrlDelAnioCerrado(AnoFormas& y, TPrincipal& ventana)
+{
+    // The budget: PREVISION by chapter and by area.
+    ventana.Ejecuta(QStringLiteral("PptpXBRLPenlocClick"));
+    const QHash<QString, Importe> p = HechosXBRL(RutaDatos + "Presupuesto_2013.XBRL");
+    CargaPresupuestoGastos();
+    CargaPresupuestoIngresos();
+    for (int c = 1; c <= 9; ++c) {
+        const QString k = QString::number(c);
+        EXPECT_EQ(p.value("PrevisionInicial|IDS_EcoIngresos_" + FilaPlantilla("PENLOC2", "DEFECOING", "PARTIDA", k)),
+                  CapitulosIngresos[c].Prevision) << c;
+        if (c == 5)
+            continue;
+        const QString g = FilaPlantilla("PENLOC2", "DEFECOGAS", "PARTIDA", k);
+        EXPECT_EQ(p.value("PrevisionInicial|IDS_EcoGastos_" + g), CapitulosGastos[c].Prevision) << c;
+        EXPECT_EQ(p.value(g + "|IDS_Programas_Programas"), CapitulosGastos[c].Prevision) << c;
+    }
+    for (int a = 0; a <= 9; ++a) {
+        const QString area = FilaPlantilla("PENLOC2", "DEFPROG", "AREA", QString::number(a));
+        if (area.isEmpty())
+            continue;
+        Importe suma;
+        for (int c : {1, 2, 3, 4, 6, 7, 8, 9})
+            suma += p.value(FilaPlantilla("PENLOC2", "DEFECOGAS", "PARTIDA", QString::number(c)) + "|IDS_Programas_" + area);
+        EXPECT_EQ(suma, AreasGastos[a].Prevision) << a;
+    }
+
+    // The liquidation.
+    y.ui.textos.push_back({true, QStringLiteral("470470012")});
+    ventana.Ejecuta(QStringLiteral("mnMinisteriohaciendaClick"));
+    QString cif = CifEntidad;
+    cif.remove('-');
+    const QHash<QString, Importe> l = HechosXBRL(RutaDatos + cif + "_2013_Liquidacion.XBRL");
+    ASSERT_GT(l.size(), 1000);
+    // Chapters against the per-line figures straight from the journal.
+    for (bool gastos : {false, true}) {
+        std::array<CuatroCifras, 10> capitulos{};
+        db::Query q(RutaDatos, gastos ? "SELECT * FROM PRESUPUESTOG" : "SELECT * FROM PRESUPUESTOI");
+        for (q.open(); !q.eof(); q.next()) {
+            const QString clave = gastos ? "G" + q.asString("GRUPO") + QString(q.asString("SUBCONCEPTO")).remove('.')
+                                         : "I " + QString(q.asString("SUBCONCEPTO")).remove('.');
+            const CifrasPartida f = gastos ? TotalesPartidaGastos(clave, false) : TotalesPartidaIngresos(clave, false);
+            CuatroCifras& c = capitulos[q.asString("CAPITULO").toInt()];
+            c[0] += q.asImporte("PREVISION") + f.Modificado;
+            c[1] += f.Reconocido - f.Recodev;
+            c[2] += f.Ejecutado - (gastos ? f.Devuelto : f.Recodev);
+        }
+        const QStringList e = gastos ? QStringList{"CreditosDefinitivosDelEjercicioCorriente",
+                                                   "ObligacionesReconocidasDelEjercicioCorriente",
+                                                   "PagosRealizadosDelEjercicioCorriente", "PagosLiquidosDeEjerciciosCerrados"}
+                                     : QStringList{"PrevisionDefinivaDelEjercicioCorriente",
+                                                   "DerechosReconocidosDelEjercicioCorriente",
+                                                   "RecaudacionLiquidaDelEjercicioCorriente",
+                                                   "RecaudacionLiquidaDeEjerciciosCerrados"};
+        const QString prefijo = gastos ? "IdContextosEconomicaGastos_" : "IdContextosEconomicaIngresos_";
+        for (int c = 1; c <= 9; ++c) {
+            if (gastos && c == 5)
+                continue;
+            const QString id = prefijo + FilaPlantilla("LENLOC2", gastos ? "GASTOS" : "INGRESOS", "PARTIDA", QString::number(c));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(l.value(e[i] + "|" + id), capitulos[c][i]) << gastos << " " << c << " " << i;
+        }
+        // The fourth figures: the closed-budget payments and collections of the year.
+        Importe cobros, pagos;
+        TotalesCerrados(cobros, pagos);
+        EXPECT_EQ(l.value(e[3] + "|" + prefijo + (gastos ? "EconomicaGastos" : "EconomicaIngresos")), gastos ? pagos : cobros);
+    }
+    auto numerado = [&](const QString& tipo, const QString& prefijo, int n) {
+        const QString nivel = QString::number(n);
+        return l.value(FilaPlantilla("LENLOC2", tipo, "NIVEL", nivel, "EXPLICITMEMBER") + "|" + prefijo +
+                       FilaPlantilla("LENLOC2", tipo, "NIVEL", nivel));
+    };
+    const FigurasRemanente rt = DatosRemanenteTesoreria();
+    for (int n = 1; n <= 15; ++n)
+        EXPECT_EQ(numerado("RT", "IdContextosRemanenteTesoreria_", n), rt.Figura(n)) << n;
+    CalculaInformacionTesoreria();
+    const Importe arqueo[] = {InformacionTesoreria.SaldoInicial(), InformacionTesoreria.Cobros(),
+                              InformacionTesoreria.Pagos(), InformacionTesoreria.SaldoFinal()};
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(numerado("ACTAARQUEO", "IdContextosExistenciasEnCajaYBancos_", n), arqueo[n - 1]) << n;
+    // The non-budgetary balances: what every account of the two sides owes
+    // at the end, from the table.
+    Importe deudores, acreedores;
+    db::Query np(RutaDatos, "SELECT * FROM SUBCONNP");
+    for (np.open(); !np.eof(); np.next()) {
+        const QString c = np.asString("CODIGO");
+        const Importe debe = np.asImporte("DEBE") + np.asImporte("RECTIFICACIONES") + np.asImporte("CARGOS") - np.asImporte("ABONOS");
+        const Importe haber = np.asImporte("HABER") + np.asImporte("RECTIFICACIONES") + np.asImporte("ABONOS") - np.asImporte("CARGOS");
+        if (QStringList{"5620", "5650", "4700", "4720", "4400", "4490", "5550"}.contains(c))
+            deudores += debe;
+        if (QStringList{"5600", "4760", "4750", "4751", "4770", "4100", "4190", "5540"}.contains(c))
+            acreedores += haber;
+    }
+    EXPECT_EQ(numerado("NP", "IdContextos", 5) + numerado("NP", "IdContextos", 10), deudores);
+    EXPECT_EQ(numerado("NP", "IdContextos", 15) + numerado("NP", "IdContextos", 20), acreedores);
+    EXPECT_NE(acreedores, Importe());
+    // The budget result from the same per-line chapters.
+    EXPECT_EQ(numerado("RESULTPTO", "IdContextos", 18),
+              numerado("RESULTPTO", "IdContextos", 16) - numerado("RESULTPTO", "IdContextos", 17));
 }
 
 TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
@@ -413,6 +551,8 @@ TEST(FinDeAnio, CerradoYAbiertoElSiguienteMuestraLoQueQuedoPendiente)
                                          "¿Desea realizar la apertura del ejercicio 2014?",
                                          "La Apertura del nuevo ejercicio ha concluido correctamente."}));
     ASSERT_TRUE(EjercicioCerrado);
+    y.ui.vistos.clear();
+    XbrlDelAnioCerrado(y, *ventana);
 
     // --- Change to 2014 as the user does; the accounting date follows.
     y.ui.vistos.clear();

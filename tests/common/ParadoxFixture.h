@@ -88,6 +88,11 @@ inline bool escribeParadox(const QString& ruta, const std::vector<CampoPx>& camp
             case pxfNumber: case pxfCurrency:
                 PX_put_data_double(doc, p, len, v.kind() == db::Value::Kind::Real ? v.real() : double(v.integer()));
                 break;
+            case pxfTimestamp:   // a Real is taken as milliseconds since day 0
+                PX_put_data_double(doc, p, len, v.kind() == db::Value::Kind::Real
+                                                    ? v.real()
+                                                    : double(v.date().toJulianDay() - 1721425) * 86400000.0);
+                break;
             case pxfLogical:
                 PX_put_data_byte(doc, p, len, char(v.integer() ? 1 : 0));
                 break;

@@ -13,6 +13,7 @@ struct MensajeVisto {
     int tipo = -1;       // -1 for plain notices and errors
     Botones botones = 0;
     QString titulo;      // for notices
+    QString detalle;     // the details of an error box
 };
 
 class UiGuionada : public Servicios {
@@ -61,25 +62,35 @@ public:
 
     int mensaje(const QString& texto, int tipo, Botones botones) override
     {
-        vistos.append({texto, tipo, botones, {}});
+        vistos.append({texto, tipo, botones, {}, {}});
         if (!respuestas.empty()) { int r = respuestas.front(); respuestas.pop_front(); return r; }
         return (botones & BotonSi) ? mrYes : mrOk;
     }
-    void aviso(const QString& texto, const QString& titulo, bool) override { vistos.append({texto, -1, 0, titulo}); }
-    void error(const QString& texto) override { vistos.append({texto, -1, 0, QStringLiteral("Error")}); }
+    void aviso(const QString& texto, const QString& titulo, bool) override { vistos.append({texto, -1, 0, titulo, {}}); }
+    void error(const QString& texto, const QString& detalle) override
+    {
+        vistos.append({texto, -1, 0, QStringLiteral("Error"), detalle});
+    }
     std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override
     {
         esperas.append(titulo + "|" + texto);
         struct E final : Espera { void ponTexto(const QString&) override {} };
         return std::make_unique<E>();
     }
-    bool pideTexto(const QString&, const QString&, QString& valor) override
+    bool pideTexto(const QString& titulo, const QString&, QString& valor, int longitud = 0) override
     {
+        textosPedidos.append({titulo, valor, longitud});
         if (textos.empty()) { valor.clear(); return false; }
         auto [ok, v] = textos.front(); textos.pop_front();
-        valor = ok ? v : QString();
+        // The edit takes no more than its limit.
+        valor = ok ? (longitud > 0 ? v.left(longitud) : v) : QString();
         return ok;
     }
+    struct TextoPedido {
+        QString titulo, propuesto;
+        int longitud = 0;
+    };
+    QList<TextoPedido> textosPedidos;
     bool pideNumero(PeticionNumero& p) override
     {
         numerosPedidos.append(p);

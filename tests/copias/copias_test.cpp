@@ -15,6 +15,7 @@
 #include "engine/TblUtils.h"
 #include "core/main.h"
 #include "platform/db/Database.h"
+#include "platform/db/Session.h"
 #include "platform/db/Query.h"
 #include "platform/sys/FileMask.h"
 #include "platform/sys/Files.h"
@@ -30,7 +31,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QTime>
+#include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
 #include <csignal>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <thread>
 #include <sys/resource.h>
 
 using db::Value;
@@ -267,7 +274,10 @@ TEST_F(Copias, RefusalsLeaveTheYearFolderUntouched)
         c.prepara();
         ui.respuestas = c.respuestas;
         EXPECT_EQ(ejecuta(2), c.codigo);
-        EXPECT_EQ(ui.vistos.last().texto, QString::fromUtf8(c.mensaje));
+        // The fixed message first; below it, what it cannot say.
+        EXPECT_EQ(ui.vistos.last().texto.section("\r\n\r\n", 0, 0), QString::fromUtf8(c.mensaje));
+        if (c.codigo == CopiaSinAcceso)
+            EXPECT_TRUE(ui.vistos.last().texto.contains("2012.kx2bkp")) << ui.vistos.last().texto.toStdString();
         EXPECT_EQ(contenido(), antes);
         EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
         EXPECT_FALSE(QFileInfo::exists(programa + "x"));
@@ -334,7 +344,7 @@ TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
         const int r = ejecuta(2);
         c.deshaz();
         EXPECT_EQ(r, CopiaImposible);
-        EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia. Imposible realizar la tarea.");
+        EXPECT_EQ(ui.vistos.last().texto.section("\r\n\r\n", 0, 0), "Restauración de Copia. Imposible realizar la tarea.");
         EXPECT_EQ(contenido(), antes);
         EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
         EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
@@ -342,7 +352,7 @@ TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
     }
 }
 
-// A year archive of the described system: its tables are Paradox files.
+// A year archive of the Paradox-based version: its tables are Paradox files.
 TEST_F(Copias, AParadoxYearArchiveRestoresIntoOurTables)
 {
     testutil::TempFolder px;
@@ -406,6 +416,55 @@ TEST_F(Copias, AParadoxYearArchiveRestoresIntoOurTables)
     EXPECT_EQ(Alcalde, QString::fromUtf8("D. JOSÉ MUÑOZ"));
     for (const QString& n : QDir(RutaDatos).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(n.startsWith(".paradox-")) << n.toStdString();
+}
+
+// A Paradox table of the archive that fails its check stops the restore
+// with its name; the year stays as it was. Bytes of a good table edited.
+TEST_F(Copias, ADamagedParadoxTableStopsTheRestoreNamingIt)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    writeFile(RutaDatos + "NUEVO.TXT", "state to keep");
+    testutil::TempFolder px;
+    const std::vector<CampoPx> campos = {{"REGISTRO", pxfLong, 0}, {"FECHAA", pxfDate, 0}, {"IMPORTEA", pxfCurrency, 0}};
+    std::vector<std::vector<Value>> filas;
+    for (int i = 1; i <= 50; ++i)
+        filas.push_back({i, QDate(2012, 3, 1), 10.0 * i});
+    ASSERT_TRUE(testutil::escribeParadox(px.file("ASIENTOS.DB"), campos, filas));
+    ASSERT_TRUE(testutil::escribeParadox(px.file("TERCEROS.DB"), {{"CODIGO", pxfAlpha, 10}}, {{"0000000001"}}));
+    const QByteArray bueno = readFile(px.file("ASIENTOS.DB"));
+    const int registro = uchar(bueno[0]), cabecera = uchar(bueno[2]) | uchar(bueno[3]) << 8;
+    struct Caso {
+        const char* nombre;
+        std::function<void(QByteArray&)> cambia;
+    } casos[] = {
+        // pxlib would copy the 10 bytes into a buffer of 8.
+        {"currency field of 10 bytes",
+         [&](QByteArray& b) {
+             b[0x78 + 5] = 10;
+             b[0] = char(registro + 2);
+         }},
+        {"more records than its blocks hold", [](QByteArray& b) { b[6] = char(200); }},
+        {"date past the year 9999",
+         [&](QByteArray& b) {
+             const quint32 v = 5000000u ^ 0x80000000u;   // stored big-endian, sign bit flipped
+             for (int i = 0; i < 4; ++i)
+                 b[cabecera + 6 + 4 + i] = char((v >> (24 - 8 * i)) & 0xff);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QByteArray b = bueno;
+        c.cambia(b);
+        archivo("2012.kx2bkp", ComentarioCopia(),
+                {{"TERCEROS.DB", readFile(px.file("TERCEROS.DB"))}, {"ASIENTOS.DB", b}, {"DATOS.INI", "[Datos]\r\n"}});
+        const Carpeta antes = contenido();
+        EXPECT_EQ(ejecuta(2), CopiaCorrupta);
+        EXPECT_EQ(ui.vistos.last().texto, QString::fromUtf8("Restauración de Copia. La tabla ASIENTOS del archivo está dañada."));
+        EXPECT_EQ(contenido(), antes);
+        EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "1");
+        EXPECT_TRUE(restos(programa).isEmpty());
+    }
 }
 
 namespace {
@@ -558,4 +617,289 @@ TEST_F(Copias, TheDialogNeedsABackupFolderAndNamesItsMode)
     }
     EXPECT_TRUE(ComandoRegistrado("MnCrearCopiaClick"));
     EXPECT_TRUE(ComandoRegistrado("MnRestaurarCopiaClick"));
+}
+
+// ---------------------------------------------------------------------------
+// Hostile archives and a backup taken while another program writes.
+
+namespace {
+
+// A raw connection on a table file, as another program would have it, with
+// our collation and functions (the journal's indexes and triggers use them).
+struct Conexion {
+    sqlite3* h = nullptr;
+    explicit Conexion(const QString& ruta)
+    {
+        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        db::detail::registerCollation(h);
+        db::detail::registerFunctions(h);
+        sqlite3_busy_timeout(h, 20000);
+    }
+    ~Conexion() { sqlite3_close_v2(h); }
+    int exec(const QString& sql) { return sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    QString valor(const QString& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        QString r;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        else
+            r = "error: " + QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(st);
+        return r;
+    }
+};
+
+// The entries of an archive extracted into a folder.
+void extrae(const QString& archivo, const QString& carpeta)
+{
+    ZipArchive z;
+    ASSERT_TRUE(z.open(archivo)) << z.errorString().toStdString();
+    ASSERT_TRUE(z.extractAll(carpeta)) << z.errorString().toStdString();
+}
+
+} // namespace
+
+// Another program commits into the journal and the third parties, one
+// transaction over both, as fast as it can while backups are taken: every
+// archive holds sound tables, and each of its transactions whole or not at all.
+TEST_F(Copias, ABackupWhileAnotherProgramWritesHoldsOneMoment)
+{
+    db::closeAll();
+    {
+        // A journal of some size, so reading it takes a while.
+        Conexion c(RutaDatos + "ASIENTOS.DB");
+        c.exec("BEGIN");
+        for (int i = 1; i <= 20000; ++i)
+            c.exec(QStringLiteral("INSERT INTO ASIENTOS (REGISTRO, OPERACION, DESCRIPCION, IMPORTEA) "
+                                  "VALUES (%1, 'PCTEGRO', '%2', '10')").arg(i).arg(QString(100, 'e')));
+        ASSERT_EQ(c.exec("COMMIT"), SQLITE_OK);
+    }
+    std::atomic<bool> para{false};
+    std::atomic<int> hechas{0};
+    std::thread escritor([&] {
+        Conexion c(RutaDatos + "ASIENTOS.DB");
+        c.exec("ATTACH DATABASE '" + RutaDatos + "TERCEROS.DB' AS T");
+        const QString descripcion(100, 'd');
+        for (int n = 0; !para; ++n) {
+            if (c.exec("BEGIN IMMEDIATE") != SQLITE_OK)
+                continue;
+            // Pages all over the file change in each transaction.
+            c.exec(QStringLiteral("UPDATE ASIENTOS SET IMPORTEA = '%1' WHERE REGISTRO < 20000 AND REGISTRO % 97 = %2")
+                       .arg(n).arg(n % 97));
+            for (int k = 0; k < 20; ++k)
+                c.exec(QStringLiteral("INSERT INTO ASIENTOS (REGISTRO, OPERACION, DESCRIPCION, IMPORTEA) "
+                                      "VALUES (%1, 'NPGASTO', '%2', '1')").arg(100000 + n * 20 + k).arg(descripcion));
+            c.exec(QStringLiteral("INSERT INTO T.TERCEROS (CODIGO, NOMBRE) VALUES ('%1', 'OTRO')").arg(n, 10, 10, QChar('0')));
+            while (c.exec("COMMIT") == SQLITE_BUSY) {
+            }
+            ++hechas;
+        }
+    });
+    QStringList fallos;
+    for (int vez = 0; vez < 6; ++vez) {
+        while (hechas < (vez + 1) * 5)
+            QThread::msleep(1);
+        if (ejecuta(1) != CopiaCorrecta) {
+            fallos << "backup failed: " + ui.vistos.last().texto;
+            continue;
+        }
+        testutil::TempFolder dentro;
+        extrae(copias.file("2012.kx2bkp"), dentro.path());
+        Conexion c(dentro.file("ASIENTOS.DB"));
+        c.exec("ATTACH DATABASE '" + dentro.file("TERCEROS.DB") + "' AS T");
+        const QString sano = c.valor("PRAGMA integrity_check");
+        const QString asientos = c.valor("SELECT COUNT(*) FROM ASIENTOS WHERE OPERACION = 'NPGASTO'");
+        const QString terceros = c.valor("SELECT COUNT(*) FROM T.TERCEROS WHERE NOMBRE = 'OTRO'");
+        if (sano != "ok" || asientos.toInt() != 20 * terceros.toInt())
+            fallos << QStringLiteral("archive %1: %2; %3 entries for %4 third parties").arg(vez).arg(sano, asientos, terceros);
+    }
+    para = true;
+    escritor.join();
+    EXPECT_TRUE(fallos.isEmpty()) << fallos.join("\n").toStdString();
+}
+
+namespace {
+
+// The year's tables as a backup holds them, with `cambia` run on a raw
+// connection to the journal, zipped under `comentario`.
+QString archivoHostil(const QString& destino, const QString& comentario, const std::function<void(Conexion&)>& cambia)
+{
+    db::closeAll();
+    testutil::TempFolder f;
+    for (const QString& n : Files::list(RutaDatos))
+        if (QFileInfo(RutaDatos + n).isFile() && (n.endsWith(".DB") || n.endsWith(".INI")))
+            QFile::copy(RutaDatos + n, f.file(n));
+    {
+        Conexion c(f.file("ASIENTOS.DB"));
+        cambia(c);
+    }
+    ZipArchive z;
+    EXPECT_TRUE(z.create(destino));
+    z.setComment(Win1252::codifica(comentario));
+    EXPECT_EQ(z.addFiles(f.path(), {"*.DB", "*.INI"}), Files::list(f.path()).size());
+    EXPECT_TRUE(z.commit()) << z.errorString().toStdString();
+    return destino;
+}
+
+} // namespace
+
+TEST_F(Copias, AHostileArchiveLosesWhatIsNotOursOrIsRefused)
+{
+    for (int i = 1; i <= 5; ++i)
+        apunte(i, "PCTEG", "10", QDate(2012, 2, i));
+    const QString comentario = ComentarioCopia();
+    struct Caso {
+        const char* nombre;
+        std::function<void(Conexion&)> cambia;
+        int codigo;
+        QStringList dice;   // in the message
+    };
+    const QList<Caso> casos = {
+        {"trigger, view, table, index",
+         [](Conexion& c) {
+             ASSERT_EQ(c.exec("CREATE TRIGGER BORRA AFTER INSERT ON ASIENTOS BEGIN "
+                              "DELETE FROM ASIENTOS WHERE REGISTRO <> NEW.REGISTRO; END"), SQLITE_OK);
+             ASSERT_EQ(c.exec("CREATE VIEW MIRA AS SELECT * FROM ASIENTOS"), SQLITE_OK);
+             ASSERT_EQ(c.exec("CREATE TABLE EXTRA (X)"), SQLITE_OK);
+             ASSERT_EQ(c.exec("CREATE INDEX RARO ON ASIENTOS (DESCRIPCION)"), SQLITE_OK);
+             // One of ours by name, with another body.
+             ASSERT_EQ(c.exec("DROP TRIGGER TOTALESPARTIDA_ALTA"), SQLITE_OK);
+             ASSERT_EQ(c.exec("CREATE TRIGGER TOTALESPARTIDA_ALTA AFTER INSERT ON ASIENTOS BEGIN "
+                              "DELETE FROM ASIENTOS; END"), SQLITE_OK);
+         },
+         CopiaCorrecta,
+         {"finalizada correctamente", "ASIENTOS.DB", "el disparador BORRA", "la vista MIRA", "la tabla EXTRA",
+          "el índice RARO", "el disparador TOTALESPARTIDA_ALTA"}},
+        {"a check on the journal",
+         [](Conexion& c) {
+             ASSERT_EQ(c.exec("ALTER TABLE ASIENTOS RENAME TO VIEJO"), SQLITE_OK);
+             ASSERT_EQ(c.exec("CREATE TABLE ASIENTOS (REGISTRO INTEGER PRIMARY KEY, OPERACION CHAR(8) NOT NULL "
+                              "DEFAULT '' CHECK (OPERACION <> 'PCTEGRO'))"), SQLITE_OK);
+             ASSERT_EQ(c.exec("DROP TABLE VIEJO"), SQLITE_OK);
+         },
+         CopiaCorrupta, {"Corrupción en el fichero", "La tabla ASIENTOS", "CHECK"}},
+        {"the journal a view",
+         [](Conexion& c) {
+             ASSERT_EQ(c.exec("ALTER TABLE ASIENTOS RENAME TO VIEJO"), SQLITE_OK);
+             ASSERT_EQ(c.exec("CREATE VIEW ASIENTOS AS SELECT * FROM VIEJO"), SQLITE_OK);
+         },
+         CopiaCorrupta, {"Corrupción en el fichero", "La tabla ASIENTOS", "es una vista"}},
+        {"a damaged page",
+         [](Conexion& c) {
+             // Enough rows for pages of their own, then one page overwritten.
+             c.exec("BEGIN");
+             for (int i = 100; i < 400; ++i)
+                 c.exec(QStringLiteral("INSERT INTO ASIENTOS (REGISTRO, DESCRIPCION) VALUES (%1, '%2')")
+                            .arg(i).arg(QString(100, 'x')));
+             c.exec("COMMIT");
+             const int pagina = c.valor("PRAGMA page_size").toInt();
+             const QString ruta = QString::fromUtf8(sqlite3_db_filename(c.h, "main"));
+             QFile f(ruta);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(qint64(pagina) * 4 + 7);
+             f.write(QByteArray(200, '\xA5'));
+         },
+         CopiaCorrupta, {"Corrupción en el fichero", "La tabla ASIENTOS del archivo está dañada"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        archivoHostil(copias.file("2012.kx2bkp"), comentario, c.cambia);
+        const Carpeta antes = contenido();
+        ui.vistos.clear();
+        EXPECT_EQ(ejecuta(2), c.codigo);
+        const QString mensaje = ui.vistos.last().texto;
+        for (const QString& d : c.dice)
+            EXPECT_TRUE(mensaje.contains(d)) << d.toStdString() << " not in: " << mensaje.toStdString();
+        EXPECT_TRUE(restos(programa).isEmpty());
+        if (c.codigo != CopiaCorrecta) {
+            EXPECT_EQ(contenido(), antes);
+            continue;
+        }
+        // The next posting keeps every row: the foreign trigger is gone, ours is back.
+        apunte(6, "PCTEG", "10", QDate(2012, 3, 1));
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "6");
+        EXPECT_EQ(valor("SELECT group_concat(name, ',') FROM (SELECT name FROM ASIENTOS.sqlite_master "
+                        "WHERE type IN ('trigger', 'view', 'table') ORDER BY name)"),
+                  "ASIENTOS,TOTALESPARTIDA,TOTALESPARTIDA_ALTA,TOTALESPARTIDA_BAJA,TOTALESPARTIDA_CAMBIO");
+    }
+}
+
+// The start-up check finds a trigger another program left in the year.
+TEST_F(Copias, TheTableCheckDropsWhatIsNotOursFromTheYear)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    apunte(2, "PCTEG", "10", QDate(2012, 2, 2));
+    db::closeAll();
+    {
+        Conexion c(RutaDatos + "ASIENTOS.DB");
+        ASSERT_EQ(c.exec("CREATE TRIGGER BORRA AFTER INSERT ON ASIENTOS BEGIN DELETE FROM ASIENTOS "
+                         "WHERE REGISTRO <> NEW.REGISTRO; END"), SQLITE_OK);
+        Conexion t(RutaDatos + "TERCEROS.DB");
+        ASSERT_EQ(t.exec("CREATE TRIGGER CAMBIA AFTER INSERT ON TERCEROS BEGIN UPDATE TERCEROS SET NOMBRE = 'X'; END"),
+                  SQLITE_OK);
+    }
+    ui.vistos.clear();
+    ASSERT_TRUE(CompruebaTablas());
+    ASSERT_EQ(ui.vistos.size(), 1);
+    EXPECT_TRUE(ui.vistos[0].texto.contains("ASIENTOS.DB: el disparador BORRA")) << ui.vistos[0].texto.toStdString();
+    EXPECT_TRUE(ui.vistos[0].texto.contains("TERCEROS.DB: el disparador CAMBIA")) << ui.vistos[0].texto.toStdString();
+    apunte(3, "PCTEG", "10", QDate(2012, 2, 3));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "3");
+    ui.vistos.clear();
+    CompruebaTablas();
+    EXPECT_TRUE(ui.vistos.isEmpty());   // nothing more to say
+}
+
+// Whose archive it is comes from its comment, before anything is extracted:
+// one of another entity with a damaged entry is refused as another entity's.
+TEST_F(Copias, AnArchiveOfAnotherEntityIsRefusedBeforeItIsExtracted)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    PonEntidad("AYUNTAMIENTO DE OTRO", "", "", "");
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    PonEntidad(kEntidad, "", "", "");
+    QByteArray datos = readFile(copias.file("2012.kx2bkp"));
+    datos[100] = char(datos[100] ^ 0x5a);   // inside the first entry's data
+    writeFile(copias.file("2012.kx2bkp"), datos);
+    EXPECT_EQ(ejecuta(2), CopiaOtraEntidad);
+    EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia. La copia pertenece a otra entidad.");
+}
+
+// A restore in a year whose archive is not there names the file it looked
+// for and the archives of other years it found.
+TEST_F(Copias, ARestoreWithoutTheYearsArchiveNamesIt)
+{
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    QFile::rename(copias.file("2012.kx2bkp"), copias.file("2011.kx2bkp"));
+    EXPECT_EQ(ejecuta(2), CopiaSinAcceso);
+    const QString m = ui.vistos.last().texto;
+    EXPECT_TRUE(m.startsWith("Restauración de Copia. No se puede acceder al fichero de copia.\r\n\r\n"));
+    EXPECT_TRUE(m.contains("No se encuentra el fichero 2012.kx2bkp en la carpeta de copias " +
+                           QDir::toNativeSeparators(copias.path())))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("2011.kx2bkp")) << m.toStdString();
+}
+
+// A backup folder on a disk without room: the message says so, and no part
+// of the archive stays there.
+TEST_F(Copias, ABackupFolderWithoutRoomSaysSo)
+{
+    testutil::TempFolder lleno;
+    if (::mount("tmpfs", QFile::encodeName(lleno.path()).constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Desmonta {
+        QString p;
+        ~Desmonta() { ::umount(QFile::encodeName(p).constData()); }
+    } desmonta{lleno.path()};
+    QByteArray ruido(1 << 20, 0);
+    for (char& b : ruido)
+        b = char(QRandomGenerator::global()->generate());
+    writeFile(RutaDatos + "Grande.dat", ruido);   // does not compress
+    writeFile(programa + "CONFIG.INI", ("[Datos]\r\nPathCopias=" + lleno.path() + "\r\n").toUtf8());
+    EXPECT_EQ(ejecuta(1), CopiaSinAcceso);
+    const QString m = ui.vistos.last().texto;
+    EXPECT_TRUE(m.startsWith("Creación de Copia. No se puede acceder al fichero de copia.\r\n\r\n")) << m.toStdString();
+    EXPECT_TRUE(m.contains("No queda espacio en la carpeta de copias")) << m.toStdString();
+    EXPECT_TRUE(Files::list(lleno.path()).isEmpty()) << Files::list(lleno.path()).join(",").toStdString();
 }

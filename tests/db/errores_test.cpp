@@ -5,10 +5,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <sqlite3.h>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace dbtest;
 
@@ -251,4 +255,42 @@ TEST_F(DbTest, TheCollationExtensionLetsOutsideToolsUseTheTables)
                      alta + "; SELECT RECONOCIDO FROM TOTALESPARTIDA WHERE CLAVE = 'G122100'"});
     ASSERT_TRUE(con.waitForFinished(10000));
     EXPECT_EQ(con.readAllStandardOutput().trimmed(), "105000") << con.readAllStandardError().toStdString();
+}
+
+// A write the system refuses keeps, beside the message, the engine's
+// extended result code and the system's error number.
+TEST_F(DbTest, AFailedWriteKeepsTheEngineCodeAndTheSystemError)
+{
+    db::createTable(dir(), journal());
+    db::closeAll();
+    const qint64 tamano = QFileInfo(dir() + "ASIENTOS.DB").size();
+    rlimit previo{};
+    getrlimit(RLIMIT_FSIZE, &previo);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = previo;
+    r.rlim_cur = rlim_t(tamano + 4096);   // "a disk" that cannot take the rows
+    setrlimit(RLIMIT_FSIZE, &r);
+    QString mensaje, detalle;
+    bool pasajero = true;
+    try {
+        db::Transaction tx(dir(), QStringList{"ASIENTOS.DB"});
+        db::Query q(dir(), "INSERT INTO ASIENTOS (REGISTRO, DESCRIPCION) VALUES (?, ?)");
+        for (int i = 1; i <= 400; ++i) {
+            q.clearBindings();
+            q.addBind(i);
+            q.addBind(QString(100, QLatin1Char('x')));
+            q.exec();
+        }
+        tx.commit();
+    } catch (const db::IoError& e) {
+        mensaje = e.mensaje();
+        detalle = e.detalle();
+        pasajero = e.transient();
+    }
+    setrlimit(RLIMIT_FSIZE, &previo);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_EQ(mensaje, "Error de lectura o escritura en la tabla ASIENTOS.");
+    EXPECT_TRUE(detalle.contains("SQLITE_IOERR_WRITE (778)")) << detalle.toStdString();
+    EXPECT_TRUE(detalle.contains(QStringLiteral("errno %1").arg(EFBIG))) << detalle.toStdString();
+    EXPECT_FALSE(pasajero);   // a disk that refuses is not asked again
 }

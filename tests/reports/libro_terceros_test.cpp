@@ -198,9 +198,10 @@ TEST(Retenciones, BaseYCuotaPorTercero)
     // 850 + 50 + 150 - 0; ÁLVAREZ's refund cancels its quota; the unknown
     // third party keeps its row without tax id or name.
     EXPECT_EQ(FilaEn(p, 66), (QStringList{"B12345678", "ZAPATA OBRAS SL", "1.050,00", "150,00"}));
-    EXPECT_EQ(FilaEn(p, 70), (QStringList{"500,00", "75,00"}));
+    // The closed-budget payment stores the net paid at IMPORTEA: 500 + 20 + 75.
+    EXPECT_EQ(FilaEn(p, 70), (QStringList{"595,00", "75,00"}));
     EXPECT_EQ(FilaEn(p, 74), QStringList());
-    EXPECT_EQ(FilaEn(p, 269), (QStringList{"TOTAL", "1.550,00", "225,00"}));
+    EXPECT_EQ(FilaEn(p, 269), (QStringList{"TOTAL", "1.645,00", "225,00"}));
     EXPECT_EQ(TextoEn(p, 15, 50), QStringLiteral("Desde 01/01/2024 Hasta: 31/12/2024"));
 
     Dibuja([] { ImprimeRetencionesSS("01/01/2024", "31/12/2024"); });
@@ -212,7 +213,23 @@ TEST(Retenciones, BaseYCuotaPorTercero)
 
     // Only the period counts: from May on ZAPATA withheld nothing.
     Dibuja([] { ImprimeRetencionesIRPF("01/05/2024", "31/12/2024"); });
-    EXPECT_EQ(FilaEn(Pagina(0), 66), (QStringList{"500,00", "75,00"}));
+    EXPECT_EQ(FilaEn(Pagina(0), 66), (QStringList{"595,00", "75,00"}));
+}
+
+// A closed-budget payment of 1.000 with 150 withheld stores 850 at IMPORTEA;
+// with VAT inside, the base leaves it out: 1.210 paid gross, 210 VAT, 100
+// withheld, so IMPORTEA 1.110 and a base of 1.000.
+TEST(Retenciones, PagoDeCerradosConRetencionesDaSuBaseBruta)
+{
+    AnioPrueba anio;
+    Terceros();
+    Mueve("PCDOGPO", kZapata, "02/03/2024", "850", "0", "0", "0", "150");
+    Mueve("PCDOGPO", kAlvarez, "03/03/2024", "1110", "0", "210", "0", "100");
+    Dibuja([] { ImprimeRetencionesIRPF("01/01/2024", "31/12/2024"); });
+    const PreviewPage& p = Pagina(0);
+    EXPECT_EQ(FilaEn(p, 66), (QStringList{"B12345678", "ZAPATA OBRAS SL", "1.000,00", "150,00"}));
+    EXPECT_EQ(FilaEn(p, 70), (QStringList{"12345678Z", "ÁLVAREZ PÉREZ, ANA", "1.000,00", "100,00"}));
+    EXPECT_EQ(FilaEn(p, 269), (QStringList{"TOTAL", "2.000,00", "250,00"}));
 }
 
 // 33 third parties a page; third parties without a withholding of the
@@ -277,6 +294,44 @@ TEST(TercerosImporte, TotalesDelAnioYMinimo)
         EXPECT_EQ(nombres, c.nombres);
         EXPECT_EQ(importes, c.importes);
         EXPECT_FALSE(Contiene(Pagina(0), QStringLiteral("5.000,00")));   // not in TERCEROS
+    }
+}
+
+// A non-budgetary income or payment keeps its VAT inside IMPORTEA: it counts
+// once. Totals added by hand from the entries below; BARRIO is over 1.100
+// only when its VAT is counted twice.
+TEST(TercerosImporte, NoPresupuestariasConIvaCuentanUnaVez)
+{
+    AnioPrueba anio;
+    Terceros();
+    Mueve("PCTEIRD", kZapata, "01/03/2024", "1000", "0", "210");    // 1.210
+    Mueve("NPINGRE", kZapata, "02/03/2024", "1210", "0", "210");    // 1.210
+    Mueve("PCTEGRO", kAlvarez, "03/03/2024", "1000", "0", "210");   // 1.210
+    Mueve("NPGASTO", kAlvarez, "04/03/2024", "605", "0", "105");    // 605
+    Mueve("NPGASTO", kBarrio, "05/03/2024", "1000", "0", "173,55"); // 1.000
+    const struct {
+        bool ingresos;
+        const char* minimo;
+        QStringList nombres, importes;
+    } casos[] = {
+        {true, "0", {"ZAPATA OBRAS SL"}, {"2.420,00"}},
+        {false, "0", {"ÁLVAREZ PÉREZ, ANA", "BARRIO SUR SA"}, {"1.815,00", "1.000,00"}},
+        {false, "1100", {"ÁLVAREZ PÉREZ, ANA"}, {"1.815,00"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << (c.ingresos ? "ingresos " : "gastos ") << c.minimo);
+        const Importe minimo = Importe::desdeTexto(QString::fromLatin1(c.minimo));
+        Dibuja([&] { c.ingresos ? ImprimeTercerosIngresos(minimo) : ImprimeTercerosGastos(minimo); });
+        QStringList nombres, importes;
+        for (int y = 66; y <= 266; y += 4) {
+            const QStringList fila = FilaEn(Pagina(0), y);
+            if (fila.size() == 3) {
+                nombres << fila[1];
+                importes << fila[2];
+            }
+        }
+        EXPECT_EQ(nombres, c.nombres);
+        EXPECT_EQ(importes, c.importes);
     }
 }
 

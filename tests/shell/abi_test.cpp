@@ -88,10 +88,10 @@ TEST_F(Entorno, HostRunsTheLibraryAndRemembersTheEntity)
     EXPECT_EQ(ejecuta(host, {}, entornoHijo(runtime_)), 0);
 }
 
-TEST_F(Entorno, HostOfASecondStartReturnsOne)
+TEST_F(Entorno, HostOfASecondStartHandsOverAndSucceeds)
 {
     // This process runs the program; a host started meanwhile, from another
-    // folder of the same user, finds it and goes away.
+    // folder of the same user, finds it and goes away: its job done, code 0.
     preparaAnio(QStringLiteral("2024"));
     QDir().mkpath(carpeta_.path() + QStringLiteral("otra"));
     const QString host = instalaHost(carpeta_.path() + QStringLiteral("otra/"));
@@ -101,6 +101,6 @@ TEST_F(Entorno, HostOfASecondStartReturnsOne)
         p->close();
     };
     EXPECT_EQ(arranca(), 0);
-    EXPECT_EQ(rcSegundo, 1);
+    EXPECT_EQ(rcSegundo, 0);
     EXPECT_FALSE(QFileInfo::exists(carpeta_.path() + QStringLiteral("otra/CONFIG.INI")));
 }

@@ -213,7 +213,8 @@ TEST_F(Entorno, SecondStartBringsTheRunningWindowForward)
     };
     EXPECT_EQ(arranca(), 0);
     EXPECT_NE(primero, nullptr);
-    EXPECT_EQ(segundo, 1);
+    // The hand-over did its job: success, not a failure code.
+    EXPECT_EQ(segundo, 0);
     EXPECT_TRUE(restaurada);
 }
 

@@ -422,7 +422,7 @@ TEST_F(Ventana, ExportIsCopiedWhereTheUserSays)
     int generados = 0;
     ServicioGeneraXBRLPresupuesto() = [&] {
         ++generados;
-        testutil::writeFile(fichero, "<xbrl/>");
+        return testutil::writeFile(fichero, "<xbrl/>");
     };
     ventana_->ActualizaEstados();
     EXPECT_TRUE(accion("PptpXBRLPenlocClick")->isEnabled());
@@ -454,26 +454,30 @@ TEST_F(Ventana, ExportIsCopiedWhereTheUserSays)
     ventana_->Ejecuta(QStringLiteral("PptpXBRLPenlocClick"));
     EXPECT_EQ(ui_.vistos.size(), 2);
     EXPECT_EQ(testutil::readFile(destino + QStringLiteral("/Presupuesto_2024.XBRL")), QByteArray("viejo"));
-    // A generator that wrote nothing: the copy fails.
-    ServicioGeneraXBRLPresupuesto() = [&] { QFile::remove(fichero); };
+    // A generator that wrote nothing: nothing is offered, not even the file
+    // an earlier run left.
+    ServicioGeneraXBRLPresupuesto() = [&] { ++generados; return QString(); };
     ui_.vistos.clear();
-    ui_.carpetas.push_back(carpeta_.path() + QStringLiteral("otra"));
     ventana_->Ejecuta(QStringLiteral("PptpXBRLPenlocClick"));
-    EXPECT_EQ(ui_.textosVistos().last(), QStringLiteral("SE HAN PRODUCIDO ERRORES EN LA COPIA DE ARCHIVOS"));
+    EXPECT_TRUE(ui_.vistos.isEmpty());
     ServicioGeneraXBRLPresupuesto() = {};
-    EXPECT_EQ(generados, 4);
+    EXPECT_EQ(generados, 5);
 }
 
-TEST_F(Ventana, GeneralAccountFileIsNamedAfterTheTaxId)
+TEST_F(Ventana, GeneralAccountOffersOnlyTheFileItWrote)
 {
-    PonEntidad(Entidad, QStringLiteral("p-9999.999g"), Provincia, Comunidad);
-    QString base;
-    ServicioGeneraCuentaGeneralXML() = [&](const QString& b) { base = b; };
-    ui_.respuestas.push_back(mrCancel);
+    const QString fichero = RutaDatos + QStringLiteral("9999999_2024_BAS_CUENTA-ENTIDADLOCAL.XML");
+    testutil::writeFile(fichero, "<viejo/>");
+    QString escrito;
+    ServicioGeneraCuentaGeneralXML() = [&] { return escrito; };
     ventana_->ActualizaEstados();
+    // Nothing written this time: no question, although a file is there.
+    ventana_->Ejecuta(QStringLiteral("ValidacinExterna1Click"));
+    EXPECT_TRUE(ui_.vistos.isEmpty());
+    escrito = fichero;
+    ui_.respuestas.push_back(mrCancel);
     ventana_->Ejecuta(QStringLiteral("ValidacinExterna1Click"));
     ServicioGeneraCuentaGeneralXML() = {};
-    EXPECT_EQ(base, QStringLiteral("9999999_2024"));
     EXPECT_EQ(ui_.textosVistos(),
               QStringList{QStringLiteral("¿Desea copiar el fichero 9999999_2024_BAS_CUENTA-ENTIDADLOCAL.XML para su validación externa?")});
 }

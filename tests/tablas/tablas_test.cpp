@@ -6,6 +6,7 @@
 #include "engine/TblUtils.h"
 #include "engine/TotalesDiario.h"
 #include "platform/db/DbError.h"
+#include "reports/Editor.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -353,8 +354,8 @@ TEST(CompruebaTablas, FaltaUnaPlantillaDeDocumento)
     EXPECT_TRUE(QDir(RutaDatos).entryList({"*.dat"}, QDir::Files).isEmpty());
 }
 
-// The documents are HTML the editor reads, with their merge fields as
-// anchors "campo:<id>" of the known ids.
+// The documents are files the editor reads, with their merge fields as runs
+// linked to "campo:<id>" of the known ids.
 TEST(CompruebaTablas, DocumentosConCamposDeCombinacion)
 {
     QSet<int> validos{1, 2, 3, 4, 5, 6, 7, 8, 32, 33, 34, 35, 36, 38, 39, 40, 41, 48};
@@ -364,18 +365,19 @@ TEST(CompruebaTablas, DocumentosConCamposDeCombinacion)
         validos << i;
     for (const QString& d : DocumentosBase()) {
         SCOPED_TRACE(d.toStdString());
-        QFile f(QStringLiteral(TM_SOURCE_DIR) + "/data/bases/documentos/" + d);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString html, error;
+        MargenesMm margenes;
+        ASSERT_TRUE(LeeDocumento(QStringLiteral(TM_SOURCE_DIR) + "/data/bases/documentos/" + d, &html, &margenes,
+                                 &error))
+            << error.toStdString();
         QTextDocument doc;
-        doc.setHtml(QString::fromUtf8(f.readAll()));
+        doc.setHtml(html);
         QSet<int> ids;
-        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                for (const QString& a : it.fragment().charFormat().anchorNames())
-                    if (a.startsWith("campo:"))
-                        ids << a.mid(6).toInt();
+        for (const CampoDocumento& c : CamposDe(doc))
+            ids << c.id;
         EXPECT_TRUE(ids.contains(1) && ids.contains(5));
         EXPECT_TRUE(validos.contains(ids)) << d.toStdString();
+        EXPECT_EQ(margenes, MargenesMm());
         if (d.startsWith("Estabilidad")) {
             for (int i = 96; i <= 102; ++i)
                 EXPECT_TRUE(ids.contains(i)) << i;

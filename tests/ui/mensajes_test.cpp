@@ -2,10 +2,12 @@
 #include "common/UiGuionada.h"
 #include "core/Mensajes.h"
 #include "core/ServiciosQt.h"
+#include "platform/db/DbError.h"
 #include "platform/values/Errores.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
@@ -219,6 +221,28 @@ TEST(Protege, ShowsEscapingErrorsInTheErrorBox)
     QObject::connect(&b, &QPushButton::clicked, &b, Protegido([] { throw Error(QStringLiteral("No se pudo.")); }));
     b.click();
     EXPECT_EQ(ui.vistos.last().texto, QStringLiteral("No se pudo."));
+
+    // What the engine said goes into the box's details, not its text.
+    const QString detalle = QStringLiteral("disk I/O error [SQLITE_IOERR_FSYNC (1034); errno 5: Input/output error]");
+    EXPECT_FALSE(Protege([&] {
+        throw db::IoError(QStringLiteral("Error de lectura o escritura en la tabla ASIENTOS."), QStringLiteral("ASIENTOS"),
+                          detalle);
+    }));
+    EXPECT_EQ(ui.vistos.last().texto, QStringLiteral("Error de lectura o escritura en la tabla ASIENTOS."));
+    EXPECT_EQ(ui.vistos.last().detalle, detalle);
+}
+
+TEST(Protege, TheQtErrorBoxCarriesTheDetails)
+{
+    ServiciosQt qt;
+    QString visto;
+    testui::cuandoModal([&](QWidget* m) {
+        if (auto* caja = qobject_cast<QMessageBox*>(m))
+            visto = caja->detailedText();
+        QTest::keyClick(testui::foco(m), Qt::Key_Return);
+    });
+    qt.error(QStringLiteral("Error de lectura o escritura en la tabla ASIENTOS."), QStringLiteral("errno 5"));
+    EXPECT_EQ(visto, QStringLiteral("errno 5"));
 }
 
 TEST(Wrappers, GoThroughTheServices)

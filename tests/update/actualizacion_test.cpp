@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -194,25 +196,38 @@ TEST_F(Actualizacion, PackagesThatDoNotVerifyAreRefused)
         EXPECT_EQ(mensaje, c.mensaje);
         EXPECT_EQ(ui_.textosVistos().contains(QStringLiteral("El fichero descargado es inutilizable")), c.cajaInutilizable);
         sinCambios();
-        // A refused package is not kept.
-        // A broken transfer leaves nothing under the real name.
-        if (c.codigo == CodigoSinVersiones) {
-            EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("GTesmar2.ver")));
-        }
-        if (c.codigo == CodigoSinBiblioteca || c.codigo == CodigoSinPaquete
-            || c.mensaje == QStringLiteral("fichero de actualización inutilizable")) {
-            EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("GTesmar2.bin")));
-        }
-        if (c.codigo == CodigoInutilizable && c.mensaje != QStringLiteral("fichero de actualización inutilizable")) {
-            EXPECT_FALSE(QFileInfo::exists(programa_ + QStringLiteral("GTesmar2.ver")));
-        }
-        // No temporary file is left behind.
-        const QStringList conocidos = {FicheroServidorActualizaciones, QStringLiteral("CONFIG.INI"), FicheroClavePublica,
-                                       QStringLiteral("Tesmar2dll.so"), QStringLiteral("GTesmar2.ver"),
-                                       QStringLiteral("GTesmar2.dat"), QStringLiteral("GTesmar2.bin")};
-        for (const QString& f : ficheros())
-            EXPECT_TRUE(conocidos.contains(f)) << qPrintable(f);
+        // A failed run keeps none of what it fetched or unpacked, and no temporary file.
+        EXPECT_EQ(ficheros(), (QStringList{FicheroServidorActualizaciones, QStringLiteral("CONFIG.INI"),
+                                           FicheroClavePublica, QStringLiteral("Tesmar2dll.so")}));
     }
+}
+
+TEST_F(Actualizacion, OversizedVersionDataAreRefusedBeforeAnythingIsWritten)
+{
+    // 8 MB of version data, packed into a few kilobytes; on this "disk" no
+    // file may grow beyond 1 MB.
+    PublicaPaquetes(servidor_, QStringLiteral("2.0.0.2"), {{QStringLiteral("Tesmar2dll.upd"), kBibliotecaNueva}},
+                    ClavesPrueba::Maker().privada, {{QStringLiteral("GTesmar2.dat"), QByteArray(8 << 20, ' ')}}, false);
+    ASSERT_LT(QFileInfo(servidor_ + QStringLiteral("GTesmar2.ver")).size(), 1 << 20);
+    ServidorFtp ftp(servidor_);
+    ASSERT_TRUE(ftp.enMarcha()) << qPrintable(ftp.errores());
+    apuntaA(ftp.cuenta());
+    rlimit previo{};
+    getrlimit(RLIMIT_FSIZE, &previo);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = previo;
+    r.rlim_cur = 1 << 20;
+    setrlimit(RLIMIT_FSIZE, &r);
+    QString mensaje;
+    const int codigo = descarga(mensaje);
+    setrlimit(RLIMIT_FSIZE, &previo);
+    std::signal(SIGXFSZ, senal);
+    EXPECT_EQ(codigo, CodigoInutilizable);
+    EXPECT_EQ(mensaje, QStringLiteral("Los datos de la versión disponible exceden el tamaño admitido: se han descartado."));
+    EXPECT_TRUE(ui_.textosVistos().isEmpty());
+    sinCambios();
+    EXPECT_EQ(ficheros(), (QStringList{FicheroServidorActualizaciones, QStringLiteral("CONFIG.INI"), FicheroClavePublica,
+                                       QStringLiteral("Tesmar2dll.so")}));
 }
 
 TEST_F(Actualizacion, WithoutAServerNothingIsFetchedAndNothingOldIsUsed)

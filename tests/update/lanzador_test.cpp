@@ -23,9 +23,13 @@
 namespace {
 
 const QByteArray kVieja = "ELF: la biblioteca vieja";
-const QByteArray kNueva = "ELF: la biblioteca nueva";
 
 QByteArray nuevaBiblioteca() { return testutil::readFile(QStringLiteral(TM_NUEVA_BIBLIOTECA)); }
+// A loadable library of other bytes than the one in use (trailing bytes
+// change nothing of what the loader reads).
+QByteArray otraBiblioteca() { return nuevaBiblioteca() + QByteArray("\0otra", 5); }
+// The launcher as built: the swap asks it to load a ".upd" in a child.
+QString lanzadorConstruido() { return testutil::builtProgramFolder() + QStringLiteral("Launcher"); }
 
 bool existe(const QString& r) { return QFileInfo::exists(r); }
 
@@ -50,6 +54,11 @@ TEST(Intercambio, NothingToSwap)
     QFile::rename(t.file(QStringLiteral("Tesmar2dll.so")), t.file(QStringLiteral("Tesmar2dll.upd")));
     EXPECT_EQ(IntercambiaBiblioteca(t.path(), QStringLiteral("Tesmar2dll")), ResultadoIntercambio::SinActualizacion);
     EXPECT_TRUE(existe(t.file(QStringLiteral("Tesmar2dll.upd"))));
+    // A run stopped between the two renames left the library aside: it goes back.
+    QFile::rename(t.file(QStringLiteral("Tesmar2dll.upd")), t.file(QStringLiteral("Tesmar2dll.old")));
+    EXPECT_EQ(IntercambiaBiblioteca(t.path(), QStringLiteral("Tesmar2dll")), ResultadoIntercambio::SinActualizacion);
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kVieja);
+    EXPECT_FALSE(existe(t.file(QStringLiteral("Tesmar2dll.old"))));
 }
 
 struct Registro {
@@ -57,10 +66,13 @@ struct Registro {
     int preguntas = 0;
 };
 
-Lanzador lanzadorDePrueba(const testutil::TempFolder& t, Registro& r, int abiertas, bool arranca = true)
+// `inicios`: how each start of the host goes (the last one repeats).
+Lanzador lanzadorDePrueba(const testutil::TempFolder& t, Registro& r, int abiertas,
+                          QList<Inicio> inicios = {Inicio::Respondio})
 {
     Lanzador l;
     l.carpeta = t.path();
+    l.ops = OperacionesFichero::Reales(lanzadorConstruido());
     l.esperaInicialMs = 0;
     l.enEjecucion = [&r, abiertas](const QString& nombre) {
         EXPECT_EQ(nombre, QStringLiteral("Tesmar2"));
@@ -68,9 +80,9 @@ Lanzador lanzadorDePrueba(const testutil::TempFolder& t, Registro& r, int abiert
     };
     l.avisa = [&r](const QString& texto, const QString& titulo) { r.avisos << titulo + QLatin1Char('|') + texto; };
     l.error = [&r](const QString& texto) { r.errores << texto; };
-    l.inicia = [&r, arranca](const QString& programa, const QString&) {
+    l.inicia = [&r, inicios](const QString& programa, const QString&) {
         r.iniciados << programa;
-        return arranca;
+        return inicios.value(r.iniciados.size() - 1, inicios.last());
     };
     return l;
 }
@@ -98,7 +110,7 @@ TEST(Lanzador, SwapsAndKeepsAUsableLibraryWhenARenameFails)
         // The library in use is one the host can load; the new one is other bytes.
         ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), so));
         const QByteArray enUso = testutil::readFile(so);
-        testutil::writeFile(upd, kNueva);
+        testutil::writeFile(upd, otraBiblioteca());
         if (c.oldEsCarpeta) {
             QDir().mkpath(old);
             testutil::writeFile(old + QStringLiteral("/dentro"), "x");
@@ -118,14 +130,14 @@ TEST(Lanzador, SwapsAndKeepsAUsableLibraryWhenARenameFails)
         // The host is started in every case, on whatever library stands.
         EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
         if (c.resultado == ResultadoIntercambio::Hecho) {
-            EXPECT_EQ(testutil::readFile(so), kNueva);
+            EXPECT_EQ(testutil::readFile(so), otraBiblioteca());
             EXPECT_FALSE(existe(upd));
             EXPECT_FALSE(existe(old));
         } else {
             // The library in use is still in its place and loads; the download waits for another try.
             EXPECT_EQ(testutil::readFile(so), enUso);
             EXPECT_TRUE(cargable(so));
-            EXPECT_EQ(testutil::readFile(upd), kNueva);
+            EXPECT_EQ(testutil::readFile(upd), otraBiblioteca());
         }
     }
 }
@@ -134,7 +146,7 @@ TEST(Lanzador, WaitsWhileTheApplicationRunsThenSwapsAndRestartsIt)
 {
     testutil::TempFolder t;
     testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
-    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), kNueva);
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), otraBiblioteca());
     Registro r;
     Lanzador l = lanzadorDePrueba(t, r, 2);
     l.parametros = kParametros;
@@ -144,7 +156,7 @@ TEST(Lanzador, WaitsWhileTheApplicationRunsThenSwapsAndRestartsIt)
     EXPECT_EQ(r.avisos, (QStringList{aviso, aviso}));
     EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
     EXPECT_TRUE(r.errores.isEmpty());
-    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kNueva);
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), otraBiblioteca());
     EXPECT_EQ(QDir(t.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tesmar2dll.so")});
 }
 
@@ -154,7 +166,7 @@ TEST(Lanzador, WrongCommandLineTouchesNothing)
         SCOPED_TRACE(n);
         testutil::TempFolder t;
         testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
-        testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), kNueva);
+        testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), otraBiblioteca());
         Registro r;
         Lanzador l = lanzadorDePrueba(t, r, 0);
         l.parametros = (kParametros + QStringList{QStringLiteral("de más")}).mid(0, n);
@@ -166,19 +178,80 @@ TEST(Lanzador, WrongCommandLineTouchesNothing)
     }
 }
 
-TEST(Lanzador, HostThatDoesNotStartIsReportedAndTheSwapStands)
+TEST(Lanzador, HostThatDoesNotStartIsReportedAndTheOldLibraryGoesBack)
 {
     testutil::TempFolder t;
     testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
-    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), kNueva);
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), otraBiblioteca());
     Registro r;
-    Lanzador l = lanzadorDePrueba(t, r, 0, false);
+    Lanzador l = lanzadorDePrueba(t, r, 0, {Inicio::NoInicia});
     l.parametros = kParametros;
     EXPECT_EQ(l.ejecuta(), 0);
     EXPECT_EQ(r.errores, (QStringList{QStringLiteral("No se pudo ejecutar la aplicación ") + t.file(QStringLiteral("Tesmar2")),
                                       QStringLiteral("Parametros: \n\rTesmar2\n\rTesmar2dll\n\rTesmar2\n\rValdoria Brisel 2.0")}));
-    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kNueva);
+    // Nothing confirmed the new library: the old one is back, the download waits for another try.
+    EXPECT_EQ(l.resultado, ResultadoIntercambio::Devuelta);
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kVieja);
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.upd"))), otraBiblioteca());
     EXPECT_FALSE(existe(t.file(QStringLiteral("Tesmar2dll.old"))));
+}
+
+TEST(Lanzador, ANewLibraryWhoseHostDoesNotAnswerGivesWayToTheOldOne)
+{
+    testutil::TempFolder t;
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.so")), kVieja);
+    testutil::writeFile(t.file(QStringLiteral("Tesmar2dll.upd")), otraBiblioteca());
+    Registro r;
+    Lanzador l = lanzadorDePrueba(t, r, 0, {Inicio::SinRespuesta, Inicio::Respondio});
+    l.parametros = kParametros;
+    EXPECT_EQ(l.ejecuta(), 0);
+    EXPECT_EQ(l.resultado, ResultadoIntercambio::Devuelta);
+    EXPECT_EQ(r.errores, QStringList{QStringLiteral("La nueva versión de Valdoria Brisel 2.0 no ha podido arrancar: "
+                                                    "se ha vuelto a la versión anterior.")});
+    // Started again, on the old library; the one that failed is gone.
+    EXPECT_EQ(r.iniciados.size(), 2);
+    EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kVieja);
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tesmar2dll.so")});
+}
+
+TEST(Lanzador, WhatIsNotALibraryOfOursIsNeverSwappedIn)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString& upd)> pon;
+        bool quedaCarpeta;
+    } casos[] = {
+        {"a text", [](const QString& u) { testutil::writeFile(u, "ELF? no: un texto cualquiera"); }, false},
+        {"an empty file", [](const QString& u) { testutil::writeFile(u, ""); }, false},
+        {"a folder",
+         [](const QString& u) {
+             QDir().mkpath(u);
+             testutil::writeFile(u + QStringLiteral("/dentro"), "x");
+         },
+         true},
+        {"a library of someone else",
+         [](const QString& u) { QFile::copy(testutil::builtProgramFolder() + QStringLiteral("es_ci.so"), u); }, false},
+        {"a cut library", [](const QString& u) { testutil::writeFile(u, nuevaBiblioteca().left(600)); }, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        testutil::TempFolder t;
+        const QString so = t.file(QStringLiteral("Tesmar2dll.so")), upd = t.file(QStringLiteral("Tesmar2dll.upd"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), so));
+        c.pon(upd);
+        Registro r;
+        Lanzador l = lanzadorDePrueba(t, r, 0);
+        l.parametros = kParametros;
+        EXPECT_EQ(l.ejecuta(), 0);
+        EXPECT_EQ(l.resultado, ResultadoIntercambio::NoEsBiblioteca);
+        EXPECT_EQ(r.errores, QStringList{QStringLiteral("La actualización descargada no es una versión de Valdoria Brisel "
+                                                        "2.0: se ha descartado y se mantiene la versión instalada.")});
+        EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
+        EXPECT_EQ(testutil::readFile(so), nuevaBiblioteca());
+        EXPECT_TRUE(cargable(so));
+        EXPECT_EQ(existe(upd), c.quedaCarpeta);
+        EXPECT_FALSE(existe(t.file(QStringLiteral("Tesmar2dll.old"))));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -298,6 +371,27 @@ TEST_F(Proceso, LauncherWaitsForTheRunningInstance)
     ASSERT_TRUE(esperaNueva());
     EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("NUEVA-EJECUTADA")), QByteArray("AYUNTAMIENTO DE ESPERA\n"));
     intercambiada();
+}
+
+TEST_F(Proceso, ATextUpdIsDiscardedAndTheInstalledVersionStartsAgain)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+    testutil::writeFile(programa_ + QStringLiteral("Tesmar2dll.upd"), "no soy una biblioteca");
+    testutil::writeFile(programa_ + QStringLiteral("Tesmar2.ini"), "[Entidad]\r\nNombre=AYUNTAMIENTO DE SIEMPRE\r\n");
+    QProcess lanzador;
+    lanzador.setProcessEnvironment(entorno_);
+    lanzador.setProcessChannelMode(QProcess::MergedChannels);
+    lanzador.start(programa_ + QStringLiteral("Launcher"), kParametros);
+    ASSERT_TRUE(lanzador.waitForFinished(120000));
+    const QByteArray salida = lanzador.readAll();
+    EXPECT_EQ(lanzador.exitCode(), 0) << salida.constData();
+    EXPECT_TRUE(salida.contains("se ha descartado y se mantiene la versión instalada")) << salida.constData();
+    // The host ran the library that was installed, which is still in place.
+    ASSERT_TRUE(esperaNueva()) << salida.constData();
+    EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("NUEVA-EJECUTADA")), QByteArray("AYUNTAMIENTO DE SIEMPRE\n"));
+    EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.so")), nuevaBiblioteca());
+    EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.upd")));
+    EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// The figures of the ledgers of concepts: the work tables MCTOSCO.DB,
+// MCTOSCE.DB and MCTOSNP.DB of the year folder, how each ledger fills its
+// table from the budget and the journal (one row per movement of a budget
+// line or non-budgetary account, with its two-letter indicator), and the
+// rows read back in the order the books print them. No drawing here: the
+// books (books/prnLibrosMayores) print what these routines leave.
+//
+// A fill is one transaction on its work table: a failed run leaves the rows
+// of the previous one. A work table of another structure, or one the engine
+// cannot read, is made again before the fill; when it cannot be (the folder
+// is read-only, another program holds the file) the error names the table
+// and the cause. Every value is bound, the line patterns included.
+#include "platform/values/Importe.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+// Create the work table in RutaDatos with its fields and indexes when it does
+// not exist; leave it alone when it does.
+void CreaTablaMCTOSCO();
+void CreaTablaMCTOSCE();
+void CreaTablaMCTOSNP();
+
+// The name of an expense area in BASES' GRUPOG.DB; "" when it has none.
+QString NombreArea(const QString& Area);
+
+// One row of a work table as the books read it. The columns a table lacks
+// stay empty (EJERCICIO outside MCTOSCE, TIPO outside MCTOSNP).
+struct MovimientoMayor {
+    long long registro = 0;
+    QString ejercicio;
+    QString tipo;
+    QString partida;
+    QString grupo;
+    QString subconcepto;
+    QDate fecha;             // null on an opening row
+    QString indicativo;      // "" on an opening row
+    long long numoper = 0;   // 0 on an opening row
+    Importe importe;
+    QString descripcion;
+    QString tercero;
+
+    bool apertura() const { return indicativo.isEmpty(); }
+};
+
+// --- Current budget, MCTOSCO.DB.
+
+// Every expense line (its initial credit) and every expense movement of the
+// year, whatever the area and chapter chosen for printing.
+void PreparaMayorGastos();
+// The income lines of a chapter ("A" every chapter, else its digit) and the
+// movements of the year's entries that carry one of them in any line column
+// (an entry spread over several lines gives rows for all its lines).
+void PreparaMayorIngresos(const QString& Capitulo);
+
+// The pattern of the expense ledger's rows for an area and a chapter ("A" =
+// all): "G%", "G_c%", "Ga%", "Gac%".
+QString PatronMayorGastos(const QString& Area, const QString& Capitulo);
+// The rows of MCTOSCO.DB whose PARTIDA matches the pattern ("" = every row),
+// by PARTIDA, FECHA, NUMOPER, REGISTRO: a line's opening row first, the rows
+// of one entry in the order they were appended.
+std::vector<MovimientoMayor> LeeMayorConceptos(const QString& Patron = {});
+
+// The estimates of one line in MCTOSCO.DB: its opening row and its credit
+// modification rows ("MC"), by date.
+std::vector<MovimientoMayor> LeePrevisionesPartida(const QString& Partida);
+
+// --- Closed budgets, MCTOSCE.DB: one row per closed-budget entry.
+void PreparaMayorGastosCerrados();
+void PreparaMayorIngresosCerrados();
+// By EJERCICIO, PARTIDA, FECHA, NUMOPER, REGISTRO.
+std::vector<MovimientoMayor> LeeMayorCerrados();
+
+// --- Non-budgetary accounts, MCTOSNP.DB.
+
+// An opening row per account of SUBCONNP.DB, then the account effects of
+// every entry of the journal in REGISTRO order.
+void PreparaMayorNoPresupuestario();
+// By PARTIDA, FECHA, REGISTRO.
+std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
+
+// The work table being filled: the rows of the previous fill go and the new
+// ones come in one transaction, kept by Termina (undone when the object goes
+// away without it).
+class RellenoMayor {
+public:
+    explicit RellenoMayor(const QString& Tabla);
+    ~RellenoMayor();
+    RellenoMayor(const RellenoMayor&) = delete;
+    RellenoMayor& operator=(const RellenoMayor&) = delete;
+
+    void Agrega(const MovimientoMayor& m);
+    void Termina();
+
+    struct Impl;
+private:
+    Impl* d;
+};
+
+// Appends to MCTOSNP.DB the movement of account Cuenta with the indicator
+// and amount given, FECHA, NUMOPER and DESCRIPCION from the journal row the
+// query Asiento stands on; nothing when Importe is 0.
+void AgregaMovimientoNP(RellenoMayor& Relleno, const QString& Cuenta, const QString& Indicativo,
+                        const db::Query& Asiento, const Importe& Importe);

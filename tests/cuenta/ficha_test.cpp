@@ -1,0 +1,169 @@
+// The electronic-account data form offscreen: its group checks, the exit
+// handlers, the data file in key order, the checks of "Generar" and the
+// additional-information file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "common/AnioPrueba.h"
+#include "common/Golden.h"
+#include "core/Get.h"
+#include "exports/FichaCuentaElectronica.h"
+#include "platform/ini/IniFile.h"
+
+namespace {
+
+struct Ficha : ::testing::Test {
+    AnioPrueba anio;
+    TFichaCtaElectronica f;
+    void SetUp() override
+    {
+        Habitantes = "1234";
+        f.FormShow();
+    }
+    QLineEdit* c(const char* s, const char* k) { return f.Campo(s, k); }
+    void fechas()
+    {
+        for (const char* k : {"AprobacionPpto", "AprobacionLiq", "FormacionCta", "InformeComision", "Exposicion",
+                              "Presentacion", "AprobacionCta"})
+            f.Fecha("Fechas", k)->SetText("15/03/2024");
+    }
+};
+
+} // namespace
+
+TEST_F(Ficha, ComprobacionesDeGrupo)
+{
+    EXPECT_EQ(f.PageControl->count(), 5);
+    EXPECT_EQ(f.PageControl->currentIndex(), 4);
+    for (int i : {0, 1, 3})
+        EXPECT_FALSE(f.PageControl->isTabEnabled(i));
+    c("Comarca", "CodMap")->setText("12345678");
+    EXPECT_EQ(f.ValidaCOMARCA(), 0);                  // the registry code alone: empty
+    c("Comarca", "Nombre")->setText("Tierra de Campos");
+    c("Comarca", "CIF")->setText("P4700001J");
+    EXPECT_EQ(f.ValidaCOMARCA(), 2);                  // no state button
+    f.Estado("Comarca", 1)->setChecked(true);
+    EXPECT_EQ(f.ValidaCOMARCA(), 1);
+    // On a disabled tab the incomplete group is named; the form stays.
+    f.Estado("Comarca", 1)->setChecked(false);
+    c("Comarca", "CIF")->clear();
+    anio.ui.vistos.clear();
+    EXPECT_FALSE(f.DatosCorrectos());
+    EXPECT_EQ(anio.ui.textosVistos(), QStringList{"Datos incompletos: COMARCA"});
+    EXPECT_EQ(f.ValidaEPE(), 0);
+    c("EPE", "Nombre")->setText("Aguas");
+    EXPECT_EQ(f.ValidaEPE(), 2);
+}
+
+TEST_F(Ficha, SalidasDeNIFYCIF)
+{
+    QLineEdit* nif = c("EntLocal", "NifAlcalde");
+    nif->setText("1234567");
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(nif, &salida);
+    EXPECT_EQ(nif->text(), "01234567L");
+    QLineEdit* cif = c("EPE", "CIF");
+    cif->setText("P2807900A");
+    EXPECT_FALSE(f.SalidaCIF(cif));
+    EXPECT_EQ(anio.ui.textosVistos(), QStringList{"CIF Inválido"});
+    cif->setText("Q2826000H");
+    EXPECT_TRUE(f.SalidaCIF(cif));
+    // Numeric fields take digits, "," and "-" only, typed or pasted.
+    QLineEdit* capital = c("RestoSocMer", "Capital");
+    int pos = 0;
+    QString pegado = "12a3";
+    EXPECT_EQ(capital->validator()->validate(pegado, pos), QValidator::Invalid);
+    QString bueno = "-1500,5";
+    EXPECT_EQ(capital->validator()->validate(bueno, pos), QValidator::Acceptable);
+}
+
+TEST_F(Ficha, FicheroEnOrdenYReleidoIgual)
+{
+    c("EntLocal", "CodMap")->setText("01470001");
+    c("EntLocal", "DirElectUnica")->setText("ayto@villa.es");
+    f.Estado("SocMer", 3)->setChecked(true);
+    f.ListaSoporte->setCurrentRow(0);
+    f.GuardaDatos();
+    const QByteArray primero = testutil::readFile(TFichaCtaElectronica::Fichero());
+    EXPECT_TRUE(primero.startsWith("[EntLocal]\r\nCodMap=01470001\r\nTipEntidad=Ayuntamiento\r\nCIF=P4712345A\r\n"));
+    EXPECT_TRUE(primero.contains("[Soporte Electronico]\r\nTipo=0\r\n"));
+    EXPECT_FALSE(primero.contains("CodMEH"));
+    const QStringList secciones = IniFile(TFichaCtaElectronica::Fichero()).sections();
+    EXPECT_EQ(secciones, (QStringList{"EntLocal", "EATIM", "Organismo", "EPE", "SocMer", "RestoSocMer", "Fundacion",
+                                      "Consorcio", "Comarca", "Manco1", "Manco2", "Agrupacion", "EntCreada",
+                                      "EntLiquidada", "Fechas", "Reconocimientos", "Reparos", "Soporte Electronico"}));
+    TFichaCtaElectronica otra;
+    otra.FormShow();
+    EXPECT_TRUE(otra.Estado("SocMer", 3)->isChecked());   // "3" checks "En Disolución"
+    EXPECT_EQ(otra.Estado("SocMer", 3)->text(), QStringLiteral("En Disolución"));
+    otra.GuardaDatos();
+    EXPECT_EQ(testutil::readFile(TFichaCtaElectronica::Fichero()), primero);
+}
+
+TEST_F(Ficha, GenerarComprueba)
+{
+    fechas();
+    Habitantes = "0";
+    f.FormShow();
+    fechas();
+    c("RestoSocMer", "Capital")->setText("1500");
+    f.BtnAceptarClick();
+    EXPECT_FALSE(f.Aceptado);
+    EXPECT_TRUE(QFileInfo::exists(TFichaCtaElectronica::Fichero()));   // saved all the same
+    EXPECT_EQ(anio.ui.textosVistos().last(),
+              QStringLiteral("El número de habitantes no puede ser 0. Cambielo en los Parámetros de Configuración "));
+    Habitantes = "1234";
+    f.FormShow();
+    fechas();
+    c("RestoSocMer", "Nombre")->setText("Gestora S.A.");
+    c("RestoSocMer", "CIF")->setText("A28260008");
+    c("RestoSocMer", "CNAE")->setText("3600");
+    c("RestoSocMer", "Capital")->setText("1500");
+    c("RestoSocMer", "Participacion")->setText("12,5");
+    f.Estado("RestoSocMer", 1)->setChecked(true);
+    f.Fecha("Fechas", "Exposicion")->SetText("");
+    f.BtnAceptarClick();
+    EXPECT_EQ(anio.ui.textosVistos().last(), QStringLiteral("La Fecha no puede estar en blanco"));
+    f.Fecha("Fechas", "Exposicion")->SetText("15/03/2024");
+    f.BtnAceptarClick();
+    EXPECT_TRUE(f.Aceptado);
+    EXPECT_EQ(c("RestoSocMer", "Capital")->text(), "1500,00");
+}
+
+TEST_F(Ficha, FicheroAdicionalConNombreConAmpersand)
+{
+    PonEntidad("AYUNTAMIENTO DE VILLA & CAMPO", "P-1234567-A", "VALLADOLID", "CASTILLA Y LEÓN");
+    f.FormShow();
+    fechas();
+    c("EntLocal", "Direccion")->setText("PLAZA MAYOR 1");
+    c("EntLocal", "NifAlcalde")->setText("01234567L");
+    c("EntLocal", "NomAlcalde")->setText("ANA");
+    c("Fundacion", "Nombre")->setText("FUNDACION R&D <CULTURA>");
+    c("Fundacion", "CIF")->setText("G28260001");
+    c("Fundacion", "CNAE")->setText("9499");
+    c("Fundacion", "Aportacion")->setText("300,00");
+    f.Estado("Fundacion", 2)->setChecked(true);
+    c("Reparos", "Numero")->setText("2");
+    const QString ruta = f.GeneraXMLAdicional();
+    EXPECT_EQ(QFileInfo(ruta).fileName(), QStringLiteral("P1234567A_2024_INF-ADICIONAL-01.XML"));
+    EXPECT_TRUE(golden::CoincideBytes("cuenta/info_adicional.xml", testutil::readFile(ruta)));
+}
+
+// The picture of the fifth tab for the documentation; written only on request.
+TEST_F(Ficha, FotoDeLaPestanaCinco)
+{
+    const QByteArray destino = qgetenv("TM_FOTO_FICHA");
+    if (destino.isEmpty())
+        GTEST_SKIP() << "TM_FOTO_FICHA names the picture to write";
+    f.resize(900, 560);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(QString::fromLocal8Bit(destino)));
+}

@@ -1,0 +1,675 @@
+// The ledgers of concepts: what each journal operation leaves in the work
+// tables, the work tables themselves, and the figures the books print
+// (running figures, page breaks, groups without an opening row).
+#include "Vista.h"
+
+#include "books/prnLibrosMayores.h"
+#include "core/Comandos.h"
+#include "engine/Esquema.h"
+#include "core/ShwPreview.h"
+#include "engine/LibrosMayores.h"
+#include "reports/prnCerrados.h"
+#include "reports/prnLiquidacionPpto.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Apunte = AnioPrueba::Apunte;
+
+// The movement rows of a work table as "line indicator amount", in the
+// order the book reads them.
+QStringList Movimientos(const std::vector<MovimientoMayor>& filas)
+{
+    QStringList l;
+    for (const MovimientoMayor& m : filas)
+        if (!m.apertura())
+            l << QStringLiteral("%1 %2 %3").arg(m.partida, m.indicativo, m.importe.formato());
+    return l;
+}
+
+void VaciaDiario() { AnioPrueba::sql(QStringLiteral("DELETE FROM ASIENTOS")); }
+
+struct CasoOperacion {
+    const char* nombre;
+    QList<Apunte> apuntes;
+    QStringList filas;
+};
+
+// Every operation of the current-budget expense ledger on two lines
+// G112000 (e1) and G122100 (e2), and an income line for the modifications.
+TEST(MayorConceptos, CadaOperacionDeGastoDejaSusFilas)
+{
+    AnioPrueba anio;
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "1000");
+    const QString e2 = anio.gasto("1", "221.00", "Energía", "500");
+    const QString i1 = anio.ingreso("870.00", "Remanente", "0");
+    const QList<CasoOperacion> casos = {
+        {"PCTEGRO", {{"PCTEGRO", e1, "150"}}, {"G112000 RO 150,00"}},
+        {"PCTEGRO sin importe", {{"PCTEGRO", e1, "0"}}, {"G112000 RO 0,00"}},
+        {"PCTEGPO neto", {{"PCTEGPO", e1, "0", "1000", "210", "50", "150"}}, {"G112000 PO 990,00"}},
+        {"PCTEGRP", {{"PCTEGRP", e1, "1000"}}, {"G112000 RO 1.000,00", "G112000 PO 1.000,00"}},
+        {"PCTEGAD", {{"PCTEGAD", e1, "80"}}, {"G112000 RO 80,00", "G112000 PO 80,00"}},
+        {"PCTEGPD", {{"PCTEGPD", e1, "300", "100", "0", "0", "0", e2}},
+         {"G112000 RO 300,00", "G112000 PO 300,00", "G122100 RO 100,00", "G122100 PO 100,00"}},
+        {"PCTEGAM", {{"PCTEGAM", "", "999", "0", "0", "0", "0", "", {{e1, "250"}, {e2, "150"}}}},
+         {"G112000 RO 250,00", "G112000 PO 250,00", "G122100 RO 150,00", "G122100 PO 150,00"}},
+        {"PCTEGRE", {{"PCTEGRE", e1, "200"}}, {"G112000 AR 200,00", "G112000 AP 200,00"}},
+        {"PCTEGRD", {{"PCTEGRD", e1, "20", "10", "0", "0", "0", e2}},
+         {"G112000 AR 20,00", "G112000 AP 20,00", "G122100 AR 10,00", "G122100 AP 10,00"}},
+        {"PCTEGAO", {{"PCTEGAO", e1, "500"}}, {"G112000 AR 500,00"}},
+        {"MCMC", {{"MCMCRTE", i1, "600", "0", "0", "0", "0", e2}}, {"G122100 MC 600,00"}},
+        {"MCBAJAS", {{"MCBAJAS", e1, "200"}}, {"G112000 MC -200,00"}},
+        {"MCTRFCR", {{"MCTRFCR", e1, "300", "0", "0", "0", "0", e2}}, {"G112000 MC -300,00", "G122100 MC 300,00"}},
+        {"PCTEGCO y PCTEGAC", {{"PCTEGCO", e1, "900"}, {"PCTEGAC", e1, "100"}},
+         {"G112000 CM 900,00", "G112000 AC 100,00"}},
+        // An operation the ledger does not know adds no row, and never the
+        // previous entry's.
+        {"PCTEGCF", {{"PCTEGRO", e1, "40"}, {"PCTEGCF", e1, "5000"}}, {"G112000 RO 40,00"}},
+        {"otro ejercicio", {{"PCTEGRO", e1, "40", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2023"}}}}, {}},
+    };
+    for (const CasoOperacion& c : casos) {
+        VaciaDiario();
+        for (const Apunte& a : c.apuntes)
+            anio.anota(a);
+        PreparaMayorGastos();
+        EXPECT_EQ(Movimientos(LeeMayorConceptos()), c.filas) << c.nombre;
+    }
+}
+
+TEST(MayorConceptos, CadaOperacionDeIngresoDejaSusFilas)
+{
+    AnioPrueba anio;
+    const QString i1 = anio.ingreso("112.00", "Rústica", "1000");
+    const QString i2 = anio.ingreso("450.00", "Comunidad", "0");
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "0");
+    const QList<CasoOperacion> casos = {
+        {"PCTEIRD", {{"PCTEIRD", i1, "500"}}, {"I 11200 RD 500,00"}},
+        {"PCTEICD neto de IVA", {{"PCTEICD", i1, "0", "1210", "210"}}, {"I 11200 C 1.000,00"}},
+        {"PCTEIRC", {{"PCTEIRC", i1, "500", "605", "105"}}, {"I 11200 RD 500,00", "I 11200 C 500,00"}},
+        {"PCTEIAD", {{"PCTEIAD", i1, "70"}}, {"I 11200 RD 70,00", "I 11200 C 70,00"}},
+        {"PCTEIAM", {{"PCTEIAM", "", "0", "0", "0", "0", "0", "", {{i1, "100"}, {i2, "25"}}}},
+         {"I 11200 RD 100,00", "I 11200 C 100,00", "I 45000 RD 25,00", "I 45000 C 25,00"}},
+        {"PCTEIBD", {{"PCTEIBD", i1, "300"}}, {"I 11200 AD 300,00"}},
+        // A recognised refund cancels its IMPORTEA, paid or not.
+        {"PCTEIDR sin pago", {{"PCTEIDR", i1, "200", "0"}}, {"I 11200 AD 200,00"}},
+        {"PCTEIDA tras PCTEIRD", {{"PCTEIRD", i1, "500"}, {"PCTEIDA", i1, "50"}},
+         {"I 11200 RD 500,00", "I 11200 AD -50,00"}},
+        {"PCTEIDP", {{"PCTEIDP", i1, "0", "80"}}, {"I 11200 DI 80,00"}},
+        {"PCTEIDV", {{"PCTEIDV", i1, "100", "121", "21"}}, {"I 11200 AD 100,00", "I 11200 DI 100,00"}},
+        {"MCMC", {{"MCMCRTE", i1, "800", "0", "0", "0", "0", e1}}, {"I 11200 MC 800,00"}},
+        {"PCTEGRO no es de ingresos", {{"PCTEGRO", e1, "800"}}, {}},
+    };
+    for (const CasoOperacion& c : casos) {
+        VaciaDiario();
+        for (const Apunte& a : c.apuntes)
+            anio.anota(a);
+        PreparaMayorIngresos(QStringLiteral("A"));
+        EXPECT_EQ(Movimientos(LeeMayorConceptos()), c.filas) << c.nombre;
+    }
+}
+
+TEST(MayorConceptos, LasOperacionesDeCerradosYSusImportes)
+{
+    AnioPrueba anio;
+    const QList<Apunte> gastos = {
+        {"PCDOGAP", "G112000", "1000", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Sueldos 2022"}}},
+        {"PCDOGPO", "G112000", "1000", "0", "210", "0", "150", "", {}, "", "", {{"EJERCICIO", "2022"}}},
+        {"PCDOGRS", "G112000", "50", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}},
+        {"PCDOGBO", "G112000", "100", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}},
+        {"PCTEGRO", "G112000", "100"},
+    };
+    for (const Apunte& a : gastos)
+        anio.anota(a);
+    PreparaMayorGastosCerrados();
+    const std::vector<MovimientoMayor> g = LeeMayorCerrados();
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_TRUE(g[0].apertura());
+    EXPECT_EQ(g[0].descripcion, "Sueldos 2022");
+    EXPECT_EQ(g[0].grupo, "1");
+    EXPECT_EQ(g[0].subconcepto, "120.00");
+    EXPECT_EQ(Movimientos(g), QStringList({"G112000 PO 940,00", "G112000 RO 50,00", "G112000 RO -100,00"}));
+
+    VaciaDiario();
+    const QList<Apunte> ingresos = {
+        {"PCDOIAP", "I 11200", "700", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}}},
+        {"PCDOIRD", "I 11200", "500", "0", "80", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}},
+        {"PCDOIRS", "I 11200", "30", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}},
+        {"PCDOIBD", "I 11200", "40", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}},
+    };
+    for (const Apunte& a : ingresos)
+        anio.anota(a);
+    // The income ledger replaces the expense rows.
+    PreparaMayorIngresosCerrados();
+    EXPECT_EQ(Movimientos(LeeMayorCerrados()),
+              QStringList({"I 11200 RD 420,00", "I 11200 RS 30,00", "I 11200 BD 40,00"}));
+}
+
+// The account effects of every code of the non-budgetary ledger: IVA 21,
+// SS 5, IRPF 15, IMPORTEA 100 unless said, PARTIDA2 "5600".
+TEST(MayorConceptos, CadaOperacionNoPresupuestariaMueveSusCuentas)
+{
+    AnioPrueba anio;
+    auto ap = [](const char* op, const char* a = "100", const char* b = "0", const char* iva = "21",
+                 const char* ss = "5", const char* irpf = "15") {
+        return Apunte{op, "", a, b, iva, ss, irpf, "5600"};
+    };
+    const QList<CasoOperacion> casos = {
+        {"PCTEGRO", {ap("PCTEGRO")}, {"4100 A 21,00", "4720 C 21,00"}},
+        {"PCTEGRO sin IVA", {ap("PCTEGRO", "100", "0", "0")}, {}},
+        {"PCTEGPO", {ap("PCTEGPO")}, {"4100 C 21,00", "4750 A 15,00", "4760 A 5,00"}},
+        {"PCTEGRP sin SS", {ap("PCTEGRP", "100", "0", "21", "0")}, {"4720 C 21,00", "4750 A 15,00"}},
+        {"PCTEGAM", {ap("PCTEGAM")}, {"4720 C 21,00", "4750 A 15,00", "4760 A 5,00"}},
+        {"PCTEGAO", {ap("PCTEGAO")}, {"4100 C 21,00", "4720 A 21,00"}},
+        {"PCTEGRE", {ap("PCTEGRE")}, {"4720 A 21,00", "4750 C 15,00", "4760 C 5,00"}},
+        {"PCTEGAD", {ap("PCTEGAD")}, {"4720 C 21,00", "5550 A 121,00"}},
+        {"PCDOGPO", {ap("PCDOGPO")}, {"4750 A 15,00", "4760 A 5,00", "5600 C 21,00"}},
+        {"PCTEIRD", {ap("PCTEIRD")}, {"4400 C 21,00", "4770 A 21,00"}},
+        {"PCTEICD", {ap("PCTEICD")}, {"4400 A 21,00"}},
+        {"PCTEIRC", {ap("PCTEIRC")}, {"4770 A 21,00"}},
+        {"PCTEIAM", {ap("PCTEIAM")}, {"4770 A 21,00"}},
+        {"PCTEIBD", {ap("PCTEIBD")}, {"4400 A 21,00", "4770 C 21,00"}},
+        {"PCTEIDR", {ap("PCTEIDR")}, {"4400 A 21,00", "4770 C 21,00"}},
+        {"PCTEIDP", {ap("PCTEIDP")}, {"4400 C 21,00"}},
+        {"PCTEIDV", {ap("PCTEIDV")}, {"4770 C 21,00"}},
+        {"PCTEIAD", {ap("PCTEIAD")}, {"4770 A 21,00", "5540 C 121,00"}},
+        {"PCDOIRD", {ap("PCDOIRD")}, {"5600 A 21,00"}},
+        {"PCDOIDE", {ap("PCDOIDE")}, {"5600 C 21,00"}},
+        {"NPINGRE", {ap("NPINGRE", "121")}, {"4770 A 21,00", "5600 A 100,00"}},
+        {"NPGASTO", {ap("NPGASTO", "121")}, {"4720 C 21,00", "5600 C 100,00"}},
+        {"NPMODIF negativo", {ap("NPMODIF", "-50", "0", "0")}, {"5600 I -50,00"}},
+        {"NPINIVA", {ap("NPINIVA")}, {"4700 A 100,00"}},
+        {"NPPAIVA", {ap("NPPAIVA")}, {"4751 C 100,00"}},
+        {"NPLQIVA a ingresar", {ap("NPLQIVA", "300", "200")}, {"4700 C 100,00", "4720 A 300,00", "4770 C 200,00"}},
+        {"NPLQIVA igual", {ap("NPLQIVA", "200", "200")}, {"4720 A 200,00", "4770 C 200,00"}},
+        {"NPLQIVA a devolver", {ap("NPLQIVA", "100", "250")}, {"4720 A 100,00", "4751 A 150,00", "4770 C 250,00"}},
+        {"NPGPAAF", {ap("NPGPAAF")}, {"5550 C 100,00"}},
+        {"NPGPAMS", {ap("NPGPAMS")}, {"5550 C 100,00"}},
+        {"NPGPARF", {ap("NPGPARF")}, {"5550 A 100,00"}},
+        {"NPIPAIF", {ap("NPIPAIF")}, {"5540 A 100,00"}},
+        {"NPIPAMS", {ap("NPIPAMS")}, {"5540 A 100,00"}},
+        {"NPINDEU", {ap("NPINDEU")}, {"5600 A 100,00"}},
+        {"NPPADEU", {ap("NPPADEU")}, {"5600 C 100,00"}},
+        {"NPMVINT", {ap("NPMVINT")}, {"5780 C 100,00", "5780 A 100,00"}},
+        {"PCTEGPD no mueve cuentas", {ap("PCTEGPD")}, {}},
+    };
+    for (const CasoOperacion& c : casos) {
+        VaciaDiario();
+        for (const Apunte& a : c.apuntes)
+            anio.anota(a);
+        PreparaMayorNoPresupuestario();
+        QStringList filas;
+        for (const QString& f : Movimientos(LeeMayorNoPresupuestario()))
+            filas << f;
+        EXPECT_EQ(filas, c.filas) << c.nombre;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The work tables.
+
+TEST(MayorConceptos, LaTablaDeTrabajoSeCreaConSuEstructura)
+{
+    AnioPrueba anio;
+    EXPECT_FALSE(db::tableExists(RutaDatos, "MCTOSCO.DB"));
+    CreaTablaMCTOSCO();
+    QStringList campos;
+    for (const db::FieldDef& f : db::tableFields(RutaDatos, "MCTOSCO.DB"))
+        campos << f.name;
+    EXPECT_EQ(campos, QStringList({"REGISTRO", "PARTIDA", "GRUPO", "SUBCONCEPTO", "FECHA", "INDICATIVO", "NUMOPER",
+                                   "IMPORTE", "DESCRIPCION", "TERCERO"}));
+    EXPECT_EQ(AnioPrueba::valor("SELECT group_concat(name) FROM (SELECT name FROM MCTOSCO.sqlite_master "
+                                "WHERE type = 'index' AND name NOT LIKE 'sqlite%' ORDER BY name)"),
+              "_GRUPO_SUBCONCEPTO_FECHA,_PARTIDA_FECHA");
+    CreaTablaMCTOSCE();
+    CreaTablaMCTOSNP();
+    EXPECT_EQ(db::tableFields(RutaDatos, "MCTOSCE.DB").size(), 10);
+    EXPECT_EQ(db::tableFields(RutaDatos, "MCTOSNP.DB").size(), 9);
+    EXPECT_EQ(NombreArea("7"), "");
+    EXPECT_FALSE(NombreArea("1").isEmpty());
+}
+
+TEST(MayorConceptos, UnaTablaDeOtraEstructuraODaniadaSeRehace)
+{
+    AnioPrueba anio;
+    anio.gasto("1", "120.00", "Sueldos", "1000");
+    db::TableSchema otra;
+    otra.fileName = "MCTOSCO.DB";
+    otra.fields = {{"PARTIDA", db::FieldType::Text, 7}};
+    db::createTable(RutaDatos, otra);
+    CreaTablaMCTOSCO();   // the creation alone leaves it alone
+    EXPECT_EQ(db::tableFields(RutaDatos, "MCTOSCO.DB").size(), 1);
+    PreparaMayorGastos();
+    EXPECT_EQ(db::tableFields(RutaDatos, "MCTOSCO.DB").size(), 10);
+    EXPECT_EQ(LeeMayorConceptos().size(), 1u);
+
+    db::closeAll();
+    {
+        QFile f(RutaDatos + "MCTOSNP.DB");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("esto no es una tabla de la base de datos, ni lo fue nunca");
+    }
+    PreparaMayorNoPresupuestario();
+    EXPECT_EQ(db::tableFields(RutaDatos, "MCTOSNP.DB").size(), 9);
+}
+
+TEST(MayorConceptos, UnImporteQueNoEsNumeroParaElLibroYDejaLaTablaAnterior)
+{
+    AnioPrueba anio;
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "1000");
+    anio.anota({"PCTEGRO", e1, "100"});
+    PreparaMayorGastos();
+    ASSERT_EQ(LeeMayorConceptos().size(), 2u);
+    anio.anota({"PCTEGRO", e1, "12x"});
+    anio.anota({"PCTEGRO", e1, ""});   // a blank reads 0
+    anio.ui.clasificaciones = {"A", "A"};
+    const Mostrado m = Ejecuta([] { EjecutaComando("MayordeConceptosdePresupuestoCorriente1Click"); });
+    EXPECT_EQ(m.veces, 0);
+    ASSERT_FALSE(anio.ui.vistos.isEmpty());
+    const QString e = anio.ui.vistos.last().texto;
+    for (const char* parte : {"ASIENTOS", "IMPORTEA", "12x", "asiento número 2"})
+        EXPECT_TRUE(e.contains(QString::fromUtf8(parte))) << e.toStdString();
+    EXPECT_EQ(LeeMayorConceptos().size(), 2u);
+    EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
+}
+
+TEST(MayorConceptos, UnDialogoCanceladoNoImprimeNiEscribe)
+{
+    AnioPrueba anio;
+    anio.ui.clasificaciones = {"1", ""};
+    const Mostrado a = Ejecuta([] { ListadoMayorConceptosGastos(); });
+    anio.ui.clasificaciones = {""};
+    const Mostrado b = Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    EXPECT_EQ(a.veces + b.veces, 0);
+    EXPECT_FALSE(db::tableExists(RutaDatos, "MCTOSCO.DB"));
+}
+
+// ---------------------------------------------------------------------------
+// What the books print.
+
+// The five figures of the expense ledger's row y.
+QStringList CincoCifras(const PreviewPage& p, int y)
+{
+    QStringList l;
+    for (int x : {98, 122, 146, 170, 194})
+        l << TextoEn(p, x, y);
+    return l;
+}
+
+TEST(MayorGastos, LasCifrasDeUnaPartidaYSuSumaTotal)
+{
+    AnioPrueba anio;
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "1000");
+    const QList<Apunte> apuntes = {
+        {"PCTEGRO", e1, "100"},   // pending 900, balance 100
+        {"PCTEGRO", e1, "50"},    // pending 850, balance 150
+        {"PCTEGRP", e1, "200"},   // RO: 650 / 350; PO: balance 150, paid 200
+        {"PCTEGRE", e1, "30"},    // AR: pending 680, balance 120; AP: balance 150, paid 170, refunds 30
+        {"PCTEGAO", e1, "40"},    // a cancellation lowers what remains to be paid: pending 720, balance 110
+    };
+    for (const Apunte& a : apuntes)
+        anio.anota(a);
+    anio.ui.clasificaciones = {"A", "A"};
+    const Mostrado m = Ejecuta([] { ListadoMayorConceptosGastos(); });
+    ASSERT_EQ(m.veces, 1);
+    EXPECT_EQ(m.titulo, "Mayor de Conceptos de Gastos. Agr. Ppto. Corriente");
+    EXPECT_FALSE(m.apaisado);
+    ASSERT_EQ(m.paginas, 1);
+    const PreviewPage& p = Pagina(0);
+    EXPECT_EQ(TextoEn(p, 38, 51), "120.00 Sueldos");
+    EXPECT_TRUE(TextoEn(p, 38, 48).startsWith("1 "));
+    EXPECT_EQ(CincoCifras(p, 66), QStringList({"1.000,00", "1.000,00", "0,00", "0,00", "0,00"}));
+    EXPECT_EQ(FilaEn(p, 71), QStringList({"15/03/2024", "1", "RO", "100,00", "900,00", "100,00"}));
+    EXPECT_EQ(FilaEn(p, 83), QStringList({"15/03/2024", "3", "PO", "200,00", "150,00", "200,00"}));
+    EXPECT_EQ(FilaEn(p, 87), QStringList({"15/03/2024", "4", "AR", "-30,00", "680,00", "120,00"}));
+    EXPECT_EQ(FilaEn(p, 91), QStringList({"15/03/2024", "4", "AP", "-30,00", "150,00", "170,00", "30,00"}));
+    EXPECT_EQ(FilaEn(p, 95), QStringList({"15/03/2024", "5", "AR", "-40,00", "720,00", "110,00"}));
+    EXPECT_EQ(CincoCifras(p, 271), QStringList({"1.000,00", "720,00", "110,00", "170,00", "30,00"}));
+}
+
+TEST(MayorGastos, LaFila50PasaDePaginaConLasCifrasArrastradas)
+{
+    AnioPrueba anio;
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "10000");
+    const QString e2 = anio.gasto("1", "221.00", "Energía", "0");
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 50; ++i)
+            anio.anota({"PCTEGRO", e1, "10"});
+        r.termina();
+    }
+    anio.anota({"MCTRFCR", e1, "300", "0", "0", "0", "0", e2});
+    anio.ui.clasificaciones = {"A", "A"};
+    const Mostrado m = Ejecuta([] { ListadoMayorConceptosGastos(); });
+    ASSERT_EQ(m.paginas, 3);
+    // 49 rows, then the 50th on a page of the same line.
+    EXPECT_EQ(TextoEn(Pagina(0), 46, 263), "RO");
+    EXPECT_EQ(CincoCifras(Pagina(1), 66), CincoCifras(Pagina(0), 271));
+    EXPECT_EQ(TextoEn(Pagina(1), 74, 66), "");
+    EXPECT_EQ(TextoEn(Pagina(1), 38, 51), "120.00 Sueldos");
+    EXPECT_EQ(TextoEn(Pagina(1), 195, 277), "Página 2");
+    // The transfer: one row on each line, each line on its own page.
+    EXPECT_EQ(CincoCifras(Pagina(1), 271), QStringList({"9.700,00", "9.200,00", "500,00", "0,00", "0,00"}));
+    EXPECT_EQ(TextoEn(Pagina(2), 38, 51), "221.00 Energía");
+    EXPECT_EQ(CincoCifras(Pagina(2), 271), QStringList({"300,00", "300,00", "0,00", "0,00", "0,00"}));
+}
+
+TEST(MayorGastos, ElAreaYElCapituloEligenLasPartidas)
+{
+    AnioPrueba anio;
+    anio.gasto("1", "120.00", "Sueldos", "1");
+    anio.gasto("1", "221.00", "Energía", "2");
+    anio.gasto("9", "226.01", "Atenciones", "3");
+    anio.gasto("9", "120.01", "Otros sueldos", "4");
+    const struct { const char* area; const char* capitulo; QStringList lineas; } casos[] = {
+        {"A", "A", {"120.00 Sueldos", "221.00 Energía", "120.01 Otros sueldos", "226.01 Atenciones"}},
+        {"A", "1", {"120.00 Sueldos", "120.01 Otros sueldos"}},
+        {"9", "A", {"120.01 Otros sueldos", "226.01 Atenciones"}},
+        {"1", "2", {"221.00 Energía"}},
+        {"1", "6", {""}},   // nothing chosen: one page, zero figures
+    };
+    for (const auto& c : casos) {
+        anio.ui.clasificaciones = {c.area, c.capitulo};
+        Ejecuta([] { ListadoMayorConceptosGastos(); });
+        QStringList lineas;
+        for (int i = 0; i < Paginas(); ++i)
+            lineas << TextoEn(Pagina(i), 38, 51);
+        EXPECT_EQ(lineas, c.lineas) << c.area << "/" << c.capitulo;
+    }
+    EXPECT_EQ(TextoEn(Pagina(0), 74, 66), "SALDO INICIAL A 1 DE ENERO DE 2024");
+    EXPECT_EQ(CincoCifras(Pagina(0), 271), QStringList({"0,00", "0,00", "0,00", "0,00", "0,00"}));
+}
+
+// A line or account without an opening row gets its own heading and opens
+// at zero, never with the previous group's heading or figures.
+TEST(MayoresConceptos, UnGrupoSinAperturaLlevaSuCabecera)
+{
+    AnioPrueba anio;
+    anio.gasto("1", "120.00", "Sueldos", "1000");
+    anio.anota({"PCTEGRO", "G922100", "70"});   // a line missing from the budget
+    anio.ui.clasificaciones = {"A", "A"};
+    Ejecuta([] { ListadoMayorConceptosGastos(); });
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_EQ(TextoEn(Pagina(1), 38, 51), "221.00");
+    EXPECT_TRUE(TextoEn(Pagina(1), 38, 48).startsWith("9 "));
+    EXPECT_EQ(TextoEn(Pagina(1), 74, 66), "SALDO INICIAL A 1 DE ENERO DE 2024");
+    EXPECT_EQ(CincoCifras(Pagina(1), 66), QStringList({"0,00", "0,00", "0,00", "0,00", "0,00"}));
+    EXPECT_EQ(CincoCifras(Pagina(1), 271), QStringList({"0,00", "-70,00", "70,00", "0,00", "0,00"}));
+
+    // Income: a line of another chapter brought in by a spread entry.
+    VaciaDiario();
+    anio.ingreso("112.00", "Rústica", "500");
+    anio.anota({"PCTEIAM", "", "0", "0", "0", "0", "0", "", {{"I 11200", "10"}, {"I 45000", "20"}}});
+    anio.ui.clasificaciones = {"1"};
+    Ejecuta([] { ListadoAuxiliarMayorIngresos(); });
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_EQ(TextoEn(Pagina(0), 98, 66), "500,00");
+    EXPECT_EQ(TextoEn(Pagina(1), 38, 51), "450.00");
+    EXPECT_EQ(TextoEn(Pagina(1), 98, 66), "0,00");   // never its first movement
+    EXPECT_EQ(TextoEn(Pagina(1), 98, 271), "-20,00");
+    anio.ui.clasificaciones = {"1"};
+    Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_EQ(TextoEn(Pagina(1), 98, 66), "0,00");
+    EXPECT_EQ(TextoEn(Pagina(1), 74, 75), "TOTAL ACUMULADO");
+
+    // Closed budgets: movements without their opening.
+    anio.anota({"PCDOGPO", "G112000", "30", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2020"}}});
+    anio.anota({"PCDOGAP", "G122100", "80", "0", "0", "0", "0", "", {}, "31/12/2021", "", {{"EJERCICIO", "2021"}, {"NOMBREPARTIDA", "Energía"}}});
+    Ejecuta([] { ListadoMayorGastosCerrados(); });
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_EQ(TextoEn(Pagina(0), 38, 51), "120.00");
+    EXPECT_EQ(TextoEn(Pagina(0), 170, 66), "0,00");
+    EXPECT_EQ(FilaEn(Pagina(0), 271), QStringList({"SUMA TOTAL", "-30,00", "30,00"}));
+    EXPECT_EQ(TextoEn(Pagina(1), 38, 51), "221.00 Energía");
+    EXPECT_EQ(TextoEn(Pagina(1), 170, 66), "80,00");
+    EXPECT_TRUE(Contiene(Pagina(1), "AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO 2021"));
+
+    // Non-budgetary: an account missing from SUBCONNP.DB.
+    VaciaDiario();
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    AnioPrueba::fila("SUBCONNP", {{"CODIGO", "4100"}, {"NOMBRE", "ACREEDORES IVA"}, {"TIPO", "H"}, {"HABER", "1000"}});
+    anio.anota({"NPINGRE", "", "50", "0", "0", "0", "0", "5999"});
+    Ejecuta([] { ListadoMayorNoPresupuestarios(); });
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_EQ(TextoEn(Pagina(0), 38, 51), "4100 ACREEDORES IVA");
+    EXPECT_EQ(FilaEn(Pagina(0), 66), QStringList({"SALDO INICIAL A 1 DE ENERO DE 2024", "0,00", "1.000,00", "-1.000,00"}));
+    EXPECT_EQ(TextoEn(Pagina(1), 38, 51), "5999");
+    EXPECT_EQ(FilaEn(Pagina(1), 271), QStringList({"SUMA TOTAL", "0,00", "50,00", "-50,00"}));
+}
+
+TEST(MayorIngresos, ElBloqueDePrevisionesYLasFilasDeLaPartida)
+{
+    AnioPrueba anio;
+    const QString i1 = anio.ingreso("112.00", "Rústica", "10000");
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "0");
+    anio.anota({"MCMCRTE", i1, "1000", "0", "0", "0", "0", e1});
+    anio.anota({"MCMCRTE", i1, "500", "0", "0", "0", "0", e1});
+    anio.anota({"PCTEIRD", i1, "800"});
+    anio.anota({"PCTEIDV", i1, "100", "100"});
+    anio.ui.clasificaciones = {"A"};
+    const Mostrado m = Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    EXPECT_EQ(m.titulo, "Mayor de Conceptos de Ingresos. Agr. Ppto. Corriente");
+    const PreviewPage& p = Pagina(0);
+    EXPECT_EQ(FilaEn(p, 83), QStringList({"TOTAL ACUMULADO", "10.000,00", "1.500,00", "0,00", "11.500,00"}));
+    // The grid below the block (box down to 87), the first movement at 108.
+    EXPECT_EQ(TextoEn(p, 46, 108), "RD");
+    EXPECT_EQ(FilaEn(p, 112), QStringList({"15/03/2024", "4", "AD", "-100,00", "100,00", "700,00"}));
+    EXPECT_EQ(FilaEn(p, 116), QStringList({"15/03/2024", "4", "DI", "-100,00", "100,00", "800,00"}));
+    EXPECT_EQ(FilaEn(p, 271), QStringList({"SUMA TOTAL", "800,00", "100,00", "0,00", "100,00", "800,00"}));
+    // The modifications count in the auxiliary ledger.
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoAuxiliarMayorIngresos(); });
+    EXPECT_EQ(TextoEn(Pagina(0), 98, 71), "11.000,00");
+    EXPECT_EQ(TextoEn(Pagina(0), 98, 79), "11.500,00");
+    EXPECT_EQ(TextoEn(Pagina(0), 98, 271), "10.800,00");
+}
+
+TEST(MayorIngresos, UnBloqueDe45FilasSigueEnLaPaginaSiguiente)
+{
+    AnioPrueba anio;
+    const QString i1 = anio.ingreso("112.00", "Rústica", "100");
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "0");
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 44; ++i)
+            anio.anota({"MCMCRTE", i1, "1", "0", "0", "0", "0", e1});
+        r.termina();
+    }
+    anio.anota({"PCTEIRD", i1, "7"});
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_FALSE(Contiene(Pagina(0), "TOTAL ACUMULADO"));
+    EXPECT_FALSE(Contiene(Pagina(0), "SUMA TOTAL"));
+    EXPECT_EQ(TextoEn(Pagina(0), 195, 277), "Página 1");
+    EXPECT_EQ(FilaEn(Pagina(1), 66), QStringList({"100,00", "44,00", "144,00"}));
+    EXPECT_EQ(FilaEn(Pagina(1), 75), QStringList({"TOTAL ACUMULADO", "100,00", "44,00", "0,00", "144,00"}));
+    EXPECT_EQ(TextoEn(Pagina(1), 46, 100), "RD");
+    EXPECT_EQ(FilaEn(Pagina(1), 271), QStringList({"SUMA TOTAL", "7,00", "0,00", "0,00", "0,00", "7,00"}));
+}
+
+TEST(MayorIngresos, SinCifrasArrastradasEnElMayorYConEllasEnElAuxiliar)
+{
+    AnioPrueba anio;
+    const QString i1 = anio.ingreso("112.00", "Rústica", "1000");
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 60; ++i)
+            anio.anota({"PCTEIRD", i1, "1"});
+        r.termina();
+    }
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_EQ(FilaEn(Pagina(1), 66), QStringList());
+    EXPECT_EQ(TextoEn(Pagina(1), 46, 71), "RD");
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoAuxiliarMayorIngresos(); });
+    ASSERT_EQ(Paginas(), 3);
+    EXPECT_EQ(TextoEn(Pagina(1), 98, 66), TextoEn(Pagina(0), 98, 271));
+    EXPECT_EQ(TextoEn(Pagina(1), 98, 66), "975,00");
+}
+
+TEST(MayoresCerrados, GruposPorEjercicioYPartida)
+{
+    AnioPrueba anio;
+    const QList<Apunte> apuntes = {
+        {"PCDOIAP", "I 11200", "400", "0", "0", "0", "0", "", {}, "31/12/2021", "", {{"EJERCICIO", "2021"}, {"NOMBREPARTIDA", "Rústica"}}},
+        {"PCDOIAP", "I 11200", "100", "0", "0", "0", "0", "", {}, "31/12/2021", "", {{"EJERCICIO", "2021"}, {"NOMBREPARTIDA", "Rústica bis"}}},
+        {"PCDOIAP", "I 11200", "90", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Rústica"}}},
+        {"PCDOIRD", "I 11200", "500", "0", "80", "0", "0", "", {}, "", "", {{"EJERCICIO", "2021"}}},
+        {"PCDOIRS", "I 11200", "30", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2021"}}},
+        {"PCDOIBD", "I 11200", "10", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2021"}}},
+    };
+    for (const Apunte& a : apuntes)
+        anio.anota(a);
+    const Mostrado m = Ejecuta([] { ListadoMayorIngresosCerrados(); });
+    EXPECT_EQ(m.titulo, "Mayor de Conceptos de Ingresos. Presupuestos Cerrados");
+    ASSERT_EQ(Paginas(), 2);
+    const PreviewPage& p = Pagina(0);
+    EXPECT_EQ(TextoEn(p, 38, 51), "112.00 Rústica");
+    EXPECT_EQ(FilaEn(p, 66), QStringList({"SALDO INICIAL A 1 DE ENERO DE 2024", "500,00", "500,00"}));
+    EXPECT_EQ(FilaEn(p, 71), QStringList({"15/03/2024", "4", "420,00", "420,00", "80,00"}));
+    EXPECT_EQ(FilaEn(p, 271), QStringList({"SUMA TOTAL", "500,00", "30,00", "10,00", "420,00", "100,00"}));
+    EXPECT_TRUE(Contiene(Pagina(1), "AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO 2022"));
+    EXPECT_EQ(FilaEn(Pagina(1), 271), QStringList({"SUMA TOTAL", "90,00", "0,00", "0,00", "0,00", "90,00"}));
+}
+
+TEST(MayoresCerrados, SinEntradasUnaPaginaACero)
+{
+    AnioPrueba anio;
+    Ejecuta([] { ListadoMayorGastosCerrados(); });
+    ASSERT_EQ(Paginas(), 1);
+    EXPECT_EQ(FilaEn(Pagina(0), 271), QStringList({"SUMA TOTAL", "0,00", "0,00"}));
+}
+
+TEST(MayorNoPresupuestario, LaFila50ArrastraLosTotales)
+{
+    AnioPrueba anio;
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    AnioPrueba::fila("SUBCONNP", {{"CODIGO", "5600"}, {"NOMBRE", "FIANZAS"}, {"TIPO", "H"}, {"HABER", "100"}});
+    AnioPrueba::fila("SUBCONNP", {{"CODIGO", "5780"}, {"NOMBRE", "MOVIMIENTOS INTERNOS"}, {"TIPO", "D"}});
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 49; ++i)
+            anio.anota({"NPINGRE", "", "2", "0", "0", "0", "0", "5600"});
+        anio.anota({"NPMODIF", "", "-10", "0", "0", "0", "0", "5600"});
+        anio.anota({"NPMVINT", "", "300"});
+        r.termina();
+    }
+    const Mostrado m = Ejecuta([] { ListadoMayorNoPresupuestarios(); });
+    EXPECT_EQ(m.titulo, "Mayor Conceptos No Presupuestarios");
+    ASSERT_EQ(Paginas(), 3);
+    EXPECT_EQ(FilaEn(Pagina(0), 271), QStringList({"SUMA TOTAL", "0,00", "198,00", "-198,00"}));
+    EXPECT_EQ(FilaEn(Pagina(1), 66), QStringList({"0,00", "198,00", "-198,00"}));
+    // The rectification lowers the account's own side.
+    EXPECT_EQ(FilaEn(Pagina(1), 271), QStringList({"SUMA TOTAL", "0,00", "188,00", "-188,00"}));
+    EXPECT_EQ(FilaEn(Pagina(2), 271), QStringList({"SUMA TOTAL", "300,00", "300,00", "0,00"}));
+}
+
+// The books against the budget and the closed-budget figures of the same
+// year, entries posted through the engine as the forms post them.
+TEST(MayoresConceptos, LasSumasCoincidenConElPresupuestoYLosCerrados)
+{
+    AnioPrueba anio;
+    EjercicioDeGastos(anio);
+    RecalculaPresupuestoGastos(false);
+    anio.ui.clasificaciones = {"A", "A"};
+    Ejecuta([] { ListadoMayorConceptosGastos(); });
+    db::Query q(RutaDatos, "SELECT * FROM PRESUPUESTOG ORDER BY GRUPO, SUBCONCEPTO");
+    int pagina = 0;
+    for (q.open(); !q.eof(); q.next(), ++pagina) {
+        ASSERT_LT(pagina, Paginas());
+        const Importe prevision = q.asImporte("PREVISION"), modificado = q.asImporte("MODIFICADO");
+        const Importe reconocido = q.asImporte("RECONOCIDO"), ejecutado = q.asImporte("EJECUTADO");
+        const QStringList esperado = {(prevision + modificado).formato(),
+                                      (prevision + modificado - reconocido).formato(),
+                                      (reconocido - ejecutado).formato(), ejecutado.formato()};
+        QStringList impreso = CincoCifras(Pagina(pagina), 271);
+        impreso.removeLast();
+        EXPECT_EQ(impreso, esperado) << q.asString("SUBCONCEPTO").toStdString();
+    }
+}
+
+// Each income line: rights recognised less cancelled is RECONOCIDO - RECODEV,
+// collections less refunds EJECUTADO - DEVUELTO.
+TEST(MayoresConceptos, LasSumasDeIngresosCoincidenConElPresupuesto)
+{
+    AnioPrueba anio;
+    const QString a = anio.ingreso("112.00", "Rústica", "5000");
+    const QString b = anio.ingreso("450.00", "Comunidad", "2000");
+    const QString g = anio.gasto("1", "120.00", "Sueldos", "1000");
+    const QList<Apunte> apuntes = {
+        {"PCTEIRD", a, "4000"},
+        {"PCTEICD", a, "0", "3600", "100"},
+        {"PCTEIBD", a, "300"},
+        {"PCTEIDR", a, "200"},
+        {"PCTEIDA", a, "50"},
+        {"PCTEIDP", a, "0", "80"},
+        {"PCTEIDV", a, "40", "40"},
+        {"PCTEIAD", b, "1000"},
+        {"PCTEIRC", b, "700", "650", "50"},
+        {"MCMCRTE", b, "800", "0", "0", "0", "0", g},
+        {"PCTEIAM", "", "0", "0", "0", "0", "0", "", {{a, "100"}, {b, "25"}}},
+    };
+    for (const Apunte& x : apuntes)
+        ASSERT_GT(anio.asienta(x), 0) << x.operacion.toStdString();
+    RecalculaPresupuestoIngresos(false);
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    ASSERT_EQ(Paginas(), 2);
+    db::Query q(RutaDatos, "SELECT * FROM PRESUPUESTOI ORDER BY SUBCONCEPTO");
+    int pagina = 0;
+    for (q.open(); !q.eof(); q.next(), ++pagina) {
+        const PreviewPage& p = Pagina(pagina);
+        const Importe reconocidos = Importe::desdeTexto(TextoEn(p, 98, 271).remove('.'));
+        const Importe anulados = Importe::desdeTexto(TextoEn(p, 122, 271).remove('.'));
+        const Importe recaudado = Importe::desdeTexto(TextoEn(p, 146, 271).remove('.'));
+        const Importe devuelto = Importe::desdeTexto(TextoEn(p, 170, 271).remove('.'));
+        EXPECT_EQ(reconocidos - anulados, q.asImporte("RECONOCIDO") - q.asImporte("RECODEV"))
+            << q.asString("SUBCONCEPTO").toStdString();
+        EXPECT_EQ(recaudado - devuelto, q.asImporte("EJECUTADO") - q.asImporte("DEVUELTO"))
+            << q.asString("SUBCONCEPTO").toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each closed group ends at the pending amount the closed-budget figures
+// give its year and line.
+TEST(MayoresCerrados, CadaGrupoTerminaEnSuPendiente)
+{
+    AnioPrueba anio;
+    const auto ej = [](const char* e) { return QList<QPair<QString, QString>>{{"EJERCICIO", e}}; };
+    const QList<Apunte> apuntes = {
+        {"PCDOGAP", "G122100", "9000", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Energía"}}},
+        {"PCDOGAP", "G122100", "500", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Energía"}}},
+        {"PCDOGRS", "G122100", "250", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOGBO", "G122100", "100", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOGPO", "G122100", "1000", "0", "210", "0", "150", "", {}, "", "", ej("2022")},
+        {"PCDOGAP", "G922601", "300", "0", "0", "0", "0", "", {}, "31/12/2023", "", {{"EJERCICIO", "2023"}, {"NOMBREPARTIDA", "Atenciones"}}},
+        {"PCDOIAP", "I 11200", "6000", "0", "0", "0", "0", "", {}, "31/12/2022", "", {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Rústica"}}},
+        {"PCDOIRS", "I 11200", "40", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOIBD", "I 11200", "60", "0", "0", "0", "0", "", {}, "", "", ej("2022")},
+        {"PCDOIRD", "I 11200", "550", "0", "50", "0", "0", "", {}, "", "", ej("2022")},
+    };
+    for (const Apunte& a : apuntes)
+        anio.anota(a);
+    Ejecuta([] { ListadoMayorGastosCerrados(); });
+    CalculaObligacionesCerradosPartida();
+    ASSERT_EQ(int(CerradosGastos.size()), Paginas());
+    for (int i = 0; i < Paginas(); ++i)
+        EXPECT_EQ(TextoEn(Pagina(i), 170, 271), CerradosGastos[size_t(i)].Pendiente().formato()) << i;
+    EXPECT_EQ(TextoEn(Pagina(0), 170, 271), "8.710,00");
+    Ejecuta([] { ListadoMayorIngresosCerrados(); });
+    CalculaDerechosCerradosPartida();
+    ASSERT_EQ(int(CerradosIngresos.size()), Paginas());
+    EXPECT_EQ(TextoEn(Pagina(0), 194, 271), CerradosIngresos.front().Pendiente().formato());
+    EXPECT_EQ(TextoEn(Pagina(0), 194, 271), "5.480,00");
+}
+
+} // namespace
