@@ -102,8 +102,38 @@ void leeEntorno(OpcionesArranque& o)
         o.tiempos = qEnvironmentVariable("TESMAR2_TIEMPOS");
 }
 
+// The few texts of Qt's file dialog that Debian's Spanish catalogue lacks
+// (the kind column: "Folder", "File").
+class TraduccionesPropias final : public QTranslator {
+public:
+    QString translate(const char* contexto, const char* fuente, const char* desambiguacion, int n) const override
+    {
+        (void)desambiguacion;
+        (void)n;
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0 && qstrcmp(contexto, "QFileIconProvider") != 0)
+            return {};
+        static const char* const kTextos[][2] = {
+            {"Folder", "Carpeta"},   {"File Folder", "Carpeta"}, {"File", "Archivo"},
+            {"%1 File", "Archivo %1"}, {"Drive", "Unidad"},     {"Shortcut", "Acceso directo"},
+            {"Alias", "Alias"},      {"Unknown", "Desconocido"},
+        };
+        for (const auto& t : kTextos)
+            if (qstrcmp(fuente, t[0]) == 0)
+                return QString::fromUtf8(t[1]);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 void cargaTraducciones(QApplication* app, std::vector<std::unique_ptr<QTranslator>>& traductores)
 {
+    // Dates in Qt's own dialogs ("16 dic.", not "16 Dec").
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    {
+        auto t = std::make_unique<TraduccionesPropias>();
+        app->installTranslator(t.get());
+        traductores.push_back(std::move(t));
+    }
     // Qt's own dialogs (files, printing, page set-up) in Spanish, from
     // Debian's qt6-translations-l10n.
     for (const char* nombre : {"qtbase_es", "qt_es"}) {
@@ -126,6 +156,11 @@ extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned cha
 
     std::unique_ptr<QApplication> propia;
     if (!QCoreApplication::instance()) {
+        // Qt's file dialog writes its dates in the system locale: Spanish
+        // ones unless the user chose a locale for dates.
+        if (qEnvironmentVariableIsEmpty("LC_ALL") && qEnvironmentVariableIsEmpty("LC_TIME")
+            && !qEnvironmentVariable("LANG").startsWith(QLatin1String("es")))
+            qputenv("LC_TIME", "es_ES.UTF-8");
         static int argc = 1;
         static char nombre[] = "Tesmar2";
         static char* argv[] = {nombre, nullptr};

@@ -59,6 +59,8 @@ QLineEdit* Display(QWidget* parent)
     d->setEnabled(false);
     d->setMaxLength(105);
     d->setFocusPolicy(Qt::NoFocus);
+    // Room for a name such as "CAJA RURAL DE VALDORIA, C/C" beside its code.
+    d->setMinimumWidth(d->fontMetrics().averageCharWidth() * 30);
     return d;
 }
 

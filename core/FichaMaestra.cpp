@@ -1,5 +1,7 @@
 #include "core/FichaMaestra.h"
 
+#include "core/Formas.h"
+#include "core/Rechazo.h"
 #include "engine/Esquema.h"
 #include "core/Get.h"
 #include "engine/Globales.h"
@@ -34,6 +36,9 @@ TFichaMaestra::TFichaMaestra(const QString& tabla, const QString& titulo, QWidge
     form_->addRow(QStringLiteral("Código:"), Codigo);
     raiz->addLayout(FilaBotones(this, {}, {{&BtnAceptar, QStringLiteral("&Aceptar")},
                                            {&BtnCancelar, QStringLiteral("&Cancelar")}}));
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    BtnAceptar->setDefault(true);   // Ctrl+Enter
     connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(520);
@@ -148,8 +153,14 @@ std::vector<db::Value> TFichaMaestra::ClaveFila() const
 void TFichaMaestra::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
-        Protege([this] { muestra(); });
+    if (e->spontaneous())
+        return;
+    if (!ordenado_) {
+        // The card's fields are made after the buttons: Enter reaches them first.
+        BotonesAlFinal(this, {BtnAceptar, BtnCancelar});
+        ordenado_ = true;
+    }
+    Protege([this] { muestra(); });
 }
 
 void TFichaMaestra::muestra()
@@ -179,9 +190,10 @@ void TFichaMaestra::muestra()
 
 void TFichaMaestra::BtnAceptarClick()
 {
+    const int antes = MensajesMostrados();
     rechazado_ = PuedoGrabar();
     if (rechazado_) {
-        enfoca(rechazado_);
+        AvisaRechazo(rechazado_, {}, antes);
         return;
     }
     db::Table t(RutaDatos, tabla_, IndiceClave());

@@ -100,4 +100,5 @@ private:
     std::vector<Enlace> enlaces_;
     QWidget* rechazado_ = nullptr;
     bool cargada_ = false;   // "M": the row was found when shown
+    bool ordenado_ = false;  // the buttons moved to the end of the tab order
 };

@@ -7,6 +7,7 @@
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/NewEdit.h"
+#include "core/Rechazo.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
 #include "platform/widgets/NumericEdit.h"
@@ -77,11 +78,15 @@ TFormaAsiento::TFormaAsiento(QWidget* parent) : QDialog(parent)
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
     BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     for (QPushButton* b : {BtnAceptar, BtnCancelar}) {
         b->setAutoDefault(false);
         botones->addWidget(b);
     }
+    // Ctrl+Enter in any field presses it.
+    BtnAceptar->setDefault(true);
     raiz->addLayout(botones);
     connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -107,6 +112,11 @@ void TFormaAsiento::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
+    if (!ordenado_) {
+        // The subclass's fields exist by now: the buttons go after them.
+        BotonesAlFinal(this, {BtnAceptar, BtnCancelar});
+        ordenado_ = true;
+    }
     Protege([this] { FormShow(); });
     // Activation once per showing, after the form appears; a picker or a
     // message box over the form brings no second one.
@@ -165,13 +175,19 @@ void TFormaAsiento::FormActivate()
 void TFormaAsiento::BtnAceptarClick()
 {
     foco_ = nullptr;
+    motivo_.clear();
+    // A refusal whose check said nothing is told here, naming the field.
+    const int antes = MensajesMostrados();
     if (QWidget* w = BuscaPendientes()) {
-        Falla(w);
+        Falla(w, MotivoPendiente(w));
+        AvisaRechazo(foco_, motivo_, antes);
         return;
     }
     const bool predefinido = ModoPredefinido();
-    if (!predefinido && !PuedoGrabar())
+    if (!predefinido && !PuedoGrabar()) {
+        AvisaRechazo(foco_, motivo_, antes);
         return;
+    }
     if (MuestraMensaje(predefinido ? kPreguntaPredefinido : kPreguntaLibros, TipoConfirmacion,
                        BotonSi | BotonNo) != mrYes)
         return;
@@ -214,9 +230,30 @@ QWidget* TFormaAsiento::BuscaPendientes()
     return cambiado;
 }
 
-bool TFormaAsiento::Falla(QWidget* w)
+QString TFormaAsiento::MotivoPendiente(QWidget* w) const
+{
+    // The name shown changed under the accept: the user sees it before anything is written.
+    QString codigo, nombre;
+    if (auto* c = qobject_cast<TEditCodigo*>(w); c && c->Resuelto()) {
+        codigo = c->text();
+        nombre = c->Nombre->text();
+    } else {
+        for (TEditPartida* p : findChildren<TEditPartida*>())
+            if ((p->nGetPartida == w || p->nGetGrupo == w) && p->Resuelto()) {
+                codigo = p->Linea();
+                nombre = p->EdSubconcepto->text();
+            }
+    }
+    if (nombre.isEmpty())
+        return {};   // not found: TextoRechazo says so
+    return QStringLiteral("%1 %2: %3. Compruebe el dato y acepte de nuevo.")
+        .arg(EtiquetaDe(w), codigo.trimmed(), nombre.trimmed());
+}
+
+bool TFormaAsiento::Falla(QWidget* w, const QString& motivo)
 {
     foco_ = w;
+    motivo_ = motivo;
     if (w) {
         w->setFocus(Qt::OtherFocusReason);
         if (auto* l = qobject_cast<QLineEdit*>(w))
@@ -231,7 +268,8 @@ bool TFormaAsiento::FechaDelEjercicio(TGetDate* f)
         return Falla(f);
     const QDate d = f->Fecha();   // raises the conversion error on a non-date
     if (QString::number(d.year()) != Ejercicio.trimmed())
-        return Falla(f);
+        return Falla(f, QStringLiteral("%1: la fecha %2 no es del ejercicio %3.")
+                            .arg(EtiquetaDe(f), f->Text(), Ejercicio.trimmed()));
     return true;
 }
 

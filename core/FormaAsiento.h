@@ -74,8 +74,10 @@ protected:
     // Where the focus goes on showing and on activation.
     virtual QWidget* ControlInicial() const;
 
-    // Check helpers: each returns false after putting the focus on `w`.
-    bool Falla(QWidget* w);
+    // Check helpers: each returns false after putting the focus on `w`. A
+    // refusal that showed no message of its own is told when the accept
+    // ends: `motivo`, or a text naming the field and its value.
+    bool Falla(QWidget* w, const QString& motivo = {});
     // Blank, or a year other than Ejercicio: refused on the date.
     bool FechaDelEjercicio(TGetDate* f);
     // FechaBloqueo set and on or after the date: the message, refused on the date.
@@ -96,12 +98,15 @@ protected:
 private:
     // Runs the lookups still pending; the first edit whose name changed.
     QWidget* BuscaPendientes();
+    QString MotivoPendiente(QWidget* w) const;
     void FormShow();
     void PonFocoInicial();
     QVBoxLayout* cuerpo_ = nullptr;
     QWidget* etiquetaDescripcion_ = nullptr;
     QPointer<QWidget> foco_;
+    QString motivo_;
     bool activado_ = true;
+    bool ordenado_ = false;
     QList<QPair<QWidget*, std::function<void()>>> salidas_;
 };
 

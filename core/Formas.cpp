@@ -1,5 +1,7 @@
 #include "core/Formas.h"
 
+#include <QWidget>
+
 namespace {
 ManejadorModal& manejador()
 {
@@ -20,4 +22,18 @@ ManejadorModal EstableceManejadorModal(ManejadorModal h)
     ManejadorModal previo = std::move(manejador());
     manejador() = std::move(h);
     return previo;
+}
+
+void BotonesAlFinal(QWidget* ventana, const QList<QWidget*>& botones)
+{
+    QWidget* ultimo = nullptr;
+    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain())
+        if (w->window() == ventana && !botones.contains(w) && (w->focusPolicy() & Qt::TabFocus))
+            ultimo = w;
+    if (!ultimo)
+        return;
+    for (QWidget* b : botones) {
+        QWidget::setTabOrder(ultimo, b);
+        ultimo = b;
+    }
 }

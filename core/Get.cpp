@@ -97,14 +97,29 @@ QString TGetDate::construye() const
     return dos(dia_) + QLatin1Char('/') + dos(mes_) + QLatin1Char('/') + anio;
 }
 
+int AnioDeDosCifras(int yy, int actual)
+{
+    // The century window of fifty years back: in 2026, 76 is 1976 and 75 is 2075.
+    const int base = actual - 50;
+    int a = base / 100 * 100 + yy;
+    if (a < base)
+        a += 100;
+    return a;
+}
+
 bool TGetDate::leeNumeros(const QString& t, bool* ok)
 {
-    const int d = numero(t, 0, 2), m = numero(t, 3, 2), a = numero(t, 6, picture_ == ddmmyyyy ? 4 : 2);
+    const int d = numero(t, 0, 2), m = numero(t, 3, 2);
+    int a = numero(t, 6, picture_ == ddmmyyyy ? 4 : 2);
     const bool bien = d >= 0 && m >= 0 && a >= 0;
     if (ok)
         *ok = bien;
     if (!bien)
         return false;
+    // "31/12/26" typed into a four-digit edit: two digits and two blanks.
+    if (picture_ == ddmmyyyy && t.size() >= 10 && t.at(6).isDigit() && t.at(7).isDigit()
+        && t.at(8) == QLatin1Char(' ') && t.at(9) == QLatin1Char(' '))
+        a = AnioDeDosCifras(a, QDate::currentDate().year());
     dia_ = qMin(d, 255);
     mes_ = qMin(m, 255);
     anio_ = a;
@@ -281,11 +296,20 @@ void TGetDate::keyPressEvent(QKeyEvent* e)
         return;
     }
     if (!caracter) {
+        // Alt+letter belongs to the buttons' mnemonics: never typed here.
+        if ((mods & Qt::AltModifier) && texto.size() == 1 && texto.at(0).isPrint()) {
+            e->ignore();
+            return;
+        }
         QLineEdit::keyPressEvent(e);
         return;
     }
     QString t = textoFijo();
     const QChar c = texto.at(0);
+    if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+        ponControl(t, separador(t, pos));
+        return;
+    }
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
         if (pos == 2 || pos == 5 || pos >= largo()) {
             ponControl(t, pos);   // just before a "/" a digit is not taken
@@ -302,6 +326,26 @@ void TGetDate::keyPressEvent(QKeyEvent* e)
     ponControl(t, pos > 0 ? pos - 1 : 0);
 }
 
+int TGetDate::separador(QString& t, int pos) const
+{
+    // The separator the user types where the mask has one: the part being
+    // typed is complete. One digit typed is that number ("1/" is "01/"); the
+    // caret goes past the part's "/". Typed right after the "/" the caret
+    // jumped over, or in the year, it is taken as said already.
+    const int inicio = pos < 3 ? 0 : pos < 6 ? 3 : -1;
+    if (inicio < 0 || pos == inicio)
+        return pos;
+    const QChar a = t.at(inicio), b = t.at(inicio + 1);
+    const bool hayA = a != QLatin1Char(' '), hayB = b != QLatin1Char(' ');
+    if (!hayA && !hayB)
+        return pos;
+    if (hayA != hayB) {
+        t[inicio] = QLatin1Char('0');
+        t[inicio + 1] = hayA ? a : b;
+    }
+    return inicio + 3;
+}
+
 void TGetDate::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
@@ -314,8 +358,14 @@ void TGetDate::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     leeControl();
-    if (!EsSalidaReal(e->reason()) || EsValida())
+    if (!EsSalidaReal(e->reason()))
         return;
+    if (EsValida()) {
+        // Shown as it will be read: "31/12/26" becomes "31/12/2026".
+        if (QLineEdit::text() != construye())
+            QLineEdit::setText(construye());
+        return;
+    }
     // An invalid date cannot be left; queued, so the click or key that moved
     // the focus completes first (Esc and "Cancelar" still close the form).
     QTimer::singleShot(0, this, [this] {

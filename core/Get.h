@@ -2,6 +2,9 @@
 // The date edit of every date field: fixed places "dd/mm/yyyy" typed over the
 // blank mask "  /  /    ", a date that is neither blank nor a real day cannot
 // be left, Up/Down (and Enter with ExitOnReturn) move between input controls.
+// A "/" (or "-", ".") typed ends the day or month: "1/1/2026", "31/12/2026"
+// and "31122026" give the same date. Two digits of year in a four-digit edit
+// ("31/12/26") are read by AnioDeDosCifras.
 #include <QDate>
 #include <QLineEdit>
 
@@ -58,10 +61,16 @@ private:
     QString textoFijo();
     void ponControl(const QString& t, int caret);
     void mueve(bool adelante, bool botones);
+    // A "/" typed at `pos`: completes the part and gives the caret's place.
+    int separador(QString& t, int pos) const;
 
     TFormatDate picture_ = ddmmyyyy;
     int dia_ = 0, mes_ = 0, anio_ = 0;
 };
+
+// The year of a two-digit year `yy` typed in the year `actual`: the one of
+// the fifty years back and the forty-nine ahead (in 2026: 76 -> 1976, 75 -> 2075).
+int AnioDeDosCifras(int yy, int actual);
 
 // A focus change made by the user (Tab, Backtab, mouse, shortcut), not one
 // made by a pop-up or a message box taking the focus: the edits check their

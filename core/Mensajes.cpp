@@ -29,11 +29,20 @@ std::unique_ptr<Espera> MuestraEspera(const QString& Titulo, const QString& Text
     return Ui().espera(Titulo, Texto);
 }
 
-void MuestraAviso(const QString& Texto, const QString& Titulo) { Ui().aviso(Texto, Titulo, false); }
+void MuestraAviso(const QString& Texto, const QString& Titulo)
+{
+    Ui().aviso(Texto, Titulo, false);
+}
 
-void MuestraAvisoError(const QString& Texto, const QString& Titulo) { Ui().aviso(Texto, Titulo, true); }
+void MuestraAvisoError(const QString& Texto, const QString& Titulo)
+{
+    Ui().aviso(Texto, Titulo, true);
+}
 
-void MuestraError(const QString& Texto) { Ui().error(Texto); }
+void MuestraError(const QString& Texto)
+{
+    Ui().error(Texto);
+}
 
 bool Confirma(const QString& Texto)
 {
@@ -72,10 +81,13 @@ BotonesDialogo MontaDialogo(QDialog* d, QWidget* grupo, const QString& nombreAce
 {
     d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     BotonesDialogo b;
-    b.aceptar = new QPushButton(textoAceptar, d);
+    // Alt+letter on both: a date or number typed is never overwritten by it.
+    b.aceptar = new QPushButton(textoAceptar.contains(QLatin1Char('&')) ? textoAceptar
+                                                                         : QLatin1Char('&') + textoAceptar,
+                                d);
     b.aceptar->setObjectName(nombreAceptar);
     b.aceptar->setDefault(true);
-    b.cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+    b.cancelar = new QPushButton(QStringLiteral("&Cancelar"), d);
     b.cancelar->setObjectName(nombreCancelar);
     auto* fila = new QHBoxLayout;
     fila->addStretch();

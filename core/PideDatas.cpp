@@ -1,6 +1,7 @@
 #include "core/PideDatas.h"
 #include "core/Get.h"
 #include "core/Mensajes.h"
+#include "core/Rechazo.h"
 #include "platform/values/Errores.h"
 #include "platform/values/Fecha.h"
 
@@ -65,18 +66,27 @@ void TPideFechas::BtnAceptarClick()
     }
     const QDate desde = Fecha::desdeTexto(QStringLiteral("01/01/") + Ejercicio);
     const QDate hasta = Fecha::desdeTexto(QStringLiteral("31/12/") + Ejercicio);
+    // Each refusal says why and puts the focus on the date to correct.
+    auto fuera = [this](TGetDate* f, QLabel* l) {
+        AvisaRechazo(f,
+                     QStringLiteral("%1 la fecha %2 no es del ejercicio %3.")
+                         .arg(l->text().trimmed(), f->Text(), Ejercicio.trimmed()),
+                     MensajesMostrados());
+    };
     const QDate f1 = comoFecha(Fecha1);
     if (f1 < desde || f1 > hasta) {
-        Fecha1->setFocus(Qt::OtherFocusReason);
+        fuera(Fecha1, Label1);
         return;
     }
     const QDate f2 = comoFecha(Fecha2);
     if (f2 < desde || f2 > hasta) {
-        Fecha2->setFocus(Qt::OtherFocusReason);
+        fuera(Fecha2, Label2);
         return;
     }
     if (f2 < f1) {
-        Fecha1->setFocus(Qt::OtherFocusReason);
+        AvisaRechazo(Fecha1,
+                     QStringLiteral("La fecha %1 es posterior a la fecha %2.").arg(Fecha1->Text(), Fecha2->Text()),
+                     MensajesMostrados());
         return;
     }
     Aceptado = true;

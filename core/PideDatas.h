@@ -1,7 +1,7 @@
 #pragma once
 // Asks a range of two dates. With ValidaEjercicio both must lie in the year
-// Ejercicio and the second not before the first; a failed check silently puts
-// the focus on the date to correct. The answer is Aceptado.
+// Ejercicio and the second not before the first; a failed check says so and
+// puts the focus on the date to correct. The answer is Aceptado.
 #include <QDialog>
 
 class QGroupBox;

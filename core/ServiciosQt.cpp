@@ -16,6 +16,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -241,13 +243,24 @@ QString ServiciosQt::pideFichero(const PeticionFichero& p)
         if (!sufijo.isEmpty() && sufijo != QLatin1String("*"))
             d.setDefaultSuffix(sufijo);
     }
-    if (!p.carpeta.isEmpty())
-        d.setDirectory(p.carpeta);
+    // The folder asked for, else the last one used, else the user's documents.
+    static QString ultima;
+    QString carpeta = p.carpeta;
+    if (carpeta.isEmpty())
+        carpeta = ultima;
+    if (carpeta.isEmpty() || !QDir(carpeta).exists()) {
+        carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (carpeta.isEmpty() || !QDir(carpeta).exists())
+            carpeta = QDir::homePath();
+    }
+    d.setDirectory(carpeta);
     if (!p.nombre.isEmpty())
         d.selectFile(p.nombre);
     if (ejecuta(&d) != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
-    return d.selectedFiles().first();
+    const QString elegido = d.selectedFiles().first();
+    ultima = QFileInfo(elegido).absolutePath();
+    return elegido;
 }
 
 bool ServiciosQt::abreDocumento(const QString& ruta)

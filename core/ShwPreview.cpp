@@ -592,6 +592,21 @@ void TVistaPreliminar::ImprimePaginas(QPrinter& impresora, int desde, int hasta,
     panels_[5]->clear();
 }
 
+QString NombrePDF(const QString& titulo)
+{
+    // The report's title as a file name: no folder separators nor the
+    // characters other systems refuse in a name.
+    QString n;
+    for (const QChar c : titulo)
+        n += (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QLatin1Char(' ') : c;
+    n = n.simplified();
+    while (n.startsWith(QLatin1Char('.')) || n.startsWith(QLatin1Char(' ')))
+        n.remove(0, 1);
+    if (n.isEmpty())
+        n = QStringLiteral("Informe");
+    return n.left(120) + QStringLiteral(".pdf");
+}
+
 void TVistaPreliminar::GuardaPDF()
 {
     if (Visor->isBuilding() || Visor->pageCount() == 0)
@@ -599,6 +614,7 @@ void TVistaPreliminar::GuardaPDF()
     PeticionFichero p;
     p.titulo = QStringLiteral("Guardar como PDF");
     p.filtro = QStringLiteral("Archivos PDF (*.pdf);;Todos  (*.*)");
+    p.nombre = NombrePDF(windowTitle());
     const QString fichero = Ui().pideFichero(p);
     if (!fichero.isEmpty())
         GuardaComoPDF(fichero);

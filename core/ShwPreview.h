@@ -170,4 +170,8 @@ public:
     // Destroys the window (at the end of the run, before the application).
     void libera();
 };
+// The file name "Guardar como PDF" proposes for a report titled `titulo`:
+// the title, cleaned of what a file name cannot hold, and ".pdf".
+QString NombrePDF(const QString& titulo);
+
 extern TVistaPreliminarGlobal VistaPreliminar;

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -83,8 +87,18 @@ void anterior(QWidget* w) { envia(w, Qt::Key_Backtab, Qt::ShiftModifier); }
 
 void pulsaPorDefecto(QWidget* w)
 {
-    for (QPushButton* b : w->window()->findChildren<QPushButton*>()) {
-        if (b->isDefault() && b->isVisible() && b->isEnabled() && b->window() == w->window()) {
+    // The default button, else the window's "Aceptar" (the forms name it so).
+    const QList<QPushButton*> botones = w->window()->findChildren<QPushButton*>();
+    auto usable = [w](QPushButton* b) { return b->isVisible() && b->isEnabled() && b->window() == w->window(); };
+    for (QPushButton* b : botones) {
+        if (b->isDefault() && usable(b)) {
+            b->animateClick();
+            return;
+        }
+    }
+    for (QPushButton* b : botones) {
+        if (usable(b) && (b->objectName() == QLatin1String("BtnAceptar")
+                          || QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Aceptar"))) {
             b->animateClick();
             return;
         }
@@ -104,7 +118,75 @@ bool sigueConvencion(Clase c)
     return c == Clase::Edicion || c == Clase::Casilla || c == Clase::Lista || c == Clase::Combo || c == Clase::Grupo;
 }
 
+// The letter after the "&" of a caption ("&&" is a plain "&").
+QChar letraDe(const QString& t)
+{
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (t.at(i) != QLatin1Char('&'))
+            continue;
+        if (t.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return t.at(i + 1).toLower();
+    }
+    return {};
+}
+
 } // namespace
+
+void PonMnemonicos(QWidget* ventana)
+{
+    QList<QChar> usadas;
+    auto anota = [&usadas](const QString& t) {
+        const QChar c = letraDe(t);
+        if (!c.isNull())
+            usadas << c;
+    };
+    QList<QPushButton*> sinLetra;
+    for (QWidget* w : ventana->findChildren<QWidget*>()) {
+        if (w->window() != ventana)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            anota(b->text());
+            auto* p = qobject_cast<QPushButton*>(b);
+            if (p && letraDe(p->text()).isNull() && !p->text().trimmed().isEmpty() && p->text() != QLatin1String("..."))
+                sinLetra << p;
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
+            anota(l->text());
+        } else if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable()) {
+            anota(g->title());
+        }
+    }
+    for (QPushButton* b : sinLetra) {
+        const QString t = b->text();
+        // The first letter of a word first, then any letter of it.
+        int sitio = -1;
+        for (int pasada = 0; pasada < 2 && sitio < 0; ++pasada)
+            for (int i = 0; i < t.size() && sitio < 0; ++i) {
+                const bool inicial = i == 0 || !t.at(i - 1).isLetterOrNumber();
+                if (t.at(i).isLetterOrNumber() && (pasada == 1 || inicial) && !usadas.contains(t.at(i).toLower()))
+                    sitio = i;
+            }
+        if (sitio < 0)
+            continue;
+        usadas << t.at(sitio).toLower();
+        b->setText(t.left(sitio) + QLatin1Char('&') + t.mid(sitio));
+    }
+}
+
+void AnchoParaTitulo(QWidget* ventana)
+{
+    // The window manager's title font is not known: the application's, bold,
+    // with room for the icon and the three title-bar buttons.
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const int ancho = QFontMetrics(f).horizontalAdvance(ventana->windowTitle()) + 140;
+    if (ventana->width() < ancho && ventana->maximumWidth() >= ancho) {
+        ventana->setMinimumWidth(qMax(ventana->minimumWidth(), qMin(ancho, 1200)));
+        ventana->resize(qMax(ventana->width(), qMin(ancho, 1200)), ventana->height());
+    }
+}
 
 FiltroTeclado::FiltroTeclado(QObject* parent) : QObject(parent)
 {
@@ -117,6 +199,16 @@ bool FiltroTeclado::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::Polish) {
         if (auto* b = qobject_cast<QPushButton*>(o); b && !exento(b))
             b->setAutoDefault(false);
+        return false;
+    }
+    if (e->type() == QEvent::Show) {
+        // Every dialog of ours: each button has its Alt+letter, the caption fits.
+        // Queued: the dialog's own showing sets its caption and buttons first.
+        if (auto* d = qobject_cast<QDialog*>(o); d && d->isWindow() && !exento(d))
+            QTimer::singleShot(0, d, [d] {
+                PonMnemonicos(d);
+                AnchoParaTitulo(d);
+            });
         return false;
     }
     if (e->type() != QEvent::KeyPress || !o->isWidgetType())

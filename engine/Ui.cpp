@@ -32,8 +32,49 @@ private:
 
 SinServicios sinServicios;
 Servicios* actuales = &sinServicios;
+int mostrados = 0;
+
+// What Ui() hands out: the installed services, counting every box shown, so
+// a refused check can tell whether it has been explained already.
+class Contados final : public Servicios {
+public:
+    int mensaje(const QString& t, int tipo, Botones b) override
+    {
+        ++mostrados;
+        return actuales->mensaje(t, tipo, b);
+    }
+    void aviso(const QString& t, const QString& titulo, bool error) override
+    {
+        ++mostrados;
+        actuales->aviso(t, titulo, error);
+    }
+    void error(const QString& t, const QString& detalle) override
+    {
+        ++mostrados;
+        actuales->error(t, detalle);
+    }
+    std::unique_ptr<Espera> espera(const QString& titulo, const QString& t) override { return actuales->espera(titulo, t); }
+    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud) override
+    {
+        return actuales->pideTexto(titulo, etiqueta, valor, longitud);
+    }
+    bool pideNumero(PeticionNumero& p) override { return actuales->pideNumero(p); }
+    bool pideFechas(PeticionFechas& p) override { return actuales->pideFechas(p); }
+    QString pideClasificacion(const QString& tipo) override { return actuales->pideClasificacion(tipo); }
+    QString seleccionaCarpeta(const QString& titulo) override { return actuales->seleccionaCarpeta(titulo); }
+    std::unique_ptr<Progreso> progreso(FormaProgreso forma, const QString& titulo, int pasos) override
+    {
+        return actuales->progreso(forma, titulo, pasos);
+    }
+    QString pideFichero(const PeticionFichero& p) override { return actuales->pideFichero(p); }
+    bool abreDocumento(const QString& ruta) override { return actuales->abreDocumento(ruta); }
+    void procesaEventos() override { actuales->procesaEventos(); }
+};
+Contados contados;
 
 } // namespace
+
+int MensajesMostrados() { return mostrados; }
 
 // Services that do not offer these dialogs refuse them loudly.
 bool Servicios::pideNumero(PeticionNumero& p) { sinInterfaz(p.titulo); }
@@ -52,7 +93,7 @@ std::unique_ptr<Progreso> Servicios::progreso(FormaProgreso, const QString&, int
 bool Servicios::pideFechas(PeticionFechas& p) { sinInterfaz(p.titulo); }
 QString Servicios::pideClasificacion(const QString& tipo) { sinInterfaz(tipo); }
 
-Servicios& Ui() { return *actuales; }
+Servicios& Ui() { return contados; }
 
 Servicios* EstableceUi(Servicios* s)
 {

@@ -126,5 +126,8 @@ public:
 // Qt services at start; until then (and in tools without a GUI) a use fails
 // loudly instead of answering on the user's behalf.
 Servicios& Ui();
+// How many boxes (messages, notices, errors) have been shown through Ui() so
+// far: a refused check tells whether its refusal has been explained already.
+int MensajesMostrados();
 // Installs `s` (not owned) and returns the previous services.
 Servicios* EstableceUi(Servicios* s);

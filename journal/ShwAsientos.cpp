@@ -12,6 +12,8 @@
 #include "platform/values/Importe.h"
 
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
@@ -98,6 +100,12 @@ QString ImporteAsiento(const QString& operacion, const std::map<QString, QString
     } else {
         x = v("IMPORTEA");
     }
+    // A payment or collection alone leaves IMPORTEA 0 and keeps its amount
+    // in IMPORTEB: the list shows that, not 0,00.
+    const QString op = operacion.trimmed();
+    if (op != QLatin1String("PCTEIAM") && op != QLatin1String("PCTEGAM") && v("IMPORTEA").esCero()
+        && !v("IMPORTEB").esCero())
+        x = v("IMPORTEB");
     return x.formato();
 }
 
@@ -311,9 +319,15 @@ TMuestraAsientos::TMuestraAsientos(QWidget* parent) : QDialog(parent)
     Browse->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Browse->verticalHeader()->setDefaultSectionSize(20);
     Browse->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Browse->setColumnWidth(TModeloAsientos::Fecha, 80);
-    Browse->setColumnWidth(TModeloAsientos::Descripcion, 380);
-    Browse->setColumnWidth(TModeloAsientos::ImporteCol, 100);
+    {
+        // Date and amount as wide as their widest text; the description
+        // (69 characters) takes whatever room is left.
+        const QFontMetrics fm = Browse->fontMetrics();
+        Browse->setColumnWidth(TModeloAsientos::Fecha, fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
+        Browse->setColumnWidth(TModeloAsientos::Descripcion, fm.averageCharWidth() * 69 + 12);
+        Browse->setColumnWidth(TModeloAsientos::ImporteCol, fm.horizontalAdvance(QStringLiteral("999.999.999,99")) + 16);
+        Browse->horizontalHeader()->setSectionResizeMode(TModeloAsientos::Descripcion, QHeaderView::Stretch);
+    }
     raiz->addWidget(Browse, 1);
     auto* b = new QHBoxLayout;
     auto boton = [this, b](QPushButton*& p, const QString& nombre, const QString& t) {
@@ -340,11 +354,32 @@ TMuestraAsientos::TMuestraAsientos(QWidget* parent) : QDialog(parent)
     connect(BtnConsulta, &QPushButton::clicked, this, Protegido([this] { BtnConsultaClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(Browse, &QTableView::doubleClicked, this, Protegido([this] { BtnModificarClick(); }));
-    setFixedSize(592, 373);
+    setMinimumSize(592, 373);
+    resize(592, 373);
+}
+
+void TMuestraAsientos::AjustaAPantalla()
+{
+    // Wide enough for the three columns at their widths, as tall as half the
+    // screen, never beyond the screen the list opens on.
+    const QFontMetrics fm = Browse->fontMetrics();
+    const int columnas = fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 16 + fm.averageCharWidth() * 69 + 12
+        + fm.horizontalAdvance(QStringLiteral("999.999.999,99")) + 16;
+    const int deseado = columnas + Browse->verticalScrollBar()->sizeHint().width() + 2 * Browse->frameWidth()
+        + layout()->contentsMargins().left() + layout()->contentsMargins().right() + 4;
+    QScreen* pantalla = parentWidget() ? parentWidget()->screen() : screen();
+    const QRect libre = pantalla ? pantalla->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int ancho = qBound(minimumWidth(), deseado, qMax(minimumWidth(), libre.width() - 40));
+    const int alto = qBound(minimumHeight(), libre.height() * 2 / 3, qMax(minimumHeight(), libre.height() - 60));
+    resize(ancho, alto);
 }
 
 void TMuestraAsientos::showEvent(QShowEvent* e)
 {
+    if (!e->spontaneous() && !ajustada_) {
+        AjustaAPantalla();
+        ajustada_ = true;
+    }
     QDialog::showEvent(e);
     if (!e->spontaneous())
         Protege([this] { FormShow(); });

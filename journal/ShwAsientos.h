@@ -115,6 +115,9 @@ protected:
 
 private:
     void FormShow();
+    // The size of the first showing, for the screen the list opens on.
+    void AjustaAPantalla();
+    bool ajustada_ = false;
     void reabreEn(long long registro);
     void imprimeDocumentos(int fila);
     std::vector<CondicionConsulta> condicionCodigos() const;

@@ -13,7 +13,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j"$(nproc)" --target Tesmar2 crea-demo
+# Every part of an installation: the host and its library, the tables of
+# BASES, the sqlite3 extension es_ci.so, the launcher an update restart needs,
+# the update installer, and the demonstration maker.
+cmake --build "$BUILD" -j"$(nproc)" --target Tesmar2 Tesmar2dll tm_bases es_ci Launcher ActualizaTesmar2 crea-demo
 PROGRAMA="$BUILD/programa"
 # Only a folder without settings gets the demonstration: a user's data is never touched.
 if ! find "$PROGRAMA" -maxdepth 1 -iname CONFIG.INI | grep -q .; then

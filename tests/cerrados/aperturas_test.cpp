@@ -144,11 +144,12 @@ TEST(AperturaCerrados, RechazosEnOrden)
         // project only after everything before it is right.
         c.estropea(f);
         const int antes = F::cuenta("ASIENTOS");
+        ano.ui.vistos.clear();
         F::acepta(f);
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->FocoRechazo(), c.foco(f));
         EXPECT_EQ(F::cuenta("ASIENTOS"), antes);
-        EXPECT_TRUE(ano.mensajes().isEmpty());
+        EsperaAviso(ano.mensajes(), c.foco(f));
         F::cancela(f);
     }
 }

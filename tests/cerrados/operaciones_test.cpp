@@ -197,7 +197,8 @@ TEST(OperacionesCerrados, RechazosEnOrden)
     } casos[] = {
         {true, "G", "descripción", [](auto* f) { F::teclea(f->edDescripcion, ""); },
          [](auto* f) { return f->edDescripcion; }, ""},
-        {true, "G", "sin apertura", [](auto* f) { f->EdSubconcepto->clear(); }, [](auto*) { return nullptr; }, ""},
+        {true, "G", "sin apertura", [](auto* f) { f->EdSubconcepto->clear(); }, [](auto*) { return nullptr; },
+         "Faltan datos: no se puede grabar."},
         {false, "I", "sin apertura", [](auto* f) { f->EdSubconcepto->clear(); },
          [](auto* f) { return f->nGetPartida; }, ""},
         {true, "G", "proyecto", [](auto* f) { F::teclea(f->nGetProyecto, "77"); },
@@ -242,7 +243,7 @@ TEST(OperacionesCerrados, RechazosEnOrden)
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->FocoRechazo(), c.foco(f));
         EXPECT_EQ(F::cuenta("ASIENTOS"), antes);
-        EXPECT_EQ(ano.mensajes(), *c.mensaje ? QStringList{c.mensaje} : QStringList{});
+        EsperaAviso(ano.mensajes(), c.foco(f), *c.mensaje ? QStringList{c.mensaje} : QStringList{});
         F::cancela(f);
     }
 }

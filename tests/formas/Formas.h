@@ -7,6 +7,7 @@
 #include "core/FormaAsiento.h"
 #include "core/Formas.h"
 #include "core/Get.h"
+#include "core/Rechazo.h"
 #include "engine/Globales.h"
 #include "platform/widgets/NumericEdit.h"
 #include "common/AnioPrueba.h"
@@ -15,8 +16,23 @@
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <deque>
 #include <functional>
+
+// What a refused accept showed: the check's own messages, or else one box
+// that names the field the focus went to.
+inline void EsperaAviso(const QStringList& vistos, QWidget* foco, const QStringList& propios = {})
+{
+    if (!propios.isEmpty()) {
+        EXPECT_EQ(vistos, propios);
+        return;
+    }
+    ASSERT_TRUE(foco);
+    ASSERT_EQ(vistos.size(), 1) << vistos.join("|").toStdString();
+    EXPECT_TRUE(vistos[0].startsWith(EtiquetaDe(foco))) << vistos[0].toStdString() << " / "
+                                                        << EtiquetaDe(foco).toStdString();
+}
 
 struct AnoFormas : AnoPrueba {
     ManejadorModal previo;

@@ -1,8 +1,10 @@
 #pragma once
 // One table of refusals per form: from a filled form that is accepted, each
 // case spoils what it names; the form must stay open with the focus on the
-// field the check names, write nothing and show only the messages listed.
+// field the check names, write nothing and show only the messages listed,
+// or, where the check has none of its own, one that names that field.
 #include "Formas.h"
+#include "core/Rechazo.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -46,7 +48,14 @@ inline void Rehusa(AnoFormas& ano, TFormaAsiento* f, QWidget* foco, const QStrin
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->FocoRechazo(), foco);
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
-    EXPECT_EQ(ano.mensajes(), mensajes);
+    if (mensajes.isEmpty() && foco) {
+        // A check without a message of its own: one box that names the field.
+        ASSERT_EQ(ano.mensajes().size(), 1) << ano.mensajes().join("|").toStdString();
+        EXPECT_TRUE(ano.mensajes()[0].startsWith(EtiquetaDe(foco)))
+            << ano.mensajes()[0].toStdString() << " / " << EtiquetaDe(foco).toStdString();
+    } else {
+        EXPECT_EQ(ano.mensajes(), mensajes);
+    }
     f->hide();
     FechaBloqueo.clear();
 }

@@ -84,8 +84,10 @@ TEST(Transferencia, ChecksInOrder)
             EXPECT_TRUE(f.isVisible());
             EXPECT_EQ(f.FocoRechazo(), foco);
             EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), antes);
-            // Only the lock date speaks.
-            EXPECT_EQ(ano.ui.vistos.size() - vistos, *c.bloqueo ? 1 : 0);
+            // One box: the lock date's, or the one naming the field.
+            EXPECT_EQ(ano.ui.vistos.size() - vistos, 1);
+            if (!*c.bloqueo && !ano.ui.vistos.isEmpty())
+                EsperaAviso({ano.ui.vistos.last().texto}, foco);
             f.hide();
         } else {
             ASSERT_FALSE(f.isVisible());

@@ -234,7 +234,8 @@ TEST(Aplicacion, GastoEIngreso)
         AnoFormas::acepta(f);
         const bool gasto = f == AplicaGasto.get();
         EXPECT_EQ(f->FocoRechazo(), gasto ? static_cast<QWidget*>(f->FechaReconoc) : f->nReconocido);
-        EXPECT_EQ(ano.mensajes().size(), gasto ? 1 : 0);
+        EsperaAviso(ano.mensajes(), f->FocoRechazo(),
+                    gasto ? QStringList{"Movimientos bloqueados por fecha"} : QStringList{});
         FechaBloqueo.clear();
         f->hide();
 

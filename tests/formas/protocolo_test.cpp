@@ -207,7 +207,7 @@ TEST_F(Protocolo, RechazosDejanLaFormaAbierta)
         AnoFormas::acepta(&f);
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.FocoRechazo(), c.foco);
-        EXPECT_EQ(ano.mensajes(), c.mensajes);
+        EsperaAviso(ano.mensajes(), c.foco, c.mensajes);
         EXPECT_EQ(f.Registro, -1);
         EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 1);
         f.hide();

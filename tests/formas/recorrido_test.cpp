@@ -160,13 +160,14 @@ TEST(Recorrido, DeLasFormasAlDiarioYALaLiquidacion)
     EXPECT_EQ(Recorrido::impreso("3.226.09"), (QStringList{"49,90", "49,90", "0,00"}));
     EXPECT_TRUE(ano.avisos().isEmpty()) << ano.avisos().join("\n").toStdString();
 
-    // The general journal lists the five with the browser's amounts.
+    // The general journal lists the five with the browser's amounts (a
+    // payment or collection alone shows what it paid or collected).
     MuestraAsientos->Operaciones.clear();
     MuestraAsientos->show();
     QApplication::processEvents();
     TMuestraAsientos* b = MuestraAsientos.get();
-    EXPECT_EQ(Recorrido::listado(b), (QStringList{"PCTEGRO 1.000,00", "PCTEGPO 0,00", "PCTEIRD 2.500,50",
-                                                  "PCTEICD 0,00", "PCTEGAM 200,00"}));
+    EXPECT_EQ(Recorrido::listado(b), (QStringList{"PCTEGRO 1.000,00", "PCTEGPO 400,25", "PCTEIRD 2.500,50",
+                                                  "PCTEICD 2.000,00", "PCTEGAM 200,00"}));
 
     // Changed there through its form: the recognition becomes 1.200,10.
     b->SituaEn(1);
@@ -189,7 +190,7 @@ TEST(Recorrido, DeLasFormasAlDiarioYALaLiquidacion)
     b->SituaEn(4);
     b->BtnBorrarClick();
     EXPECT_EQ(ano.mensajes().last(), "¿Borrar el Asiento?");
-    EXPECT_EQ(Recorrido::listado(b), (QStringList{"PCTEGRO 1.200,10", "PCTEGPO 0,00", "PCTEIRD 2.500,50",
+    EXPECT_EQ(Recorrido::listado(b), (QStringList{"PCTEGRO 1.200,10", "PCTEGPO 400,25", "PCTEIRD 2.500,50",
                                                   "PCTEGAM 200,00"}));
     // The stored column follows the deletion before any report recomputes.
     EXPECT_EQ(AnoPrueba::cifrasIngresos("112.00").value(2), "0");

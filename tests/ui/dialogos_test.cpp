@@ -82,22 +82,24 @@ TEST(TPideNumero, WithoutMinimumAcceptsAndLeavesResultadoEmpty)
     EXPECT_TRUE(ui.vistos.isEmpty());
 }
 
-TEST(TPideFechas, YearChecksMoveTheFocusSilently)
+TEST(TPideFechas, YearChecksSayWhyAndMoveTheFocus)
 {
     UiGuionada ui;
     struct Caso {
         const char* f1;
         const char* f2;
         const char* foco;   // "" when it closes accepted
+        const char* mensaje;
     };
     const Caso casos[] = {
-        {"15/03/2012", "01/03/2012", "Fecha1"},
-        {"31/12/2011", "01/03/2012", "Fecha1"},
-        {"01/03/2012", "01/01/2013", "Fecha2"},
-        {"01/03/2012", "15/03/2012", ""},
-        {"01/01/2012", "31/12/2012", ""},
+        {"15/03/2012", "01/03/2012", "Fecha1", "La fecha 15/03/2012 es posterior a la fecha 01/03/2012."},
+        {"31/12/2011", "01/03/2012", "Fecha1", "Fecha: la fecha 31/12/2011 no es del ejercicio 2012."},
+        {"01/03/2012", "01/01/2013", "Fecha2", "Fecha: la fecha 01/01/2013 no es del ejercicio 2012."},
+        {"01/03/2012", "15/03/2012", "", ""},
+        {"01/01/2012", "31/12/2012", "", ""},
     };
     for (const Caso& c : casos) {
+        ui.vistos.clear();
         TPideFechas d;
         d.ValidaEjercicio = true;
         d.Ejercicio = QStringLiteral("2012");
@@ -118,8 +120,11 @@ TEST(TPideFechas, YearChecksMoveTheFocusSilently)
         EXPECT_EQ(foco, QString::fromLatin1(c.foco)) << c.f1 << " " << c.f2;
         EXPECT_EQ(abierto, *c.foco != 0);
         EXPECT_EQ(d.Aceptado, *c.foco == 0);
+        // Each refusal says why.
+        EXPECT_EQ(ui.vistos.size(), *c.mensaje ? 1 : 0);
+        if (*c.mensaje && !ui.vistos.isEmpty())
+            EXPECT_EQ(ui.vistos.first().texto, QString::fromUtf8(c.mensaje));
     }
-    EXPECT_TRUE(ui.vistos.isEmpty());
 }
 
 TEST(TPideFechas, WithoutYearCheckAnyPairPassesAndBlankIsAConversionError)
