@@ -24,6 +24,7 @@ constexpr qsizetype MaxAdvances = 16384;
 struct Entry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    double ascent = 0, descent = 0;
     QHash<QString, double> recent, older;
     // Advance of each simple character in 64ths; Unknown until measured,
     // Unusable when the shaper does not give it in whole 64ths.
@@ -119,6 +120,8 @@ Entry& entry(const CanvasFont& spec)
         f.setStyleStrategy(QFont::PreferOutline);
         e->font = f;
         e->metrics = std::make_unique<QFontMetricsF>(f);
+        e->ascent = e->metrics->ascent();
+        e->descent = e->metrics->descent();
         it = cache.insert(key, e);
     }
     lastSpec = spec;
@@ -152,6 +155,10 @@ double emUnits(int points) { return points * 2540.0 / 72.0; }
 const QFont& font(const CanvasFont& spec) { return entry(spec).font; }
 
 const QFontMetricsF& metrics(const CanvasFont& spec) { return *entry(spec).metrics; }
+
+double ascent(const CanvasFont& spec) { return entry(spec).ascent; }
+
+double descent(const CanvasFont& spec) { return entry(spec).descent; }
 
 double advance(const CanvasFont& spec, const QString& text)
 {

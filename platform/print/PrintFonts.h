@@ -24,6 +24,10 @@ double emUnits(int points);
 // original drawing calls, so widths add up character by character.
 const QFont& font(const CanvasFont& spec);
 const QFontMetricsF& metrics(const CanvasFont& spec);
+// metrics(spec).ascent() and descent(), remembered: the metrics look the
+// font engine up on every call.
+double ascent(const CanvasFont& spec);
+double descent(const CanvasFont& spec);
 
 // horizontalAdvance of `text` in the font, to the last bit, without shaping
 // where it can: a text of Latin-1 characters whose neighbours never interact
