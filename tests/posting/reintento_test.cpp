@@ -11,9 +11,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <cerrno>
-#include <cstring>
+#include <chrono>
+#include <future>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -228,4 +230,53 @@ TEST(Reintento, UnFalloPasajeroAsientaUnaSolaVezYUnoDuraderoNada)
     }
     // The next posting after them all takes the next number.
     EXPECT_EQ(PasaALibros(Gasto("1")), filas + 1);
+}
+
+// Another program holding the journal's write lock: a short hold is waited
+// for and the entry lands once; one that outlasts the engine's wait is
+// reported as the other user's, at once, with nothing written.
+TEST(Reintento, OtroProgramaConElDiarioBloqueado)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    AnoPrueba::gasto("1", "221.00");
+    ASSERT_EQ(PasaALibros(Gasto("10")), 1);
+    const struct {
+        int retencionMs;
+        bool asentado;
+    } casos[] = {{300, true}, {4500, false}};
+    int filas = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.retencionMs);
+        std::promise<void> tomado;
+        std::thread otro([&] {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &h, SQLITE_OPEN_READWRITE,
+                            nullptr);
+            const int rc = sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            tomado.set_value();
+            if (rc == SQLITE_OK) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.retencionMs));
+                sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(h);
+        });
+        tomado.get_future().wait();
+        int registro = -1;
+        QString mensaje;
+        try {
+            registro = PasaALibros(Gasto("5"));
+        } catch (const db::DbError& e) {
+            mensaje = e.mensaje();
+        }
+        otro.join();
+        if (c.asentado) {
+            ++filas;
+            EXPECT_EQ(registro, filas);
+        } else {
+            EXPECT_EQ(mensaje, "La tabla ASIENTOS está bloqueada por otro usuario.");
+        }
+        EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), filas);
+        EXPECT_EQ(AnoPrueba::valor("SELECT MAX(REGISTRO) FROM ASIENTOS"), QString::number(filas));
+    }
 }
