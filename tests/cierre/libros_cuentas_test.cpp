@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <map>
 
 namespace {
@@ -305,6 +306,60 @@ TEST(FinDeAnio, LosLibrosLaCuentaGeneralYElXbrlDelAnioTecleado)
     const QString xml = RutaDatos + escritos[0];
     const QByteArray bytes = testutil::readFile(xml);
 
+    // Every figure of each section is one its printout of the general
+    // account's print-all wizard shows, step by step from the main window.
+    {
+        const struct {
+            const char* comando;
+            QStringList registros;
+        } secciones[] = {
+            {"mnLiquidacionGastosClick", {"LiqPptoGastApp", "TotLiqPptoGastApp"}},
+            {"mnLiquidacionIngresosClick", {"LiqPptoIngApp", "TotLiqPptoIngApp"}},
+            {"mnResultadoPresupuestarioClick", {"ResOpsCorr", "ResOtrasOpsNoFin", "ResTotOpsNoFin", "ResActFin", "ResPasFin", "ResPres"}},
+            {"mnDevolucionesIngClick", {"DevIngApp", "TotDevIngApp"}},
+            {"MnObligacionesCerradosClick", {"ObligPptosCerrAnio", "TotObligPptosCerrAnio"}},
+            {"mnDerechosCerradosClick", {"DerACobPptosCerrAnio", "TotDerACobPptosCerrAnio"}},
+            {"mnsCompromisosGFClick", {"CompPptosPostsApp", "TotCompPptosPostsApp"}},
+            {"mnRecursosAfectadosClick", {"RecAfectDet"}},
+            {"RemanenteTesoreriaClick", {"FondLiq", "DerPendCobPptoCorr", "DerPendCobPptosCerr", "DerPendCobOpsNoPres",
+                                         "DerPendCobRealPendAplicDef", "TotDerPendCob", "ObligPendPagPptoCorr",
+                                         "ObligPendPagPptosCerr", "ObligPendPagOpsNoPres", "ObligPendPagRealPendAplicDef",
+                                         "TotObligPendPag", "RemTesTot", "SaldDudCob", "ExcFinAfect", "RemTesGastGen"}},
+            {"MnTesoreriaClick", {"TesDet"}},
+            // The cash count prints each bank account; the reconciliation total
+            // leaves out the cash (570) its total counts.
+            {"ActadeArqueo2Click", {"EstConcBancDet"}},
+            {"MnEndeudamientoClick", {"EndPresYCred", "EndOpsTes", "EndFinYDep", "EndOtrPas", "TotEnd"}},
+            {"MnNoPresupuestariasClick", {"DeudAntCajFij", "DeudFianzYDep", "DeudOrgPrevSoc", "DeudHacPub", "DeudImpSopPteLiq",
+                                          "DeudImpRep", "DeudOtr", "DeudPagPteApp", "TotOpNoPresDeud", "AcrFianzYDep",
+                                          "AcrOrgPrevSoc", "AcrHacPub", "AcrImpRepPteLiq", "AcrImpRep", "AcrOtr",
+                                          "AcrCobPteApp", "TotOpNoPresAcr"}},
+        };
+        int cifras = 0;
+        for (const auto& sec : secciones) {
+            SCOPED_TRACE(sec.comando);
+            listados.paginas.clear();
+            y.ui.vistos.clear();
+            EXPECT_TRUE(ventana->Ejecuta(QString::fromLatin1(sec.comando)));
+            ASSERT_EQ(listados.paginas.size(), 1u) << y.mensajes().join("|").toStdString();
+            QSet<QString> impresos;
+            for (const PreviewPage& p : listados.paginas.begin()->second)
+                for (const QString& t : p.textStrings())
+                    impresos.insert(t.trimmed());
+            for (const QString& r : sec.registros)
+                for (const auto& h : Registros(xml, r))
+                    for (auto it = h.begin(); it != h.end(); ++it) {
+                        Importe v;
+                        if (!Importe::analiza(it.value(), &v) || !it.value().contains('.') || v.esCero())
+                            continue;
+                        ++cifras;
+                        EXPECT_TRUE(impresos.contains(T(v)) || impresos.contains(T(-v)))
+                            << r.toStdString() << "/" << it.key().toStdString() << " " << it.value().toStdString();
+                    }
+        }
+        EXPECT_GT(cifras, 150);
+    }
+
     // The liquidation by line: what the ledgers printed.
     for (const auto& r : Registros(xml, "LiqPptoGastApp")) {
         const QString e = r.value("CodEcoG").trimmed();
@@ -449,6 +504,26 @@ TEST(FinDeAnio, LosLibrosLaCuentaGeneralYElXbrlDelAnioTecleado)
               XmlImporte(xml, "TotOpNoPresDeud", "Sald31Dic"));
     EXPECT_EQ(numerado("NP", "IdContextos", 15) + numerado("NP", "IdContextos", 20),
               XmlImporte(xml, "TotOpNoPresAcr", "Sald31Dic"));
+
+    // The budget instance: each chapter's initial credits and estimates as
+    // the general account's lines add them up.
+    ventana->Ejecuta(QStringLiteral("PptpXBRLPenlocClick"));
+    const QHash<QString, Importe> pr = HechosXBRL(RutaDatos + "Presupuesto_2013.XBRL");
+    ASSERT_FALSE(pr.isEmpty());
+    for (bool gastos : {false, true}) {
+        std::array<Importe, 10> iniciales{};
+        for (const auto& r : Registros(xml, gastos ? "LiqPptoGastApp" : "LiqPptoIngApp"))
+            iniciales[r.value(gastos ? "CodEcoG" : "CodEcoI").trimmed().left(1).toInt()] +=
+                Importe::desdeTexto(r.value(gastos ? "CredIni" : "PrevIni"));
+        for (int c = 1; c <= 9; ++c) {
+            if (gastos && c == 5)
+                continue;
+            const QString k = FilaPlantilla("PENLOC2", gastos ? "DEFECOGAS" : "DEFECOING", "PARTIDA", QString::number(c));
+            EXPECT_EQ(pr.value((gastos ? "PrevisionInicial|IDS_EcoGastos_" : "PrevisionInicial|IDS_EcoIngresos_") + k),
+                      iniciales[c]) << gastos << " " << c;
+        }
+        EXPECT_EQ(iniciales[gastos ? 2 : 1], gastos ? I("15000") : I("10000"));   // three lines, two lines of 5.000
+    }
 
     // A second run writes the same bytes.
     ventana->Ejecuta(QStringLiteral("ValidacinExterna1Click"));
