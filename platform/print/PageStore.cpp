@@ -25,10 +25,12 @@ constexpr quint8 OriginYAnchor = 0x10;
 constexpr quint8 HasClip = 0x20;
 constexpr quint8 Latin1 = 0x40;
 
+// Into a std::string: it grows by doubling and keeps its room when cleared,
+// so a page is written without moving its bytes again and again.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
-    void byte(quint8 b) { out_.append(static_cast<char>(b)); }
+    explicit Writer(std::string& out) : out_(out) {}
+    void byte(quint8 b) { out_.push_back(static_cast<char>(b)); }
     void varint(quint64 v)
     {
         while (v >= 0x80) {
@@ -62,7 +64,7 @@ public:
     void bytes(const char* p, qsizetype n) { out_.append(p, n); }
 
 private:
-    QByteArray& out_;
+    std::string& out_;
 };
 
 class Reader {
@@ -310,7 +312,7 @@ int PageStore::imageId(const QImage& image)
     return id;
 }
 
-void PageStore::encode(const PreviewPage& page, QByteArray& out)
+void PageStore::encode(const PreviewPage& page, std::string& out)
 {
     out.clear();
     Writer w(out);
@@ -367,11 +369,9 @@ void PageStore::encode(const PreviewPage& page, QByteArray& out)
             const qsizetype n = t->text.size();
             w.varint(static_cast<quint64>(n));
             if (latin1) {
-                const qsizetype at = out.size();
-                out.resize(at + n);
-                char* p = out.data() + at;
+                const QChar* c = t->text.constData();
                 for (qsizetype i = 0; i < n; ++i)
-                    p[i] = static_cast<char>(t->text.at(i).unicode());
+                    out.push_back(static_cast<char>(c[i].unicode()));
             } else {
                 w.bytes(reinterpret_cast<const char*>(t->text.constData()), n * 2);
             }
@@ -462,7 +462,7 @@ PreviewPage PageStore::decode(const QByteArray& bytes, QSize size) const
     return page;
 }
 
-bool PageStore::writeToFile(const QByteArray& bytes, qint64& offset)
+bool PageStore::writeToFile(const std::string& bytes, qint64& offset)
 {
     if (fileFailed_)
         return false;
@@ -478,13 +478,13 @@ bool PageStore::writeToFile(const QByteArray& bytes, qint64& offset)
         ::unlink(name.constData());
         ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
     }
-    if (!writeAll(fd_, bytes.constData(), bytes.size(), fileSize_)) {
+    if (!writeAll(fd_, bytes.data(), static_cast<qint64>(bytes.size()), fileSize_)) {
         // A full disk: the rest stays in memory, the pages written are kept.
         fileFailed_ = true;
         return false;
     }
     offset = fileSize_;
-    fileSize_ += bytes.size();
+    fileSize_ += static_cast<qint64>(bytes.size());
     return true;
 }
 
@@ -494,17 +494,18 @@ void PageStore::append(const PreviewPage& page)
     Entry e;
     e.size = page.pageSize();
     e.length = static_cast<quint32>(scratch_.size());
-    if (memory_.size() + scratch_.size() > budget_ && writeToFile(scratch_, e.offset)) {
+    const auto n = static_cast<qsizetype>(scratch_.size());
+    if (memory_.size() + n > budget_ && writeToFile(scratch_, e.offset)) {
         e.inFile = true;
         ++pagesInFile_;
     } else {
         e.offset = memory_.size();
-        memory_.append(scratch_);
+        memory_.append(scratch_.data(), n);
     }
     index_.push_back(e);
     // A large page must not keep its scratch buffer for the whole book.
     if (scratch_.capacity() > 1024 * 1024)
-        scratch_ = QByteArray();
+        std::string().swap(scratch_);
 }
 
 PreviewPage PageStore::page(int index) const

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <string>
 #include <vector>
 
 class PageStore {
@@ -59,9 +60,9 @@ private:
         bool operator==(const BoxStyle&) const;
     };
 
-    void encode(const PreviewPage& page, QByteArray& out);
+    void encode(const PreviewPage& page, std::string& out);
     PreviewPage decode(const QByteArray& bytes, QSize size) const;
-    bool writeToFile(const QByteArray& bytes, qint64& offset);
+    bool writeToFile(const std::string& bytes, qint64& offset);
     int penId(const CanvasPen& pen);
     int textStyleId(const TextStyle& style);
     int boxStyleId(const BoxStyle& style);
@@ -74,7 +75,7 @@ private:
     bool fileFailed_ = false;    // could not be made or written: memory only
     qint64 fileSize_ = 0;
     int pagesInFile_ = 0;
-    QByteArray scratch_;
+    std::string scratch_;
 
     // What pages share, in order of first use.
     std::vector<CanvasPen> pens_;
