@@ -1,4 +1,5 @@
 #include "core/Mensajes.h"
+#include "platform/print/PrintPreview.h"
 #include "platform/values/Errores.h"
 
 #include <QApplication>
@@ -56,6 +57,9 @@ bool Protege(const std::function<void()>& cuerpo)
     QString texto, detalle;
     try {
         cuerpo();
+        return true;
+    } catch (const DocumentAbandoned&) {
+        // A preview closed while its report was being drawn: nothing to tell.
         return true;
     } catch (const Error& e) {
         texto = e.mensaje();

@@ -39,7 +39,9 @@ QString SeleccionaCarpeta(const QString& Titulo);
 // ---- Error guard ------------------------------------------------------------
 
 // Runs `cuerpo`; an exception escaping it is shown in the standard error box
-// instead of crossing the event loop. Returns false when one was shown.
+// instead of crossing the event loop. Returns false when one was shown. A
+// preview abandoned while its report was drawn (DocumentAbandoned) ends the
+// body silently.
 bool Protege(const std::function<void()>& cuerpo);
 
 // A slot body wrapped in Protege, for connect():

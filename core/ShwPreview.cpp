@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -355,6 +356,7 @@ void TVistaPreliminar::buildUi()
     connect(Thumbnails1, &QAction::toggled, this, &TVistaPreliminar::Miniaturas);
 
     connect(Visor, &PrintPreview::pageStarted, this, &TVistaPreliminar::iniciaPagina);
+    Visor->setPageHook([this](int terminadas) { paginaTerminada(terminadas); });
     connect(Visor, &PrintPreview::pageCountChanged, this, &TVistaPreliminar::actualizaPaginas);
     connect(Visor, &PrintPreview::currentPageChanged, this, &TVistaPreliminar::actualizaPaginas);
     connect(Visor, &PrintPreview::zoomChanged, this, &TVistaPreliminar::actualizaZoom);
@@ -369,9 +371,83 @@ int TVistaPreliminar::exec()
 {
     if (muestraModal)
         return muestraModal();
+    // Closed while its pages were built: nothing more to show.
+    if (vivo_ == Vivo::Cerrada) {
+        vivo_ = Vivo::No;
+        return QDialog::Rejected;
+    }
+    vivo_ = Vivo::No;
+    const Pendiente p = pendiente_;
+    pendiente_ = Pendiente::Nada;
+    if (p != Pendiente::Nada) {
+        panels_[5]->clear();
+        QTimer::singleShot(0, this, [this, p] { p == Pendiente::Imprimir ? Imprimir() : GuardaPDF(); });
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
     Visor->setFocus();
     return QDialog::exec();
+}
+
+void TVistaPreliminar::ConstruyeALaVista(std::function<void()> AlMostrarse)
+{
+    vivo_ = Vivo::Esperando;
+    pendiente_ = Pendiente::Nada;
+    alMostrarse_ = std::move(AlMostrarse);
+}
+
+void TVistaPreliminar::TerminaALaVista()
+{
+    const bool mostrada = vivo_ == Vivo::Mostrada;
+    vivo_ = Vivo::No;
+    pendiente_ = Pendiente::Nada;
+    alMostrarse_ = nullptr;
+    panels_[5]->clear();
+    if (mostrada && isVisible())
+        hide();
+}
+
+void TVistaPreliminar::done(int r)
+{
+    if (vivo_ == Vivo::Mostrada) {
+        vivo_ = Vivo::Cerrada;
+        pendiente_ = Pendiente::Nada;
+    }
+    QDialog::done(r);
+}
+
+void TVistaPreliminar::paginaTerminada(int)
+{
+    if (vivo_ == Vivo::Esperando) {
+        // The first page is complete: the window comes up with it.
+        if (alMostrarse_) {
+            const auto f = std::move(alMostrarse_);
+            alMostrarse_ = nullptr;
+            f();
+        }
+        vivo_ = Vivo::Mostrada;
+        setWindowModality(Qt::ApplicationModal);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        show();
+        Visor->setFocus();
+        QCoreApplication::processEvents();
+    } else if (vivo_ == Vivo::Mostrada) {
+        // Between pages the window is served, its buttons too: a click is
+        // answered within a page, and a page asked for is painted once closed.
+        QCoreApplication::processEvents();
+    }
+    if (vivo_ == Vivo::Cerrada) {
+        // Closed by the user: the pages built go, with their file.
+        Visor->clear();
+        throw DocumentAbandoned{};
+    }
+}
+
+void TVistaPreliminar::pideAlTerminar(Pendiente p)
+{
+    pendiente_ = p;
+    panels_[5]->setText(p == Pendiente::Imprimir
+                            ? QStringLiteral("Se imprimirá cuando el listado esté completo...")
+                            : QStringLiteral("Se guardará en PDF cuando el listado esté completo..."));
 }
 
 void TVistaPreliminar::showEvent(QShowEvent* event)
@@ -404,11 +480,14 @@ void TVistaPreliminar::iniciaPagina(int)
 
 void TVistaPreliminar::actualizaPaginas()
 {
-    const int n = Visor->pageCount();
     const int cur = Visor->currentPageNumber();
-    panels_[0]->setText(QString::asprintf("Pagina %d de %d", cur, n));
+    const bool construyendo = Visor->isBuilding();
+    // While the document is built, its count grows: the pages done so far.
+    const int n = construyendo ? Visor->finishedPageCount() : Visor->pageCount();
+    panels_[0]->setText(construyendo ? QString::asprintf("Pagina %d de %d...", cur, n)
+                                     : QString::asprintf("Pagina %d de %d", cur, n));
     const bool atras = cur > 1;
-    const bool adelante = cur >= 1 && cur < n;
+    const bool adelante = cur >= 1 && (construyendo || cur < n);
     btnFirstPage->setEnabled(atras);
     btnPriorPage->setEnabled(atras);
     btnNextPage->setEnabled(adelante);
@@ -541,6 +620,8 @@ void TVistaPreliminar::ConfigurarImpresora()
 
 void TVistaPreliminar::Imprimir()
 {
+    if (Visor->isBuilding() && vivo_ == Vivo::Mostrada)
+        return pideAlTerminar(Pendiente::Imprimir);
     if (Visor->isBuilding() || Visor->pageCount() == 0)
         return;
     const int n = Visor->pageCount();
@@ -609,6 +690,8 @@ QString NombrePDF(const QString& titulo)
 
 void TVistaPreliminar::GuardaPDF()
 {
+    if (Visor->isBuilding() && vivo_ == Vivo::Mostrada)
+        return pideAlTerminar(Pendiente::PDF);
     if (Visor->isBuilding() || Visor->pageCount() == 0)
         return;
     PeticionFichero p;
@@ -622,6 +705,10 @@ void TVistaPreliminar::GuardaPDF()
 
 bool TVistaPreliminar::GuardaComoPDF(const QString& Fichero)
 {
+    if (Visor->isBuilding()) {
+        Ui().error(QStringLiteral("El listado aún no está completo: no se ha guardado \"%1\".").arg(Fichero));
+        return false;
+    }
     try {
         CreaPDFDeEMF(Visor->pageSources(), Fichero);
         return true;

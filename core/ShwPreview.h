@@ -121,6 +121,19 @@ public:
     int exec() override;
     std::function<int()> muestraModal;
 
+    // A report's run in the window: it is shown as soon as the first page is
+    // complete and stays usable while the rest is built (AlMostrarse runs
+    // just before: the run's wait window goes). Paging forward waits for the
+    // page asked; printing or saving asked meanwhile runs once the document
+    // is complete; closing the window abandons the document, and the next
+    // page begun throws DocumentAbandoned (exec then returns at once).
+    void ConstruyeALaVista(std::function<void()> AlMostrarse);
+    // The end of that run on every path: a window it showed that is not yet
+    // in exec (the report failed part-way) is hidden.
+    void TerminaALaVista();
+    // The window is being shown while its document is built.
+    bool ALaVista() const { return vivo_ == Vivo::Mostrada; }
+
     // Commands.
     void Salir1Click();
     void Imprimir();                  // the print dialog, then ImprimePaginas
@@ -144,8 +157,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    void done(int r) override;
 
 private:
+    enum class Vivo { No, Esperando, Mostrada, Cerrada };
+    enum class Pendiente { Nada, Imprimir, PDF };
+    void paginaTerminada(int terminadas);
+    void pideAlTerminar(Pendiente p);
     void buildUi();
     void actualizaPaginas();
     void actualizaZoom();
@@ -157,6 +175,9 @@ private:
     QSplitter* split_ = nullptr;
     QPrinter* impresora_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
+    Vivo vivo_ = Vivo::No;
+    Pendiente pendiente_ = Pendiente::Nada;
+    std::function<void()> alMostrarse_;
 };
 
 // The window, created on first use and kept for the whole run:

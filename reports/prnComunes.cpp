@@ -130,6 +130,10 @@ void TEjecucionListado::Comienza(const QString& Titulo, bool Apaisado)
         v.Visor->setOrientation(QPageLayout::Landscape);
     comenzado_ = true;
     v.Visor->beginDoc();
+    // Shown with its first page while the rest is drawn; tests that look at
+    // the pages through muestraModal get the whole document first.
+    if (interactivo_ && !v.muestraModal)
+        v.ConstruyeALaVista([this] { espera_.reset(); });
 }
 
 void TEjecucionListado::NuevaPagina()
@@ -153,6 +157,8 @@ void TEjecucionListado::restaura()
     espera_.reset();
     if (!VistaPreliminar.existe())
         return;
+    if (comenzado_)
+        VistaPreliminar->TerminaALaVista();
     TVisor* visor = VistaPreliminar->Visor;
     // A failure part-way leaves no document half-open.
     if (comenzado_ && visor->isBuilding())

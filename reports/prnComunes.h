@@ -82,9 +82,11 @@ void CabeceraEntidad(FormaCabecera Forma, int GrosorCaja = Listado::Grosor, int 
 // The run of one printout. Construct it after the report's own dialogs: it
 // shows the wait window (when Interactivo and a text is given). Comienza sets
 // the caption and orientation and begins the document; Termina ends it, frees
-// the wait window and, when Interactivo, shows the preview modally. Whatever
-// happens, the wait window is freed and the preview is portrait again when
-// the object goes away. Not interactive, the pages are built on Visor and left
+// the wait window and, when Interactivo, shows the preview modally. Interactive,
+// the preview comes up as soon as the first page is complete and the rest is
+// drawn under it; closing it then makes the next page throw DocumentAbandoned
+// (Protege lets it pass silently). Whatever happens, the wait window is freed
+// and the preview is portrait again when the object goes away. Not interactive, the pages are built on Visor and left
 // there unshown (they can then be saved as PDF or printed by the caller).
 class TEjecucionListado {
 public:

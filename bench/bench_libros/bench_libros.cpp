@@ -2,12 +2,16 @@
 // journal rows moving them (receipts, payments, internal movements and rows
 // that move no treasury). Measures
 //   - building the whole book (every section, every page) on the preview,
+//     and the peak resident memory that adds,
 //   - the time from the command to the first page painted in the preview,
+//     whether the book was still being built then, the time to page 2 asked
+//     for at once, and how soon the command returns once the preview closes,
 // beside raw sqlite3 running the same per-account queries in the same order
 // (the floor: what reading the rows costs before anything is drawn).
 // Usage: bench_libros [journal rows] [runs]
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
+#include "core/Mensajes.h"
 #include "core/ShwPreview.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Database.h"
@@ -19,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -68,6 +73,26 @@ double Mediana(std::vector<double> v)
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
+// Resident memory of the process in MB: now (VmRSS) or its peak (VmHWM).
+double MemoriaMB(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo))
+            return l.mid(int(std::strlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts a new peak: the kernel sets VmHWM back to the present VmRSS.
+void ReiniciaPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,40 +116,61 @@ int main(int argc, char** argv)
     std::printf("datos: %d cuentas, %d apuntes (%.0f ms para crearlos)\n", int(cuentas.size()), nFilas,
                 Ms(reloj));
 
-    std::vector<double> construccion, primera, crudo;
-    int paginas = 0;
+    std::vector<double> construccion, primera, segunda, cierre, crudo, pico, picoVista, picoTotal;
+    int paginas = 0, paginasAlVer = 0;
+    bool construyendoAlVer = false;
     for (int i = 0; i < nVeces; ++i) {
         // The whole book built, the preview not shown.
         anio.ui.fechas.push_back(QPair<QString, QString>(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")));
         VistaPreliminar->muestraModal = [] { return 0; };
+        VistaPreliminar->Visor->clear();
+        const double base = MemoriaMB("VmRSS:");
+        ReiniciaPico();
         reloj.restart();
         ListadoLibroBancos();
         construccion.push_back(Ms(reloj));
+        pico.push_back(MemoriaMB("VmHWM:") - base);
+        picoTotal.push_back(MemoriaMB("VmHWM:"));
         VistaPreliminar->muestraModal = nullptr;
         paginas = VistaPreliminar->Visor->pageCount();
+        VistaPreliminar->Visor->clear();
 
-        // The real modal preview, closed as soon as its first page is painted.
+        // The real modal preview: page 1 painted, then page 2 asked for at
+        // once; closed as soon as page 2 is painted.
         anio.ui.fechas.push_back(QPair<QString, QString>(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")));
-        double ms = -1;
-        QElapsedTimer desde;
+        double ms = -1, ms2 = -1;
+        QElapsedTimer desde, pide;
+        const double baseVista = MemoriaMB("VmRSS:");
+        ReiniciaPico();
         auto conexion = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pagePainted, [&](int numero) {
             if (numero == 1 && ms < 0) {
                 ms = Ms(desde);
+                construyendoAlVer = VistaPreliminar->Visor->isBuilding();
+                paginasAlVer = VistaPreliminar->Visor->pageCount();
+                pide.start();
+                QTimer::singleShot(0, [] { VistaPreliminar->Visor->nextPage(); });
+            } else if (numero == 2 && ms2 < 0) {
+                ms2 = Ms(pide);
                 QTimer::singleShot(0, [] { VistaPreliminar->Salir1Click(); });
+                desde.restart();
             }
         });
         QTimer seguridad;
         seguridad.setSingleShot(true);
         QObject::connect(&seguridad, &QTimer::timeout, [] { VistaPreliminar->Salir1Click(); });
-        seguridad.start(300000);
+        seguridad.start(900000);
         desde.start();
-        ListadoLibroBancos();
+        Protege([] { ListadoLibroBancos(); });
+        cierre.push_back(Ms(desde));
+        picoVista.push_back(MemoriaMB("VmHWM:") - baseVista);
         QObject::disconnect(conexion);
-        if (ms < 0) {
-            std::printf("la vista no pintó su primera página\n");
+        if (ms < 0 || ms2 < 0) {
+            std::printf("la vista no pintó sus dos primeras páginas\n");
             return 1;
         }
         primera.push_back(ms);
+        segunda.push_back(ms2);
+        VistaPreliminar->Visor->clear();
 
         // The same rows read with raw sqlite3, account by account.
         db::closeAll();
@@ -151,7 +197,14 @@ int main(int argc, char** argv)
     }
     const double b = Mediana(construccion), p = Mediana(primera), c = Mediana(crudo);
     std::printf("libro de bancos construido: %d páginas, mediana %8.1f ms (/ lectura cruda = %.1f)\n", paginas, b, b / c);
-    std::printf("primera página en la vista:  mediana %8.1f ms (/ lectura cruda = %.1f)\n", p, p / c);
+    std::printf("  memoria residente: pico %8.1f MB del proceso, %8.1f MB sobre la de antes (medianas)\n",
+                Mediana(picoTotal), Mediana(pico));
+    std::printf("primera página en la vista:  mediana %8.1f ms (/ lectura cruda = %.3f), %s (%d páginas hechas)\n",
+                p, p / c, construyendoAlVer ? "con el libro aún en construcción" : "con el libro ya construido",
+                paginasAlVer);
+    std::printf("página 2 pedida al verse la 1: mediana %8.1f ms\n", Mediana(segunda));
+    std::printf("vista cerrada en la página 2: la orden vuelve en mediana %8.1f ms; pico de la vista %8.1f MB\n",
+                Mediana(cierre), Mediana(picoVista));
     std::printf("las mismas filas con sqlite3 crudo: mediana %8.1f ms\n", c);
     VistaPreliminar.libera();
     return 0;

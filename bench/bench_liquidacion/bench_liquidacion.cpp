@@ -8,6 +8,7 @@
 // Usage: bench_liquidacion [lines] [journal rows] [runs]
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
+#include "core/Mensajes.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Database.h"
 #include "reports/prnLiquidacionPpto.h"
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
         QObject::connect(&seguridad, &QTimer::timeout, [] { VistaPreliminar->Salir1Click(); });
         seguridad.start(120000);
         desde.start();
-        ListaLiquidacionGastos(true);
+        // Closed at its first page, the printout may still be drawn: it stops there.
+        Protege([] { ListaLiquidacionGastos(true); });
         QObject::disconnect(conexion);
         if (ms < 0) {
             std::printf("la vista no pintó su primera página\n");

@@ -10,6 +10,7 @@
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
+#include "core/Mensajes.h"
 #include "core/ShwPreview.h"
 #include "books/prnLibrosMayores.h"
 #include "engine/LibrosMayores.h"
@@ -157,7 +158,8 @@ int main(int argc, char** argv)
         QObject::connect(&seguridad, &QTimer::timeout, [] { VistaPreliminar->Salir1Click(); });
         seguridad.start(300000);
         desde.start();
-        ListadoMayorConceptosGastos();
+        // Closed at its first page, the ledger may still be drawn: it stops there.
+        Protege([] { ListadoMayorConceptosGastos(); });
         QObject::disconnect(conexion);
         if (t < 0) {
             std::printf("la vista no pintó su primera página\n");

@@ -6,6 +6,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 constexpr int Margin = 10;       // pixels of grey around the page
@@ -28,20 +30,50 @@ QSize PrintPreview::newPageSize() const
     return orientation_ == QPageLayout::Landscape ? A4Landscape : A4Portrait;
 }
 
+// A finished page as the printer and the PDF writer see it: decoded when
+// it is painted, so a whole book never sits decoded in memory.
+class PrintPreview::StoredSource final : public PageSource {
+public:
+    StoredSource(const PrintPreview& owner, int index) : owner_(owner), index_(index) {}
+    QSize pageSize() const override { return owner_.pageSize(index_); }
+    void paint(QPainter& painter, const Options& options) const override
+    {
+        owner_.finishedPage(index_)->paint(painter, options);
+    }
+
+private:
+    const PrintPreview& owner_;
+    int index_;
+};
+
 void PrintPreview::startPage()
 {
-    const qsizetype previous = pages_.empty() ? 0 : pages_.back()->items().size();
-    pages_.push_back(std::make_unique<PreviewPage>(newPageSize()));
-    pages_.back()->reserve(previous + previous / 4);
+    open_ = std::make_unique<PreviewPage>(newPageSize());
+    open_->reserve(lastItems_ + lastItems_ / 4);
     canvas_.reset();
-    canvas_.setPage(pages_.back().get());
+    canvas_.setPage(open_.get());
     emit pageStarted(pageCount());
     emit pageCountChanged(pageCount());
 }
 
+void PrintPreview::closePage()
+{
+    if (!open_)
+        return;
+    canvas_.setPage(nullptr);
+    lastItems_ = open_->items().size();
+    store_.append(*open_);
+    open_.reset();
+}
+
 void PrintPreview::beginDoc()
 {
-    pages_.clear();
+    store_.clear();
+    open_.reset();
+    decoded_.clear();
+    sources_.clear();
+    lastItems_ = 0;
+    wanted_ = 0;
     canvas_.setPage(nullptr);
     building_ = true;
     current_ = 0;
@@ -57,16 +89,32 @@ void PrintPreview::newPage()
 {
     if (!building_)
         return;
-    startPage();
+    closePage();
+    const int done = store_.count();
+    if (wanted_ > 0 && wanted_ <= done) {
+        // The page asked for is ready: show it.
+        wanted_ = 0;
+        setCurrentPageNumber(done);
+    }
+    if (pageHook_)
+        pageHook_(done);
+    if (building_)
+        startPage();
 }
 
 void PrintPreview::endDoc()
 {
     if (!building_)
         return;
+    closePage();
     building_ = false;
     canvas_.setPage(nullptr);
-    current_ = pages_.empty() ? 0 : 1;
+    const int n = pageCount();
+    if (wanted_ > 0)
+        current_ = std::min(wanted_, n);
+    else if (current_ < 1 || current_ > n)
+        current_ = n > 0 ? 1 : 0;
+    wanted_ = 0;
     // A fitting zoom follows the pages' size.
     if (zoomMode_ != ZoomMode::Custom && zoomMode_ != ZoomMode::Actual)
         applyZoom(fitZoom(zoomMode_), zoomMode_);
@@ -78,7 +126,12 @@ void PrintPreview::endDoc()
 
 void PrintPreview::clear()
 {
-    pages_.clear();
+    store_.clear();
+    open_.reset();
+    decoded_.clear();
+    sources_.clear();
+    lastItems_ = 0;
+    wanted_ = 0;
     canvas_.setPage(nullptr);
     building_ = false;
     current_ = 0;
@@ -88,19 +141,77 @@ void PrintPreview::clear()
     viewport()->update();
 }
 
+std::shared_ptr<const PreviewPage> PrintPreview::finishedPage(int index) const
+{
+    for (auto it = decoded_.begin(); it != decoded_.end(); ++it)
+        if (it->first == index) {
+            auto hit = *it;
+            decoded_.erase(it);
+            decoded_.insert(decoded_.begin(), hit);
+            return hit.second;
+        }
+    auto page = std::make_shared<const PreviewPage>(store_.page(index));
+    decoded_.insert(decoded_.begin(), {index, page});
+    constexpr size_t Kept = 3;
+    if (decoded_.size() > Kept)
+        decoded_.pop_back();
+    return page;
+}
+
+PreviewPage PrintPreview::page(int index) const
+{
+    if (index >= 0 && index < store_.count())
+        return *finishedPage(index);
+    if (open_ && index == store_.count())
+        return *open_;
+    throw std::out_of_range("PrintPreview::page");
+}
+
+QSize PrintPreview::pageSize(int index) const
+{
+    if (index >= 0 && index < store_.count())
+        return store_.pageSize(index);
+    if (open_ && index == store_.count())
+        return open_->pageSize();
+    throw std::out_of_range("PrintPreview::pageSize");
+}
+
 QList<const PageSource*> PrintPreview::pageSources() const
 {
+    // Only finished pages: the printer and the PDF writer run when the
+    // document is complete.
+    while (static_cast<int>(sources_.size()) < store_.count())
+        sources_.push_back(std::make_unique<StoredSource>(*this, static_cast<int>(sources_.size())));
     QList<const PageSource*> out;
-    out.reserve(static_cast<qsizetype>(pages_.size()));
-    for (const auto& p : pages_)
-        out.append(p.get());
+    out.reserve(store_.count());
+    for (int i = 0; i < store_.count(); ++i)
+        out.append(sources_[static_cast<size_t>(i)].get());
     return out;
+}
+
+void PrintPreview::lastPage()
+{
+    if (building_) {
+        wanted_ = std::numeric_limits<int>::max();
+        emit currentPageChanged(current_);
+        return;
+    }
+    setCurrentPageNumber(pageCount());
 }
 
 void PrintPreview::setCurrentPageNumber(int number)
 {
-    if (pages_.empty())
+    if (pageCount() == 0)
         return;
+    if (building_) {
+        // Only closed pages are shown; a later one is shown when it is.
+        if (number > store_.count()) {
+            wanted_ = number;
+            emit currentPageChanged(current_);
+            return;
+        }
+        wanted_ = 0;
+    }
     number = std::clamp(number, 1, pageCount());
     if (number == current_)
         return;
@@ -117,7 +228,7 @@ void PrintPreview::setCurrentPageNumber(int number)
 QSize PrintPreview::currentPageSize() const
 {
     if (current_ >= 1 && current_ <= pageCount())
-        return page(current_ - 1).pageSize();
+        return pageSize(current_ - 1);
     return newPageSize();
 }
 
@@ -276,7 +387,15 @@ void PrintPreview::paintEvent(QPaintEvent* event)
     p.translate(pageRect.topLeft());
     const double k = viewScale();
     p.scale(k, k);
-    page(current_ - 1).paint(p, options_);
+    if (current_ <= store_.count()) {
+        try {
+            finishedPage(current_ - 1)->paint(p, options_);
+        } catch (const std::exception&) {
+            // An unreadable page stays blank on screen; printing it reports the fault.
+        }
+    } else if (open_) {
+        open_->paint(p, options_);
+    }
     if (showPrintableArea_ && !printableArea_.isEmpty()) {
         QPen dash(Qt::gray);
         dash.setCosmetic(true);

@@ -3,13 +3,23 @@
 // hundredths of a millimetre, A4 portrait or landscape), the canvas the
 // pages are drawn on while the document is built, and a scrolling view of
 // the current page with zoom, page navigation, grey scale and the printer's
-// printable area. Printing and PDF go through PageRenderer.
+// printable area. Printing and PDF go through PageRenderer. Finished pages
+// are kept encoded in a PageStore; only the page being drawn and the few last
+// painted are held whole, so memory does not grow with the document.
 #include "platform/print/PageCanvas.h"
 #include "platform/print/PageRenderer.h"
+#include "platform/print/PageStore.h"
 #include <QAbstractScrollArea>
 #include <QPageLayout>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
+
+// Thrown out of newPage() by a page hook when the document is abandoned (its
+// window closed while it was being built). Not an Error: no message is due,
+// and the handlers of std::exception let it through.
+struct DocumentAbandoned {};
 
 class PrintPreview : public QAbstractScrollArea {
     Q_OBJECT
@@ -29,18 +39,29 @@ public:
     // exists at once (a report without rows still shows its frame).
     void beginDoc();
     // Closes the current page and starts the next; ignored outside a document.
+    // Between the two the page hook runs (and may throw).
     void newPage();
-    // Closes the document; the view shows its first page.
+    // Closes the document; the view shows its first page, or the page asked
+    // for while it was built.
     void endDoc();
     // Between beginDoc and endDoc.
     bool isBuilding() const { return building_; }
     // Drops every page.
     void clear();
 
-    int pageCount() const { return static_cast<int>(pages_.size()); }
-    // 0-based.
-    const PreviewPage& page(int index) const { return *pages_.at(static_cast<size_t>(index)); }
+    // Pages begun, the one being drawn included.
+    int pageCount() const { return store_.count() + (open_ ? 1 : 0); }
+    // Pages closed: those that can be shown while the document is built.
+    int finishedPageCount() const { return store_.count(); }
+    // 0-based; a copy (the page being drawn as it stands). Throws
+    // std::out_of_range past the last page.
+    PreviewPage page(int index) const;
+    QSize pageSize(int index) const;
+    // The pages for the printer and the PDF writer, each decoded as it is
+    // painted. Valid until the document changes.
     QList<const PageSource*> pageSources() const;
+    // Runs in newPage() once a page is closed, with the number of closed pages.
+    void setPageHook(std::function<void(int)> hook) { pageHook_ = std::move(hook); }
 
     // The canvas of the page being built (draws nothing outside a document).
     PageCanvas& canvas() { return canvas_; }
@@ -52,7 +73,10 @@ public:
     void firstPage() { setCurrentPageNumber(1); }
     void priorPage() { setCurrentPageNumber(current_ - 1); }
     void nextPage() { setCurrentPageNumber(current_ + 1); }
-    void lastPage() { setCurrentPageNumber(pageCount()); }
+    // While the document is built: its last page, once it is.
+    void lastPage();
+    // The page asked for that is not built yet (0: none).
+    int pendingPageNumber() const { return wanted_; }
 
     int zoom() const { return zoom_; }          // percent; 100 = actual size
     ZoomMode zoomMode() const { return zoomMode_; }
@@ -103,7 +127,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    class StoredSource;
     void startPage();
+    void closePage();
+    // A finished page decoded, from the few kept for painting.
+    std::shared_ptr<const PreviewPage> finishedPage(int index) const;
     QSize currentPageSize() const;
     QSize pagePixels() const;
     int fitZoom(ZoomMode mode) const;
@@ -111,9 +139,15 @@ private:
     void updateScrollBars();
 
     QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
-    std::vector<std::unique_ptr<PreviewPage>> pages_;
+    PageStore store_;
+    std::unique_ptr<PreviewPage> open_;      // the page being drawn
+    qsizetype lastItems_ = 0;                // items of the page closed last
+    mutable std::vector<std::pair<int, std::shared_ptr<const PreviewPage>>> decoded_;
+    mutable std::deque<std::unique_ptr<StoredSource>> sources_;
+    std::function<void(int)> pageHook_;
     PageCanvas canvas_;
     bool building_ = false;
+    int wanted_ = 0;
 
     int current_ = 0;
     int zoom_ = 100;

@@ -121,7 +121,7 @@ QSize ThumbnailPreview::thumbnailSize(int number) const
 {
     if (!preview_ || number < 1 || number > preview_->pageCount())
         return {1, 1};
-    const QSize s = preview_->page(number - 1).pageSize();
+    const QSize s = preview_->pageSize(number - 1);
     const double k = logicalDpiX() / 2540.0 * zoom_ / 100.0;
     return {std::max(1, static_cast<int>(std::lround(s.width() * k))),
             std::max(1, static_cast<int>(std::lround(s.height() * k)))};

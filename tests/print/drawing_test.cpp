@@ -14,7 +14,7 @@ constexpr double Tol = 0.02;   // mm
 class Drawing : public ::testing::Test {
 protected:
     void SetUp() override { v.beginDoc(); }
-    const PreviewPage& page() const { return v.page(v.pageCount() - 1); }
+    PreviewPage page() const { return v.page(v.pageCount() - 1); }
 
     UiGuionada ui;
     TVistaPreliminar vista;

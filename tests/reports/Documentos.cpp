@@ -28,7 +28,7 @@ int AnioDocumentos::entrada(const QString& op, const QString& a, const QString& 
     return anotaFila(op, partida, a, b, iva, ss, irpf, campos, fecha);
 }
 
-const PreviewPage& Dibuja(const std::function<void()>& dibujo)
+PreviewPage Dibuja(const std::function<void()>& dibujo)
 {
     TVisor& v = *VistaPreliminar->Visor;
     v.beginDoc();

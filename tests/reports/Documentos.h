@@ -27,7 +27,7 @@ inline const QString Tercero = QStringLiteral("0000000001");
 
 // Draws one page with `dibujo` between the begin and end of a document and
 // returns it.
-const PreviewPage& Dibuja(const std::function<void()>& dibujo);
+PreviewPage Dibuja(const std::function<void()>& dibujo);
 
 // A text expected at a point of the page.
 struct En {

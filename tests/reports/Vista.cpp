@@ -63,7 +63,7 @@ int Paginas()
     return VistaPreliminar->Visor->pageCount();
 }
 
-const PreviewPage& Pagina(int indice)
+PreviewPage Pagina(int indice)
 {
     return VistaPreliminar->Visor->page(indice);
 }

@@ -28,7 +28,7 @@ Mostrado Ejecuta(const std::function<void()>& listado, const std::function<void(
 
 // Pages of the last document built on the preview.
 int Paginas();
-const PreviewPage& Pagina(int indice);   // 0-based
+PreviewPage Pagina(int indice);   // 0-based
 
 // The text drawn at the reference point (x, y) mm, "" when none; the first
 // when several.
