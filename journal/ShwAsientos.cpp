@@ -230,6 +230,7 @@ std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, c
     if (!codigos_.isEmpty())
         base += QStringLiteral(" AND OPERACION = ?");
 
+    const bool unaSola = codigos.size() == 1;
     std::vector<Clave> todas;
     agotado = true;
     auto lote = [&](const QString& codigo, const QString& sql, const std::vector<db::Value>& cursor) {
@@ -246,9 +247,13 @@ std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, c
         for (q.open(); !q.eof(); q.next(), ++n) {
             Clave k;
             k.registro = q.asInteger(0);
-            k.nula = q.isNull(1);
-            if (!k.nula)
-                k.fecha = q.asString(1);
+            // One code's rows come in order: only the last one's date is
+            // needed, read below.
+            if (!unaSola) {
+                k.nula = q.isNull(1);
+                if (!k.nula)
+                    k.fecha = q.asString(1);
+            }
             todas.push_back(std::move(k));
         }
         if (limite >= 0 && n >= limite)
@@ -293,6 +298,17 @@ std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, c
     }
     if (hasta)
         agotado = false;   // rows after the bound are not known
+    if (unaSola) {
+        if (!todas.empty()) {
+            db::Query q(carpeta_, QStringLiteral("SELECT CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO = ?"));
+            q.addBind(todas.back().registro);
+            q.open();
+            todas.back().nula = q.eof() || q.isNull(0);
+            if (!todas.back().nula)
+                todas.back().fecha = q.asString(0);
+        }
+        return todas;
+    }
     std::sort(todas.begin(), todas.end(), antes);
     if (limite >= 0 && todas.size() > size_t(limite)) {
         todas.resize(size_t(limite));
