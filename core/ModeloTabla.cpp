@@ -131,9 +131,12 @@ std::vector<TModeloTabla::Fila> TModeloTabla::lee(const Fila* desdeFila, int hac
     const QString clave = QStringLiteral("(%1)").arg(columnas_.first());
     QString sql = QStringLiteral("SELECT %1, %2%3").arg(columnas_.join(QStringLiteral(", ")), orden_, desde());
     if (desdeFila) {
+        // The bound on the name alone is what the planner seeks the index
+        // with; the pair settles the ties.
         const char* op = hacia > 0 ? (incluida ? ">=" : ">") : (incluida ? "<=" : "<");
         sql += (condicion_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-            + QStringLiteral("(%1, %2) %3 (?, ?)").arg(orden, clave, QLatin1String(op));
+            + QStringLiteral("%1 %4 ? AND (%1, %2) %3 (?, ?)")
+                  .arg(orden, clave, QLatin1String(op), QLatin1String(hacia > 0 ? ">=" : "<="));
     }
     const QString sentido = hacia > 0 ? QString() : QStringLiteral(" DESC");
     sql += QStringLiteral(" ORDER BY %1%3, %2%3 LIMIT ?").arg(orden, clave, sentido);
@@ -141,6 +144,7 @@ std::vector<TModeloTabla::Fila> TModeloTabla::lee(const Fila* desdeFila, int hac
     for (const QString& v : valores_)
         q.addBind(v);
     if (desdeFila) {
+        q.addBind(desdeFila->last());
         q.addBind(desdeFila->last());
         q.addBind(desdeFila->first());
     }
