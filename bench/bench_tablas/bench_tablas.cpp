@@ -115,6 +115,7 @@ int main(int argc, char** argv)
             QElapsedTimer u;
             u.start();
             QApplication::sendEvent(MuestraTablas->Browse, &e);
+            QApplication::processEvents();   // the rows the grid reads before the window
             MuestraTablas->Browse->viewport()->repaint();
             tecla.push_back(ms(u));
             QKeyEvent b(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
