@@ -154,7 +154,7 @@ void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionCo
     abierto_ = false;
     try {
         bool agotado = false;
-        std::vector<Clave> c = lee(nullptr, nullptr, Pagina, agotado);
+        Lote c = lee(nullptr, nullptr, Pagina, agotado);
         fin_ = agotado;
         anade(std::move(c));
         abierto_ = true;
@@ -180,7 +180,7 @@ void TModeloAsientos::Reabre()
     abierto_ = false;
     try {
         bool agotado = false;
-        std::vector<Clave> c;
+        Lote c;
         if (todo)
             c = lee(nullptr, nullptr, -1, agotado);
         else if (habia)
@@ -202,21 +202,27 @@ void TModeloAsientos::Reabre()
     endResetModel();
 }
 
-void TModeloAsientos::anade(std::vector<Clave> claves)
+void TModeloAsientos::anade(Lote lote)
 {
-    if (claves.empty())
+    if (lote.empty())
         return;
     // The cached page that held the old end grows.
     paginas_.erase(int(registros_.size() / Pagina));
-    for (const Clave& c : claves)
-        registros_.push_back(c.registro);
-    ultima_ = std::move(claves.back());
+    if (registros_.empty())
+        registros_ = std::move(lote.registros);
+    else
+        registros_.insert(registros_.end(), lote.registros.begin(), lote.registros.end());
+    ultima_ = std::move(lote.ultima);
 }
 
-std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, const Clave* hasta, int limite,
+TModeloAsientos::Lote TModeloAsientos::lee(const Clave* despues, const Clave* hasta, int limite,
                                                          bool& agotado) const
 {
-    QString base = QStringLiteral("SELECT REGISTRO, CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE 1");
+    const bool unaSola = codigos_.size() <= 1;
+    // One code's rows come in order: their numbers are all that is kept
+    // (the last one's date is read below); several are merged by key.
+    QString base = unaSola ? QStringLiteral("SELECT REGISTRO FROM ASIENTOS WHERE 1")
+                           : QStringLiteral("SELECT REGISTRO, CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE 1");
     std::vector<db::Value> valores;
     for (const CondicionConsulta& c : condiciones_) {
         if (c.fragmento.trimmed().isEmpty())
@@ -230,10 +236,10 @@ std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, c
     if (!codigos_.isEmpty())
         base += QStringLiteral(" AND OPERACION = ?");
 
-    const bool unaSola = codigos.size() == 1;
+    Lote lote;
     std::vector<Clave> todas;
     agotado = true;
-    auto lote = [&](const QString& codigo, const QString& sql, const std::vector<db::Value>& cursor) {
+    auto consulta = [&](const QString& codigo, const QString& sql, const std::vector<db::Value>& cursor) {
         db::Query q(carpeta_, sql + (limite >= 0 ? QStringLiteral(" LIMIT ?") : QString()));
         for (const db::Value& v : valores)
             q.addBind(v);
@@ -245,15 +251,15 @@ std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, c
             q.addBind(limite);
         int n = 0;
         for (q.open(); !q.eof(); q.next(), ++n) {
+            if (unaSola) {
+                lote.registros.push_back(q.asInteger(0));
+                continue;
+            }
             Clave k;
             k.registro = q.asInteger(0);
-            // One code's rows come in order: only the last one's date is
-            // needed, read below.
-            if (!unaSola) {
-                k.nula = q.isNull(1);
-                if (!k.nula)
-                    k.fecha = q.asString(1);
-            }
+            k.nula = q.isNull(1);
+            if (!k.nula)
+                k.fecha = q.asString(1);
             todas.push_back(std::move(k));
         }
         if (limite >= 0 && n >= limite)
@@ -274,7 +280,7 @@ std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, c
                 sql += QStringLiteral(" AND REGISTRO <= ?");
                 cursor.emplace_back(hasta->registro);
             }
-            leidas = lote(codigo, sql + QStringLiteral(" ORDER BY REGISTRO"), cursor);
+            leidas = consulta(codigo, sql + QStringLiteral(" ORDER BY REGISTRO"), cursor);
         }
         if ((hasta && hasta->nula) || (limite >= 0 && leidas >= limite))
             continue;
@@ -293,28 +299,35 @@ std::vector<TModeloAsientos::Clave> TModeloAsientos::lee(const Clave* despues, c
         const int limiteAntes = limite;
         if (limite >= 0)
             limite -= leidas;
-        lote(codigo, sql + QStringLiteral(" ORDER BY FECHAA, REGISTRO"), cursor);
+        consulta(codigo, sql + QStringLiteral(" ORDER BY FECHAA, REGISTRO"), cursor);
         limite = limiteAntes;
     }
     if (hasta)
         agotado = false;   // rows after the bound are not known
     if (unaSola) {
-        if (!todas.empty()) {
+        if (!lote.empty()) {
+            Clave& u = lote.ultima;
+            u.registro = lote.registros.back();
             db::Query q(carpeta_, QStringLiteral("SELECT CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO = ?"));
-            q.addBind(todas.back().registro);
+            q.addBind(u.registro);
             q.open();
-            todas.back().nula = q.eof() || q.isNull(0);
-            if (!todas.back().nula)
-                todas.back().fecha = q.asString(0);
+            u.nula = q.eof() || q.isNull(0);
+            if (!u.nula)
+                u.fecha = q.asString(0);
         }
-        return todas;
+        return lote;
     }
     std::sort(todas.begin(), todas.end(), antes);
     if (limite >= 0 && todas.size() > size_t(limite)) {
         todas.resize(size_t(limite));
         agotado = false;
     }
-    return todas;
+    lote.registros.reserve(todas.size());
+    for (const Clave& k : todas)
+        lote.registros.push_back(k.registro);
+    if (!todas.empty())
+        lote.ultima = todas.back();
+    return lote;
 }
 
 bool TModeloAsientos::canFetchMore(const QModelIndex& p) const { return !p.isValid() && abierto_ && !fin_; }
@@ -324,7 +337,7 @@ void TModeloAsientos::fetchMore(const QModelIndex& p)
     if (p.isValid() || !abierto_ || fin_)
         return;
     bool agotado = false;
-    std::vector<Clave> c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, Pagina, agotado);
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, Pagina, agotado);
     fin_ = agotado;
     if (c.empty())
         return;
@@ -339,7 +352,7 @@ void TModeloAsientos::LeeTodo()
     if (!abierto_ || fin_)
         return;
     bool agotado = false;
-    std::vector<Clave> c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, -1, agotado);
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, -1, agotado);
     fin_ = true;
     if (c.empty())
         return;
@@ -368,7 +381,7 @@ int TModeloAsientos::Alcanza(long long registro)
     if (!registros_.empty() && !antes(ultima_, k))
         return -1;   // within the fetched rows and not among them: not in the list
     bool agotado = false;
-    std::vector<Clave> c = lee(registros_.empty() ? nullptr : &ultima_, &k, -1, agotado);
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, &k, -1, agotado);
     if (!c.empty()) {
         const int n = int(registros_.size());
         beginInsertRows({}, n, n + int(c.size()) - 1);

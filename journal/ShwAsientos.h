@@ -89,11 +89,18 @@ public:
     };
 
 private:
+    // Entry numbers read in list order, and the key of the last.
+    struct Lote {
+        std::vector<long long> registros;
+        Clave ultima;
+        bool empty() const { return registros.empty(); }
+        size_t size() const { return registros.size(); }
+    };
     const std::vector<QStringList>& pagina(int n) const;
     // The keys after `despues` (from the start when null) up to `hasta`
     // (inclusive, no bound when null), at most `limite` (< 0: no limit), in order.
-    std::vector<Clave> lee(const Clave* despues, const Clave* hasta, int limite, bool& agotado) const;
-    void anade(std::vector<Clave> claves);
+    Lote lee(const Clave* despues, const Clave* hasta, int limite, bool& agotado) const;
+    void anade(Lote lote);
     QString carpeta_;
     std::vector<CondicionConsulta> condiciones_;
     QStringList codigos_;
