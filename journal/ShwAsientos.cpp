@@ -356,10 +356,11 @@ void TModeloAsientos::LeeTodo()
     fin_ = true;
     if (c.empty())
         return;
-    const int n = int(registros_.size());
-    beginInsertRows({}, n, n + int(c.size()) - 1);
+    // A reset, not an insertion: the grid takes the new count at once
+    // instead of walking every inserted row.
+    beginResetModel();
     anade(std::move(c));
-    endInsertRows();
+    endResetModel();
 }
 
 int TModeloAsientos::Alcanza(long long registro)
@@ -615,8 +616,14 @@ bool TMuestraAsientos::eventFilter(QObject* o, QEvent* e)
 {
     if (o == Browse && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier))
+        if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
             Protege([this] { modelo_->LeeTodo(); });
+            if (modelo_->rowCount() > 0) {
+                Browse->setCurrentIndex(modelo_->index(modelo_->rowCount() - 1, 0));
+                Browse->scrollToBottom();
+            }
+            return true;
+        }
     }
     return QDialog::eventFilter(o, e);
 }

@@ -149,7 +149,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // Ctrl+End fetches the rest of the list before the grid goes to its last row.
+    // Ctrl+End fetches the rest of the list and goes to its last row.
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
