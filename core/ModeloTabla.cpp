@@ -4,8 +4,50 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <algorithm>
+
+namespace {
+
+// A table this small is held whole when it opens.
+constexpr int kEntera = 512;
+
+// Ctrl+Home and Ctrl+End move the window to the table's ends and the grid
+// to its first or last row.
+class TeclasVentana : public QObject {
+public:
+    TeclasVentana(QObject* padre, TModeloTabla* m) : QObject(padre), m_(m) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            auto* v = qobject_cast<QTableView*>(o);
+            const bool inicio = k->key() == Qt::Key_Home, fin = k->key() == Qt::Key_End;
+            if (v && (k->modifiers() & Qt::ControlModifier) && (inicio || fin)) {
+                if (inicio)
+                    m_->AlPrincipio();
+                else
+                    m_->AlFinal();
+                if (m_->rowCount() > 0) {
+                    const QModelIndex i = m_->index(inicio ? 0 : m_->rowCount() - 1, std::max(0, v->currentIndex().column()));
+                    v->setCurrentIndex(i);
+                    v->scrollTo(i);
+                }
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    TModeloTabla* m_;
+};
+
+} // namespace
 
 TModeloTabla::TModeloTabla(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -21,8 +63,15 @@ void TModeloTabla::Abre(const QString& carpeta, const QString& tabla, const QStr
     orden_ = columnaOrden;
     condicion_ = condicion;
     valores_ = valores;
-    paginas_.clear();
-    filas_ = cuenta({}, {});
+    filas_.clear();
+    antes_ = despues_ = false;
+    try {
+        filas_ = lee(nullptr, 1, false, kEntera, despues_);
+    } catch (...) {
+        tabla_.clear();
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
@@ -30,8 +79,8 @@ void TModeloTabla::Cierra()
 {
     beginResetModel();
     tabla_.clear();
-    paginas_.clear();
-    filas_ = 0;
+    filas_.clear();
+    antes_ = despues_ = false;
     endResetModel();
 }
 
@@ -39,9 +88,25 @@ void TModeloTabla::Recarga()
 {
     if (tabla_.isEmpty())
         return;
+    const bool desdeElPrincipio = !antes_ || filas_.empty();
+    const Fila primera = filas_.empty() ? Fila() : filas_.front();
+    const int n = std::max(int(filas_.size()), kEntera);
     beginResetModel();
-    paginas_.clear();
-    filas_ = cuenta({}, {});
+    try {
+        if (desdeElPrincipio) {
+            antes_ = false;
+            filas_ = lee(nullptr, 1, false, n, despues_);
+        } else {
+            filas_ = lee(&primera, 1, true, n, despues_);
+            bool mas = false;
+            antes_ = !lee(&primera, -1, false, 1, mas).empty();
+        }
+    } catch (...) {
+        filas_.clear();
+        antes_ = despues_ = false;
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
@@ -53,82 +118,194 @@ QString TModeloTabla::desde() const
     return s;
 }
 
-int TModeloTabla::cuenta(const QString& extra, const QStringList& valores) const
+std::vector<TModeloTabla::Fila> TModeloTabla::lee(const Fila* desdeFila, int hacia, bool incluida, int n,
+                                                   bool& mas) const
 {
-    if (tabla_.isEmpty())
-        return 0;
-    QString sql = QStringLiteral("SELECT COUNT(*)") + desde();
-    if (!extra.isEmpty())
-        sql += (condicion_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
+    std::vector<Fila> filas;
+    mas = false;
+    if (tabla_.isEmpty() || n <= 0)
+        return filas;
+    // The order is (name in Spanish order, key): the name index holds both,
+    // so a seek and a walk of `n` entries read a page anywhere in the table.
+    const QString orden = QStringLiteral("(%1) COLLATE ES_CI").arg(orden_);
+    const QString clave = QStringLiteral("(%1)").arg(columnas_.first());
+    QString sql = QStringLiteral("SELECT %1, %2%3").arg(columnas_.join(QStringLiteral(", ")), orden_, desde());
+    if (desdeFila) {
+        // The bound on the name alone is what the planner seeks the index
+        // with; the pair settles the ties.
+        const char* op = hacia > 0 ? (incluida ? ">=" : ">") : (incluida ? "<=" : "<");
+        sql += (condicion_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+            + QStringLiteral("%1 %4 ? AND (%1, %2) %3 (?, ?)")
+                  .arg(orden, clave, QLatin1String(op), QLatin1String(hacia > 0 ? ">=" : "<="));
+    }
+    const QString sentido = hacia > 0 ? QString() : QStringLiteral(" DESC");
+    sql += QStringLiteral(" ORDER BY %1%3, %2%3 LIMIT ?").arg(orden, clave, sentido);
     db::Query q(carpeta_, sql);
     for (const QString& v : valores_)
         q.addBind(v);
-    for (const QString& v : valores)
-        q.addBind(v);
-    q.open();
-    return q.eof() ? 0 : int(q.asInteger(0));
+    if (desdeFila) {
+        q.addBind(desdeFila->last());
+        q.addBind(desdeFila->last());
+        q.addBind(desdeFila->first());
+    }
+    q.addBind(n + 1);
+    const int columnas = int(columnas_.size()) + 1;
+    for (q.open(); !q.eof(); q.next()) {
+        if (int(filas.size()) == n) {
+            mas = true;
+            break;
+        }
+        Fila f;
+        f.reserve(columnas);
+        for (int c = 0; c < columnas; ++c)
+            f << q.asString(c);
+        filas.push_back(std::move(f));
+    }
+    if (hacia < 0)
+        std::reverse(filas.begin(), filas.end());
+    return filas;
 }
 
-int TModeloTabla::FilaNombre(const QString& texto) const
+bool TModeloTabla::canFetchMore(const QModelIndex& p) const { return !p.isValid() && despues_ && !filas_.empty(); }
+
+void TModeloTabla::fetchMore(const QModelIndex& p)
 {
-    if (filas_ == 0)
-        return -1;
-    const int n = cuenta(QLatin1Char('(') + orden_ + QStringLiteral(") COLLATE ES_CI < ?"), {texto});
-    return qMin(n, filas_ - 1);
+    if (!canFetchMore(p))
+        return;
+    bool mas = false;
+    std::vector<Fila> nuevas = lee(&filas_.back(), 1, false, Pagina, mas);
+    despues_ = mas;
+    if (nuevas.empty())
+        return;
+    const int n = int(filas_.size());
+    beginInsertRows({}, n, n + int(nuevas.size()) - 1);
+    for (Fila& f : nuevas)
+        filas_.push_back(std::move(f));
+    endInsertRows();
 }
 
-int TModeloTabla::FilaClave(const QString& clave) const
+int TModeloTabla::LeeAntes()
+{
+    if (!antes_ || filas_.empty())
+        return 0;
+    bool mas = false;
+    std::vector<Fila> nuevas = lee(&filas_.front(), -1, false, Pagina, mas);
+    antes_ = mas;
+    if (nuevas.empty())
+        return 0;
+    beginInsertRows({}, 0, int(nuevas.size()) - 1);
+    filas_.insert(filas_.begin(), std::make_move_iterator(nuevas.begin()), std::make_move_iterator(nuevas.end()));
+    endInsertRows();
+    return int(nuevas.size());
+}
+
+void TModeloTabla::AlPrincipio()
+{
+    if (!antes_)
+        return;
+    beginResetModel();
+    antes_ = false;
+    filas_ = lee(nullptr, 1, false, Pagina, despues_);
+    endResetModel();
+}
+
+void TModeloTabla::AlFinal()
+{
+    if (!despues_)
+        return;
+    beginResetModel();
+    despues_ = false;
+    filas_ = lee(nullptr, -1, false, Pagina, antes_);
+    endResetModel();
+}
+
+int TModeloTabla::buscaEnVentana(const QString& clave) const
+{
+    for (size_t i = 0; i < filas_.size(); ++i)
+        if (filas_[i].first() == clave)
+            return int(i);
+    return -1;
+}
+
+int TModeloTabla::situaEn(const Fila& f)
+{
+    beginResetModel();
+    try {
+        bool mas = false;
+        std::vector<Fila> previas = lee(&f, -1, false, Pagina / 4, antes_);
+        filas_ = std::move(previas);
+        std::vector<Fila> siguientes = lee(&f, 1, true, Pagina, despues_);
+        for (Fila& s : siguientes)
+            filas_.push_back(std::move(s));
+        (void)mas;
+    } catch (...) {
+        filas_.clear();
+        antes_ = despues_ = false;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    return buscaEnVentana(f.first());
+}
+
+int TModeloTabla::FilaNombre(const QString& texto)
+{
+    if (tabla_.isEmpty() || filas_.empty())
+        return -1;
+    // The first name at or after the text: one seek on the name index.
+    QString sql = QStringLiteral("SELECT %1, %2%3").arg(columnas_.join(QStringLiteral(", ")), orden_, desde());
+    sql += (condicion_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+        + QStringLiteral("(%1) COLLATE ES_CI >= ? ORDER BY (%1) COLLATE ES_CI, (%2) LIMIT 1").arg(orden_, columnas_.first());
+    db::Query q(carpeta_, sql);
+    for (const QString& v : valores_)
+        q.addBind(v);
+    q.addBind(texto);
+    q.open();
+    if (q.eof()) {
+        // Past the last name: the last row.
+        AlFinal();
+        return int(filas_.size()) - 1;
+    }
+    Fila f;
+    for (int c = 0; c <= columnas_.size(); ++c)
+        f << q.asString(c);
+    q.close();
+    const int enVentana = buscaEnVentana(f.first());
+    return enVentana >= 0 ? enVentana : situaEn(f);
+}
+
+int TModeloTabla::FilaClave(const QString& clave)
 {
     if (tabla_.isEmpty())
         return -1;
-    const QString& k = columnas_.first();
-    db::Query q(carpeta_, QStringLiteral("SELECT %1%2%3 %4 = ?")
-                              .arg(orden_, desde(), condicion_.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"), k));
+    const int enVentana = buscaEnVentana(clave);
+    if (enVentana >= 0)
+        return enVentana;
+    QString sql = QStringLiteral("SELECT %1, %2%3").arg(columnas_.join(QStringLiteral(", ")), orden_, desde());
+    sql += (condicion_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+        + QStringLiteral("(%1) = ?").arg(columnas_.first());
+    db::Query q(carpeta_, sql);
     for (const QString& v : valores_)
         q.addBind(v);
     q.addBind(clave);
     q.open();
     if (q.eof())
         return -1;
-    const QString nombre = q.asString(0);
-    return cuenta(QStringLiteral("((%1) COLLATE ES_CI < ? OR ((%1) COLLATE ES_CI = ? AND %2 < ?))").arg(orden_, k),
-                  {nombre, nombre, clave});
-}
-
-const std::vector<QStringList>& TModeloTabla::pagina(int n) const
-{
-    auto it = paginas_.find(n);
-    if (it != paginas_.end())
-        return it->second;
-    // Few pages are kept: a long scroll does not end up holding the table.
-    if (paginas_.size() > 64)
-        paginas_.clear();
-    std::vector<QStringList> filas;
-    db::Query q(carpeta_, QStringLiteral("SELECT %1%2 ORDER BY (%3) COLLATE ES_CI, %4 LIMIT ? OFFSET ?")
-                              .arg(columnas_.join(QStringLiteral(", ")), desde(), orden_, columnas_.first()));
-    for (const QString& v : valores_)
-        q.addBind(v);
-    q.addBind(Pagina);
-    q.addBind(n * Pagina);
-    for (q.open(); !q.eof(); q.next()) {
-        QStringList f;
-        for (int c = 0; c < columnas_.size(); ++c)
-            f << q.asString(c);
-        filas.push_back(std::move(f));
-    }
-    return paginas_.emplace(n, std::move(filas)).first->second;
+    Fila f;
+    for (int c = 0; c <= columnas_.size(); ++c)
+        f << q.asString(c);
+    q.close();
+    return situaEn(f);
 }
 
 QString TModeloTabla::Valor(int fila, int columna) const
 {
-    if (fila < 0 || fila >= filas_ || columna < 0 || columna >= columnas_.size())
+    if (fila < 0 || fila >= int(filas_.size()) || columna < 0 || columna >= columnas_.size())
         return {};
-    const auto& p = pagina(fila / Pagina);
-    const size_t i = size_t(fila % Pagina);
-    return i < p.size() ? p[i][columna] : QString();
+    return filas_[size_t(fila)][columna];
 }
 
-int TModeloTabla::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : filas_; }
+int TModeloTabla::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(filas_.size()); }
 int TModeloTabla::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(columnas_.size()); }
 
 QVariant TModeloTabla::data(const QModelIndex& i, int role) const
@@ -164,6 +341,26 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
     rejilla->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     rejilla->verticalHeader()->setDefaultSectionSize(20);
     rejilla->horizontalHeader()->setStretchLastSection(true);
+    auto* m = qobject_cast<TModeloTabla*>(modelo);
+    if (!m)
+        return;
+    // The rows before the window are read when its first rows come into
+    // view or become current; the grid stays on what it showed.
+    auto previas = [rejilla, m] {
+        QScrollBar* barra = rejilla->verticalScrollBar();
+        const int fila = rejilla->rowAt(0);
+        const int actual = rejilla->currentIndex().row();
+        if (!m->HayAntes() || ((fila < 0 || fila >= TModeloTabla::Pagina / 4) && actual >= TModeloTabla::Pagina / 4))
+            return;
+        const int valor = barra->value();
+        const int n = m->LeeAntes();
+        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : 20;
+        barra->setValue(valor + n * paso);
+    };
+    QObject::connect(rejilla->verticalScrollBar(), &QScrollBar::valueChanged, rejilla, previas, Qt::QueuedConnection);
+    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla, previas,
+                     Qt::QueuedConnection);
+    rejilla->installEventFilter(new TeclasVentana(rejilla, m));
 }
 
 QHBoxLayout* FilaBotones(QWidget* padre, const QList<QPair<QPushButton**, QString>>& izquierda,

@@ -1,8 +1,12 @@
 #pragma once
 // A read-only table model over a query of a year table in name order that
-// fetches rows a page at a time: a list of 20,000 third parties shows its
-// first page without reading the rest, and a search by name or code answers
-// with a count on the name index instead of a walk.
+// holds a window of the rows, read by key (name, code) on the name index a
+// page at a time: a list of 200,000 third parties shows its first page
+// without reading the rest, and a search by name or code seeks its row and
+// reads the window around it, whatever its place in the table. Rows are
+// numbered within the window: it grows at its end as the grid scrolls
+// (fetchMore) and at its start when the grid reaches its first rows
+// (PreparaRejilla); a small table is held whole.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPair>
@@ -25,18 +29,29 @@ public:
               const QStringList& titulos, const QString& columnaOrden,
               const QString& condicion = {}, const QStringList& valores = {});
     void Cierra();
-    // Re-reads the count and drops the cached pages.
+    // Re-reads the rows of the window and those after it as far as it went.
     void Recarga();
 
-    // The row of the first name at or after `texto` (type-ahead); -1 when empty.
-    int FilaNombre(const QString& texto) const;
-    // The row of key `clave`; -1 when absent.
-    int FilaClave(const QString& clave) const;
+    // The row of the first name at or after `texto` (type-ahead), the last
+    // row when none; -1 when empty. The window moves to it when it lies outside.
+    int FilaNombre(const QString& texto);
+    // The row of key `clave`; -1 when absent. The window moves to it when it lies outside.
+    int FilaClave(const QString& clave);
     // A column of a row as stored.
     QString Valor(int fila, int columna) const;
 
+    // Rows before the window's first, and reading a page of them (the rows
+    // read, numbered from 0, push the others down).
+    bool HayAntes() const { return antes_; }
+    int LeeAntes();
+    // The window moved to the first or to the last rows of the table.
+    void AlPrincipio();
+    void AlFinal();
+
     int rowCount(const QModelIndex& = {}) const override;
     int columnCount(const QModelIndex& = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     QVariant data(const QModelIndex& i, int role) const override;
     QVariant headerData(int s, Qt::Orientation o, int role) const override;
 
@@ -47,14 +62,20 @@ public:
     std::vector<int> ColumnasDerecha;
 
 private:
-    const std::vector<QStringList>& pagina(int n) const;
+    using Fila = QStringList;   // the columns, then the order value
+    // Rows after (`hacia` > 0) or before (< 0) the key (orden, clave), or
+    // from one end of the table when `desde` is null; `incluida` takes the
+    // key's own row. At most `n` rows, in list order; `mas` tells whether others follow.
+    std::vector<Fila> lee(const Fila* desde, int hacia, bool incluida, int n, bool& mas) const;
+    // The window around the row of key (orden, clave): a few rows before it and a page from it.
+    int situaEn(const Fila& f);
+    int buscaEnVentana(const QString& clave) const;
     QString desde() const;   // "FROM T [WHERE ...]"
-    int cuenta(const QString& extra, const QStringList& valores) const;
 
     QString carpeta_, tabla_, orden_, condicion_;
     QStringList columnas_, titulos_, valores_;
-    int filas_ = 0;
-    mutable std::map<int, std::vector<QStringList>> paginas_;
+    std::vector<Fila> filas_;
+    bool antes_ = false, despues_ = false;
 };
 
 class QHBoxLayout;
@@ -63,7 +84,9 @@ class QTableView;
 class QWidget;
 
 // The grid of a list: read-only, whole-row selection, one row at a time,
-// rows of 20 pixels, no row header, over `modelo`.
+// rows of 20 pixels, no row header, over `modelo`. Over a TModeloTabla it
+// reads the rows before the window as its first rows come into view, and
+// Ctrl+Home / Ctrl+End go to the first / last row of the table.
 void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo);
 // A row of new buttons (autoDefault off: Enter belongs to the key filter):
 // those of `izquierda`, a stretch, those of `derecha`. Each pointer gets its button.

@@ -148,9 +148,13 @@ QList<TableSchema> Construye()
     // The journal's look-ups by code (the start-up tests of a closing and of
     // pending openings, a line's, account's, party's, loan's or earmarked
     // project's entries) read only their rows; the per-line totals live
-    // beside it in the same file.
+    // beside it in the same file. The code index also holds the date: the
+    // browser pages a code's entries in date order on it. It keeps its old
+    // name, so the check of an older year rebuilds it in place.
+    IndexDef porOperacion = IndiceCodigo({"OPERACION", "FECHAA"});
+    porOperacion.name = QStringLiteral("_OPERACION");
     t << Tabla("ASIENTOS.DB", ColumnasApunte(false), {"REGISTRO"},
-               {Indice({"FECHAA"}), IndiceCodigo({"OPERACION"}), IndiceCodigo({"PARTIDA"}),
+               {Indice({"FECHAA"}), porOperacion, IndiceCodigo({"PARTIDA"}),
                 IndiceCodigo({"PARTIDA2"}), IndiceCodigo({"TESORERIA"}), IndiceCodigo({"TERCERO"}),
                 IndiceCodigo({"DEUDA"}), IndiceCodigo({"AFECTADO", "PARTIDA"})});
     t.last().companions = TotalesDiario::Estructura();

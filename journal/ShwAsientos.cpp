@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -124,47 +125,271 @@ const QStringList& TModeloAsientos::Columnas()
 
 TModeloAsientos::TModeloAsientos(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones)
+namespace {
+
+bool antes(const TModeloAsientos::Clave& a, const TModeloAsientos::Clave& b)
+{
+    if (a.nula != b.nula)
+        return a.nula;
+    if (!a.nula && a.fecha != b.fecha)
+        return a.fecha < b.fecha;
+    return a.registro < b.registro;
+}
+
+} // namespace
+
+void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
+                           const QStringList& codigos)
 {
     carpeta_ = carpeta;
     condiciones_ = condiciones;
-    Reabre();
-}
-
-void TModeloAsientos::Reabre()
-{
+    codigos_.clear();
+    for (const QString& c : codigos)
+        if (!codigos_.contains(c))
+            codigos_ << c;
     beginResetModel();
     paginas_.clear();
     registros_.clear();
+    fin_ = true;
     abierto_ = false;
-    QString sql = QStringLiteral("SELECT REGISTRO FROM ASIENTOS");
-    bool primera = true;
-    for (const CondicionConsulta& c : condiciones_) {
-        if (c.fragmento.trimmed().isEmpty())
-            continue;
-        sql += (primera ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + c.fragmento + QLatin1Char(')');
-        primera = false;
-    }
-    // The whole journal walks the date index, which holds the numbers; a
-    // narrowed list reads the table in one pass and sorts what matches,
-    // instead of one row lookup per entry of the index.
-    sql += primera ? QStringLiteral(" ORDER BY FECHAA ASC, REGISTRO ASC")
-                   : QStringLiteral(" ORDER BY +FECHAA ASC, REGISTRO ASC");
     try {
-        db::Query q(carpeta_, sql);
-        for (const CondicionConsulta& c : condiciones_)
-            if (!c.fragmento.trimmed().isEmpty())
-                for (const db::Value& v : c.valores)
-                    q.addBind(v);
-        for (q.open(); !q.eof(); q.next())
-            registros_.push_back(q.asInteger(0));
+        bool agotado = false;
+        Lote c = lee(nullptr, nullptr, Pagina, agotado);
+        fin_ = agotado;
+        anade(std::move(c));
         abierto_ = true;
     } catch (...) {
         registros_.clear();
+        fin_ = true;
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+void TModeloAsientos::Reabre()
+{
+    // As many rows as were fetched, so that the view stays where it was.
+    const bool habia = abierto_ && !registros_.empty();
+    const bool todo = abierto_ && fin_;
+    const Clave hasta = ultima_;
+    beginResetModel();
+    paginas_.clear();
+    registros_.clear();
+    fin_ = true;
+    abierto_ = false;
+    try {
+        bool agotado = false;
+        Lote c;
+        if (todo)
+            c = lee(nullptr, nullptr, -1, agotado);
+        else if (habia)
+            c = lee(nullptr, &hasta, -1, agotado);
+        fin_ = todo;
+        anade(std::move(c));
+        if (!fin_ && registros_.size() < size_t(Pagina)) {
+            c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, Pagina - int(registros_.size()), agotado);
+            fin_ = agotado;
+            anade(std::move(c));
+        }
+        abierto_ = true;
+    } catch (...) {
+        registros_.clear();
+        fin_ = true;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void TModeloAsientos::anade(Lote lote)
+{
+    if (lote.empty())
+        return;
+    // The cached page that held the old end grows.
+    paginas_.erase(int(registros_.size() / Pagina));
+    if (registros_.empty())
+        registros_ = std::move(lote.registros);
+    else
+        registros_.insert(registros_.end(), lote.registros.begin(), lote.registros.end());
+    ultima_ = std::move(lote.ultima);
+}
+
+TModeloAsientos::Lote TModeloAsientos::lee(const Clave* despues, const Clave* hasta, int limite,
+                                                         bool& agotado) const
+{
+    const bool unaSola = codigos_.size() <= 1;
+    // One code's rows come in order: their numbers are all that is kept
+    // (the last one's date is read below); several are merged by key.
+    QString base = unaSola ? QStringLiteral("SELECT REGISTRO FROM ASIENTOS WHERE 1")
+                           : QStringLiteral("SELECT REGISTRO, CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE 1");
+    std::vector<db::Value> valores;
+    for (const CondicionConsulta& c : condiciones_) {
+        if (c.fragmento.trimmed().isEmpty())
+            continue;
+        base += QStringLiteral(" AND (") + c.fragmento + QLatin1Char(')');
+        valores.insert(valores.end(), c.valores.begin(), c.valores.end());
+    }
+    // One code at a time: the code and date index gives its rows in list
+    // order, which an IN over several codes could not.
+    const QStringList codigos = codigos_.isEmpty() ? QStringList{QString()} : codigos_;
+    if (!codigos_.isEmpty())
+        base += QStringLiteral(" AND OPERACION = ?");
+
+    Lote lote;
+    std::vector<Clave> todas;
+    agotado = true;
+    auto consulta = [&](const QString& codigo, const QString& sql, const std::vector<db::Value>& cursor) {
+        db::Query q(carpeta_, sql + (limite >= 0 ? QStringLiteral(" LIMIT ?") : QString()));
+        for (const db::Value& v : valores)
+            q.addBind(v);
+        if (!codigos_.isEmpty())
+            q.addBind(codigo);
+        for (const db::Value& v : cursor)
+            q.addBind(v);
+        if (limite >= 0)
+            q.addBind(limite);
+        int n = 0;
+        for (q.open(); !q.eof(); q.next(), ++n) {
+            if (unaSola) {
+                lote.registros.push_back(q.asInteger(0));
+                continue;
+            }
+            Clave k;
+            k.registro = q.asInteger(0);
+            k.nula = q.isNull(1);
+            if (!k.nula)
+                k.fecha = q.asString(1);
+            todas.push_back(std::move(k));
+        }
+        if (limite >= 0 && n >= limite)
+            agotado = false;
+        return n;
+    };
+    for (const QString& codigo : codigos) {
+        int leidas = 0;
+        // The entries without a date come first, by number.
+        if (!despues || despues->nula) {
+            QString sql = base + QStringLiteral(" AND FECHAA IS NULL");
+            std::vector<db::Value> cursor;
+            if (despues) {
+                sql += QStringLiteral(" AND REGISTRO > ?");
+                cursor.emplace_back(despues->registro);
+            }
+            if (hasta && hasta->nula) {
+                sql += QStringLiteral(" AND REGISTRO <= ?");
+                cursor.emplace_back(hasta->registro);
+            }
+            leidas = consulta(codigo, sql + QStringLiteral(" ORDER BY REGISTRO"), cursor);
+        }
+        if ((hasta && hasta->nula) || (limite >= 0 && leidas >= limite))
+            continue;
+        QString sql = base + QStringLiteral(" AND FECHAA IS NOT NULL");
+        std::vector<db::Value> cursor;
+        if (despues && !despues->nula) {
+            sql += QStringLiteral(" AND (FECHAA, REGISTRO) > (?, ?)");
+            cursor.emplace_back(despues->fecha);
+            cursor.emplace_back(despues->registro);
+        }
+        if (hasta) {
+            sql += QStringLiteral(" AND (FECHAA, REGISTRO) <= (?, ?)");
+            cursor.emplace_back(hasta->fecha);
+            cursor.emplace_back(hasta->registro);
+        }
+        const int limiteAntes = limite;
+        if (limite >= 0)
+            limite -= leidas;
+        consulta(codigo, sql + QStringLiteral(" ORDER BY FECHAA, REGISTRO"), cursor);
+        limite = limiteAntes;
+    }
+    if (hasta)
+        agotado = false;   // rows after the bound are not known
+    if (unaSola) {
+        if (!lote.empty()) {
+            Clave& u = lote.ultima;
+            u.registro = lote.registros.back();
+            db::Query q(carpeta_, QStringLiteral("SELECT CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO = ?"));
+            q.addBind(u.registro);
+            q.open();
+            u.nula = q.eof() || q.isNull(0);
+            if (!u.nula)
+                u.fecha = q.asString(0);
+        }
+        return lote;
+    }
+    std::sort(todas.begin(), todas.end(), antes);
+    if (limite >= 0 && todas.size() > size_t(limite)) {
+        todas.resize(size_t(limite));
+        agotado = false;
+    }
+    lote.registros.reserve(todas.size());
+    for (const Clave& k : todas)
+        lote.registros.push_back(k.registro);
+    if (!todas.empty())
+        lote.ultima = todas.back();
+    return lote;
+}
+
+bool TModeloAsientos::canFetchMore(const QModelIndex& p) const { return !p.isValid() && abierto_ && !fin_; }
+
+void TModeloAsientos::fetchMore(const QModelIndex& p)
+{
+    if (p.isValid() || !abierto_ || fin_)
+        return;
+    bool agotado = false;
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, Pagina, agotado);
+    fin_ = agotado;
+    if (c.empty())
+        return;
+    const int n = int(registros_.size());
+    beginInsertRows({}, n, n + int(c.size()) - 1);
+    anade(std::move(c));
+    endInsertRows();
+}
+
+void TModeloAsientos::LeeTodo()
+{
+    if (!abierto_ || fin_)
+        return;
+    bool agotado = false;
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, -1, agotado);
+    fin_ = true;
+    if (c.empty())
+        return;
+    // A reset, not an insertion: the grid takes the new count at once
+    // instead of walking every inserted row.
+    beginResetModel();
+    anade(std::move(c));
+    endResetModel();
+}
+
+int TModeloAsientos::Alcanza(long long registro)
+{
+    const int f = FilaRegistro(registro);
+    if (f >= 0 || fin_ || !abierto_ || registro <= 0)
+        return f;
+    db::Query q(carpeta_, QStringLiteral("SELECT CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO = ?"));
+    q.addBind(registro);
+    q.open();
+    if (q.eof())
+        return -1;
+    Clave k;
+    k.registro = registro;
+    k.nula = q.isNull(0);
+    if (!k.nula)
+        k.fecha = q.asString(0);
+    q.close();
+    if (!registros_.empty() && !antes(ultima_, k))
+        return -1;   // within the fetched rows and not among them: not in the list
+    bool agotado = false;
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, &k, -1, agotado);
+    if (!c.empty()) {
+        const int n = int(registros_.size());
+        beginInsertRows({}, n, n + int(c.size()) - 1);
+        anade(std::move(c));
+        endInsertRows();
+    }
+    return FilaRegistro(registro);
 }
 
 void TModeloAsientos::Cierra()
@@ -173,6 +398,7 @@ void TModeloAsientos::Cierra()
     registros_.clear();
     paginas_.clear();
     abierto_ = false;
+    fin_ = true;
     endResetModel();
 }
 
@@ -354,6 +580,7 @@ TMuestraAsientos::TMuestraAsientos(QWidget* parent) : QDialog(parent)
     connect(BtnConsulta, &QPushButton::clicked, this, Protegido([this] { BtnConsultaClick(); }));
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(Browse, &QTableView::doubleClicked, this, Protegido([this] { BtnModificarClick(); }));
+    Browse->installEventFilter(this);
     setMinimumSize(592, 373);
     resize(592, 373);
 }
@@ -385,6 +612,22 @@ void TMuestraAsientos::showEvent(QShowEvent* e)
         Protege([this] { FormShow(); });
 }
 
+bool TMuestraAsientos::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Browse && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
+            Protege([this] { modelo_->LeeTodo(); });
+            if (modelo_->rowCount() > 0) {
+                Browse->setCurrentIndex(modelo_->index(modelo_->rowCount() - 1, 0));
+                Browse->scrollToBottom();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 void TMuestraAsientos::FormShow()
 {
     // Two layouts: the general journal cannot add, so Consultar takes the
@@ -400,24 +643,9 @@ void TMuestraAsientos::FormShow()
     CreaConsulta();
 }
 
-std::vector<CondicionConsulta> TMuestraAsientos::condicionCodigos() const
-{
-    const QStringList codigos = CodigosOperaciones(Operaciones);
-    if (codigos.isEmpty())
-        return {};
-    CondicionConsulta c;
-    QStringList marcas;
-    for (const QString& k : codigos) {
-        marcas << QStringLiteral("?");
-        c.valores.emplace_back(k);
-    }
-    c.fragmento = QStringLiteral("OPERACION IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
-    return {c};
-}
-
 void TMuestraAsientos::CreaConsulta()
 {
-    modelo_->Abre(RutaDatos, condicionCodigos());
+    modelo_->Abre(RutaDatos, {}, CodigosOperaciones(Operaciones));
     if (modelo_->rowCount() > 0)
         Browse->selectRow(0);
 }
@@ -434,7 +662,7 @@ void TMuestraAsientos::SituaEn(long long registro)
 {
     if (modelo_->rowCount() == 0)
         return;
-    int f = modelo_->FilaRegistro(registro);
+    int f = modelo_->Alcanza(registro);
     if (f < 0)
         f = 0;
     Browse->selectRow(f);
@@ -619,8 +847,6 @@ void TMuestraAsientos::BtnConsultaClick()
     if (MuestraModal(GeneraConsultas.get()) != QDialog::Accepted)
         return;
     std::vector<CondicionConsulta> c = GeneraConsultas->ParteSql;
-    for (CondicionConsulta& k : condicionCodigos())
-        c.push_back(std::move(k));
     const QString fecha = GeneraConsultas->TextoFecha();
     if (fecha.trimmed() != QLatin1String("/  /")) {
         const QDate d = fechaDe(fecha);
@@ -631,7 +857,7 @@ void TMuestraAsientos::BtnConsultaClick()
         }
         c.push_back({QStringLiteral("FECHAA BETWEEN ? AND ?"), {d, d}});
     }
-    modelo_->Abre(RutaDatos, c);
+    modelo_->Abre(RutaDatos, c, CodigosOperaciones(Operaciones));
     if (modelo_->rowCount() > 0)
         Browse->selectRow(0);
 }

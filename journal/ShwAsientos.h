@@ -5,8 +5,8 @@
 // annex data of an entry and prints its documents, and narrows the list
 // through the query generator.
 //
-// The rows are read lazily: opening reads the entry numbers in list order
-// only; the columns of a row are fetched a page at a time when shown.
+// The rows are read lazily: a page of entry numbers at a time, by key in
+// list order; the columns of a row are fetched a page at a time when shown.
 //
 // The entry forms join the dispatch from their own files
 // (RegistraFormaAsiento, core/RegistroFormas.h); the document routines and
@@ -33,7 +33,12 @@ struct CondicionConsulta {
     std::vector<db::Value> valores;
 };
 
-// The rows of ASIENTOS.DB under a condition, in date and entry order.
+// The rows of ASIENTOS.DB under a condition, in date and entry order. Rows
+// are fetched a page at a time by key (date, entry number) on the date
+// index, or on the code and date index for a list of codes, each code read
+// in order and merged: the first page costs the same in any journal. The
+// row count grows as rows are fetched (fetchMore) and is the whole list's
+// once the last page has been read.
 class TModeloAsientos : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,14 +46,23 @@ public:
 
     enum Columna { Fecha, Descripcion, ImporteCol, NumColumnas };
 
-    // Reads the entry numbers of the rows matching every condition.
-    void Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones);
-    // The same conditions again (after a dialog that may have written).
+    // The rows matching every condition and, when `codigos` is not empty,
+    // whose OPERACION is one of them; reads the first page.
+    void Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
+              const QStringList& codigos = {});
+    // The same conditions again (after a dialog that may have written), with
+    // at least as many rows fetched as before.
     void Reabre();
     void Cierra();
     bool Abierto() const { return abierto_; }
 
-    int FilaRegistro(long long registro) const;   // -1 when absent
+    int FilaRegistro(long long registro) const;   // -1 when absent or not fetched yet
+    // The row of `registro`, fetching the rows up to it when it is further on; -1 when absent.
+    int Alcanza(long long registro);
+    // Fetches every remaining row.
+    void LeeTodo();
+    // Whether every row has been fetched (rowCount is then the list's count).
+    bool Completo() const { return fin_; }
     long long Registro(int fila) const;
     // A stored column of a row ("" when the row has none).
     QString Campo(int fila, const QString& columna) const;
@@ -61,15 +75,38 @@ public:
     int columnCount(const QModelIndex& = {}) const override;
     QVariant data(const QModelIndex& i, int role) const override;
     QVariant headerData(int s, Qt::Orientation o, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     static constexpr int Pagina = 128;
     static const QStringList& Columnas();
 
+    // The list order's key of a row: the date (null first) and the number.
+    struct Clave {
+        bool nula = true;
+        QString fecha;   // ISO text as stored
+        long long registro = 0;
+    };
+
 private:
+    // Entry numbers read in list order, and the key of the last.
+    struct Lote {
+        std::vector<long long> registros;
+        Clave ultima;
+        bool empty() const { return registros.empty(); }
+        size_t size() const { return registros.size(); }
+    };
     const std::vector<QStringList>& pagina(int n) const;
+    // The keys after `despues` (from the start when null) up to `hasta`
+    // (inclusive, no bound when null), at most `limite` (< 0: no limit), in order.
+    Lote lee(const Clave* despues, const Clave* hasta, int limite, bool& agotado) const;
+    void anade(Lote lote);
     QString carpeta_;
     std::vector<CondicionConsulta> condiciones_;
+    QStringList codigos_;
     std::vector<long long> registros_;
+    Clave ultima_;
+    bool fin_ = true;
     bool abierto_ = false;
     mutable std::map<int, std::vector<QStringList>> paginas_;
 };
@@ -112,6 +149,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Ctrl+End fetches the rest of the list and goes to its last row.
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void FormShow();
@@ -120,7 +159,6 @@ private:
     bool ajustada_ = false;
     void reabreEn(long long registro);
     void imprimeDocumentos(int fila);
-    std::vector<CondicionConsulta> condicionCodigos() const;
     TModeloAsientos* modelo_ = nullptr;
 };
 

@@ -1,12 +1,13 @@
 // Times the journal browser (TMuestraAsientos) on a year of 100,000 entries:
 //   - the general journal from show to its first page painted;
-//   - from there to the last row shown and painted;
+//   - from there, Ctrl+End: the last row shown and painted;
 //   - a family (the current-expense codes) from show to its first page;
 //   - the resident memory the open general journal adds.
 // Beside them, from the same run, raw sqlite3 reading every row of the
-// journal in list order: the floor of a list loaded eagerly.
+// journal in list order (the floor of a list loaded eagerly) and reading
+// one page of rows (the floor of a list that shows its first page only).
 //
-//   bench_diario [entries] [runs]
+//   bench_diario [entries] [runs]     (e.g. 100000 and 1000000)
 #include "bench/Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -82,7 +84,7 @@ int main(int argc, char** argv)
     MuestraAsientos.get();
     const long antes = residenteKb();
     long abierto = 0;
-    std::vector<double> general, ultima, familia, crudo;
+    std::vector<double> general, ultima, familia, crudo, pagina;
     for (int v = 0; v < vueltas; ++v) {
         db::closeAll();
         QElapsedTimer t;
@@ -97,8 +99,9 @@ int main(int argc, char** argv)
 
         QElapsedTimer u;
         u.start();
-        MuestraAsientos->Browse->selectRow(MuestraAsientos->Consulta()->rowCount() - 1);
-        MuestraAsientos->Browse->scrollToBottom();
+        // Ctrl+End, as the user goes to the newest entries.
+        QKeyEvent fin(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(MuestraAsientos->Browse, &fin);
         QApplication::processEvents();
         MuestraAsientos->Browse->viewport()->repaint();
         ultima.push_back(ms(u));
@@ -117,12 +120,18 @@ int main(int argc, char** argv)
         // Every row in list order with raw sqlite3: what an eager list pays at least.
         crudo.push_back(
             LecturaCruda(RutaDatos + QStringLiteral("ASIENTOS.DB"), "SELECT * FROM ASIENTOS ORDER BY FECHAA, REGISTRO", 3));
+        // One page of rows with raw sqlite3: what showing a first page pays at least.
+        pagina.push_back(LecturaCruda(RutaDatos + QStringLiteral("ASIENTOS.DB"), "SELECT * FROM ASIENTOS LIMIT 128", 3));
     }
-    const double g = mediana(general), l = mediana(ultima), fa = mediana(familia), c = mediana(crudo);
-    std::printf("general journal shown with first page: median %7.2f ms (goal < 150 ms; / eager floor = %.2f)\n", g, g / c);
+    const double g = mediana(general), l = mediana(ultima), fa = mediana(familia), c = mediana(crudo),
+                 p = mediana(pagina);
+    std::printf("general journal shown with first page: median %7.2f ms (goal < 150 ms; / eager floor = %.2f; "
+                "/ page floor = %.1f)\n", g, g / c, g / p);
     std::printf("scrolled to the last row, painted:     median %7.2f ms (goal < 300 ms)\n", l);
-    std::printf("family (current expenses) shown:       median %7.2f ms (goal < 150 ms; / eager floor = %.2f)\n", fa, fa / c);
+    std::printf("family (current expenses) shown:       median %7.2f ms (goal < 150 ms; / eager floor = %.2f; "
+                "/ page floor = %.1f)\n", fa, fa / c, fa / p);
     std::printf("every row read in order, raw sqlite3:  median %7.2f ms\n", c);
+    std::printf("one page of rows read, raw sqlite3:    median %7.2f ms\n", p);
     std::printf("resident memory added by the open general journal: %ld kB (before %ld kB)\n", abierto - antes, antes);
     db::closeAll();
     return 0;

@@ -1,11 +1,12 @@
 // Times the list of third parties (TMuestraTablas, letter "T") on a year of
-// 20,000 third parties: from show to the first page painted, and a
-// type-ahead key to the nearest name. Beside them, from the same run: the
-// two queries the list rests on (count and first page, through the same
-// layer) and reading the whole table with raw sqlite3, which a list loaded
-// eagerly would pay at least.
+// 20,000 third parties (200,000 from the command line): from show to the
+// first page painted, and a type-ahead key to the nearest name. Beside
+// them, from the same run: the first page the list rests on (through the
+// same layer), raw sqlite3 seeking a name on the name index and reading the
+// rows around it (the floor of a key), and reading the whole table with raw
+// sqlite3, which a list loaded eagerly would pay at least.
 //
-//   bench_tablas [third parties] [runs]
+//   bench_tablas [third parties] [runs]     (e.g. 20000 and 200000)
 #include "bench/Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
@@ -14,6 +15,7 @@
 #include "engine/TblUtils.h"
 #include "engine/Ui.h"
 #include "platform/db/Database.h"
+#include "platform/db/EsCi.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -53,6 +55,33 @@ void creaTerceros(int n)
     t.commit();
 }
 
+int esCi(void*, int na, const void* a, int nb, const void* b)
+{
+    return db::detail::esCiCompareUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+// Raw sqlite3 opening the table, seeking the first name at or after
+// `nombre` on the name index and reading the rows a list shows around it.
+double BusquedaCruda(const QString& fichero, const char* nombre)
+{
+    QElapsedTimer r;
+    r.start();
+    sqlite3* s = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fichero).constData(), &s, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_collation_v2(s, "ES_CI", SQLITE_UTF8, nullptr, esCi, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(s, "SELECT CODIGO, NOMBRE FROM TERCEROS WHERE NOMBRE COLLATE ES_CI >= ? "
+                          "ORDER BY NOMBRE COLLATE ES_CI, CODIGO LIMIT 160", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, nombre, -1, SQLITE_STATIC);
+    long bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        bytes += sqlite3_column_bytes(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(s);
+    (void)bytes;
+    return ms(r);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +98,7 @@ int main(int argc, char** argv)
     std::printf("third parties: %d\n", filas);
 
     // The list, from show to its first page painted, on a fresh session each run.
-    std::vector<double> abrir, tecla, consultas, crudo;
+    std::vector<double> abrir, tecla, consultas, crudo, busqueda;
     for (int v = 0; v < vueltas; ++v) {
         db::closeAll();
         QElapsedTimer t;
@@ -86,6 +115,7 @@ int main(int argc, char** argv)
             QElapsedTimer u;
             u.start();
             QApplication::sendEvent(MuestraTablas->Browse, &e);
+            QApplication::processEvents();   // the rows the grid reads before the window
             MuestraTablas->Browse->viewport()->repaint();
             tecla.push_back(ms(u));
             QKeyEvent b(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
@@ -93,15 +123,13 @@ int main(int argc, char** argv)
         }
         MuestraTablas->reject();
 
-        // The queries the list rests on, through the same layer, fresh session.
+        // The first page the list rests on, through the same layer, fresh session.
         db::closeAll();
         QElapsedTimer c;
         c.start();
         {
-            db::Query n(RutaDatos, QStringLiteral("SELECT COUNT(*) FROM TERCEROS"));
-            n.open();
             db::Query p(RutaDatos, QStringLiteral("SELECT CODIGO, NOMBRE FROM TERCEROS ORDER BY (NOMBRE) "
-                                                  "COLLATE ES_CI, CODIGO LIMIT 128 OFFSET 0"));
+                                                  "COLLATE ES_CI, CODIGO LIMIT 513"));
             int k = 0;
             for (p.open(); !p.eof(); p.next())
                 k += p.asString(1).size();
@@ -109,14 +137,20 @@ int main(int argc, char** argv)
         }
         consultas.push_back(ms(c));
 
+        // Raw sqlite3 seeking each of the letters: the floor of a key.
+        for (const char* l : {"M", "N", "G", "Z"})
+            busqueda.push_back(BusquedaCruda(RutaDatos + QStringLiteral("TERCEROS.DB"), l));
+
         // Reading every row with raw sqlite3: the floor of an eager list.
         crudo.push_back(
             LecturaCruda(RutaDatos + QStringLiteral("TERCEROS.DB"), "SELECT CODIGO, NOMBRE FROM TERCEROS ORDER BY NOMBRE", 1));
     }
-    const double a = mediana(abrir), k = mediana(tecla), q = mediana(consultas), c = mediana(crudo);
+    const double a = mediana(abrir), k = mediana(tecla), q = mediana(consultas), c = mediana(crudo),
+                 b = mediana(busqueda);
     std::printf("list shown with its first page:        median %7.2f ms (goal < 150 ms)\n", a);
-    std::printf("type-ahead key to the nearest name:    median %7.2f ms (goal < 20 ms)\n", k);
-    std::printf("count + first page through the layer:  median %7.2f ms  (list / queries = %.1f)\n", q, a / q);
+    std::printf("type-ahead key to the nearest name:    median %7.2f ms (goal < 20 ms; / seek floor = %.1f)\n", k, k / b);
+    std::printf("first page through the layer:          median %7.2f ms  (list / query = %.1f)\n", q, a / q);
+    std::printf("name seek + rows around it, raw:       median %7.2f ms\n", b);
     std::printf("every row read with raw sqlite3:       median %7.2f ms  (list / eager floor = %.2f)\n", c, a / c);
     db::closeAll();
     return 0;

@@ -3,8 +3,14 @@
 #include "Diario.h"
 #include "core/Comandos.h"
 #include "core/RegistroFormas.h"
+#include "engine/Esquema.h"
+#include "engine/TblUtils.h"
 #include "engine/aLibros.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 
@@ -328,4 +334,95 @@ TEST_F(Asientos, LosMenusAbrenSuConfiguracion)
         EXPECT_EQ(operaciones, QString::fromLatin1(c.operaciones));
         EXPECT_EQ(subtipo, QString::fromLatin1(c.subtipo)) << c.manejador;
     }
+}
+
+// Rows come a page at a time by key: ties of date across pages, entries
+// without a date first, several codes merged; the whole list equals the
+// ordered query, and a reopen keeps the rows fetched.
+TEST_F(Asientos, PaginasPorClaveEnElOrdenDeLaLista)
+{
+    const char* ops[] = {"PCTEGRO", "NPGASTO", "PCTEGPO", "PCTEGRP", "PCTEGRO"};
+    {
+        db::Transaction t(RutaDatos);
+        for (int r = 1; r <= 420; ++r)
+            asiento(r, ops[r % 5], r % 53 == 0 ? QDate() : QDate(2013, 1, 1).addDays(r * 37 % 40), "1",
+                    {{"FECHAB", QDate(2013, 1, 1)}});
+        t.commit();
+    }
+    auto orden = [](const QString& donde) {
+        QList<long long> l;
+        db::Query q(RutaDatos, "SELECT REGISTRO FROM ASIENTOS " + donde + " ORDER BY FECHAA, REGISTRO");
+        for (q.open(); !q.eof(); q.next())
+            l << q.asInteger(0);
+        return l;
+    };
+    struct Caso { const char* operaciones; const char* donde; };
+    for (const Caso& c : {Caso{"", ""},
+                          Caso{"\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", "WHERE OPERACION IN ('PCTEGRO','PCTEGPO','PCTEGRP')"},
+                          Caso{"\"NPGASTO\"", "WHERE OPERACION = 'NPGASTO'"}}) {
+        SCOPED_TRACE(c.operaciones);
+        const QList<long long> todas = orden(c.donde);
+        auto* b = abre(c.operaciones);
+        TModeloAsientos* m = b->Consulta();
+        EXPECT_EQ(m->rowCount(), std::min<int>(TModeloAsientos::Pagina, todas.size()));
+        EXPECT_EQ(m->Completo(), todas.size() <= TModeloAsientos::Pagina);
+        EXPECT_EQ(m->Registro(0), todas.first());
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+        EXPECT_TRUE(m->Completo());
+        EXPECT_EQ(registros(b), todas);
+        // Ctrl+End on a list just opened goes to the last entry of all.
+        b = abre(c.operaciones);
+        QKeyEvent fin(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(b->Browse, &fin);
+        EXPECT_EQ(b->Consulta()->Registro(b->FilaActual()), todas.last());
+    }
+    // A reopen after two pages holds those two pages, and a row further on
+    // is reached when the list stands on it.
+    auto* b = abre("");
+    TModeloAsientos* m = b->Consulta();
+    m->fetchMore({});
+    ASSERT_EQ(m->rowCount(), 2 * TModeloAsientos::Pagina);
+    const QList<long long> antes = registros(b);
+    m->Reabre();
+    EXPECT_EQ(registros(b), antes);
+    const QList<long long> todas = orden("");
+    b->SituaEn(todas[400]);
+    EXPECT_EQ(m->Registro(b->FilaActual()), todas[400]);
+    EXPECT_EQ(registros(b).mid(0, 401), todas.mid(0, 401));   // the grid may have fetched a page more
+    // An entry not in the list leaves it on its first row.
+    b->hide();
+    b = abre("\"NPGASTO\"");
+    b->SituaEn(400);   // a PCTEGRO entry
+    EXPECT_EQ(b->FilaActual(), 0);
+}
+
+// The code index holds the date, so that a code's first page is read in
+// order without a sort; an older year whose index lacks it has it rebuilt
+// by the check of the tables.
+TEST_F(Asientos, IndiceDeCodigosConFechaEnLosEjerciciosAntiguos)
+{
+    db::TableSchema antigua = EsquemaTabla("ASIENTOS.DB");
+    for (db::IndexDef& i : antigua.indexes)
+        if (i.name == "_OPERACION")
+            i.fields = QStringList{"OPERACION"};
+    db::declareIndexes(RutaDatos, antigua);
+    auto plan = [] {
+        db::Query q(RutaDatos, "EXPLAIN QUERY PLAN SELECT REGISTRO, FECHAA FROM ASIENTOS WHERE OPERACION = ? "
+                               "AND FECHAA IS NOT NULL AND (FECHAA, REGISTRO) > (?, ?) "
+                               "ORDER BY FECHAA, REGISTRO LIMIT 128");
+        q.addBind("PCTEGRO");
+        q.addBind(QDate(2013, 1, 1));
+        q.addBind(5);
+        QStringList l;
+        for (q.open(); !q.eof(); q.next())
+            l << q.asString(3);
+        return l.join(" | ");
+    };
+    EXPECT_TRUE(plan().contains("TEMP B-TREE")) << plan().toStdString();
+    db::closeAll();
+    ASSERT_TRUE(CompruebaTablas());
+    const QString p = plan();
+    EXPECT_TRUE(p.contains("INDEX _OPERACION ")) << p.toStdString();
+    EXPECT_FALSE(p.contains("TEMP B-TREE")) << p.toStdString();
 }

@@ -5,11 +5,15 @@
 #include "engine/Globales.h"
 #include "core/ModeloTabla.h"
 #include "masterdata/ShwTablas.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/widgets/LineEdit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest/QTest>
 
 namespace {
@@ -279,4 +283,72 @@ TEST_F(Lista, AnadirYModificarQuedanEnLaFichaGuardada)
     EXPECT_EQ(l->CodigoActual(), "0000000001");
     EXPECT_EQ(l->Modelo()->FilaClave("0000000001"), 0);
     EXPECT_EQ(BuscaCampo(RutaDatos, "TERCEROS.DB", "", {"0000000001"}, "NOMBRE"), "AAA MARTA");
+}
+
+// A list larger than the window: a search seeks its row wherever it lies
+// and the window around it is the table's order; the window grows at both
+// ends to the whole table in that order, and Ctrl+Home / Ctrl+End reach
+// the table's ends.
+TEST_F(Lista, VentanaAlrededorDeLoBuscado)
+{
+    const char* apellidos[] = {"ÑANDÚ", "NUÑEZ", "gallego", "GÁLVEZ", "GARCÍA", "OLMO", "ÁLVAREZ", "PEREZ", "MUÑOZ", "ZAPATA"};
+    {
+        db::Transaction t(RutaDatos);
+        for (int i = 0; i < 1500; ++i)
+            tercero(QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')),
+                    QStringLiteral("%1 %2").arg(QString::fromUtf8(apellidos[i % 10])).arg(i % 7));
+        t.commit();
+    }
+    QStringList orden;
+    db::Query q(RutaDatos, "SELECT CODIGO FROM TERCEROS ORDER BY NOMBRE COLLATE ES_CI, CODIGO");
+    for (q.open(); !q.eof(); q.next())
+        orden << q.asString(0);
+    auto* l = abre("T");
+    TModeloTabla* m = l->Modelo();
+    auto codigos = [m] {
+        QStringList c;
+        for (int i = 0; i < m->rowCount(); ++i)
+            c << m->Valor(i, 0);
+        return c;
+    };
+    ASSERT_LT(m->rowCount(), orden.size());
+    EXPECT_EQ(codigos(), orden.mid(0, m->rowCount()));
+
+    for (const char* t : {"m", "u", "ñ"})
+        teclea(l->Browse, Qt::Key_A, QString::fromUtf8(t));
+    EXPECT_EQ(l->NombreActual(), "MUÑOZ 0");
+    EXPECT_TRUE(m->HayAntes());
+    const int en = int(orden.indexOf(l->CodigoActual()));
+    const int fila = l->Browse->currentIndex().row();
+    EXPECT_EQ(codigos(), orden.mid(en - fila, m->rowCount()));
+
+    // The grid on the window's first row reads the rows before it and stays on it.
+    l->Browse->setCurrentIndex(m->index(0, 0));
+    const QString primera = l->CodigoActual();
+    QApplication::processEvents();
+    EXPECT_GT(l->Browse->currentIndex().row(), 0);
+    EXPECT_EQ(l->CodigoActual(), primera);
+    while (m->HayAntes())
+        m->LeeAntes();
+    while (m->canFetchMore({}))
+        m->fetchMore({});
+    EXPECT_EQ(codigos(), orden);
+
+    // A code far from the window, the ends of the table, a name past the last.
+    l->BtnCancelar->click();
+    l = abre("T");
+    m = l->Modelo();
+    const int lejos = m->FilaClave(orden[1200]);
+    ASSERT_GE(lejos, 0);
+    EXPECT_EQ(m->Valor(lejos, 0), orden[1200]);
+    EXPECT_TRUE(m->HayAntes());
+    l->Browse->setCurrentIndex(m->index(lejos, 0));
+    teclea(l->Browse, Qt::Key_End, "", Qt::ControlModifier);
+    EXPECT_EQ(l->CodigoActual(), orden.last());
+    teclea(l->Browse, Qt::Key_Home, "", Qt::ControlModifier);
+    EXPECT_EQ(l->CodigoActual(), orden.first());
+    EXPECT_FALSE(m->HayAntes());
+    teclea(l->Browse, Qt::Key_Z, "z");
+    teclea(l->Browse, Qt::Key_Z, "z");
+    EXPECT_EQ(l->CodigoActual(), orden.last());
 }
