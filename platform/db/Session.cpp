@@ -27,6 +27,17 @@ namespace {
 const QString kAnchorName = QStringLiteral(".tesmar-sesion");
 const int kBusyTimeoutMs = 3000;
 
+// The page cache of an attached file, in KiB: the file and a quarter more
+// for its growth within a transaction, at least 32 MB (a lot written into a
+// small file must not spill pages mid-transaction) and at most 128 MB (the
+// engine's default is 2 MB, under a tenth of a large journal's indexes). The
+// pages are only taken as they are read or written.
+qint64 cacheKiB(qint64 fileBytes)
+{
+    const qint64 kib = fileBytes / 1024;
+    return std::clamp<qint64>(kib + kib / 4, 32 * 1024, 128 * 1024);
+}
+
 QHash<QString, std::shared_ptr<Session>>& registry()
 {
     static QHash<QString, std::shared_ptr<Session>> r;
@@ -643,6 +654,7 @@ QString Session::attach(const QString& name)
         // Inside a transaction the level cannot change; it is FULL by default anyway.
         if (sqlite3_get_autocommit(db_))
             exec("PRAGMA " + q + ".synchronous=FULL", schema);
+        exec("PRAGMA " + q + ".cache_size=-" + QByteArray::number(cacheKiB(QFileInfo(path).size())), schema);
         // Find the table the file holds; a file copied under a new name keeps
         // the old table name inside: give it the file's name.
         sqlite3_stmt* st = prepare("SELECT name FROM " + q
