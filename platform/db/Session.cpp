@@ -28,14 +28,14 @@ const QString kAnchorName = QStringLiteral(".tesmar-sesion");
 const int kBusyTimeoutMs = 3000;
 
 // The page cache of an attached file, in KiB: the file and a quarter more
-// for its growth within a transaction, at least 32 MB (a lot written into a
-// small file must not spill pages mid-transaction) and at most 128 MB (the
-// engine's default is 2 MB, under a tenth of a large journal's indexes). The
-// pages are only taken as they are read or written.
+// for its growth within a transaction, at least the engine's default of
+// about 2 MB and at most 128 MB (2 MB is under a tenth of the indexes of a
+// large journal: a long write then spills pages to the file mid-transaction
+// and every look-up rereads them). Pages are only taken as they are used.
 qint64 cacheKiB(qint64 fileBytes)
 {
     const qint64 kib = fileBytes / 1024;
-    return std::clamp<qint64>(kib + kib / 4, 32 * 1024, 128 * 1024);
+    return std::clamp<qint64>(kib + kib / 4, 2000, 128 * 1024);
 }
 
 QHash<QString, std::shared_ptr<Session>>& registry()
