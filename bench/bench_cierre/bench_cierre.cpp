@@ -6,7 +6,8 @@
 //   - the debt columns rewritten from the journal.
 // Beside each, from the same run, raw sqlite3 reading the same rows in the
 // same order: the floor of any computation over them. Then the whole
-// opening of the next year beside a plain copy of the year folder.
+// opening of the next year beside a plain copy of the year folder and
+// beside raw sqlite3 writing its entries, with the time of each step.
 //
 //   bench_cierre [entries] [runs]
 #include "books/prnLibrosTerceros.h"
