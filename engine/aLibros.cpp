@@ -472,9 +472,19 @@ public:
             indices_.push_back({q.asString(0), kCrea + esquema_ + QLatin1Char('.') + sql.mid(kCrea.size())});
         }
         q.close();
-        for (const auto& i : indices_)
-            db::Query(carpeta_, QStringLiteral("DROP INDEX ") + esquema_ + QLatin1Char('.') + Cita(i.first)).exec();
         aparte_ = true;
+        std::vector<std::pair<QString, QString>> todos;
+        todos.swap(indices_);
+        for (auto& i : todos) {
+            // A cursor of the caller's still on the journal keeps its
+            // indexes: the lot then goes on through them.
+            try {
+                db::Query(carpeta_, QStringLiteral("DROP INDEX ") + esquema_ + QLatin1Char('.') + Cita(i.first)).exec();
+            } catch (const db::DbError&) {
+                break;
+            }
+            indices_.push_back(std::move(i));
+        }
     }
 
     void rehace()
