@@ -137,10 +137,13 @@ bool ExisteRegistro(const QString& carpeta, const QString& tabla, int registro)
     return !q.eof();
 }
 
-// The stored text of an amount field: canonical ("1234,5", "0"), or
-// ErrorConversion naming the field and the value.
-QString ImporteAGrabar(const QString& tabla, const char* campo, const QString& texto)
+// The stored text of an amount field of `ancho` characters: canonical
+// ("1234,5", "0"), or ErrorConversion naming the field and the value.
+QString ImporteCanonico(const char* campo, const QString& texto, int ancho)
 {
+    // Most amounts of a lot are written as the program gives them: "0".
+    if (texto.size() == 1 && texto.at(0) == QLatin1Char('0'))
+        return texto;
     Importe i;
     if (!Importe::analiza(texto, &i)) {
         static const QRegularExpression decimales(QStringLiteral("^\\s*[+-]?[0-9]*[.,][0-9]{5,}\\s*$"));
@@ -150,21 +153,30 @@ QString ImporteAGrabar(const QString& tabla, const char* campo, const QString& t
         throw ErrorConversion(QStringLiteral("El valor \"%1\" del campo %2 no es un importe.")
                                   .arg(texto, QLatin1String(campo)));
     }
-    const QString t = i.aTexto();
-    // The widths are fixed by the schema: looked up once per table and field.
-    static QHash<QString, int> anchos;
-    const QString clave = tabla + QLatin1Char('.') + QLatin1String(campo);
-    auto it = anchos.constFind(clave);
-    if (it == anchos.cend()) {
-        const db::FieldDef* f = EsquemaTabla(tabla).field(QLatin1String(campo));
-        it = anchos.insert(clave, f ? f->width : 12);
-    }
-    const int ancho = *it;
+    QString t = i.aTexto();
     if (t.size() > ancho)
         throw ErrorConversion(QStringLiteral("El importe \"%1\" del campo %2 no cabe en sus %3 caracteres.")
                                   .arg(texto, QLatin1String(campo))
                                   .arg(ancho));
-    return t;
+    // The text given when it is already the stored one: no second copy.
+    return t == texto ? texto : t;
+}
+
+int AnchoImporte(const QString& tabla, const char* campo)
+{
+    const db::FieldDef* f = EsquemaTabla(tabla).field(QLatin1String(campo));
+    return f ? f->width : 12;
+}
+
+QString ImporteAGrabar(const QString& tabla, const char* campo, const QString& texto)
+{
+    // The widths are fixed by the schema: looked up once per table and field.
+    static QHash<QString, int> anchos;
+    const QString clave = tabla + QLatin1Char('.') + QLatin1String(campo);
+    auto it = anchos.constFind(clave);
+    if (it == anchos.cend())
+        it = anchos.insert(clave, AnchoImporte(tabla, campo));
+    return ImporteCanonico(campo, texto, *it);
 }
 
 // A date field: null when empty, or ErrorConversion naming the field.
@@ -339,6 +351,171 @@ int GrabaApunteEnCarpeta(const QString& Carpeta, const RegistroApunte& Apunte)
                        [&](Escritura& e, int numero, bool alta) { ColumnasEnCarpeta(a, e, numero, alta); });
 }
 
+namespace {
+
+// The columns of a new row, in the order the lot writer binds them: those
+// ColumnasEnCarpeta writes on an append (AFECTADO keeps its default).
+enum ColumnaAlta : int {
+    cREGISTRO, cPARTIDA, cOPERACION, cDESCRIPCION, cFECHAA, cIMPORTEA, cFECHAB, cIMPORTEB, cTIPOIVA,
+    cIMPORTEIVA, cIMPORTESS, cIMPORTEIRPF, cTERCERO, cTESORERIA, cTIPOPAGO, cPROYECTO, cDEUDA, cEJERCICIO,
+    cTEXTOLIBRE, cENDOSATARIO, cCERRADO, cNOMBREPARTIDA, cNUMEROMC, cPARTIDA2, cIMPORTE2 = cPARTIDA2 + 8,
+    kColumnasAlta = cIMPORTE2 + 8
+};
+
+const char* const kNombresAlta[kColumnasAlta] = {
+    "REGISTRO", "PARTIDA", "OPERACION", "DESCRIPCION", "FECHAA", "IMPORTEA", "FECHAB", "IMPORTEB", "TIPOIVA",
+    "IMPORTEIVA", "IMPORTESS", "IMPORTEIRPF", "TERCERO", "TESORERIA", "TIPOPAGO", "PROYECTO", "DEUDA",
+    "EJERCICIO", "TEXTOLIBRE", "ENDOSATARIO", "CERRADO", "NOMBREPARTIDA", "NUMEROMC",
+    "PARTIDA2", "PARTIDA3", "PARTIDA4", "PARTIDA5", "PARTIDA6", "PARTIDA7", "PARTIDA8", "PARTIDA9",
+    "IMPORTE2", "IMPORTE3", "IMPORTE4", "IMPORTE5", "IMPORTE6", "IMPORTE7", "IMPORTE8", "IMPORTE9"};
+
+// One prepared INSERT for every row of a lot, bound by position straight
+// from the record: the amounts' widths are read once, and the row's values
+// are all checked before anything of it is bound.
+class EscrituraLote {
+public:
+    EscrituraLote(const QString& carpeta, const QString& tabla) : q_(carpeta, Sentencia(tabla))
+    {
+        for (int c = 0; c < kColumnasAlta; ++c)
+            anchos_[c] = EsImporte(c) ? AnchoImporte(tabla, kNombresAlta[c]) : 0;
+    }
+
+    void escribe(const RegistroApunte& a, int numero)
+    {
+        db::Value v[kColumnasAlta];
+        const db::Value fechaA = FechaAGrabar("FECHAA", a.FECHAA);
+        const db::Value fechaB = FechaAGrabar("FECHAB", a.FECHAB);
+        v[cREGISTRO] = numero;
+        v[cFECHAA] = !Fecha::esVacia(a.FECHAA) || Fecha::esVacia(a.FECHAB) ? fechaA : fechaB;
+        v[cFECHAB] = fechaB;
+        const auto texto = [&](int c, const QString& t) { v[c] = SinBlancosFinales(t); };
+        const auto importe = [&](int c, const QString& t) { v[c] = ImporteCanonico(kNombresAlta[c], t, anchos_[c]); };
+        texto(cPARTIDA, a.PARTIDA);
+        texto(cOPERACION, a.OPERACION);
+        texto(cDESCRIPCION, a.DESCRIPCION);
+        importe(cIMPORTEA, a.IMPORTEA);
+        importe(cIMPORTEB, a.IMPORTEB);
+        importe(cTIPOIVA, a.TIPOIVA);
+        importe(cIMPORTEIVA, a.IMPORTEIVA);
+        importe(cIMPORTESS, a.IMPORTESS);
+        importe(cIMPORTEIRPF, a.IMPORTEIRPF);
+        texto(cTERCERO, a.TERCERO);
+        texto(cTESORERIA, a.TESORERIA);
+        texto(cTIPOPAGO, a.TIPOPAGO);
+        texto(cPROYECTO, a.PROYECTO);
+        texto(cDEUDA, a.DEUDA);
+        texto(cEJERCICIO, a.EJERCICIO);
+        texto(cTEXTOLIBRE, a.TEXTOLIBRE);
+        texto(cENDOSATARIO, a.ENDOSATARIO);
+        // An opening entry of a closed budget carries its own number.
+        texto(cCERRADO, EsApertura(a.OPERACION) ? QString::number(numero) : QString(a.CERRADO));
+        texto(cNOMBREPARTIDA, a.NOMBREPARTIDA);
+        texto(cNUMEROMC, a.NUMEROMC);
+        for (int n = 2; n <= 9; ++n) {
+            texto(cPARTIDA2 + n - 2, a.Partida(n));
+            importe(cIMPORTE2 + n - 2, a.ImporteN(n));
+        }
+        for (int c = 0; c < kColumnasAlta; ++c)
+            q_.bind(c + 1, v[c]);
+        q_.exec();
+    }
+
+private:
+    static bool EsImporte(int c)
+    {
+        return c == cIMPORTEA || c == cIMPORTEB || (c >= cTIPOIVA && c <= cIMPORTEIRPF) || c >= cIMPORTE2;
+    }
+    static QString Sentencia(const QString& tabla)
+    {
+        QStringList columnas, marcas;
+        for (const char* c : kNombresAlta) {
+            columnas << QLatin1String(c);
+            marcas << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    db::Query q_;
+    int anchos_[kColumnasAlta];
+};
+
+// The secondary indexes of the journal, set aside while a lot large beside
+// the rows already there goes in, and made again over the whole table at
+// the end: sorting each index once is cheaper than a look-up per row and
+// index. Only plain indexes go aside (a UNIQUE one keeps refusing duplicates
+// as the rows come); all of it runs in the lot's transaction, so a failure
+// leaves the indexes as they were.
+class IndicesAparte {
+public:
+    IndicesAparte(const QString& carpeta, const QString& tabla) : carpeta_(carpeta), esquema_(db::tableBaseName(tabla)) {}
+
+    // Sets the indexes aside once `escritas` is at least half of `previas`
+    // (re-weighed at each doubling of the lot, from 4,096 rows on).
+    void considera(long long escritas, long long previas)
+    {
+        if (aparte_ || escritas < proxima_)
+            return;
+        proxima_ *= 2;
+        if (escritas * 2 < previas)
+            return;
+        db::Query q(carpeta_, QStringLiteral("SELECT name, sql FROM ") + esquema_ +
+                                  QStringLiteral(".sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+        q.addBind(esquema_);
+        for (q.open(); !q.eof(); q.next()) {
+            const QString sql = q.asString(1);
+            static const QString kCrea = QStringLiteral("CREATE INDEX ");
+            // Anything but a plain "CREATE INDEX name ON ..." stays as it is.
+            if (!sql.startsWith(kCrea, Qt::CaseInsensitive) ||
+                sql.mid(kCrea.size()).startsWith(QLatin1String("IF "), Qt::CaseInsensitive))
+                continue;
+            indices_.push_back({q.asString(0), kCrea + esquema_ + QLatin1Char('.') + sql.mid(kCrea.size())});
+        }
+        q.close();
+        aparte_ = true;
+        std::vector<std::pair<QString, QString>> todos;
+        todos.swap(indices_);
+        for (auto& i : todos) {
+            // A cursor of the caller's still on the journal keeps its
+            // indexes: the lot then goes on through them.
+            try {
+                db::Query(carpeta_, QStringLiteral("DROP INDEX ") + esquema_ + QLatin1Char('.') + Cita(i.first)).exec();
+            } catch (const db::DbError&) {
+                break;
+            }
+            indices_.push_back(std::move(i));
+        }
+    }
+
+    void rehace()
+    {
+        for (const auto& i : indices_)
+            db::Query(carpeta_, i.second).exec();
+        indices_.clear();
+        aparte_ = false;
+    }
+
+private:
+    static QString Cita(const QString& nombre)
+    {
+        return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    }
+
+    QString carpeta_, esquema_;
+    std::vector<std::pair<QString, QString>> indices_;   // name, statement that makes it
+    long long proxima_ = 4096;
+    bool aparte_ = false;
+};
+
+long long FilasDe(const QString& carpeta, const QString& tabla)
+{
+    db::Query q(carpeta, QStringLiteral("SELECT COUNT(*) FROM ") + tabla);
+    q.open();
+    return q.asInteger(0);
+}
+
+} // namespace
+
 int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::function<bool(RegistroApunte&)>& Siguiente)
 {
     const QString tabla = QStringLiteral("ASIENTOS");
@@ -347,22 +524,19 @@ int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::function<bool(Regis
     // One transaction and one look-up of the last number for the lot: a
     // savepoint per row would journal its pages again each time.
     const int primero = SiguienteRegistro(Carpeta, tabla);
+    const long long previas = FilasDe(Carpeta, tabla);
     int numero = primero;
-    // Every new row writes the same columns: one statement serves them all.
-    std::optional<db::Query> q;
+    std::optional<EscrituraLote> lote;
+    IndicesAparte indices(Carpeta, tabla);
     for (RegistroApunte a; Siguiente(a); a = RegistroApunte()) {
-        Escritura e;
-        e.tabla = tabla;
-        e.entero("REGISTRO", numero);
-        ColumnasEnCarpeta(a, e, numero, true);
-        if (!q)
-            q.emplace(Carpeta, SentenciaDe(tabla, e, true));
-        else
-            q->clearBindings();
-        Liga(*q, e, true, numero);
-        q->exec();
+        if (!lote)
+            lote.emplace(Carpeta, tabla);
+        lote->escribe(a, numero);
         ++numero;
+        indices.considera(numero - primero, previas);
     }
+    lote.reset();
+    indices.rehace();
     tx.commit();
     return numero - primero;
 }

@@ -61,14 +61,14 @@ struct RegistroApunte {
     TextoFijo<7> PARTIDA;
     TextoFijo<8> OPERACION;
     TextoFijo<105> DESCRIPCION;
-    TextoFijo<10> FECHAA = "/  /";
-    TextoImporte IMPORTEA = "0";
-    TextoFijo<10> FECHAB = "/  /";
-    TextoImporte IMPORTEB = "0";
-    TextoImporte TIPOIVA = "0";
-    TextoImporte IMPORTEIVA = "0";
-    TextoImporte IMPORTESS = "0";
-    TextoImporte IMPORTEIRPF = "0";
+    TextoFijo<10> FECHAA = QStringLiteral("/  /");
+    TextoImporte IMPORTEA = QStringLiteral("0");
+    TextoFijo<10> FECHAB = QStringLiteral("/  /");
+    TextoImporte IMPORTEB = QStringLiteral("0");
+    TextoImporte TIPOIVA = QStringLiteral("0");
+    TextoImporte IMPORTEIVA = QStringLiteral("0");
+    TextoImporte IMPORTESS = QStringLiteral("0");
+    TextoImporte IMPORTEIRPF = QStringLiteral("0");
     TextoFijo<10> TERCERO;
     TextoFijo<10> TESORERIA;
     TextoFijo<1> TIPOPAGO;
@@ -81,8 +81,12 @@ struct RegistroApunte {
     TextoFijo<105> NOMBREPARTIDA;
     TextoFijo<10> NUMEROMC;
     TextoFijo<7> PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, PARTIDA6, PARTIDA7, PARTIDA8, PARTIDA9;
-    TextoImporte IMPORTE2 = "0", IMPORTE3 = "0", IMPORTE4 = "0", IMPORTE5 = "0",
-                 IMPORTE6 = "0", IMPORTE7 = "0", IMPORTE8 = "0", IMPORTE9 = "0";
+    // The cleared values are literals: a record made per row of a long lot
+    // allocates none of them.
+    TextoImporte IMPORTE2 = QStringLiteral("0"), IMPORTE3 = QStringLiteral("0"),
+                 IMPORTE4 = QStringLiteral("0"), IMPORTE5 = QStringLiteral("0"),
+                 IMPORTE6 = QStringLiteral("0"), IMPORTE7 = QStringLiteral("0"),
+                 IMPORTE8 = QStringLiteral("0"), IMPORTE9 = QStringLiteral("0");
 
     // PARTIDAn / IMPORTEn for n = 2..9.
     TextoFijo<7>& Partida(int n);

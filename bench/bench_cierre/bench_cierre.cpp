@@ -6,7 +6,8 @@
 //   - the debt columns rewritten from the journal.
 // Beside each, from the same run, raw sqlite3 reading the same rows in the
 // same order: the floor of any computation over them. Then the whole
-// opening of the next year beside a plain copy of the year folder.
+// opening of the next year beside a plain copy of the year folder and
+// beside raw sqlite3 writing its entries, with the time of each step.
 //
 //   bench_cierre [entries] [runs]
 #include "books/prnLibrosTerceros.h"
@@ -211,12 +212,23 @@ int main(int argc, char** argv)
     // The opening answers every question with Yes (the fixture's default),
     // so after the first run it rebuilds the folder it made.
     std::vector<double> apertura, copia;
+    // Where the opening's time goes: the steps it reports, each from the last.
+    std::vector<std::pair<QString, std::vector<double>>> pasos;
+    QElapsedTimer paso;
+    PruebaApertura = [&](const QString& nombre) {
+        auto it = std::find_if(pasos.begin(), pasos.end(), [&](const auto& p) { return p.first == nombre; });
+        if (it == pasos.end())
+            it = pasos.insert(pasos.end(), {nombre, {}});
+        it->second.push_back(ms(paso));
+        paso.restart();
+    };
     const QString destino = anio.programa() + QStringLiteral("copia/");
     QDir().mkpath(destino);
     for (int v = 0; v < vueltas; ++v) {
         db::closeAll();
         QElapsedTimer t;
         t.start();
+        paso.start();
         if (!AperturaEjercicio())
             std::fprintf(stderr, "the opening did not complete\n");
         apertura.push_back(ms(t));
@@ -228,6 +240,10 @@ int main(int argc, char** argv)
     }
     std::printf("%-38s median %8.2f ms; plain copy of the year folder %8.2f ms; ratio %.2f\n",
                 "opening of the next year", mediana(apertura), mediana(copia), mediana(apertura) / mediana(copia));
+    PruebaApertura = nullptr;
+    for (const auto& p : pasos)
+        std::printf("  up to step \"%s\"%*s median %8.2f ms\n", qPrintable(p.first), int(22 - p.first.size()), "",
+                    mediana(p.second));
     // Most of the opening is writing its entries: beside it, raw sqlite3
     // writing the same rows into an empty journal.
     db::closeAll();

@@ -5,8 +5,10 @@
 #include "platform/db/Session.h"
 #include "platform/values/Errores.h"
 #include <QHash>
+#include <QStringEncoder>
 #include <sqlite3.h>
 #include <map>
+#include <optional>
 
 namespace db {
 
@@ -34,7 +36,10 @@ struct Query::Impl final : detail::Client {
     sqlite3_stmt* st = nullptr;
     QStringList schemas;
 
-    std::map<int, Value> posBinds;
+    // "?" values by position - 1 (a statement run per row of a long lot binds
+    // them without a tree of nodes); badPos keeps a position below 1.
+    std::vector<std::optional<Value>> posBinds;
+    int badPos = 1;
     std::vector<std::pair<QString, Value>> namedBinds;
     int nextPos = 1;
 
@@ -88,8 +93,11 @@ struct Query::Impl final : detail::Client {
 
     void finalize()
     {
-        if (st && s && s->isOpen())
+        if (st && s && s->isOpen()) {
+            // Its texts point into this query's buffers.
+            sqlite3_clear_bindings(st);
             s->putCached(sql.toUtf8(), st, schemas);
+        }
         else if (st)
             sqlite3_finalize(st);
         st = nullptr;
@@ -118,16 +126,46 @@ struct Query::Impl final : detail::Client {
             s->touch(sc);
     }
 
-    void applyBinds(sqlite3_stmt* t)
+    // Text values bound from buffers of the query's own, kept until the next
+    // binding (the engine reads a bound value while the statement runs): a
+    // statement run per row of a long lot copies each text once, not thrice.
+    std::vector<QByteArray> textos;
+
+    void bindeaQuieto(sqlite3_stmt* t, int p, const Value& v, bool quieto)
+    {
+        if (!quieto || v.kind() != Value::Kind::Text) {
+            detail::bindValue(t, p, v);
+            return;
+        }
+        QByteArray& b = textos[size_t(p) - 1];
+        const QString& s = v.text();
+        b.resize(s.size() * 3);
+        char* fin = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(b.data(), s);
+        b.resize(fin - b.constData());
+        if (sqlite3_bind_text(t, p, b.constData(), int(b.size()), SQLITE_STATIC) != SQLITE_OK)
+            detail::bindValue(t, p, v);
+    }
+
+    // `quieto` false for a statement other than the query's own (the count
+    // of recordCount): its texts are copied, the buffers stay the cursor's.
+    void applyBinds(sqlite3_stmt* t, bool quieto = true)
     {
         sqlite3_clear_bindings(t);
         const int n = sqlite3_bind_parameter_count(t);
+        if (textos.size() < size_t(n))
+            textos.resize(size_t(n));
         std::vector<char> bound(size_t(n) + 1, 0);
-        for (const auto& [p, v] : posBinds) {
-            if (p < 1 || p > n)
+        if (badPos < 1)
+            throw DbError(ErrorKind::Other,
+                          QStringLiteral("La consulta no tiene el parámetro número %1.").arg(badPos), label());
+        for (size_t i = 0; i < posBinds.size(); ++i) {
+            if (!posBinds[i])
+                continue;
+            const int p = int(i) + 1;
+            if (p > n)
                 throw DbError(ErrorKind::Other,
                               QStringLiteral("La consulta no tiene el parámetro número %1.").arg(p), label());
-            detail::bindValue(t, p, v);
+            bindeaQuieto(t, p, *posBinds[i], quieto);
             bound[size_t(p)] = 1;
         }
         for (const auto& [name, v] : namedBinds) {
@@ -389,7 +427,13 @@ QString Query::sql() const { return d->sql; }
 
 void Query::bind(int position, const Value& v)
 {
-    d->posBinds[position] = v;
+    if (position < 1) {
+        d->badPos = std::min(d->badPos, position);
+        return;
+    }
+    if (size_t(position) > d->posBinds.size())
+        d->posBinds.resize(size_t(position));
+    d->posBinds[size_t(position) - 1] = v;
     d->nextPos = std::max(d->nextPos, position + 1);
 }
 
@@ -408,6 +452,7 @@ void Query::addBind(const Value& v) { bind(d->nextPos, v); }
 void Query::clearBindings()
 {
     d->posBinds.clear();
+    d->badPos = 1;
     d->namedBinds.clear();
     d->nextPos = 1;
 }
@@ -546,7 +591,7 @@ int Query::recordCount()
     q.ensureSession();
     sqlite3_stmt* c = q.s->prepareUser(QStringLiteral("SELECT count(*) FROM (") + inner + ')', nullptr);
     try {
-        q.applyBinds(c);
+        q.applyBinds(c, false);
     } catch (...) {
         sqlite3_finalize(c);
         throw;

@@ -27,6 +27,17 @@ namespace {
 const QString kAnchorName = QStringLiteral(".tesmar-sesion");
 const int kBusyTimeoutMs = 3000;
 
+// The page cache of an attached file, in KiB: the file and a quarter more
+// for its growth within a transaction, at least the engine's default of
+// about 2 MB and at most 128 MB (2 MB is under a tenth of the indexes of a
+// large journal: a long write then spills pages to the file mid-transaction
+// and every look-up rereads them). Pages are only taken as they are used.
+qint64 cacheKiB(qint64 fileBytes)
+{
+    const qint64 kib = fileBytes / 1024;
+    return std::clamp<qint64>(kib + kib / 4, 2000, 128 * 1024);
+}
+
 QHash<QString, std::shared_ptr<Session>>& registry()
 {
     static QHash<QString, std::shared_ptr<Session>> r;
@@ -643,6 +654,7 @@ QString Session::attach(const QString& name)
         // Inside a transaction the level cannot change; it is FULL by default anyway.
         if (sqlite3_get_autocommit(db_))
             exec("PRAGMA " + q + ".synchronous=FULL", schema);
+        exec("PRAGMA " + q + ".cache_size=-" + QByteArray::number(cacheKiB(QFileInfo(path).size())), schema);
         // Find the table the file holds; a file copied under a new name keeps
         // the old table name inside: give it the file's name.
         sqlite3_stmt* st = prepare("SELECT name FROM " + q

@@ -224,6 +224,76 @@ TEST(TotalesDiario, CambioEnBloque)
     CompruebaTodo();
 }
 
+// A lot large beside the journal goes in with the secondary indexes set
+// aside and made again at the end: the same rows as one at a time, the same
+// indexes after it, and a lot that fails half-way leaves journal, totals,
+// triggers and indexes as they were.
+TEST(TotalesDiario, LoteGrandeConLosIndicesAparte)
+{
+    Ano ano;
+    const QString indices = "SELECT group_concat(name || ':' || sql, '|') FROM "
+                            "(SELECT name, sql FROM ASIENTOS.sqlite_master WHERE type = 'index' ORDER BY name)";
+    const QString antesIndices = AnoPrueba::valor(indices);
+    ASSERT_TRUE(antesIndices.contains("_PARTIDA"));
+
+    // Every column the writer fills, with texts it must clean.
+    RegistroApunte lleno;
+    lleno.OPERACION = "PCTEGAM";
+    lleno.PARTIDA = ano.claves[2];
+    lleno.DESCRIPCION = "CON BLANCOS AL FINAL   ";
+    lleno.FECHAB = "02/03/2013";
+    lleno.IMPORTEA = "0012,50";
+    lleno.IMPORTEB = "7.5";
+    lleno.TIPOIVA = "21";
+    lleno.IMPORTEIVA = "-3,0000";
+    lleno.TERCERO = "0000000007";
+    lleno.TESORERIA = "5700001";
+    lleno.TIPOPAGO = "T";
+    lleno.PROYECTO = "P1";
+    lleno.DEUDA = "D1";
+    lleno.EJERCICIO = "2012";
+    lleno.TEXTOLIBRE = "LIBRE";
+    lleno.ENDOSATARIO = "ENDOSO";
+    lleno.CERRADO = "44";
+    lleno.NOMBREPARTIDA = "NOMBRE";
+    lleno.NUMEROMC = "MC1";
+    for (int n = 2; n <= 9; ++n) {
+        lleno.Partida(n) = ano.claves[n % 5 + 2];
+        lleno.ImporteN(n) = QString::number(n) + ",25";
+    }
+    const int uno = GrabaApunteEnCarpeta(RutaDatos, lleno);
+
+    std::vector<RegistroApunte> lote(5000, lleno);
+    lote.back().IMPORTE9 = "12,34567";
+    const QString antes = AnoPrueba::valor("SELECT group_concat(REGISTRO || IMPORTEA, ' ') FROM ASIENTOS");
+    EXPECT_THROW(AnadeApuntesEnCarpeta(RutaDatos, lote), ErrorConversion);
+    EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(REGISTRO || IMPORTEA, ' ') FROM ASIENTOS"), antes);
+    EXPECT_EQ(AnoPrueba::valor(indices), antesIndices);
+    EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+
+    lote.back() = lleno;
+    lote.back().OPERACION = "PCDOGAP";
+    EXPECT_EQ(AnadeApuntesEnCarpeta(RutaDatos, lote), 5000);
+    EXPECT_EQ(AnoPrueba::valor(indices), antesIndices);
+    EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM ASIENTOS INDEXED BY _PARTIDA WHERE PARTIDA = ?", {ano.claves[2]}),
+              "5001");
+    // Each row of the lot is the row written alone, but for its number (and
+    // the opening entry's own number).
+    QString columnas;
+    for (const QString& c : CamposApunte())
+        if (c != "REGISTRO" && c != "CERRADO")
+            columnas += (columnas.isEmpty() ? "" : " || '|' || ") + QString("quote(%1)").arg(c);
+    const QString solo = AnoPrueba::valor("SELECT " + columnas + " FROM ASIENTOS WHERE REGISTRO = ?", {uno});
+    EXPECT_TRUE(solo.contains("'CON BLANCOS AL FINAL'|'2013-03-02'|'12,5'|'2013-03-02'|'7,5'")) << solo.toStdString();
+    EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(DISTINCT " + columnas + ") FROM ASIENTOS WHERE OPERACION = 'PCTEGAM'"), "1");
+    EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM ASIENTOS WHERE OPERACION = 'PCTEGAM'"), "5000");
+    EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(CERRADO) FROM ASIENTOS WHERE OPERACION = 'PCDOGAP'"),
+              QString::number(uno + 5000));
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    CompruebaTodo();
+}
+
 // Another program, with the SQL functions loaded, keeps the totals by the
 // same triggers; without them it cannot write the journal at all. Totals
 // whose structure is gone or altered, or whose row count disagrees with the
