@@ -22,8 +22,12 @@ void SumaFila(RegistroDevolucion& r, const QString& op, Importe a, Importe b)
 {
     if (op == QLatin1String("PCDOIDA"))
         r.PendienteInicial += a;
-    else if (op == QLatin1String("PCDOIDS") || op == QLatin1String("PCDOIDB") || op == QLatin1String("PCTEIDA"))
+    else if (op == QLatin1String("PCDOIDS") || op == QLatin1String("PCDOIDB"))
         r.Rectificaciones += a;
+    // The form stores a cancelled refund as a positive amount: it lowers
+    // what is owed, as it lowers the liquidation's recognised refunds.
+    else if (op == QLatin1String("PCTEIDA"))
+        r.Rectificaciones -= a;
     else if (op == QLatin1String("PCTEIDR"))
         r.Reconocidas += a;
     else if (op == QLatin1String("PCTEIDV")) {

@@ -2,7 +2,8 @@
 // The refunds of income of the year, per income budget line, from the
 // refund entries of ASIENTOS.DB (RutaDatos): pending at 1 January,
 // rectifications and write-offs, recognised and paid in the year. Amounts
-// are added with the sign they have in the journal.
+// are added with the sign they have in the journal, but a cancellation of
+// a refund of the year (PCTEIDA, always positive) is subtracted.
 #include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
@@ -17,7 +18,7 @@ struct RegistroDevolucion {
     TextoFijo<1> Capitulo;         // third character of Partida
     TextoFijo<60> Denominacion;    // the line's NOMBRE, else the name of its opening entry
     Importe PendienteInicial;      // "PCDOIDA"
-    Importe Rectificaciones;       // "PCDOIDS", "PCDOIDB", "PCTEIDA"
+    Importe Rectificaciones;       // "PCDOIDS", "PCDOIDB", minus "PCTEIDA"
     Importe Reconocidas;           // "PCTEIDR", "PCTEIDV"
     Importe Pagadas;               // "PCDOIDE", "PCTEIDV" (IMPORTEA), "PCTEIDP" (IMPORTEB)
 

@@ -222,6 +222,29 @@ void TecleaPasos(const std::vector<Paso>& pasos)
     }
 }
 
+// The expense form's fields in Enter order, each with what is typed there;
+// a case names only the ones it fills and where it stops.
+std::vector<Paso> PasosGasto(TGastoPpto& g, const std::map<QString, QString>& texto, const QString& hasta)
+{
+    const std::vector<std::pair<QString, std::function<QWidget*()>>> campos = {
+        {"descripcion", [&g] { return g.edDescripcion; }}, {"grupo", [&g] { return g.Linea->nGetGrupo; }},
+        {"partida", [&g] { return g.Linea->nGetPartida; }}, {"proyecto", [&g] { return g.nGetProyecto; }},
+        {"fechaA", [&g] { return g.FechaReconoc; }},       {"reconocido", [&g] { return g.nReconocido; }},
+        {"fechaB", [&g] { return g.FechaLiquido; }},       {"liquido", [&g] { return g.nLiquido; }},
+        {"iva", [&g] { return g.nIva; }},                  {"tipoiva", [&g] { return g.CbIVA; }},
+        {"segsocial", [&g] { return g.nSegSocial; }},      {"irpf", [&g] { return g.nIrpf; }},
+        {"tercero", [&g] { return g.nGetTercero; }},       {"tesoreria", [&g] { return g.nGetTesoreria; }},
+        {"aceptar", [&g] { return g.BtnAceptar; }}};
+    std::vector<Paso> pasos;
+    for (const auto& [nombre, campo] : campos) {
+        const auto t = texto.find(nombre);
+        pasos.push_back({campo, t == texto.end() ? QString() : t->second});
+        if (nombre == hasta)
+            break;
+    }
+    return pasos;
+}
+
 TEST(Teclado, GastoIngresoYNoPresupuestarioTecleadosConservanSusCodigos)
 {
     Teclas ano;
@@ -238,21 +261,11 @@ TEST(Teclado, GastoIngresoYNoPresupuestarioTecleadosConservanSusCodigos)
     };
     const std::vector<Caso> casos = {
         {"gasto", &g, "G",
-         {{[&] { return g.edDescripcion; }, "material de oficina"},
-          {[&] { return g.Linea->nGetGrupo; }, "3"},
-          {[&] { return g.Linea->nGetPartida; }, "22609"},
-          {[&] { return g.nGetProyecto; }, "3"},
-          {[&] { return g.FechaReconoc; }, "20/03/2013"},
-          {[&] { return g.nReconocido; }, "1250,40"},
-          {[&] { return g.FechaLiquido; }, ""},
-          {[&] { return g.nLiquido; }, ""},
-          {[&] { return g.nIva; }, ""},
-          {[&] { return g.CbIVA; }, ""},
-          {[&] { return g.nSegSocial; }, ""},
-          {[&] { return g.nIrpf; }, ""},
-          {[&] { return g.nGetTercero; }, "12"},
-          {[&] { return g.nGetTesoreria; }, "5711"},
-          {[&] { return g.BtnAceptar; }, ""}},
+         PasosGasto(g,
+                    {{"descripcion", "material de oficina"}, {"grupo", "3"}, {"partida", "22609"},
+                     {"proyecto", "3"}, {"fechaA", "20/03/2013"}, {"reconocido", "1250,40"},
+                     {"tercero", "12"}, {"tesoreria", "5711"}},
+                    "aceptar"),
          Qt::AltModifier,
          {{"OPERACION", "PCTEGRP"}, {"PARTIDA", "G322609"}, {"PROYECTO", "0000000003"}, {"FECHAA", "20/03/2013"},
           {"IMPORTEA", "1250,4"}, {"FECHAB", "20/03/2013"}, {"IMPORTEB", "1250,4"}, {"TERCERO", "0000000012"},
@@ -505,26 +518,14 @@ TEST(Teclado, AceptarRehusadoDiceElMotivoYEnfocaElCampo)
          {{[&] { return i.edDescripcion; }, "tasa"}, {[&] { return i.Linea->nGetPartida; }, ""}},
          [&] { return i.Linea->nGetPartida; }, "Subconcepto: falta el dato."},
         {"tercero que no existe", &g, "G",
-         {{[&] { return g.edDescripcion; }, "luz"},
-          {[&] { return g.Linea->nGetGrupo; }, "1"},
-          {[&] { return g.Linea->nGetPartida; }, "221"},
-          {[&] { return g.nGetProyecto; }, ""},
-          {[&] { return g.FechaReconoc; }, ""},
-          {[&] { return g.nReconocido; }, "10"},
-          {[&] { return g.FechaLiquido; }, ""},
-          {[&] { return g.nLiquido; }, ""},
-          {[&] { return g.nIva; }, ""},
-          {[&] { return g.CbIVA; }, ""},
-          {[&] { return g.nSegSocial; }, ""},
-          {[&] { return g.nIrpf; }, ""},
-          {[&] { return g.nGetTercero; }, "99"}},
+         PasosGasto(g,
+                    {{"descripcion", "luz"}, {"grupo", "1"}, {"partida", "221"}, {"reconocido", "10"},
+                     {"tercero", "99"}},
+                    "tercero"),
          [&] { return g.nGetTercero; }, "Tercero: no existe el código «99»."},
         {"fecha de otro ejercicio", &g, "G",
-         {{[&] { return g.edDescripcion; }, "luz"},
-          {[&] { return g.Linea->nGetGrupo; }, "1"},
-          {[&] { return g.Linea->nGetPartida; }, "221"},
-          {[&] { return g.nGetProyecto; }, ""},
-          {[&] { return g.FechaReconoc; }, "31/12/12"}},
+         PasosGasto(g, {{"descripcion", "luz"}, {"grupo", "1"}, {"partida", "221"}, {"fechaA", "31/12/12"}},
+                    "fechaA"),
          [&] { return g.FechaReconoc; }, "Fecha: la fecha 31/12/2012 no es del ejercicio 2013."},
     };
     for (const Caso& c : casos) {
@@ -617,8 +618,9 @@ TEST(Teclado, DiarioMuestraElPagoSoloYCabeEnLaPantalla)
     EXPECT_LE(m.width(), pantalla.width());
     EXPECT_LE(m.height(), pantalla.height());
     const QFontMetrics fm = m.Browse->fontMetrics();
-    if (pantalla.width() >= 900)
+    if (pantalla.width() >= 900) {
         EXPECT_GE(m.Browse->columnWidth(TModeloAsientos::Descripcion), fm.averageCharWidth() * 69);
+    }
     EXPECT_EQ(m.Browse->horizontalHeader()->sectionResizeMode(TModeloAsientos::Descripcion), QHeaderView::Stretch);
     m.reject();
 }

@@ -35,7 +35,7 @@ void AnioDeDevoluciones(AnioPrueba& anio)
     Refund("PCDOIDA", a, "100", "0", "NOMBRE DE LA APERTURA");
     Refund("PCDOIDS", a, "10");
     Refund("PCDOIDB", a, "5");
-    Refund("PCTEIDA", a, "3");
+    Refund("PCTEIDA", a, "3");     // a cancellation: lowers the rectifications
     Refund("PCTEIDR", a, "200");
     Refund("PCTEIDV", a, "40");
     Refund("PCDOIDE", a, "60");
@@ -66,7 +66,7 @@ TEST(DevolucionesIngresos, CadaCodigoSumaEnSuColumnaPorPartida)
     const Esperado esperado[] = {
         {"I 10100", "1", "", "0", "0", "7", "0"},
         // PCTEIDP pays its IMPORTEB; PCTEIDV both recognises and pays.
-        {"I 11200", "1", "Sobre bienes inmuebles de naturaleza rústica", "100", "18", "240", "180"},
+        {"I 11200", "1", "Sobre bienes inmuebles de naturaleza rústica", "100", "12", "240", "180"},
         {"I 11300", "1", "Sobre bienes inmuebles de naturaleza urbana", "50", "0", "0", "0"},
         {"I 39100", "3", "MULTAS ANTIGUAS", "25", "0", "0", "0"},
         {"I 45000", "4", "De la Comunidad Autónoma", "0", "0", "100", "100"},
@@ -133,20 +133,20 @@ TEST(DevolucionesIngresos, SubtotalesDeArticuloYCapituloConLineaSinNombre)
     EXPECT_EQ(TextoEn(p, 20, 62), "101.00");
     EXPECT_EQ(Cifras(p, 62), QStringList({"0,00", "0,00", "7,00", "7,00", "0,00", "7,00"}));
     EXPECT_EQ(TextoEn(p, 31, 68), "TOTAL ARTICULO 10");
-    EXPECT_EQ(Cifras(p, 74), QStringList({"100,00", "18,00", "240,00", "358,00", "180,00", "178,00"}));
+    EXPECT_EQ(Cifras(p, 74), QStringList({"100,00", "12,00", "240,00", "352,00", "180,00", "172,00"}));
     // Only a pending amount: columns 1, 4 and 6.
     EXPECT_EQ(Cifras(p, 80), QStringList({"50,00", "0,00", "0,00", "50,00", "0,00", "50,00"}));
     // A change of chapter: the article line first, then the chapter line.
     EXPECT_EQ(TextoEn(p, 31, 86), "TOTAL ARTICULO 11");
-    EXPECT_EQ(Cifras(p, 86), QStringList({"150,00", "18,00", "240,00", "408,00", "180,00", "228,00"}));
+    EXPECT_EQ(Cifras(p, 86), QStringList({"150,00", "12,00", "240,00", "402,00", "180,00", "222,00"}));
     EXPECT_EQ(TextoEn(p, 31, 92), "TOTAL CAPITULO 1");
-    EXPECT_EQ(Cifras(p, 92), QStringList({"150,00", "18,00", "247,00", "415,00", "180,00", "235,00"}));
+    EXPECT_EQ(Cifras(p, 92), QStringList({"150,00", "12,00", "247,00", "409,00", "180,00", "229,00"}));
     EXPECT_EQ(TextoEn(p, 20, 98), "391.00");
     EXPECT_EQ(TextoEn(p, 31, 104), "TOTAL ARTICULO 39");
     EXPECT_EQ(TextoEn(p, 31, 110), "TOTAL CAPITULO 3");
     EXPECT_EQ(Cifras(p, 116), QStringList({"0,00", "0,00", "100,00", "100,00", "100,00", "0,00"}));
     EXPECT_EQ(TextoEn(p, 31, 128), "TOTAL CAPITULO 4");
-    EXPECT_EQ(Cifras(p, 194), QStringList({"175,00", "18,00", "347,00", "540,00", "280,00", "260,00"}));
+    EXPECT_EQ(Cifras(p, 194), QStringList({"175,00", "12,00", "347,00", "534,00", "280,00", "254,00"}));
     EXPECT_TRUE(golden::Coincide(QStringLiteral("devoluciones/ejercicio.txt"), golden::Volcado(*VistaPreliminar->Visor)));
 }
 
@@ -226,7 +226,7 @@ TEST(DevolucionesIngresos, SeGuardaComoPdfConSusCifras)
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
     for (const char* esperado : {"2.1 DEVOLUCIONES DE INGRESOS", "CLASIFICACION ECONÓMICA", "MULTAS ANTIGUAS",
-                                 "TOTAL CAPITULO 1", "540,00", "260,00"})
+                                 "TOTAL CAPITULO 1", "534,00", "254,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_DEVOLUCIONES");
     ASSERT_FALSE(imagen.isNull());
