@@ -20,8 +20,22 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TFichaMaestra::TFichaMaestra(const QString& tabla, const QString& titulo, QWidget* parent)
-    : QDialog(parent), tabla_(tabla)
+namespace {
+
+bool MismaClave(const std::vector<db::Value>& a, const std::vector<db::Value>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind() != b[i].kind() || a[i].text() != b[i].text() || a[i].integer() != b[i].integer())
+            return false;
+    return true;
+}
+
+} // namespace
+
+TFichaMaestra::TFichaMaestra(const QString& tabla, const QString& titulo, QWidget* parent, const QString* carpeta)
+    : QDialog(parent), tabla_(tabla), carpeta_(carpeta ? carpeta : &RutaDatos)
 {
     setWindowTitle(titulo);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -57,6 +71,17 @@ void TFichaMaestra::enfoca(QWidget* w)
     w->setFocus(Qt::OtherFocusReason);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->selectAll();
+}
+
+void TFichaMaestra::sinCodigo()
+{
+    conCodigo_ = false;
+    form_->setRowVisible(Codigo, false);
+}
+
+void TFichaMaestra::AvisaDuplicado(const QString& texto)
+{
+    MuestraMensaje(texto, TipoInformacion, BotonAceptar);
 }
 
 void TFichaMaestra::fila(const QString& etiqueta, QWidget* w)
@@ -172,17 +197,20 @@ void TFichaMaestra::muestra()
             l.limpia();
     bool hallado = false;
     cargada_ = false;
+    claveCargada_.clear();
     if (Modo == QLatin1String("A")) {
         Codigo->setText(NuevoCodigo());
     } else {
-        db::Table t(RutaDatos, tabla_);
+        db::Table t(carpeta(), tabla_);
         if (t.findKey({Clave})) {
             hallado = cargada_ = true;
-            Codigo->setText(t.asString("CODIGO"));
+            if (conCodigo_)
+                Codigo->setText(t.asString("CODIGO"));
             for (auto& l : enlaces_)
                 if (l.carga)
                     l.carga(t);
             Carga(t);
+            claveCargada_ = ClaveFila();
         }
     }
     Inicia(hallado);
@@ -196,34 +224,46 @@ void TFichaMaestra::BtnAceptarClick()
         AvisaRechazo(rechazado_, {}, antes);
         return;
     }
-    db::Table t(RutaDatos, tabla_, IndiceClave());
+    db::Table t(carpeta(), tabla_, IndiceClave());
+    const bool alta = Modo == QLatin1String("A");
     const auto clave = ClaveFila();
-    // A row not found when the card was shown has no code of its own here.
-    const bool existe = (Modo == QLatin1String("A") || cargada_) && t.findKey(clave);
-    if (existe) {
-        if (Modo == QLatin1String("A") && !TextoDuplicado().isEmpty()) {
-            MuestraMensaje(TextoDuplicado(), TipoInformacion, BotonAceptar);
-            rechazado_ = CampoClave();
-            enfoca(rechazado_);
-            return;
-        }
-        t.edit();
-    } else if (Modo != QLatin1String("A")) {
-        // Removed by another window or program since the card was shown.
+    auto noExiste = [this] {
+        // Removed by another window or program since the card was shown,
+        // or not there when it was: appending would bring a deleted record back.
         MuestraMensaje(TextoNoExiste(), TipoError, BotonAceptar);
         rechazado_ = BtnCancelar;
         enfoca(rechazado_);
+    };
+    if (!alta && !cargada_) {
+        noExiste();
         return;
-    } else {
-        t.append();
     }
-    if (t.hasField("CODIGO") && IndiceClave().isEmpty())
+    const bool claveNueva = alta || !MismaClave(clave, claveCargada_);
+    if (claveNueva && !TextoDuplicado().isEmpty() && t.findKey(clave)) {
+        AvisaDuplicado(TextoDuplicado());
+        rechazado_ = CampoClave();
+        enfoca(rechazado_);
+        return;
+    }
+    if (alta) {
+        if (t.findKey(clave))
+            t.edit();
+        else
+            t.append();
+    } else {
+        if (!t.findKey(claveCargada_)) {
+            noExiste();
+            return;
+        }
+        t.edit();
+    }
+    if (conCodigo_ && t.hasField("CODIGO") && IndiceClave().isEmpty())
         t.setString("CODIGO", Codigo->text());
     for (auto& l : enlaces_)
         if (l.graba)
             l.graba(t);
     Graba(t);
     t.post();
-    Clave = Codigo->text();
+    Clave = conCodigo_ || clave.empty() ? Codigo->text() : clave.front().text();
     accept();
 }

@@ -10,7 +10,11 @@
 // nothing: appending it would bring a deleted record back.
 //
 // A card only declares its controls (each bound to a column) and, where it
-// needs them, its own checks and extra loading or writing.
+// needs them, its own checks and extra loading or writing. The table is the
+// year's (RutaDatos) unless the card names another folder; a card whose rows
+// carry no code (the shared list of entities) hides the code and keys its
+// rows by its own fields, which "M" may change: the row loaded is the one
+// rewritten, and a new key already held by another row is refused as in "A".
 #include "platform/db/Value.h"
 #include <QDialog>
 #include <QString>
@@ -43,7 +47,10 @@ public:
     QWidget* CampoRechazado() const { return rechazado_; }
 
 protected:
-    TFichaMaestra(const QString& tabla, const QString& titulo, QWidget* parent = nullptr);
+    // `carpeta`: the folder of the table, read at each use; nullptr is the
+    // year's (RutaDatos), so a change of year moves the card with it.
+    TFichaMaestra(const QString& tabla, const QString& titulo, QWidget* parent = nullptr,
+                  const QString* carpeta = nullptr);
 
     // The first free code of a new row.
     virtual QString NuevoCodigo() = 0;
@@ -59,9 +66,11 @@ protected:
     // The key values and index of the row ("" = the primary key CODIGO).
     virtual std::vector<db::Value> ClaveFila() const;
     virtual QString IndiceClave() const { return {}; }
-    // In "A": a key that already exists is refused with this text (empty:
-    // the row is rewritten, as for the cards whose code is chosen by the card).
+    // In "A", and in "M" when the key was changed: a key that already exists
+    // is refused with this text (empty: the row is rewritten, as for the
+    // cards whose code is chosen by the card), shown by AvisaDuplicado.
     virtual QString TextoDuplicado() const { return {}; }
+    virtual void AvisaDuplicado(const QString& texto);
     virtual QWidget* CampoClave() const { return nullptr; }
     // In "M": the message when the row being changed no longer exists.
     virtual QString TextoNoExiste() const { return QStringLiteral("El registro ya no existe."); }
@@ -82,6 +91,10 @@ protected:
     void fila(const QString& etiqueta, QWidget* w);
     QFormLayout* formulario() const { return form_; }
     const QString& tabla() const { return tabla_; }
+    const QString& carpeta() const { return *carpeta_; }
+    // Rows without a code: the code row is hidden, and Clave is the first
+    // value of ClaveFila.
+    void sinCodigo();
     int anchoColumna(const QString& columna) const;
     // Selects the text of an edit and gives it the focus.
     static void enfoca(QWidget* w);
@@ -96,9 +109,12 @@ private:
         std::function<void(db::Table&)> graba;
     };
     QString tabla_;
+    const QString* carpeta_;
     QFormLayout* form_ = nullptr;
     std::vector<Enlace> enlaces_;
     QWidget* rechazado_ = nullptr;
     bool cargada_ = false;   // "M": the row was found when shown
+    std::vector<db::Value> claveCargada_;   // its key then
+    bool conCodigo_ = true;
     bool ordenado_ = false;  // the buttons moved to the end of the tab order
 };

@@ -1,81 +1,28 @@
 #include "masterdata/FichaMultiEntidad.h"
 
-#include "engine/Esquema.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "platform/db/Table.h"
-#include "platform/values/Errores.h"
+#include "engine/Ui.h"
 #include "platform/widgets/LineEdit.h"
-
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 Precreado<TFichaEntidad> FichaEntidad;
 
-namespace {
-const QString kMulti = QStringLiteral("Multi.db");
-}
-
-TFichaEntidad::TFichaEntidad(QWidget* parent) : QDialog(parent)
+TFichaEntidad::TFichaEntidad(QWidget* parent)
+    : TFichaMaestra(QStringLiteral("Multi.db"), QStringLiteral("Entidad"), parent, &RutaBases)
 {
     setObjectName(QStringLiteral("FichaEntidad"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* raiz = new QVBoxLayout(this);
-    auto* f = new QFormLayout;
-    auto edicion = [this](LineEdit*& e, const QString& columna) {
-        e = new LineEdit(this);
-        e->setUpperCase(true);
-        AjustaAColumna(e, kMulti, columna);   // nothing is cut silently on saving
-    };
-    edicion(VarNombre, QStringLiteral("NOMBRE"));
-    edicion(VarNif, QStringLiteral("NIF"));
-    edicion(VarProvincia, QStringLiteral("PROVINCIA"));
-    edicion(VarComunidad, QStringLiteral("COMUNIDAD"));
-    f->addRow(QStringLiteral("Entidad:"), VarNombre);
-    f->addRow(QStringLiteral("N.I.F:"), VarNif);
-    f->addRow(QStringLiteral("Provincia:"), VarProvincia);
-    f->addRow(QStringLiteral("Comunidad:"), VarComunidad);
-    raiz->addLayout(f);
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtnAceptar->setAutoDefault(false);
-    BtnCancelar->setAutoDefault(false);
-    BtnAceptar->setDefault(true);
-    b->addWidget(BtnAceptar);
-    b->addWidget(BtnCancelar);
-    raiz->addLayout(b);
-    connect(BtnAceptar, &QPushButton::clicked, this, Protegido([this] { BtnAceptarClick(); }));
-    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(420);
+    sinCodigo();
+    VarNombre = texto(QStringLiteral("NOMBRE"), QStringLiteral("Entidad:"));
+    VarNif = texto(QStringLiteral("NIF"), QStringLiteral("N.I.F:"));
+    VarProvincia = texto(QStringLiteral("PROVINCIA"), QStringLiteral("Provincia:"));
+    VarComunidad = texto(QStringLiteral("COMUNIDAD"), QStringLiteral("Comunidad:"));
 }
 
-TFichaEntidad::~TFichaEntidad() = default;
-
-void TFichaEntidad::showEvent(QShowEvent* e)
+void TFichaEntidad::Inicia(bool)
 {
-    QDialog::showEvent(e);
-    Protege([this] { FormActivate(); });
-}
-
-void TFichaEntidad::FormActivate()
-{
-    for (LineEdit* e : {VarNombre, VarNif, VarProvincia, VarComunidad})
-        e->clear();
-    tabla_ = std::make_unique<db::Table>(RutaBases, kMulti);
-    if (Modo == QLatin1String("M") && tabla_->findKey({Nombre})) {
-        VarNombre->setText(tabla_->asString(QStringLiteral("NOMBRE")));
-        VarNif->setText(tabla_->asString(QStringLiteral("NIF")));
-        VarProvincia->setText(tabla_->asString(QStringLiteral("PROVINCIA")));
-        VarComunidad->setText(tabla_->asString(QStringLiteral("COMUNIDAD")));
-    }
     VarNombre->setFocus();
 }
 
-void TFichaEntidad::BtnAceptarClick()
+QWidget* TFichaEntidad::PuedoGrabar()
 {
     const struct {
         LineEdit* edicion;
@@ -86,44 +33,38 @@ void TFichaEntidad::BtnAceptarClick()
         {VarProvincia, "El Campo Provincia no puede estar vacio"},
         {VarComunidad, "El Campo Comunidad no puede estar vacio"},
     };
+    // What is saved is trimmed, the name that keys the row above all.
     for (const auto& o : obligatorios)
-        if (o.edicion->text().trimmed().isEmpty()) {
+        o.edicion->setText(o.edicion->text().trimmed());
+    for (const auto& o : obligatorios)
+        if (o.edicion->text().isEmpty()) {
             Ui().aviso(QString::fromUtf8(o.texto));
-            o.edicion->setFocus();
-            return;
+            return o.edicion;
         }
-    if (!tabla_)
-        tabla_ = std::make_unique<db::Table>(RutaBases, kMulti);
-    const QString nombre = VarNombre->text().trimmed();
-    const bool alta = Modo != QLatin1String("M");
-    // A new name that is already in the list is refused, also when a card
-    // in modify mode would rename its entity onto another one.
-    const bool otroConEseNombre = (alta || nombre != Nombre) && tabla_->findKey({nombre});
-    if (otroConEseNombre) {
-        Ui().aviso(QStringLiteral("¡a Entidad Está Duplicada!"));
-        VarNombre->setFocus();
-        return;
-    }
-    if (alta) {
-        tabla_->append();
-    } else {
-        if (!tabla_->findKey({Nombre}))
-            throw Error(QStringLiteral("La entidad ") + Nombre + QStringLiteral(" ya no existe en la lista."));
-        tabla_->edit();
-    }
-    tabla_->setString(QStringLiteral("NOMBRE"), nombre);
-    tabla_->setString(QStringLiteral("NIF"), VarNif->text().trimmed());
-    tabla_->setString(QStringLiteral("PROVINCIA"), VarProvincia->text().trimmed());
-    tabla_->setString(QStringLiteral("COMUNIDAD"), VarComunidad->text().trimmed());
-    tabla_->post();
-    Nombre = nombre;
-    accept();
+    return nullptr;
 }
 
-void TFichaEntidad::done(int r)
+std::vector<db::Value> TFichaEntidad::ClaveFila() const
 {
-    if (tabla_ && tabla_->isOpen() && tabla_->state() != db::Table::Browse)
-        tabla_->cancel();
-    tabla_.reset();
-    QDialog::done(r);
+    return {VarNombre->text().trimmed()};
+}
+
+QString TFichaEntidad::TextoDuplicado() const
+{
+    return QStringLiteral("¡a Entidad Está Duplicada!");
+}
+
+void TFichaEntidad::AvisaDuplicado(const QString& texto)
+{
+    Ui().aviso(texto);
+}
+
+QWidget* TFichaEntidad::CampoClave() const
+{
+    return VarNombre;
+}
+
+QString TFichaEntidad::TextoNoExiste() const
+{
+    return QStringLiteral("La entidad ") + Nombre + QStringLiteral(" ya no existe en la lista.");
 }

@@ -1,38 +1,33 @@
 #pragma once
 // Unit FichaMultiEntidad: the card of one entity of the shared list
-// "Multi.db" (BASES): add (Modo "A") or change (Modo "M") a row.
+// "Multi.db" (BASES): add (Modo "A") or change (Modo "M") a row, on the
+// card base with the folder of BASES. The row is keyed by its name, which
+// a change may rename.
+#include "core/FichaMaestra.h"
 #include "core/Precreado.h"
 
-#include <QDialog>
-#include <memory>
-
-class QPushButton;
 class LineEdit;
-namespace db { class Table; }
 
-class TFichaEntidad : public QDialog {
+class TFichaEntidad : public TFichaMaestra {
     Q_OBJECT
 public:
     explicit TFichaEntidad(QWidget* parent = nullptr);
-    ~TFichaEntidad() override;
 
-    QString Modo;     // "A" add, "M" modify
-    QString Nombre;   // the entity to modify; after an accepted card, the name saved
+    // The entity to modify; after an accepted card, the name saved (the
+    // base's Clave under its own name).
+    QString& Nombre = Clave;
 
     LineEdit *VarNombre = nullptr, *VarNif = nullptr, *VarProvincia = nullptr, *VarComunidad = nullptr;
-    QPushButton* BtnAceptar = nullptr;
-    QPushButton* BtnCancelar = nullptr;
-
-    void FormActivate();
-    void BtnAceptarClick();
-
-    void done(int r) override;   // closing the card closes its table
 
 protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    std::unique_ptr<db::Table> tabla_;
+    QString NuevoCodigo() override { return {}; }
+    void Inicia(bool hallado) override;
+    QWidget* PuedoGrabar() override;
+    std::vector<db::Value> ClaveFila() const override;
+    QString TextoDuplicado() const override;
+    void AvisaDuplicado(const QString& texto) override;
+    QWidget* CampoClave() const override;
+    QString TextoNoExiste() const override;
 };
 
 extern Precreado<TFichaEntidad> FichaEntidad;

@@ -466,6 +466,7 @@ public:
         setWindowTitle(QStringLiteral("Párrafo"));
         auto* forma = new QFormLayout(this);
         alineacion = new QComboBox;
+        alineacion->setObjectName(QStringLiteral("Alineacion"));
         alineacion->addItems({QStringLiteral("Izquierda"), QStringLiteral("Centrado"), QStringLiteral("Derecha"),
                               QStringLiteral("Justificado")});
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
@@ -475,11 +476,15 @@ public:
         static const char* rotulos[5] = {"Sangría izquierda (mm):", "Sangría derecha (mm):",
                                          "Sangría de primera línea (mm):", "Espacio anterior (mm):",
                                          "Espacio posterior (mm):"};
+        static const char* nombres[5] = {"SangriaIzquierda", "SangriaDerecha", "SangriaPrimera", "EspacioAnterior",
+                                         "EspacioPosterior"};
         for (int i = 0; i < 5; ++i) {
             medidas[i] = new QLineEdit(TextoMargen(v[i] / PxPorMmTexto));
+            medidas[i]->setObjectName(QLatin1String(nombres[i]));
             forma->addRow(QString::fromUtf8(rotulos[i]), medidas[i]);
         }
         interlineado = new QComboBox;
+        interlineado->setObjectName(QStringLiteral("Interlineado"));
         interlineado->addItems({QStringLiteral("Sencillo"), QStringLiteral("1,5 líneas"), QStringLiteral("Doble")});
         const double h = f.lineHeightType() == QTextBlockFormat::ProportionalHeight ? f.lineHeight() : 100;
         interlineado->setCurrentIndex(h >= 200 ? 2 : h >= 150 ? 1 : 0);
@@ -498,7 +503,10 @@ public:
                     medidas[i]->selectAll();
                     return;
                 }
-                valores[i] = mm * PxPorMmTexto;
+                // The file keeps indents and spaces in whole pixels (the
+                // first line's in fractions): taken so now, the dialog shows
+                // the same before and after a save.
+                valores[i] = i == 2 ? mm * PxPorMmTexto : std::round(mm * PxPorMmTexto);
             }
             accept();
         });
@@ -1213,7 +1221,7 @@ void TEditor::Fuente_()
 void TEditor::Parrafo()
 {
     TParrafo dialogo(Texto->textCursor().blockFormat(), this);
-    if (dialogo.exec() != QDialog::Accepted)
+    if (MuestraModal(&dialogo) != QDialog::Accepted)
         return;
     QTextCursor c = Texto->textCursor();
     c.mergeBlockFormat(dialogo.formato());

@@ -33,20 +33,23 @@ void PageCanvas::fillRect(const QRectF& r)
 
 QSizeF PageCanvas::textExtent(const QString& text) const
 {
-    const QFontMetricsF& fm = PrintFonts::metrics(font);
-    return {PrintFonts::advance(font, text), fm.ascent() + fm.descent()};
+    return {PrintFonts::advance(font, text), PrintFonts::ascent(font) + PrintFonts::descent(font)};
 }
 
 TextItem PageCanvas::makeText(const QString& text, double left, double top) const
 {
-    const QFontMetricsF& fm = PrintFonts::metrics(font);
+    return makeText(text, left, top, PrintFonts::advance(font, text));
+}
+
+TextItem PageCanvas::makeText(const QString& text, double left, double top, double width) const
+{
     TextItem t;
     t.text = text;
     t.font = font;
     t.origin = {left, top};
-    t.width = PrintFonts::advance(font, text);
-    t.ascent = fm.ascent();
-    t.descent = fm.descent();
+    t.width = width;
+    t.ascent = PrintFonts::ascent(font);
+    t.descent = PrintFonts::descent(font);
     t.opaque = brush.style == CanvasBrush::Solid;
     t.background = brush.color;
     return t;
@@ -92,7 +95,8 @@ void PageCanvas::textRect(const QRectF& rect, const QString& text)
     // rectangle whole: one line, the text as given less its trailing
     // blanks, as the layout below would give. Only texts clearly inside the
     // width take this road, so rounding in the layout cannot break them.
-    if (plainLine(text) && PrintFonts::advance(font, text) < r.width() - 1.0) {
+    const double whole = plainLine(text) ? PrintFonts::advance(font, text) : r.width();
+    if (whole < r.width() - 1.0) {
         if (r.top() >= r.bottom())
             return;
         qsizetype n = text.size();
@@ -100,7 +104,8 @@ void PageCanvas::textRect(const QRectF& rect, const QString& text)
             --n;
         if (n == 0)
             return;
-        TextItem t = makeText(n == text.size() ? text : text.left(n), r.left(), r.top());
+        TextItem t = n == text.size() ? makeText(text, r.left(), r.top(), whole)
+                                      : makeText(text.left(n), r.left(), r.top());
         t.anchor = {r.left(), r.top()};
         t.align = TextAlign::Left;
         t.clip = r;
@@ -113,8 +118,7 @@ void PageCanvas::textRect(const QRectF& rect, const QString& text)
     flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
     flat.replace(QLatin1Char('\r'), QChar::LineSeparator);
 
-    const QFontMetricsF& fm = PrintFonts::metrics(font);
-    const double lineHeight = fm.ascent() + fm.descent();
+    const double lineHeight = PrintFonts::ascent(font) + PrintFonts::descent(font);
     QTextLayout layout(flat, PrintFonts::font(font));
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);

@@ -46,6 +46,7 @@ public:
 
 private:
     TextItem makeText(const QString& text, double left, double top) const;
+    TextItem makeText(const QString& text, double left, double top, double width) const;
 
     PreviewPage* page_ = nullptr;
     QPointF penPos_;

@@ -1,22 +1,86 @@
 #include "platform/print/PrintFonts.h"
 #include <QFontInfo>
 #include <QHash>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace PrintFonts {
 
 namespace {
 
+// The shaper measures in 1/64 of a unit: widths are sums of whole 64ths.
+constexpr double Fixed = 64.0;
+
+// Latin-1 characters that shape on their own: no controls, no soft hyphen.
+bool simple(char16_t u) { return u < 0x100 && u >= 0x20 && (u < 0x7F || u >= 0xA0) && u != 0xAD; }
+
+// Past this many texts a font's recent generation becomes the older one and
+// the older is forgotten: texts still in use move back on their next call,
+// and a long listing of unique texts cannot grow the cache without bound.
+constexpr qsizetype MaxAdvances = 16384;
+
 struct Entry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
-    QHash<QString, double> advances;
+    double ascent = 0, descent = 0;
+    QHash<QString, double> recent, older;
+    // Advance of each simple character in 64ths; Unknown until measured,
+    // Unusable when the shaper does not give it in whole 64ths.
+    static constexpr int Unknown = -1, Unusable = -2;
+    std::array<int, 256> chars;
+    // Whether two simple characters side by side measure the sum of their
+    // advances (no ligature, no kerning, no positioning): 0 unknown, 1 yes,
+    // 2 no. Only texts whose every pair is known to add up are summed.
+    std::vector<unsigned char> pairs;
+    Entry() { chars.fill(Unknown); }
 };
 
-// Past this many texts a font forgets them and starts again, so a long
-// listing of unique texts cannot grow the cache without bound.
-constexpr qsizetype MaxAdvances = 8192;
+int charAdvance(Entry& e, char16_t u)
+{
+    int& a = e.chars[u];
+    if (a == Entry::Unknown) {
+        const double w = e.metrics->horizontalAdvance(QString(QChar(u))) * Fixed;
+        a = w >= 0 && w < 1e9 && w == std::floor(w) ? static_cast<int>(w) : Entry::Unusable;
+    }
+    return a;
+}
+
+bool pairAdds(Entry& e, char16_t a, char16_t b)
+{
+    if (e.pairs.empty())
+        e.pairs.assign(256 * 256, 0);
+    unsigned char& p = e.pairs[a * 256 + b];
+    if (p == 0) {
+        const QChar both[2] = {QChar(a), QChar(b)};
+        const double w = e.metrics->horizontalAdvance(QString(both, 2));
+        p = w == (charAdvance(e, a) + charAdvance(e, b)) / Fixed ? 1 : 2;
+    }
+    return p == 1;
+}
+
+// The width of a text of simple characters as the sum of their advances,
+// exactly what the shaper gives when no pair interacts; false otherwise.
+bool summedAdvance(Entry& e, const QString& text, double& width)
+{
+    qint64 sum = 0;
+    char16_t before = 0;
+    bool first = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!simple(u))
+            return false;
+        const int a = charAdvance(e, u);
+        if (a < 0 || (!first && !pairAdds(e, before, u)))
+            return false;
+        sum += a;
+        before = u;
+        first = false;
+    }
+    width = static_cast<double>(sum) / Fixed;
+    return true;
+}
 
 bool sameFont(const CanvasFont& a, const CanvasFont& b)
 {
@@ -56,6 +120,8 @@ Entry& entry(const CanvasFont& spec)
         f.setStyleStrategy(QFont::PreferOutline);
         e->font = f;
         e->metrics = std::make_unique<QFontMetricsF>(f);
+        e->ascent = e->metrics->ascent();
+        e->descent = e->metrics->descent();
         it = cache.insert(key, e);
     }
     lastSpec = spec;
@@ -90,17 +156,32 @@ const QFont& font(const CanvasFont& spec) { return entry(spec).font; }
 
 const QFontMetricsF& metrics(const CanvasFont& spec) { return *entry(spec).metrics; }
 
+double ascent(const CanvasFont& spec) { return entry(spec).ascent; }
+
+double descent(const CanvasFont& spec) { return entry(spec).descent; }
+
 double advance(const CanvasFont& spec, const QString& text)
 {
     Entry& e = entry(spec);
-    auto it = e.advances.constFind(text);
-    if (it != e.advances.constEnd())
+    double w = 0;
+    if (summedAdvance(e, text, w))
+        return w;
+    auto it = e.recent.constFind(text);
+    if (it != e.recent.constEnd())
         return *it;
-    if (e.advances.size() >= MaxAdvances)
-        e.advances.clear();
-    const double w = e.metrics->horizontalAdvance(text);
-    e.advances.insert(text, w);
+    it = e.older.constFind(text);
+    w = it != e.older.constEnd() ? *it : e.metrics->horizontalAdvance(text);
+    if (e.recent.size() >= MaxAdvances) {
+        e.older = std::move(e.recent);
+        e.recent = QHash<QString, double>();
+    }
+    e.recent.insert(text, w);
     return w;
+}
+
+double shapedAdvance(const CanvasFont& spec, const QString& text)
+{
+    return entry(spec).metrics->horizontalAdvance(text);
 }
 
 } // namespace PrintFonts

@@ -24,9 +24,18 @@ double emUnits(int points);
 // original drawing calls, so widths add up character by character.
 const QFont& font(const CanvasFont& spec);
 const QFontMetricsF& metrics(const CanvasFont& spec);
+// metrics(spec).ascent() and descent(), remembered: the metrics look the
+// font engine up on every call.
+double ascent(const CanvasFont& spec);
+double descent(const CanvasFont& spec);
 
-// horizontalAdvance of `text` in the font, remembered: reports draw the same
-// headings, dates and labels on every page, and shaping is the dear part.
+// horizontalAdvance of `text` in the font, to the last bit, without shaping
+// where it can: a text of Latin-1 characters whose neighbours never interact
+// in the font is the sum of its characters' advances (amounts, dates,
+// descriptions); any other text is shaped once and remembered, as reports
+// draw the same headings and labels on every page.
 double advance(const CanvasFont& spec, const QString& text);
+// The same, always through the shaper (what advance must agree with).
+double shapedAdvance(const CanvasFont& spec, const QString& text);
 
 } // namespace PrintFonts

@@ -73,7 +73,15 @@ QString aTexto(const QDate& fecha)
 {
     if (!fecha.isValid())
         return QString();
-    return QString::asprintf("%02d/%02d/%04d", fecha.day(), fecha.month(), fecha.year());
+    const int y = fecha.year();
+    if (y < 0 || y > 9999)
+        return QString::asprintf("%02d/%02d/%04d", fecha.day(), fecha.month(), y);
+    // Without printf: listings write a date on every row.
+    const int d = fecha.day(), m = fecha.month();
+    const char16_t t[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'/', char16_t(u'0' + m / 10),
+                            char16_t(u'0' + m % 10), u'/', char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                            char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), 10);
 }
 
 QString aIso(const QDate& fecha)

@@ -162,15 +162,29 @@ QString Importe::formato(int decimales, bool miles) const
     uint64_t f = 1;
     for (int i = decimales; i < 4; ++i)
         f *= 10;
-    QString r = digitos(m / Escala);
-    if (miles)
-        r = agrupa(r);
-    if (decimales > 0)
-        r += QLatin1Char(',')
-            + QString::number(static_cast<qulonglong>((m % Escala) / f)).rightJustified(decimales, QLatin1Char('0'));
+    // Written from the right into one buffer: listings format an amount for
+    // every figure they draw. Room for 15 digits, their points, the comma,
+    // 4 decimals and the sign.
+    char16_t buf[32];
+    char16_t* const end = buf + 32;
+    char16_t* p = end;
+    if (decimales > 0) {
+        uint64_t d = (m % Escala) / f;
+        for (int i = 0; i < decimales; ++i, d /= 10)
+            *--p = char16_t(u'0' + d % 10);
+        *--p = u',';
+    }
+    uint64_t e = m / Escala;
+    for (int k = 0;; ++k, e /= 10) {
+        if (miles && k > 0 && k % 3 == 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + e % 10);
+        if (e < 10)
+            break;
+    }
     if (c.v_ < 0)
-        r.prepend(QLatin1Char('-'));
-    return r;
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 QString RedondeaDecimal(bool negativo, const QString& entero, const QString& fraccion, int decimales, bool miles)

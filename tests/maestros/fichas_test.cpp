@@ -4,6 +4,7 @@
 #include "masterdata/FichaBancos.h"
 #include "masterdata/FichaCompromisoF.h"
 #include "masterdata/FichaDeuda.h"
+#include "masterdata/FichaMultiEntidad.h"
 #include "masterdata/FichaPersonal.h"
 #include "masterdata/FichaProyectos.h"
 #include "masterdata/FichaTerceros.h"
@@ -43,6 +44,28 @@ void escribe(QLineEdit* e, const QString& texto)
 QString campo(const char* tabla, const QString& codigo, const char* columna)
 {
     return BuscaCampo(RutaDatos, tabla, "", {codigo}, columna);
+}
+
+// Rows of a table of any folder, by SQL.
+void Inserta(const QString& carpeta, const QString& tabla, const AnioPrueba::Columnas& columnas)
+{
+    QStringList nombres, marcas;
+    db::Query q(carpeta);
+    for (const auto& [nombre, v] : columnas) {
+        nombres << nombre;
+        marcas << "?";
+    }
+    q.setSql(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, nombres.join(','), marcas.join(',')));
+    for (const auto& c : columnas)
+        q.addBind(c.second);
+    q.exec();
+}
+
+int Cuenta(const QString& carpeta, const QString& tabla)
+{
+    db::Query q(carpeta, "SELECT COUNT(*) FROM " + tabla);
+    q.open();
+    return int(q.asInteger(0));
 }
 
 } // namespace
@@ -267,6 +290,8 @@ TEST_F(Fichas, CambioDeUnaFilaBorradaEntretantoNoSeGraba)
         AnioPrueba::Columnas columnas;   // besides CODIGO: what the card's checks need
         std::function<std::unique_ptr<TFichaMaestra>()> crea;
         const char* mensaje;
+        const char* clave = "CODIGO";          // the key column
+        const QString* carpeta = &RutaDatos;   // the folder the card writes to
     };
     auto crea = [](auto* f) { return std::unique_ptr<TFichaMaestra>(f); };
     const Caso casos[] = {
@@ -293,30 +318,39 @@ TEST_F(Fichas, CambioDeUnaFilaBorradaEntretantoNoSeGraba)
          {{"NOMBRE", "RECIBO"}, {"FECHA", QDate(2013, 5, 3)}, {"IMPORTE", "10"}, {"OPERACION", "C"},
           {"BANCO", "5710000005"}},
          [&] { return crea(new TConciliacion); }, "El apunte de conciliación ya no existe."},
+        // The shared list of BASES, keyed by the name.
+        {"Multi", "AYUNTAMIENTO DE SOTO", {{"NIF", "P2400000A"}, {"PROVINCIA", "LEON"}, {"COMUNIDAD", "CYL"}},
+         [&] { return crea(new TFichaEntidad); }, "La entidad AYUNTAMIENTO DE SOTO ya no existe en la lista.",
+         "NOMBRE", &RutaBases},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tabla + std::string(" ") + c.codigo);
         AnioPrueba::Columnas fila = c.columnas;
-        fila.push_back({"CODIGO", c.codigo});
-        AnoPrueba::fila(c.tabla, fila);
-        const int filas = AnoPrueba::cuenta(c.tabla);
+        fila.push_back({c.clave, c.codigo});
+        Inserta(*c.carpeta, c.tabla, fila);
+        const int filas = Cuenta(*c.carpeta, c.tabla);
         auto f = c.crea();
         muestra(*f, "M", c.codigo);
-        ASSERT_EQ(f->Codigo->text(), c.codigo);
-        AnoPrueba::sql(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(c.tabla), {QString(c.codigo)});
+        if (auto* e = qobject_cast<TFichaEntidad*>(f.get()))
+            ASSERT_EQ(e->VarNombre->text(), c.codigo);
+        else
+            ASSERT_EQ(f->Codigo->text(), c.codigo);
+        db::Query borra(*c.carpeta, QString("DELETE FROM %1 WHERE %2 = ?").arg(c.tabla, c.clave));
+        borra.addBind(QString(c.codigo));
+        borra.exec();
         ui.vistos.clear();
         f->BtnAceptarClick();
         EXPECT_EQ(ui.textosVistos(), QStringList{QString::fromUtf8(c.mensaje)});
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->CampoRechazado(), f->BtnCancelar);
-        EXPECT_EQ(AnoPrueba::cuenta(c.tabla), filas - 1);
+        EXPECT_EQ(Cuenta(*c.carpeta, c.tabla), filas - 1);
 
         // Put back meanwhile: the same card now rewrites it.
-        AnoPrueba::fila(c.tabla, fila);
+        Inserta(*c.carpeta, c.tabla, fila);
         ui.vistos.clear();
         f->BtnAceptarClick();
         EXPECT_FALSE(f->isVisible());
-        EXPECT_EQ(AnoPrueba::cuenta(c.tabla), filas);
+        EXPECT_EQ(Cuenta(*c.carpeta, c.tabla), filas);
     }
 }
 

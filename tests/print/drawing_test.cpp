@@ -4,6 +4,7 @@
 #include "core/ShwPreview.h"
 #include "platform/print/PageRenderer.h"
 #include "platform/print/PrintFonts.h"
+#include "platform/values/Importe.h"
 #include "print/PrintTestUtil.h"
 
 namespace {
@@ -286,6 +287,59 @@ TEST(Gray, LuminanceContrastAndBrightness)
     EXPECT_EQ(PageRenderer::toGray(QColor(255, 0, 0), 0, 100), QColor(255, 255, 255));
     EXPECT_EQ(PageRenderer::toGray(QColor(255, 0, 0), 0, -100), QColor(0, 0, 0));
     EXPECT_EQ(PageRenderer::toGray(QColor(0, 0, 255), 100, 0), QColor(0, 0, 0));
+}
+
+
+// Widths summed character by character must be the shaper's to the last bit
+// in every report font: ligatures (fi, ffl), kerning pairs, accents, blanks,
+// characters outside Latin-1 and the texts of an amount column.
+TEST(PrintFontsWidths, SummedWidthsAreTheShapersToTheLastBit)
+{
+    QStringList texts = {"fi", "ffl", "office", "AVATAR", "Wa To Yo", "LT", " ", "   a  ", "x",
+                         "Movimiento de tesorería número 12345", "Pago de la nómina de marzo",
+                         "ÁÉÍÓÚ ÑñÜü ºª ¿¡ «»", "Fecha de Impresión: 31/12/2024", "SALDOS ANTERIORES...",
+                         "Página: 17", "1.234.567,89 €", "a\u00ADb", "tab\there", "\u05D0\u05D1 mixed",
+                         "A\u0301cute", "ﬁn", "-0,01", "Total Obligaciones", "(%) [x] {y} @#&*"};
+    for (qint64 c : {0LL, 1LL, -1LL, 99LL, 100000LL, -98765432LL, 123456789012LL, 5000050LL})
+        texts << Importe::desdeCentimos(c).formato();
+    unsigned s = 12345;
+    for (int i = 0; i < 200; ++i) {
+        s = s * 1103515245u + 12345u;
+        texts << Importe::desdeCentimos(static_cast<qint64>(s % 100000000u) - 50000000).formato();
+    }
+    // DejaVu Serif has fi, fl and ff ligatures; the Liberation fonts do not.
+    for (const char* name : {"Arial", "Times New Roman", "Courier New", "DejaVu Serif"})
+        for (int size : {6, 8, 10, 12})
+            for (int style : {0, int(CanvasFont::Bold), int(CanvasFont::Italic),
+                              CanvasFont::Bold | CanvasFont::Underline}) {
+                CanvasFont f;
+                f.name = name;
+                f.size = size;
+                f.style = style;
+                for (const QString& t : texts) {
+                    SCOPED_TRACE((QString(name) + ' ' + QString::number(size) + ' ' + QString::number(style) +
+                                  " |" + t).toStdString());
+                    const double shaped = PrintFonts::shapedAdvance(f, t);
+                    EXPECT_EQ(PrintFonts::advance(f, t), shaped);
+                    EXPECT_EQ(PrintFonts::advance(f, t), shaped);   // the same when remembered
+                }
+            }
+}
+
+// Texts the shaper must measure are remembered within bounds: once more
+// texts went through than a font keeps, the widths are still right.
+TEST(PrintFontsWidths, ShapedTextsPastTheCacheStayRight)
+{
+    CanvasFont f;
+    const QString kept = QStringLiteral("\u20AC 1 fi"), other = QStringLiteral("\u20AC 1 ffl");
+    PrintFonts::advance(f, other);
+    for (int i = 0; i < 40000; ++i) {
+        PrintFonts::advance(f, QStringLiteral("\u20AC%1").arg(i));
+        if (i % 1000 == 0) {
+            EXPECT_EQ(PrintFonts::advance(f, kept), PrintFonts::shapedAdvance(f, kept)) << i;
+        }
+    }
+    EXPECT_EQ(PrintFonts::advance(f, other), PrintFonts::shapedAdvance(f, other));
 }
 
 } // namespace

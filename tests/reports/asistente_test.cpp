@@ -8,6 +8,7 @@
 #include "core/Formas.h"
 #include "core/MenuPrincipal.h"
 #include "core/ShwPreview.h"
+#include "reports/Editor.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,14 +30,15 @@ struct Recorrido {
 
 // Runs the wizard of `manejador` answering its showings with the letters of
 // `guion`: P print, S next, A back, C "Cancelar", E Esc, X the close box.
-Recorrido Recorre(const char* manejador, const QString& guion)
+// Any other form shown modally goes to `otro` (by default, run as it is).
+Recorrido Recorre(const char* manejador, const QString& guion, const ManejadorModal& otro = {})
 {
     Recorrido r;
     int i = 0;
     const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
         auto* w = qobject_cast<TFrmWizardPrn*>(d);
         if (!w)
-            return d->exec();
+            return otro ? otro(d) : d->exec();
         w->show();
         r.vistas.append({w->windowTitle(), w->Label1->text(), w->BtnAtras->isEnabled(), w->BtnSig->isEnabled()});
         const QChar c = i < guion.size() ? guion[i++] : QLatin1Char('C');
@@ -84,12 +86,49 @@ TEST(Asistente, LasTablasDeLosCuatroAsistentes)
         for (const PasoAsistente& p : a->pasos)
             EXPECT_NE(std::find(menus.begin(), menus.end(), QLatin1String(p.manejador)), menus.end()) << p.manejador;
     }
-    // The books and the general account run now; the budget and the
-    // liquidation wait for the dossier editor's documents.
-    EXPECT_TRUE(ComandoDisponible("ImprimirtodoslibrosClick"));
-    EXPECT_TRUE(ComandoDisponible("ImprimirtodaCuentaClick"));
-    EXPECT_EQ(ComandoDisponible("MnImprimirTodoClick"), ComandoDisponible("MnPortadaClick"));
-    EXPECT_EQ(ComandoDisponible("ImprimirtodaLiquidacionClick"), ComandoDisponible("MnInformeEstabilidadLiqClick"));
+    // All four run: the budget's and the liquidation's documents open in
+    // the dossier editor.
+    for (const auto& c : casos)
+        EXPECT_TRUE(ComandoDisponible(c.manejador)) << c.manejador;
+}
+
+// The stability report of the budget (step 19) and of the liquidation
+// (step 9) open their documents, filled, in the editor; the run goes on.
+TEST(Asistente, ElInformeDeEstabilidadAbreSuDocumentoEnElEditor)
+{
+    AnioPrueba anio;
+    anio.ingreso("112.00", {}, "250");
+    const struct {
+        const char* manejador;
+        int paso, pasos, documento;
+    } casos[] = {
+        {"MnImprimirTodoClick", 19, 23, 9},
+        {"ImprimirtodaLiquidacionClick", 9, 14, 10},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.manejador);
+        QList<int> documentos;
+        QStringList titulos;
+        const Recorrido r = Recorre(c.manejador, QString(c.paso - 1, QLatin1Char('S')) + "PC", [&](QDialog* d) {
+            auto* e = qobject_cast<TEditor*>(d);
+            if (!e)
+                return int(QDialog::Rejected);
+            documentos << e->TipoDocumento;
+            titulos << e->windowTitle();
+            EXPECT_FALSE(TextoModificado);
+            EXPECT_FALSE(CamposDe(*e->Texto->document()).isEmpty());
+            e->reject();
+            return int(QDialog::Rejected);
+        });
+        ASSERT_EQ(r.vistas.size(), c.paso + 1);
+        EXPECT_EQ(r.vistas[c.paso - 1].paso, "Informe de Estabilidad");
+        EXPECT_EQ(r.vistas.last().titulo.section(' ', -3, -3).toInt(), c.paso + 1);
+        EXPECT_EQ(documentos, QList<int>{c.documento});
+        EXPECT_EQ(titulos, QStringList{"Presupuesto 2024 - " + QString::fromUtf8(DocumentosDossier[size_t(c.documento)].titulo)});
+        EXPECT_TRUE(r.impresos.isEmpty());
+        for (const MensajeVisto& v : anio.ui.vistos)
+            EXPECT_NE(v.titulo, "Error") << v.texto.toStdString();
+    }
 }
 
 TEST(Asistente, RecorridosDelAsistenteDeLibros)

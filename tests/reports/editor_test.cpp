@@ -11,6 +11,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -447,6 +451,99 @@ TEST(VentanaEditor, BuscarYReemplazar)
     e.editor.Reemplaza("municipio", "ayuntamiento", {});
     EXPECT_EQ(t->toPlainText().count("ayuntamiento"), 1);
     EXPECT_EQ(e.editor.ReemplazaTodo("Municipio", "x", QTextDocument::FindCaseSensitively), 0);
+}
+
+// The paragraph dialog: it shows the block's values in mm, a cancel or a
+// refused measure changes nothing, an accepted one sets the block under the
+// cursor only, and the values come back from the saved file.
+TEST(VentanaEditor, ParrafoAlineaSangraYEspacia)
+{
+    EditorAbierto e;
+    QTextEdit* t = e.editor.Texto;
+    t->moveCursor(QTextCursor::Start);
+    const QTextBlockFormat antes = t->document()->firstBlock().blockFormat();
+    const QTextBlockFormat segundo = t->document()->firstBlock().next().blockFormat();
+    static const char* medidas[5] = {"SangriaIzquierda", "SangriaDerecha", "SangriaPrimera", "EspacioAnterior",
+                                     "EspacioPosterior"};
+    struct Guion {
+        int alineacion = -1, interlineado = -1;   // -1: as shown
+        QStringList textos;                       // "" leaves a measure as shown
+        bool acepta = false;
+    } guion;
+    QStringList vistos;   // the measures shown, alignment and line spacing last
+    bool sigueAbierto = false;
+    QWidget* foco = nullptr;
+    const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Párrafo");
+        d->show();
+        auto* alineacion = d->findChild<QComboBox*>("Alineacion");
+        auto* interlineado = d->findChild<QComboBox*>("Interlineado");
+        vistos.clear();
+        for (int i = 0; i < 5; ++i) {
+            auto* m = d->findChild<QLineEdit*>(medidas[i]);
+            vistos << m->text();
+            if (i < guion.textos.size() && !guion.textos[i].isEmpty())
+                m->setText(guion.textos[i]);
+        }
+        vistos << alineacion->currentText() << interlineado->currentText();
+        if (guion.alineacion >= 0)
+            alineacion->setCurrentIndex(guion.alineacion);
+        if (guion.interlineado >= 0)
+            interlineado->setCurrentIndex(guion.interlineado);
+        if (guion.acepta)
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        sigueAbierto = d->isVisible();
+        foco = d->focusWidget();
+        if (sigueAbierto)
+            d->reject();
+        return d->result();
+    });
+    auto bloque = [&] { return t->document()->firstBlock().blockFormat(); };
+    auto mm = [](double px) { return px * 25.4 / 96; };
+
+    // Cancelled: nothing changes.
+    guion = {1, 2, {"10", "5", "7,5", "2", "3"}, false};
+    e.editor.Parrafo();
+    EXPECT_EQ(bloque(), antes);
+    EXPECT_FALSE(TextoModificado);
+
+    // A measure that is not one: told, the dialog stays, the focus on it.
+    guion = {1, -1, {"10", "", "", "dos", ""}, true};
+    e.editor.Parrafo();
+    EXPECT_TRUE(sigueAbierto);
+    EXPECT_EQ(foco ? foco->objectName() : QString(), "EspacioAnterior");
+    EXPECT_EQ(e.anio.ui.textosVistos().last(), "Escriba una medida en milímetros.");
+    EXPECT_EQ(bloque(), antes);
+    EXPECT_FALSE(TextoModificado);
+
+    // Accepted: the cursor's block only.
+    guion = {1, 2, {"10", "5", "7,5", "2", "3"}, true};
+    e.editor.Parrafo();
+    EXPECT_FALSE(sigueAbierto);
+    EXPECT_TRUE(TextoModificado);
+    const QTextBlockFormat f = bloque();
+    EXPECT_EQ(f.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    // Whole pixels of the screen: within half a pixel of what was typed.
+    const double pedido[5] = {10, 5, 7.5, 2, 3};
+    const double puesto[5] = {f.leftMargin(), f.rightMargin(), f.textIndent(), f.topMargin(), f.bottomMargin()};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(mm(puesto[i]), pedido[i], 0.14) << medidas[i];
+    EXPECT_EQ(f.textIndent(), 7.5 * 96 / 25.4);
+    EXPECT_EQ(f.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    EXPECT_EQ(f.lineHeight(), 200);
+    EXPECT_EQ(t->document()->firstBlock().next().blockFormat(), segundo);
+
+    // Shown again as set; saved and opened again, the same.
+    guion = {};
+    e.editor.Parrafo();
+    const QStringList puestos = vistos;
+    EXPECT_EQ(puestos.mid(2), QStringList({"7,5", "2,12", "2,91", "Centrado", "Doble"}));
+    ASSERT_TRUE(e.editor.Guardar());
+    ASSERT_TRUE(e.editor.Prepara());
+    t->moveCursor(QTextCursor::Start);
+    e.editor.Parrafo();
+    EXPECT_EQ(vistos, puestos);
+    EstableceManejadorModal(previo);
 }
 
 TEST(VentanaEditor, PdfDeUnRangoDePaginas)

@@ -84,6 +84,12 @@ TEST_F(Entidades, CardChecksItsFieldsAndRefusesDuplicates)
     ASSERT_TRUE(t.findKey({QStringLiteral("AYUNTAMIENTO DE ALBA")}));
     EXPECT_EQ(t.asString(QStringLiteral("NIF")), QStringLiteral("P2400100B"));
     EXPECT_EQ(nombres().size(), 4);
+
+    // A rename onto a free name moves the row itself; the card's name follows.
+    EXPECT_EQ(rellena(QStringLiteral("  ayuntamiento de alba de tormes ")), int(QDialog::Accepted));
+    EXPECT_EQ(FichaEntidad->Nombre, QStringLiteral("AYUNTAMIENTO DE ALBA DE TORMES"));
+    EXPECT_EQ(nombres(), (QStringList{QStringLiteral("AYUNTAMIENTO DE ALBA DE TORMES"), QStringLiteral("AYUNTAMIENTO DE BOÑAR"),
+                                      QStringLiteral("AYUNTAMIENTO DE CEA"), QStringLiteral("MANCOMUNIDAD DEL VALLE")}));
 }
 
 TEST_F(Entidades, ListSearchesSelectsAndDeletesAfterAsking)

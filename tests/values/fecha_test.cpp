@@ -33,6 +33,8 @@ TEST(Fecha, BlankMaskAndConversions)
         EXPECT_TRUE(e.mensaje().contains("32/01/2010"));
     }
     EXPECT_EQ(Fecha::aTexto(QDate(2010, 3, 5)), "05/03/2010");
+    EXPECT_EQ(Fecha::aTexto(QDate(987, 12, 31)), "31/12/0987");
+    EXPECT_EQ(Fecha::aTexto(QDate(12345, 1, 9)), "09/01/12345");
     EXPECT_EQ(Fecha::aTexto(QDate()), "");
     EXPECT_EQ(Fecha::aIso(QDate(987, 3, 5)), "0987-03-05");
     EXPECT_EQ(Fecha::textoAIso("05/03/2010"), "2010-03-05");
