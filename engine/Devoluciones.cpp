@@ -1,10 +1,12 @@
 #include "engine/Devoluciones.h"
 
 #include "engine/Globales.h"
-#include "engine/Ui.h"
+#include "engine/RecorridoDiario.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 
 std::vector<RegistroDevolucion> DevolucionesIngresos;
 
@@ -16,7 +18,7 @@ QString Subconcepto(const QString& partida)
     return partida.mid(2, 3) + QLatin1Char('.') + partida.mid(5, 2);
 }
 
-void Suma(RegistroDevolucion& r, const QString& op, Importe a, Importe b)
+void SumaFila(RegistroDevolucion& r, const QString& op, Importe a, Importe b)
 {
     if (op == QLatin1String("PCDOIDA"))
         r.PendienteInicial += a;
@@ -39,36 +41,52 @@ void Suma(RegistroDevolucion& r, const QString& op, Importe a, Importe b)
 
 } // namespace
 
-void CalculaDevolucionesIngresos()
+const QStringList& AcumulaDevoluciones::Codigos()
 {
-    std::vector<RegistroDevolucion> filas;
-    {
-        // One ordered pass: the rows of a line are consecutive.
-        db::Query q(RutaDatos, QStringLiteral(
-                                   "SELECT REGISTRO, PARTIDA, OPERACION, IMPORTEA, IMPORTEB, NOMBREPARTIDA "
-                                   "FROM ASIENTOS WHERE OPERACION IN ('PCDOIDA', 'PCDOIDE', 'PCDOIDS', "
-                                   "'PCDOIDB', 'PCTEIDR', 'PCTEIDP', 'PCTEIDV', 'PCTEIDA') "
-                                   "ORDER BY PARTIDA, REGISTRO"));
-        q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-        QString partida;
-        int n = 0;
-        for (q.open(); !q.eof(); q.next()) {
-            const QString pa = q.asString(1);
-            if (filas.empty() || pa != partida) {
-                partida = pa;
-                RegistroDevolucion r;
-                r.Partida = pa;
-                r.Capitulo = pa.mid(2, 1);
-                filas.push_back(std::move(r));
-            }
-            const QString op = q.asString(2);
-            Suma(filas.back(), op, q.asImporte(3), q.asImporte(4));
-            if (op == QLatin1String("PCDOIDA"))
-                filas.back().Denominacion = q.asString(5);
-            if (++n % 256 == 0)
-                Ui().procesaEventos();
-        }
+    static const QStringList c{"PCDOIDA", "PCDOIDE", "PCDOIDS", "PCDOIDB",
+                               "PCTEIDR", "PCTEIDP", "PCTEIDV", "PCTEIDA"};
+    return c;
+}
+
+void AcumulaDevoluciones::Suma(const ApunteDiario& a)
+{
+    static const QSet<QString> codigos(Codigos().begin(), Codigos().end());
+    const QString& op = a.Operacion();
+    // Every code is "PCDOID." or "PCTEID.".
+    if (op.size() < 6 || op.at(4) != QLatin1Char('I') || op.at(5) != QLatin1Char('D') || !codigos.contains(op))
+        return;
+    const QString& pa = a.Partida();
+    auto it = lineas_.find(pa);
+    if (it == lineas_.end()) {
+        Linea l;
+        l.r.Partida = pa;
+        l.r.Capitulo = pa.mid(2, 1);
+        it = lineas_.insert(pa, std::move(l));
     }
+    Linea& l = *it;
+    SumaFila(l.r, op, a.A(), a.B());
+    // The name of the line's last opening entry.
+    if (op == QLatin1String("PCDOIDA") && (!l.conNombre || a.Registro() > l.registroNombre)) {
+        l.r.Denominacion = a.NombrePartida();
+        l.registroNombre = a.Registro();
+        l.conNombre = true;
+    }
+}
+
+void AcumulaDevoluciones::Termina()
+{
+    // In the byte order of the keys' stored texts, as the journal sorts them.
+    std::vector<std::pair<QByteArray, RegistroDevolucion*>> orden;
+    orden.reserve(size_t(lineas_.size()));
+    for (auto it = lineas_.begin(); it != lineas_.end(); ++it)
+        orden.emplace_back(it.key().toUtf8(), &it->r);
+    std::sort(orden.begin(), orden.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<RegistroDevolucion> filas;
+    filas.reserve(orden.size());
+    for (auto& [clave, r] : orden)
+        filas.push_back(std::move(*r));
+    lineas_.clear();
     if (filas.empty()) {
         filas.emplace_back();
     } else {
@@ -84,6 +102,13 @@ void CalculaDevolucionesIngresos()
         }
     }
     DevolucionesIngresos = std::move(filas);
+}
+
+void CalculaDevolucionesIngresos()
+{
+    AcumulaDevoluciones s;
+    RecorreDiario(RutaDatos, AcumulaDevoluciones::Codigos(), [&](const ApunteDiario& a) { s.Suma(a); });
+    s.Termina();
 }
 
 Importe TotalDevolucionesIngresos()

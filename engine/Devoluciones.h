@@ -7,7 +7,11 @@
 #include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
+#include <QHash>
+#include <QStringList>
 #include <vector>
+
+class ApunteDiario;
 
 struct RegistroDevolucion {
     TextoFijo<7> Partida;          // income line key as in PARTIDA ("I " + CCC + SS)
@@ -35,6 +39,24 @@ struct RegistroDevolucion {
 extern std::vector<RegistroDevolucion> DevolucionesIngresos;
 
 void CalculaDevolucionesIngresos();
+
+// The fill of CalculaDevolucionesIngresos in its steps, for a pass over the
+// journal that feeds other totals too: every row summed (rows of other codes
+// add nothing), then the array replaced.
+class AcumulaDevoluciones {
+public:
+    static const QStringList& Codigos();
+    void Suma(const ApunteDiario& Apunte);
+    void Termina();
+
+private:
+    struct Linea {
+        RegistroDevolucion r;
+        long long registroNombre = 0;
+        bool conNombre = false;
+    };
+    QHash<QString, Linea> lineas_;
+};
 // Refunds paid in the year: CalculaDevolucionesIngresos, then the sum of
 // Pagadas.
 Importe TotalDevolucionesIngresos();

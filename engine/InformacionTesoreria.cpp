@@ -1,10 +1,13 @@
 #include "engine/InformacionTesoreria.h"
 
 #include "engine/Devoluciones.h"
+#include "engine/Globales.h"
 #include "engine/SaldosNP.h"
 #include "engine/Tesoreria.h"
 #include "engine/prnCerrados.h"
+#include "engine/RecorridoDiario.h"
 #include "engine/prnLiquidacionPpto.h"
+#include "platform/db/Transaction.h"
 
 FigurasTesoreria InformacionTesoreria;
 
@@ -12,21 +15,46 @@ void CalculaInformacionTesoreria()
 {
     // Built aside: a failure part-way leaves the last computation whole.
     FigurasTesoreria f;
-    f.Devoluciones = TotalDevolucionesIngresos();
-    const SaldosTesoreria t = TotalesTesoreria();
-    f.SaldoTesoreria = t.anterior;
-    f.CobrosTesoreria = t.cobros;
-    f.PagosTesoreria = t.pagos;
-    const SaldosTesoreria fo = TotalesFormalizacion();
+    TotalEjecutado(f.IngresosCorriente, f.GastosCorriente);
+    // The refunds, the treasury accounts, the closed budgets and the
+    // non-budgetary balances are sums over the same rows: one pass feeds
+    // them all, read with the non-budgetary rewrite.
+    db::Transaction t(RutaDatos);
+    AcumulaDevoluciones devoluciones;
+    SumaTesoreria tesoreria(true);
+    SumaCerrados obligaciones(true, false), derechos(false, false);
+    SumaSaldosNP np;
+    RecorreDiario(RutaDatos, {}, [&](const ApunteDiario& a) {
+        devoluciones.Suma(a);
+        tesoreria.Suma(a);
+        obligaciones.Suma(a);
+        derechos.Suma(a);
+        np.Suma(a);
+    });
+    np.Escribe();
+    t.commit();
+    devoluciones.Termina();
+    obligaciones.Termina();
+    derechos.Termina();
+
+    for (const RegistroDevolucion& r : DevolucionesIngresos)
+        f.Devoluciones += r.Pagadas;
+    const SaldosTesoreria c = tesoreria.Cuentas();
+    f.SaldoTesoreria = c.anterior;
+    f.CobrosTesoreria = c.cobros;
+    f.PagosTesoreria = c.pagos;
+    const SaldosTesoreria fo = tesoreria.Formalizacion();
     f.SaldoFormalizacion = fo.anterior;
     f.CobrosFormalizacion = fo.cobros;
     f.PagosFormalizacion = fo.pagos;
-    TotalEjecutado(f.IngresosCorriente, f.GastosCorriente);
     f.IngresosCorriente -= f.Devoluciones;
-    TotalesCerrados(f.CobrosCerrados, f.PagosCerrados);
-    const TotalesNoPresupuestarios np = TotalesNP();
-    f.AbonosNP = np.abonos;
-    f.CargosNP = np.cargos;
+    for (const RegistroCerrado& r : CerradosIngresos)
+        f.CobrosCerrados += r.Realizado;
+    for (const RegistroCerrado& r : CerradosGastos)
+        f.PagosCerrados += r.Realizado;
+    const TotalesNoPresupuestarios n = LeeTotalesNP();
+    f.AbonosNP = n.abonos;
+    f.CargosNP = n.cargos;
     InformacionTesoreria = f;
 }
 

@@ -1,11 +1,11 @@
 #include "engine/SaldosNP.h"
 
 #include "engine/Globales.h"
-#include "engine/Ui.h"
+#include "engine/RecorridoDiario.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-#include <map>
+#include <QHash>
 
 namespace {
 
@@ -13,75 +13,105 @@ struct Movimientos {
     Importe r, c, ab;
 };
 
+} // namespace
+
 // The three columns of every account, accumulated in memory.
-class Cuentas {
+class SumaSaldosNP::Cuentas {
 public:
-    std::map<QString, Movimientos> m;
+    QHash<QString, Movimientos> m;
     void suma(const QString& codigo, Importe r, Importe c, Importe ab)
     {
         auto it = m.find(codigo);
         if (it == m.end())
             return;   // an account the table does not hold adds nothing
-        it->second.r += r;
-        it->second.c += c;
-        it->second.ab += ab;
+        it->r += r;
+        it->c += c;
+        it->ab += ab;
     }
     void R(const QString& k, Importe v) { suma(k, v, {}, {}); }
     void C(const QString& k, Importe v) { suma(k, {}, v, {}); }
     void Ab(const QString& k, Importe v) { suma(k, {}, {}, v); }
 };
 
-struct Fila {
-    Importe A, B, IVA, SS, IRPF;
-    QString concepto;
+namespace {
+
+enum class Regla {
+    GRO, GPO, GRP_GAM, GAO, GRE, DOGPO, GAD, IRD, ICD, IRC_IAM, IBD_IDR, IDP, IDV, DOIRD, DOIDE, IAD,
+    INGRE, GASTO, MODIF, INIVA, PAIVA, GPAAF, GPARF, GPAMS, IPAIF, IPAMS, INDEU, PADEU, LQIVA,
 };
 
-// The posting table: the additions of one journal row.
-void aplica(Cuentas& k, const QString& op, const Fila& f)
+const QHash<QString, Regla>& reglas()
 {
-    const QString& cp = f.concepto;
-    auto is = [&](std::initializer_list<const char*> codigos) {
-        for (const char* c : codigos)
-            if (op == QLatin1String(c))
-                return true;
-        return false;
+    static const QHash<QString, Regla> r{
+        {"PCTEGRO", Regla::GRO}, {"PCTEGPO", Regla::GPO}, {"PCTEGRP", Regla::GRP_GAM},
+        {"PCTEGAM", Regla::GRP_GAM}, {"PCTEGAO", Regla::GAO}, {"PCTEGRE", Regla::GRE},
+        {"PCDOGPO", Regla::DOGPO}, {"PCTEGAD", Regla::GAD}, {"PCTEIRD", Regla::IRD},
+        {"PCTEICD", Regla::ICD}, {"PCTEIRC", Regla::IRC_IAM}, {"PCTEIAM", Regla::IRC_IAM},
+        {"PCTEIBD", Regla::IBD_IDR}, {"PCTEIDR", Regla::IBD_IDR}, {"PCTEIDP", Regla::IDP},
+        {"PCTEIDV", Regla::IDV}, {"PCDOIRD", Regla::DOIRD}, {"PCDOIDE", Regla::DOIDE},
+        {"PCTEIAD", Regla::IAD}, {"NPINGRE", Regla::INGRE}, {"NPGASTO", Regla::GASTO},
+        {"NPMODIF", Regla::MODIF}, {"NPINIVA", Regla::INIVA}, {"NPPAIVA", Regla::PAIVA},
+        {"NPGPAAF", Regla::GPAAF}, {"NPGPARF", Regla::GPARF}, {"NPGPAMS", Regla::GPAMS},
+        {"NPIPAIF", Regla::IPAIF}, {"NPIPAMS", Regla::IPAMS}, {"NPINDEU", Regla::INDEU},
+        {"NPPADEU", Regla::PADEU}, {"NPLQIVA", Regla::LQIVA},
     };
-    if (is({"PCTEGRO"})) { k.Ab("4100", f.IVA); k.C("4720", f.IVA); }
-    else if (is({"PCTEGPO"})) { k.Ab("4750", f.IRPF); k.Ab("4760", f.SS); k.C("4100", f.IVA); }
-    else if (is({"PCTEGRP", "PCTEGAM"})) { k.Ab("4750", f.IRPF); k.Ab("4760", f.SS); k.C("4720", f.IVA); }
-    else if (is({"PCTEGAO"})) { k.C("4100", f.IVA); k.Ab("4720", f.IVA); }
-    else if (is({"PCTEGRE"})) { k.C("4750", f.IRPF); k.C("4760", f.SS); k.Ab("4720", f.IVA); }
-    else if (is({"PCDOGPO"})) { k.Ab("4750", f.IRPF); k.Ab("4760", f.SS); k.C(cp, f.IVA); }
-    else if (is({"PCTEGAD"})) { k.C("4720", f.IVA); k.Ab("5550", f.IVA + f.A); }
-    else if (is({"PCTEIRD"})) { k.C("4400", f.IVA); k.Ab("4770", f.IVA); }
-    else if (is({"PCTEICD"})) { k.Ab("4400", f.IVA); }
-    else if (is({"PCTEIRC", "PCTEIAM"})) { k.Ab("4770", f.IVA); }
-    else if (is({"PCTEIBD", "PCTEIDR"})) { k.Ab("4400", f.IVA); k.C("4770", f.IVA); }
-    else if (is({"PCTEIDP"})) { k.C("4400", f.IVA); }
-    else if (is({"PCTEIDV"})) { k.C("4770", f.IVA); }
-    else if (is({"PCDOIRD"})) { k.Ab(cp, f.IVA); }
-    else if (is({"PCDOIDE"})) { k.C(cp, f.IVA); }
-    else if (is({"PCTEIAD"})) { k.Ab("4770", f.IVA); k.C("5540", f.IVA + f.A); }
-    else if (is({"NPINGRE"})) { k.Ab("4770", f.IVA); k.Ab(cp, f.A - f.IVA); }
-    else if (is({"NPGASTO"})) { k.C("4720", f.IVA); k.C(cp, f.A - f.IVA); }
-    else if (is({"NPMODIF"})) { k.R(cp, f.A); }
-    else if (is({"NPINIVA"})) { k.Ab("4700", f.A); }
-    else if (is({"NPPAIVA"})) { k.C("4751", f.A); }
-    else if (is({"NPGPAAF"})) { k.C("5550", f.A); }
-    else if (is({"NPGPARF"})) { k.Ab("5550", f.A); }
-    else if (is({"NPGPAMS"})) { k.R("5550", f.A); }
-    else if (is({"NPIPAIF"})) { k.Ab("5540", f.A); }
-    else if (is({"NPIPAMS"})) { k.R("5540", f.A); }
-    else if (is({"NPINDEU"})) { k.Ab(cp, f.A); }
-    else if (is({"NPPADEU"})) { k.C(cp, f.A); }
-    else if (is({"NPLQIVA"})) {
-        k.Ab("4720", f.A);
-        k.C("4770", f.B);
-        Importe d = f.A - f.B;
+    return r;
+}
+
+// The posting table: the additions of one journal row. The amounts are the
+// row's IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS and IMPORTEIRPF, each read
+// where its rule uses it; the concept is the account in PARTIDA2.
+void aplica(SumaSaldosNP::Cuentas& k, const ApunteDiario& f)
+{
+    // Codes are compared on their first seven characters.
+    const auto it = reglas().constFind(f.Operacion().left(7));
+    if (it == reglas().constEnd())
+        return;
+    auto cp = [&] { return QuitaEspacios(f.Partida2()).left(7); };
+    const QString c4100 = QStringLiteral("4100"), c4400 = QStringLiteral("4400"),
+                  c4700 = QStringLiteral("4700"), c4720 = QStringLiteral("4720"),
+                  c4750 = QStringLiteral("4750"), c4751 = QStringLiteral("4751"),
+                  c4760 = QStringLiteral("4760"), c4770 = QStringLiteral("4770"),
+                  c5540 = QStringLiteral("5540"), c5550 = QStringLiteral("5550");
+    switch (*it) {
+    case Regla::GRO: k.Ab(c4100, f.IVA()); k.C(c4720, f.IVA()); break;
+    case Regla::GPO: k.Ab(c4750, f.IRPF()); k.Ab(c4760, f.SS()); k.C(c4100, f.IVA()); break;
+    case Regla::GRP_GAM: k.Ab(c4750, f.IRPF()); k.Ab(c4760, f.SS()); k.C(c4720, f.IVA()); break;
+    case Regla::GAO: k.C(c4100, f.IVA()); k.Ab(c4720, f.IVA()); break;
+    case Regla::GRE: k.C(c4750, f.IRPF()); k.C(c4760, f.SS()); k.Ab(c4720, f.IVA()); break;
+    case Regla::DOGPO: k.Ab(c4750, f.IRPF()); k.Ab(c4760, f.SS()); k.C(cp(), f.IVA()); break;
+    case Regla::GAD: k.C(c4720, f.IVA()); k.Ab(c5550, f.IVA() + f.A()); break;
+    case Regla::IRD: k.C(c4400, f.IVA()); k.Ab(c4770, f.IVA()); break;
+    case Regla::ICD: k.Ab(c4400, f.IVA()); break;
+    case Regla::IRC_IAM: k.Ab(c4770, f.IVA()); break;
+    case Regla::IBD_IDR: k.Ab(c4400, f.IVA()); k.C(c4770, f.IVA()); break;
+    case Regla::IDP: k.C(c4400, f.IVA()); break;
+    case Regla::IDV: k.C(c4770, f.IVA()); break;
+    case Regla::DOIRD: k.Ab(cp(), f.IVA()); break;
+    case Regla::DOIDE: k.C(cp(), f.IVA()); break;
+    case Regla::IAD: k.Ab(c4770, f.IVA()); k.C(c5540, f.IVA() + f.A()); break;
+    case Regla::INGRE: k.Ab(c4770, f.IVA()); k.Ab(cp(), f.A() - f.IVA()); break;
+    case Regla::GASTO: k.C(c4720, f.IVA()); k.C(cp(), f.A() - f.IVA()); break;
+    case Regla::MODIF: k.R(cp(), f.A()); break;
+    case Regla::INIVA: k.Ab(c4700, f.A()); break;
+    case Regla::PAIVA: k.C(c4751, f.A()); break;
+    case Regla::GPAAF: k.C(c5550, f.A()); break;
+    case Regla::GPARF: k.Ab(c5550, f.A()); break;
+    case Regla::GPAMS: k.R(c5550, f.A()); break;
+    case Regla::IPAIF: k.Ab(c5540, f.A()); break;
+    case Regla::IPAMS: k.R(c5540, f.A()); break;
+    case Regla::INDEU: k.Ab(cp(), f.A()); break;
+    case Regla::PADEU: k.C(cp(), f.A()); break;
+    case Regla::LQIVA: {
+        k.Ab(c4720, f.A());
+        k.C(c4770, f.B());
+        const Importe d = f.A() - f.B();
         if (d > Importe())
-            k.C("4700", d);
+            k.C(c4700, d);
         else
-            k.Ab("4751", -d);
+            k.Ab(c4751, -d);
+        break;
+    }
     }
 }
 
@@ -96,34 +126,27 @@ Importe saldoAcreedor(const db::Query& q)
 
 } // namespace
 
-void RecalculaSaldosNP()
+SumaSaldosNP::SumaSaldosNP() : k_(std::make_unique<Cuentas>())
 {
-    db::Transaction t(RutaDatos);
-    Cuentas k;
-    {
-        db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO FROM SUBCONNP ORDER BY CODIGO"));
-        for (q.open(); !q.eof(); q.next())
-            k.m.emplace(q.asString(0), Movimientos{});
-    }
-    {
-        db::Query q(RutaDatos, QStringLiteral(
-                                   "SELECT OPERACION, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, "
-                                   "IMPORTEIRPF, PARTIDA2 FROM ASIENTOS ORDER BY REGISTRO"));
-        int n = 0;
-        for (q.open(); !q.eof(); q.next()) {
-            Fila f{q.asImporte(1), q.asImporte(2), q.asImporte(3), q.asImporte(4), q.asImporte(5),
-                   QuitaEspacios(q.asString(6)).left(7)};
-            aplica(k, q.asString(0).left(7), f);
-            if (++n % 256 == 0)
-                Ui().procesaEventos();
-        }
-    }
+    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO FROM SUBCONNP ORDER BY CODIGO"));
+    for (q.open(); !q.eof(); q.next())
+        k_->m.insert(q.asString(0), Movimientos{});
+}
+
+SumaSaldosNP::~SumaSaldosNP() = default;
+
+void SumaSaldosNP::Suma(const ApunteDiario& Apunte) { aplica(*k_, Apunte); }
+
+void SumaSaldosNP::Escribe() const
+{
     db::Query u(RutaDatos, QStringLiteral(
                                "UPDATE SUBCONNP SET RECTIFICACIONES = ?, CARGOS = ?, ABONOS = ?, "
                                "DEBE = CASE WHEN TRIM(DEBE) = '' THEN '0' ELSE DEBE END, "
                                "HABER = CASE WHEN TRIM(HABER) = '' THEN '0' ELSE HABER END "
                                "WHERE CODIGO = ?"));
-    for (const auto& [codigo, mv] : k.m) {
+    for (auto it = k_->m.cbegin(); it != k_->m.cend(); ++it) {
+        const QString& codigo = it.key();
+        const Movimientos& mv = it.value();
         u.clearBindings();
         u.addBind(mv.r.aTexto());
         u.addBind(mv.c.aTexto());
@@ -131,6 +154,14 @@ void RecalculaSaldosNP()
         u.addBind(codigo);
         u.exec();
     }
+}
+
+void RecalculaSaldosNP()
+{
+    db::Transaction t(RutaDatos);
+    SumaSaldosNP s;
+    RecorreDiario(RutaDatos, {}, [&](const ApunteDiario& a) { s.Suma(a); });
+    s.Escribe();
     t.commit();
 }
 
@@ -156,9 +187,8 @@ void AjustaSaldoNP(const QString& Codigo, Importe Rectificaciones, Importe Cargo
     t.commit();
 }
 
-TotalesNoPresupuestarios TotalesNP()
+TotalesNoPresupuestarios LeeTotalesNP()
 {
-    RecalculaSaldosNP();
     TotalesNoPresupuestarios t;
     db::Query q(RutaDatos, QStringLiteral("SELECT ABONOS, CARGOS FROM SUBCONNP"));
     for (q.open(); !q.eof(); q.next()) {
@@ -166,6 +196,12 @@ TotalesNoPresupuestarios TotalesNP()
         t.cargos += q.asImporte(1);
     }
     return t;
+}
+
+TotalesNoPresupuestarios TotalesNP()
+{
+    RecalculaSaldosNP();
+    return LeeTotalesNP();
 }
 
 SaldosIVA SaldosCuentasIVA()

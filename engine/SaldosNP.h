@@ -4,6 +4,9 @@
 // journal by a fixed table of operation codes.
 #include "platform/values/Importe.h"
 #include <QString>
+#include <memory>
+
+class ApunteDiario;
 
 // Empties RECTIFICACIONES, CARGOS and ABONOS of every account (blank DEBE and
 // HABER become "0") and rebuilds them from the whole journal, in one
@@ -19,6 +22,24 @@ struct TotalesNoPresupuestarios {
 };
 // Runs RecalculaSaldosNP first.
 TotalesNoPresupuestarios TotalesNP();
+// The sums of the columns as they stand, without the rebuild.
+TotalesNoPresupuestarios LeeTotalesNP();
+
+// The rebuild of RecalculaSaldosNP in its steps, for a pass over the journal
+// that feeds other totals too: the accounts of SUBCONNP.DB, the rows summed
+// one by one, then the columns written (in the caller's transaction, which
+// holds the journal read).
+class SumaSaldosNP {
+public:
+    SumaSaldosNP();
+    ~SumaSaldosNP();
+    void Suma(const ApunteDiario& Apunte);
+    void Escribe() const;
+    class Cuentas;
+
+private:
+    std::unique_ptr<Cuentas> k_;
+};
 
 struct SaldosIVA {
     Importe soportado;     // 4720 as a debtor account, with its sign

@@ -1,6 +1,7 @@
 #include "engine/Tesoreria.h"
 
 #include "engine/Globales.h"
+#include "engine/RecorridoDiario.h"
 #include "engine/Ui.h"
 
 #include <QHash>
@@ -40,6 +41,22 @@ void suma(const CobroPago& c, Importe& cobros, Importe& pagos)
         pagos += c.importe;
 }
 
+// LadoTesoreria of a journal row read on demand: only the amount its rule
+// takes is read.
+CobroPago LadoDe(const QString& cuenta, const QString& tesoreria, const ApunteDiario& a)
+{
+    const QString& op = a.Operacion();
+    if (op == QLatin1String("NPMVINT") && a.Tercero() == cuenta)
+        return {QStringLiteral("P"), a.A()};
+    if (tesoreria != cuenta)
+        return {};
+    auto it = tablaCobrosPagos().constFind(op);
+    if (it == tablaCobrosPagos().constEnd())
+        return {};
+    const Importe i = it->monto == Monto::A ? a.A() : it->monto == Monto::B ? a.B() : a.A() + a.B();
+    return {it->tipo == 'C' ? QStringLiteral("C") : QStringLiteral("P"), i};
+}
+
 QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
 QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
 
@@ -67,7 +84,7 @@ CobroPago ClasificaCobroPago(const QString& Operacion, Importe A, Importe B, Imp
     if (it == tablaCobrosPagos().constEnd())
         return {};
     Importe i = it->monto == Monto::A ? A : it->monto == Monto::B ? B : A + B;
-    return {QString(QChar::fromLatin1(it->tipo)), i};
+    return {it->tipo == 'C' ? QStringLiteral("C") : QStringLiteral("P"), i};
 }
 
 CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const QString& Tesoreria,
@@ -84,31 +101,91 @@ CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const Q
 SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString&, const QString& Apertura,
                                const QDate& Desde, const QDate& Hasta)
 {
-    MovimientosCuenta m(Codigo, Apertura, Desde);
     SaldosTesoreria r;
-    r.anterior = m.cobros - m.pagos;
-    for (; m.Antes(Hasta); m.Siguiente()) {
-        suma(m.Lado(), r.cobros, r.pagos);
-        Ui().procesaEventos();
+    Importe cobros = Importe::desdeTexto(Apertura.trimmed()), pagos;
+    // Sums need no order: the account's rows as its two indexes give them.
+    db::Query q(RutaDatos, QStringLiteral("SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA "
+                                          "FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ?"));
+    q.addBind(Codigo);
+    q.addBind(Codigo);
+    for (q.open(); !q.eof(); q.next()) {
+        // A row without a date counts as earlier than every date.
+        const QDate f = q.isNull(5) ? QDate() : q.asDate(5);
+        if (f.isValid() && f > Hasta)
+            continue;
+        const CobroPago c = LadoTesoreria(Codigo, q.asString(0), q.asString(1), q.asString(2), q.asImporte(3),
+                                          q.asImporte(4));
+        if (!f.isValid() || f < Desde) {
+            suma(c, cobros, pagos);
+        } else {
+            suma(c, r.cobros, r.pagos);
+            // The windows stay alive over the rows of the period.
+            Ui().procesaEventos();
+        }
     }
+    r.anterior = cobros - pagos;
     return r;
+}
+
+SumaTesoreria::SumaTesoreria(bool ConFormalizacion) : desde_(inicioEjercicio()), hasta_(finEjercicio())
+{
+    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, DEBE FROM BANCOS ORDER BY CODIGO"));
+    for (q.open(); !q.eof(); q.next()) {
+        const QString codigo = q.asString(0);
+        const int g = codigo == CuentaFormalizacion ? 1 : 0;
+        if (g == 1 && !ConFormalizacion)
+            continue;
+        grupo_.insert(codigo, g);
+        totales_[g].anterior += Importe::desdeTexto(q.asString(1).trimmed());
+    }
+}
+
+void SumaTesoreria::Anota(const CobroPago& c, int grupo, bool antes)
+{
+    SaldosTesoreria& t = totales_[grupo];
+    if (c.tipo == QLatin1String("C")) {
+        if (antes)
+            t.anterior += c.importe;
+        else
+            t.cobros += c.importe;
+    } else if (c.tipo == QLatin1String("P")) {
+        if (antes)
+            t.anterior -= c.importe;
+        else
+            t.pagos += c.importe;
+    }
+}
+
+void SumaTesoreria::Suma(const ApunteDiario& a)
+{
+    const QString& tesoreria = a.Tesoreria();
+    const auto fin = grupo_.constEnd();
+    const auto porTesoreria = tesoreria.isEmpty() ? fin : grupo_.constFind(tesoreria);
+    // Through its TERCERO only an internal movement moves an account; a row
+    // naming one account in both columns is one row of that account.
+    auto porTercero = fin;
+    if (a.Operacion() == QLatin1String("NPMVINT")) {
+        const QString& tercero = a.Tercero();
+        if (!tercero.isEmpty() && tercero != tesoreria)
+            porTercero = grupo_.constFind(tercero);
+    }
+    if (porTesoreria == fin && porTercero == fin)
+        return;
+    const QDate f = a.Fecha();
+    if (f.isValid() && f > hasta_)
+        return;
+    const bool antes = !f.isValid() || f < desde_;
+    if (porTesoreria != fin)
+        Anota(LadoDe(tesoreria, tesoreria, a), porTesoreria.value(), antes);
+    if (porTercero != fin)
+        Anota(LadoDe(a.Tercero(), tesoreria, a), porTercero.value(), antes);
 }
 
 SaldosTesoreria TotalesTesoreria()
 {
-    SaldosTesoreria t;
-    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, NOMBRE, DEBE FROM BANCOS ORDER BY CODIGO"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        if (q.asString(0) == CuentaFormalizacion)
-            continue;
-        auto s = SaldoTesoreria(q.asString(0), q.asString(1), q.asString(2), inicioEjercicio(),
-                                finEjercicio());
-        t.anterior += s.anterior;
-        t.cobros += s.cobros;
-        t.pagos += s.pagos;
-    }
-    return t;
+    SumaTesoreria s(false);
+    RecorreDiario(RutaDatos, {}, [&](const ApunteDiario& a) { s.Suma(a); });
+    return s.Cuentas();
 }
 
 SaldosTesoreria TotalesFormalizacion()

@@ -5,7 +5,10 @@
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"
 #include <QDate>
+#include <QHash>
 #include <QString>
+
+class ApunteDiario;
 
 // Kind "C" (receipt), "P" (payment) or "" (no treasury movement) of an
 // operation code, and its amount from the row's amounts (IMPORTEA, IMPORTEB,
@@ -32,13 +35,33 @@ struct SaldosTesoreria {
 };
 
 // One account between two dates. Apertura is its opening DEBE text (blank = 0).
-// Rows without a date count as earlier than every date.
+// Rows without a date count as earlier than every date; rows after Hasta are
+// not read.
 SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString& Nombre, const QString& Apertura,
                                const QDate& Desde, const QDate& Hasta);
 // Every account of BANCOS.DB but the formalisation account, over the year.
 SaldosTesoreria TotalesTesoreria();
 // The formalisation account "5890000000" over the year; zeros when absent.
 SaldosTesoreria TotalesFormalizacion();
+
+// The year's totals of the accounts of BANCOS.DB (every one but the
+// formalisation account, and that one apart when asked) summed over one pass
+// of the journal: each row counts for the account in its TESORERIA and, an
+// internal movement, for the one in its TERCERO, by the same rule as
+// SaldoTesoreria's.
+class SumaTesoreria {
+public:
+    explicit SumaTesoreria(bool ConFormalizacion);
+    void Suma(const ApunteDiario& Apunte);
+    SaldosTesoreria Cuentas() const { return totales_[0]; }
+    SaldosTesoreria Formalizacion() const { return totales_[1]; }
+
+private:
+    void Anota(const CobroPago& c, int grupo, bool antes);
+    QHash<QString, int> grupo_;   // code -> 0 (ordinary) or 1 (formalisation)
+    SaldosTesoreria totales_[2];
+    QDate desde_, hasta_;
+};
 
 inline const QString CuentaCaja = QStringLiteral("5700000000");
 inline const QString CuentaFormalizacion = QStringLiteral("5890000000");

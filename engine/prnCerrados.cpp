@@ -1,8 +1,7 @@
 #include "engine/prnCerrados.h"
 
 #include "engine/Globales.h"
-#include "engine/Ui.h"
-#include "platform/db/Query.h"
+#include "engine/RecorridoDiario.h"
 
 std::vector<RegistroCerrado> CerradosGastos;
 std::vector<RegistroCerrado> CerradosIngresos;
@@ -21,63 +20,88 @@ struct LadoCerrados {
 const LadoCerrados kGastos{"PCDOGAP", "PCDOGPO", "PCDOGRS", "PCDOGBO", true};
 const LadoCerrados kIngresos{"PCDOIAP", "PCDOIRD", "PCDOIRS", "PCDOIBD", false};
 
-// One pass over the side's entries in (year[, line], entry) order: rows of
-// one key are consecutive, so each key is a new element when it changes.
-void Llena(const LadoCerrados& lado, bool porPartida, std::vector<RegistroCerrado>& destino)
+const LadoCerrados& Lado(bool gastos) { return gastos ? kGastos : kIngresos; }
+
+} // namespace
+
+SumaCerrados::SumaCerrados(bool Gastos, bool PorPartida) : gastos_(Gastos), porPartida_(PorPartida)
+{
+    const LadoCerrados& l = Lado(gastos_);
+    for (const char* c : {l.apertura, l.realizado, l.rectificacion, l.baja})
+        codigos_ << QString::fromLatin1(c);
+}
+
+void SumaCerrados::Suma(const ApunteDiario& a)
+{
+    const LadoCerrados& lado = Lado(gastos_);
+    const QString& op = a.Operacion();
+    // Every code of both sides starts "PCDO".
+    if (op.size() < 4 || op.at(2) != QLatin1Char('D') || op.at(3) != QLatin1Char('O'))
+        return;
+    const bool apertura = op == QLatin1String(lado.apertura);
+    const bool realizado = !apertura && op == QLatin1String(lado.realizado);
+    const bool rectificacion = !apertura && !realizado && op == QLatin1String(lado.rectificacion);
+    if (!apertura && !realizado && !rectificacion && op != QLatin1String(lado.baja))
+        return;
+    const QString& ej = a.Ejercicio();
+    const QString pa = porPartida_ ? a.Partida() : QString();
+    // Keys in the byte order of their stored texts, as the journal sorts them.
+    auto it = filas_.find({ej.toUtf8(), pa.toUtf8()});
+    if (it == filas_.end()) {
+        Fila f;
+        f.r.Anio = ej;
+        f.r.Partida = pa;
+        it = filas_.emplace(std::pair{ej.toUtf8(), pa.toUtf8()}, std::move(f)).first;
+    }
+    Fila& f = it->second;
+    RegistroCerrado& r = f.r;
+    const Importe importe = a.A();
+    if (apertura) {
+        r.PendienteInicial += importe;
+        // The texts of the row's last opening entry.
+        if (porPartida_ && (!f.conTextos || a.Registro() > f.registroTextos)) {
+            r.NombrePartida = a.NombrePartida();
+            r.Tercero = a.Tercero();
+            r.Descripcion = a.Descripcion();
+            f.registroTextos = a.Registro();
+            f.conTextos = true;
+        }
+    } else if (rectificacion) {
+        r.Rectificaciones += importe;
+    } else if (!realizado) {
+        r.Rectificaciones -= importe;
+    } else {
+        r.Realizado += lado.conRetenciones ? importe + a.IRPF() + a.SS() - a.IVA() : importe - a.IVA();
+    }
+}
+
+void SumaCerrados::Termina()
 {
     std::vector<RegistroCerrado> filas;
-    db::Query q(RutaDatos,
-                QStringLiteral("SELECT REGISTRO, OPERACION, EJERCICIO, PARTIDA, IMPORTEA, IMPORTEIVA, "
-                               "IMPORTESS, IMPORTEIRPF, NOMBREPARTIDA, TERCERO, DESCRIPCION "
-                               "FROM ASIENTOS WHERE OPERACION IN (?, ?, ?, ?) ORDER BY EJERCICIO, ")
-                    + (porPartida ? QStringLiteral("PARTIDA, REGISTRO") : QStringLiteral("REGISTRO")));
-    for (const char* c : {lado.apertura, lado.realizado, lado.rectificacion, lado.baja})
-        q.addBind(QString::fromLatin1(c));
-    q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-    QString anio, partida;
-    int n = 0;
-    for (q.open(); !q.eof(); q.next()) {
-        const QString ej = q.asString(2);
-        const QString pa = porPartida ? q.asString(3) : QString();
-        if (filas.empty() || ej != anio || pa != partida) {
-            anio = ej;
-            partida = pa;
-            RegistroCerrado r;
-            r.Anio = ej;
-            r.Partida = pa;
-            filas.push_back(std::move(r));
-        }
-        RegistroCerrado& r = filas.back();
-        const QString op = q.asString(1);
-        const Importe a = q.asImporte(4);
-        if (op == QLatin1String(lado.apertura)) {
-            r.PendienteInicial += a;
-            if (porPartida) {
-                r.NombrePartida = q.asString(8);
-                r.Tercero = q.asString(9);
-                r.Descripcion = q.asString(10);
-            }
-        } else if (op == QLatin1String(lado.rectificacion)) {
-            r.Rectificaciones += a;
-        } else if (op == QLatin1String(lado.baja)) {
-            r.Rectificaciones -= a;
-        } else {
-            r.Realizado += lado.conRetenciones ? a + q.asImporte(7) + q.asImporte(6) - q.asImporte(5)
-                                               : a - q.asImporte(5);
-        }
-        if (++n % 256 == 0)
-            Ui().procesaEventos();
-    }
-    // A read that failed half-way leaves the array as it was.
-    destino = std::move(filas);
+    filas.reserve(filas_.size());
+    for (auto& [clave, f] : filas_)
+        filas.push_back(std::move(f.r));
+    filas_.clear();
+    (gastos_ ? CerradosGastos : CerradosIngresos) = std::move(filas);
+}
+
+namespace {
+
+// One pass over the side's entries through their index; a read that fails
+// half-way leaves the array as it was.
+void Llena(bool gastos, bool porPartida)
+{
+    SumaCerrados s(gastos, porPartida);
+    RecorreDiario(RutaDatos, s.Codigos(), [&](const ApunteDiario& a) { s.Suma(a); });
+    s.Termina();
 }
 
 } // namespace
 
-void CalculaObligacionesCerrados() { Llena(kGastos, false, CerradosGastos); }
-void CalculaDerechosCerrados() { Llena(kIngresos, false, CerradosIngresos); }
-void CalculaObligacionesCerradosPartida() { Llena(kGastos, true, CerradosGastos); }
-void CalculaDerechosCerradosPartida() { Llena(kIngresos, true, CerradosIngresos); }
+void CalculaObligacionesCerrados() { Llena(true, false); }
+void CalculaDerechosCerrados() { Llena(false, false); }
+void CalculaObligacionesCerradosPartida() { Llena(true, true); }
+void CalculaDerechosCerradosPartida() { Llena(false, true); }
 
 void TotalesCerrados(Importe& CobrosCerrados, Importe& PagosCerrados)
 {

@@ -9,7 +9,13 @@
 #include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
+#include <QByteArray>
+#include <QStringList>
+#include <map>
+#include <utility>
 #include <vector>
+
+class ApunteDiario;
 
 struct RegistroCerrado {
     TextoFijo<4> Anio;             // EJERCICIO: the closed year
@@ -36,6 +42,28 @@ void CalculaDerechosCerrados();
 // texts come from the last opening entry of the row (blank when none).
 void CalculaObligacionesCerradosPartida();
 void CalculaDerechosCerradosPartida();
+
+// A fill in its steps, for a pass over the journal that feeds other totals
+// too: every row summed (rows of other codes add nothing), then the side's
+// array replaced.
+class SumaCerrados {
+public:
+    SumaCerrados(bool Gastos, bool PorPartida);
+    // The four operation codes of the side.
+    const QStringList& Codigos() const { return codigos_; }
+    void Suma(const ApunteDiario& Apunte);
+    void Termina();
+
+private:
+    struct Fila {
+        RegistroCerrado r;
+        long long registroTextos = 0;
+        bool conTextos = false;
+    };
+    bool gastos_, porPartida_;
+    QStringList codigos_;
+    std::map<std::pair<QByteArray, QByteArray>, Fila> filas_;
+};
 
 // Collections and payments of closed budgets made in the year. Leaves the
 // by-year fill in both arrays.

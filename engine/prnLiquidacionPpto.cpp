@@ -217,11 +217,11 @@ void Asigna(const CifrasPartida& c, Importe& m, Importe& r, Importe& e, Importe&
 
 // ---- the recomputation of a budget table ----------------------------------
 //
-// The journal's per-line totals (core/TotalesDiario, kept by ASIENTOS.DB
-// itself) give every line its figures without reading the journal; the
-// date-limited run sums them from one scan of the journal instead. A line
+// The journal's per-line totals (engine/TotalesDiario, kept by ASIENTOS.DB
+// itself) give every line its figures without reading the journal; a line
 // whose totals are unknown (an amount that could not be read exactly) is
-// computed line by line, which names the amount when it is wrong.
+// computed line by line, which names the amount when it is wrong. The
+// date-limited run sums every line from one scan of the journal instead.
 
 const char* const kColumnasCifras[6] = {"MODIFICADO", "RECONOCIDO", "EJECUTADO",
                                         "COMPROMETIDO", "RECODEV", "DEVUELTO"};
@@ -235,9 +235,7 @@ struct FilaPresupuesto {
 
 struct Lineas {
     QHash<QString, int> porClave;
-    std::vector<QString> claves;
     std::vector<CifrasPartida> cifras;
-    std::vector<bool> conocidas;
     int busca(const QString& k) const { return porClave.value(k, -1); }
 };
 
@@ -262,9 +260,7 @@ std::vector<FilaPresupuesto> LeePresupuesto(bool gastos, Lineas& lineas)
         if (it == lineas.porClave.constEnd()) {
             f.linea = int(lineas.cifras.size());
             lineas.porClave.insert(k, f.linea);
-            lineas.claves.push_back(k);
             lineas.cifras.emplace_back();
-            lineas.conocidas.push_back(true);
         } else {
             f.linea = it.value();
         }
@@ -273,20 +269,136 @@ std::vector<FilaPresupuesto> LeePresupuesto(bool gastos, Lineas& lineas)
     return filas;
 }
 
-// Puts the sums of each key on the lines it names (the others stay 0).
-void Toma(Lineas& l, const QString& clave, const TotalesDiario::Sumas& s)
+// ---- the date-limited recomputation --------------------------------------
+//
+// One scan of the journal rows of the side dated up to the limit, the same
+// rules as the per-line computation: a row adds to each budget line it names.
+// An amount is read only where a rule reads it for a line the budget holds,
+// so an amount that is no amount stops the run (naming its entry) exactly
+// where the per-line computation would stop.
+
+enum class Regla {
+    Ninguna,
+    // expenses
+    GRO, GPO, GAO, GRE_GRD, GAD_GPD_GRP, GCO, GAC, Baja,
+    // incomes
+    IDA, IDP, IDR, IDV, IRD, ICD, IBD, IAD, IRC, Alta,
+};
+
+// The rule of an operation code in PARTIDA, and whether PARTIDA2 counts too.
+struct ReglaCodigo {
+    Regla partida = Regla::Ninguna;
+    bool partida2 = false;
+};
+
+const QHash<QString, ReglaCodigo>& ReglasLado(bool gastos)
 {
-    const int i = l.busca(clave);
-    if (i < 0)
-        return;
-    CifrasPartida& c = l.cifras[size_t(i)];
-    c.Modificado = s.Modificado;
-    c.Reconocido = s.Reconocido;
-    c.Ejecutado = s.Ejecutado;
-    c.Comprometido = s.Comprometido;
-    c.Recodev = s.Recodev;
-    c.Devuelto = s.Devuelto;
-    l.conocidas[size_t(i)] = s.conocidas;
+    static const QHash<QString, ReglaCodigo> g{
+        {"PCTEGRO", {Regla::GRO}}, {"PCTEGPO", {Regla::GPO}}, {"PCTEGAO", {Regla::GAO}},
+        {"PCTEGRE", {Regla::GRE_GRD}}, {"PCTEGRD", {Regla::GRE_GRD, true}},
+        {"PCTEGAD", {Regla::GAD_GPD_GRP}}, {"PCTEGPD", {Regla::GAD_GPD_GRP, true}},
+        {"PCTEGRP", {Regla::GAD_GPD_GRP}}, {"PCTEGCO", {Regla::GCO}}, {"PCTEGAC", {Regla::GAC}},
+        {"MCBAJAS", {Regla::Baja}}, {"MCTRFCR", {Regla::Baja, true}},
+        {"MCMCRTE", {Regla::Ninguna, true}}, {"MCMCNMI", {Regla::Ninguna, true}},
+        {"MCMCAMC", {Regla::Ninguna, true}}, {"MCMCGCI", {Regla::Ninguna, true}},
+        {kGastoMultiple, {}},
+    };
+    static const QHash<QString, ReglaCodigo> i{
+        {"PCTEIDA", {Regla::IDA}}, {"PCTEIDP", {Regla::IDP}}, {"PCTEIDR", {Regla::IDR}},
+        {"PCTEIDV", {Regla::IDV}}, {"PCTEIRD", {Regla::IRD}}, {"PCTEICD", {Regla::ICD}},
+        {"PCTEIBD", {Regla::IBD}}, {"PCTEIAD", {Regla::IAD}}, {"PCTEIRC", {Regla::IRC}},
+        {"MCMCRTE", {Regla::Alta}}, {"MCMCNMI", {Regla::Alta}}, {"MCMCAMC", {Regla::Alta}},
+        {"MCMCGCI", {Regla::Alta}}, {kIngresoMultiple, {}},
+    };
+    return gastos ? g : i;
+}
+
+// Columns of the scan.
+enum : int { cOp, cPartida, cPartida2, cA, cB, cIva, cSs, cIrpf, cRegistro, cPartidaN /* 3..9 */ };
+constexpr int cImporteN = cPartidaN + 7;   // IMPORTE2..9
+
+void SumaHastaFecha(bool gastos, const QDate& limite, Lineas& l, int& refrescos)
+{
+    const QHash<QString, ReglaCodigo>& reglas = ReglasLado(gastos);
+    QStringList codigos;
+    for (auto it = reglas.constBegin(); it != reglas.constEnd(); ++it)
+        codigos << QLatin1Char('\'') + it.key() + QLatin1Char('\'');
+    codigos.sort();
+    QString sql = QStringLiteral("SELECT OPERACION, PARTIDA, PARTIDA2, IMPORTEA, IMPORTEB, IMPORTEIVA, "
+                                 "IMPORTESS, IMPORTEIRPF, REGISTRO");
+    for (int n = 3; n <= 9; ++n)
+        sql += QStringLiteral(", PARTIDA%1").arg(n);
+    for (int n = 2; n <= 9; ++n)
+        sql += QStringLiteral(", IMPORTE%1").arg(n);
+    // The unary + keep the indexes out: the journal is read once, in its order.
+    sql += QStringLiteral(" FROM ASIENTOS WHERE +FECHAA <= ? AND +OPERACION IN (") +
+           codigos.join(QLatin1Char(',')) + QLatin1Char(')');
+    db::Query q(RutaDatos, sql);
+    NombraAsientos(q);
+    q.addBind(limite);
+    const QString& multiple = gastos ? kGastoMultiple : kIngresoMultiple;
+    for (q.open(); !q.eof(); q.next()) {
+        Refresca(refrescos);
+        const QString op = q.asString(cOp);
+        if (op == multiple) {
+            for (int n = 2; n <= 9; ++n) {
+                const int i = l.busca(q.asString(n == 2 ? int(cPartida2) : cPartidaN + n - 3));
+                if (i < 0)
+                    continue;
+                const Importe v = q.asImporte(cImporteN + n - 2);
+                l.cifras[size_t(i)].Reconocido += v;
+                l.cifras[size_t(i)].Ejecutado += v;
+            }
+            continue;
+        }
+        const ReglaCodigo r = reglas.value(op);
+        if (r.partida != Regla::Ninguna) {
+            const int i = l.busca(q.asString(cPartida));
+            if (i >= 0) {
+                CifrasPartida& c = l.cifras[size_t(i)];
+                auto A = [&] { return q.asImporte(cA); };
+                auto BMenosIva = [&] { return q.asImporte(cB) - q.asImporte(cIva); };
+                switch (r.partida) {
+                case Regla::GRO: c.Reconocido += A(); break;
+                case Regla::GPO: c.Ejecutado += BMenosIva() + q.asImporte(cSs) + q.asImporte(cIrpf); break;
+                case Regla::GAO: c.Reconocido -= A(); break;
+                case Regla::GRE_GRD: { const Importe a = A(); c.Reconocido -= a; c.Ejecutado -= a; break; }
+                case Regla::GAD_GPD_GRP: { const Importe a = A(); c.Reconocido += a; c.Ejecutado += a; break; }
+                case Regla::GCO: c.Comprometido += A(); break;
+                case Regla::GAC: c.Comprometido -= A(); break;
+                case Regla::Baja: c.Modificado -= A(); break;
+                case Regla::IDA: c.Recodev -= A(); break;
+                case Regla::IDP: c.Devuelto += BMenosIva(); break;
+                case Regla::IDR: c.Recodev += A(); break;
+                case Regla::IDV: { const Importe a = A(); c.Recodev += a; c.Devuelto += a; break; }
+                case Regla::IRD: c.Reconocido += A(); break;
+                case Regla::ICD: c.Ejecutado += BMenosIva(); break;
+                case Regla::IBD: c.Reconocido -= A(); break;
+                case Regla::IAD: { const Importe a = A(); c.Reconocido += a; c.Ejecutado += a; break; }
+                case Regla::IRC: c.Reconocido += A(); c.Ejecutado += BMenosIva(); break;
+                case Regla::Alta: c.Modificado += A(); break;
+                case Regla::Ninguna: break;
+                }
+            }
+        }
+        if (r.partida2) {
+            const int i = l.busca(q.asString(cPartida2));
+            if (i < 0)
+                continue;
+            CifrasPartida& c = l.cifras[size_t(i)];
+            if (op == QLatin1String("PCTEGPD")) {
+                const Importe b = q.asImporte(cB);
+                c.Reconocido += b;
+                c.Ejecutado += b;
+            } else if (op == QLatin1String("PCTEGRD")) {
+                const Importe b = q.asImporte(cB);
+                c.Reconocido -= b;
+                c.Ejecutado -= b;
+            } else {
+                c.Modificado += q.asImporte(cA);
+            }
+        }
+    }
 }
 
 // The key of a budget row as the engine builds it, the same text
@@ -422,7 +534,6 @@ void Recalcula(bool gastos, bool hastaFecha)
 {
     const QString diario = QStringLiteral("ASIENTOS.DB");
     const QString tabla = gastos ? QStringLiteral("PRESUPUESTOG.DB") : QStringLiteral("PRESUPUESTOI.DB");
-    const QString lado = gastos ? QStringLiteral("G") : QStringLiteral("I");
     PreparaTablas(RutaDatos, {diario, tabla});
     // The journal is only read, unless its totals must be made again.
     db::Transaction tx(RutaDatos, QStringList{tabla});
@@ -434,13 +545,7 @@ void Recalcula(bool gastos, bool hastaFecha)
         // Up to 30 June: every line from one scan of the journal.
         Lineas lineas;
         const std::vector<FilaPresupuesto> filas = LeePresupuesto(gastos, lineas);
-        TotalesDiario::SumaDiario(RutaDatos, lado, true, LimiteHastaFecha(),
-                                  [&](const QString& k, const TotalesDiario::Sumas& s) { Toma(lineas, k, s); },
-                                  refresca);
-        for (size_t i = 0; i < lineas.cifras.size(); ++i)
-            if (!lineas.conocidas[i])
-                lineas.cifras[i] = gastos ? CalculaGastosLinea(lineas.claves[i], true)
-                                          : CalculaIngresosLinea(lineas.claves[i], true);
+        SumaHastaFecha(gastos, LimiteHastaFecha(), lineas, refrescos);
         for (const FilaPresupuesto& f : filas) {
             escritor.escribe(f, lineas.cifras[size_t(f.linea)], gastos);
             Refresca(refrescos);

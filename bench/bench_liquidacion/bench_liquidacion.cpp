@@ -1,11 +1,16 @@
 // Expense liquidation of a large year: 500 budget lines and 100,000 journal
 // rows. Measures
 //   - the recomputation of the execution columns alone,
+//   - the recomputation of both budget tables up to 30 June, beside raw
+//     sqlite3 scanning the journal columns it reads (the floor of anything
+//     that must look at every entry), as a ratio from the same run,
 //   - building the report (recomputation included) and saving it as PDF
 //     through the preview, as pages per second,
 //   - the time from the menu command to the first page painted in the
 //     preview window.
-// Usage: bench_liquidacion [lines] [journal rows] [runs]
+// Usage: bench_liquidacion [lines] [journal rows] [runs] [solo-recalculo]
+// With a fourth argument "recalculo" only the recomputations are timed.
+#include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
@@ -100,6 +105,32 @@ double Mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Raw sqlite3 stepping through the journal columns the budget figures read
+// (the operation, the lines, the amounts and the date), touching every value.
+double ScanCrudo()
+{
+    const QString fichero = db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fichero).constData(), &c, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(c, "SELECT OPERACION, PARTIDA, PARTIDA2, PARTIDA3, PARTIDA4, PARTIDA5, PARTIDA6, "
+                          "PARTIDA7, PARTIDA8, PARTIDA9, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, "
+                          "IMPORTEIRPF, IMPORTE2, IMPORTE3, IMPORTE4, IMPORTE5, IMPORTE6, IMPORTE7, "
+                          "IMPORTE8, IMPORTE9, FECHAA FROM ASIENTOS", -1, &s, nullptr);
+    QElapsedTimer r;
+    r.start();
+    size_t bytes = 0;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int i = 0; i < 24; ++i)
+            bytes += size_t(sqlite3_column_bytes(s, i)) + (sqlite3_column_text(s, i) ? 1 : 0);
+    const double t = double(r.nsecsElapsed()) / 1e6;
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    if (bytes == 0)
+        std::fprintf(stderr, "empty scan\n");
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +141,7 @@ int main(int argc, char** argv)
     const int nLineas = argc > 1 ? std::atoi(argv[1]) : 500;
     const int nFilas = argc > 2 ? std::atoi(argv[2]) : 100000;
     const int nVeces = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const bool soloRecalculo = argc > 4 && QByteArray(argv[4]) == "recalculo";
 
     AnioPrueba anio(QStringLiteral("2024"));
     const QString programa = anio.programa();
@@ -124,6 +156,20 @@ int main(int argc, char** argv)
     std::printf("datos: %d partidas, %d apuntes (%.0f ms para crearlos)\n", nLineas, nFilas,
                 static_cast<double>(reloj.elapsed()));
 
+    // Up to 30 June, both tables, beside the raw scan, alternating.
+    std::vector<double> junio, crudo;
+    for (int i = 0; i < nVeces; ++i) {
+        reloj.restart();
+        RecalculaPresupuestoGastos(true);
+        RecalculaPresupuestoIngresos(true);
+        junio.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        db::closeAll();
+        crudo.push_back(ScanCrudo());
+    }
+    std::printf("recálculo hasta el 30 de junio, gastos e ingresos: %.1f ms   raw sqlite3 scan of the journal "
+                "%.1f ms   ratio %.2f (aim: 3)\n",
+                Mediana(junio), Mediana(crudo), Mediana(junio) / Mediana(crudo));
+
     std::vector<double> recalculo, construccion, pdf;
     int paginas = 0;
     const QString fichero = programa + QStringLiteral("liquidacion.pdf");
@@ -131,6 +177,8 @@ int main(int argc, char** argv)
         reloj.restart();
         RecalculaPresupuestoGastos(false);
         recalculo.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        if (soloRecalculo)
+            continue;
 
         reloj.restart();
         ListaLiquidacionGastos(false);
@@ -141,6 +189,11 @@ int main(int argc, char** argv)
         if (!VistaPreliminar->GuardaComoPDF(fichero))
             return 1;
         pdf.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+    }
+    if (soloRecalculo) {
+        std::printf("recálculo de PRESUPUESTOG.DB: %.1f ms (mediana de %d)\n", Mediana(recalculo), nVeces);
+        VistaPreliminar.libera();
+        return 0;
     }
     const double tConstruccion = Mediana(construccion);
     const double tPdf = Mediana(pdf);

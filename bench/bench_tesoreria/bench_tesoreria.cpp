@@ -9,7 +9,7 @@
 //     it is put together from, beside the same floor.
 // Medians of the runs, and their ratio from the same run.
 //
-//   bench_tesoreria [entries] [runs]
+//   bench_tesoreria [entries] [runs] [only the measures whose name holds this]
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "journal/PrnLiquidacionNP.h"
@@ -110,8 +110,11 @@ int main(int argc, char** argv)
         {"  closed budgets", [] { Importe c, p; TotalesCerrados(c, p); },
          "SELECT * FROM ASIENTOS", "the whole journal once", {}, {}},
     };
+    const QString solo = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     for (int v = 0; v < vueltas; ++v)
         for (Medida& m : medidas) {
+            if (!QString::fromLatin1(m.nombre).contains(solo))
+                continue;
             QElapsedTimer t;
             t.start();
             m.trabajo();
@@ -120,6 +123,8 @@ int main(int argc, char** argv)
             m.crudo.push_back(LecturaCruda(diario, m.sql, 1));
         }
     for (const Medida& m : medidas) {
+        if (m.nuestro.empty())
+            continue;
         const double a = mediana(m.nuestro), b = mediana(m.crudo);
         std::printf("%-28s %9.1f ms   raw sqlite3 reading %s %8.1f ms   ratio %.1f\n", m.nombre, a, m.suelo, b,
                     b > 0 ? a / b : 0.0);

@@ -286,6 +286,47 @@ TEST(TotalesPresupuesto, ImporteErroneoNoDejaNadaAMedias)
     EXPECT_EQ(AnoPrueba::cifrasGastos("1", "221.00").value(1), "0");
 }
 
+// Up to 30 June an amount that is no amount stops the run only where a rule
+// reads it for a line of the budget, naming its entry; one in a column its
+// rule does not read, on a line the budget lacks or dated after June does not.
+TEST(TotalesPresupuesto, ImporteErroneoHastaElTreintaDeJunio)
+{
+    Presupuesto p;
+    Asiento x;
+    x.op = "PCTEGRO";
+    x.partida = KG;
+    x.a = "3";
+    x.b = "no";                 // PCTEGRO reads IMPORTEA alone
+    Anota(x);
+    x.partida = "G999999";      // no such line
+    x.a = "1x";
+    Anota(x);
+    x.partida = KG;
+    x.fecha = QDate(2013, 7, 1);
+    Anota(x);
+    x.op = "PCTEGAM";           // the slots other than a line's own are not read
+    x.fecha = QDate(2013, 3, 1);
+    x.partidas = QStringList{"G999999", KG};
+    x.importes = QStringList{"2x", "5"};
+    Anota(x);
+    RecalculaPresupuestoGastos(true);
+    EXPECT_EQ(AnoPrueba::cifrasGastos("1", "221.00").value(1), "8");
+    x.op = "PCTEGPD";           // PARTIDA2 reads IMPORTEB
+    x.partidas = QStringList{KG};
+    x.a = "0";
+    x.b = "7y";
+    x.partida = "G999999";
+    Anota(x);
+    try {
+        RecalculaPresupuestoGastos(true);
+        ADD_FAILURE() << "no error";
+    } catch (const ErrorConversion& e) {
+        EXPECT_TRUE(e.mensaje().contains("7y")) << e.mensaje().toStdString();
+        EXPECT_TRUE(e.mensaje().contains(QStringLiteral("asiento número 5"))) << e.mensaje().toStdString();
+    }
+    EXPECT_EQ(AnoPrueba::cifrasGastos("1", "221.00").value(1), "8");
+}
+
 TEST(TotalesPresupuesto, TextoDeUnaCifra)
 {
     EXPECT_EQ(TextoCifra(Importe()), "0");

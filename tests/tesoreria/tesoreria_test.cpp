@@ -2,7 +2,10 @@
 // operation-code vocabulary and the name lookups.
 #include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
+#include "engine/Devoluciones.h"
+#include "engine/InformacionTesoreria.h"
 #include "engine/Operaciones.h"
+#include "engine/prnCerrados.h"
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
 #include "platform/values/Errores.h"
@@ -290,4 +293,96 @@ TEST(NoPresupuestarios, SaldosDeIVA)
     EXPECT_EQ(s.acreedora, I("15"));      // |10 + 20 - 45|
     AnoPrueba::sql("DELETE FROM SUBCONNP WHERE CODIGO = '4751'");
     EXPECT_EQ(SaldosCuentasIVA().acreedora, I("0"));
+}
+
+// The one pass the treasury information makes over a random journal gives
+// what each source gives alone: every account's balance by its own query,
+// the formalisation account apart, the refunds, the closed budgets and the
+// non-budgetary columns.
+TEST(Tesoreria, UnaPasadaIgualQueCadaFuente)
+{
+    const QStringList codigos{"PCTEGPO", "PCTEGRP", "PCTEGRE", "PCTEGPD", "PCTEGRD", "PCTEGAM", "PCTEICD",
+                              "PCTEIRC", "PCTEIDP", "PCTEIDV", "PCTEIAM", "PCDOGPO", "PCDOIRD", "PCDOIDE",
+                              "NPGPAAF", "NPINGRE", "NPGASTO", "NPMVINT", "NPMVINT", "PCTEGRO", "CIERRE",
+                              "PCDOIDA", "PCTEIDR", "PCDOGAP", "PCDOIAP", "PCDOGRS", "PCDOIBD", "NPLQIVA"};
+    const QStringList cuentas{"5710000000", "5710000001", "5700000000", "5890000000", "5790000000", ""};
+    const QStringList fechas{"", "31/12/2012", "01/01/2013", "30/06/2013", "31/12/2013", "01/01/2014"};
+    const QStringList partidas{"I 10000", "I 45080", "G122100", ""};
+    for (unsigned semilla : {5u, 19u}) {
+        SCOPED_TRACE(semilla);
+        AnoPrueba ano;
+        UiGuionada ui;
+        banco("5710000000", "100,25");
+        banco("5710000001", " ");
+        AnoPrueba::sql("UPDATE BANCOS SET DEBE = '77' WHERE CODIGO = '5890000000'");
+        unsigned s = semilla;
+        auto uno = [&](int n) { s = s * 1103515245u + 12345u; return int((s >> 8) % unsigned(n)); };
+        auto importe = [&] { return Importe::desdeBruto((long long)uno(2000000) - 300000).aTexto(); };
+        for (int i = 0; i < 300; ++i) {
+            const QString op = codigos[uno(codigos.size())];
+            const QString t = cuentas[uno(cuentas.size())];
+            // An internal movement between two accounts, at times one and the same.
+            const QString tercero = uno(4) == 0 ? t : cuentas[uno(cuentas.size())];
+            const QString f = fechas[uno(fechas.size())];
+            AnoPrueba::fila("ASIENTOS", {{"REGISTRO", i + 1}, {"OPERACION", op},
+                                         {"FECHAA", f.isEmpty() ? db::Value() : db::Value(QDate::fromString(f, "dd/MM/yyyy"))},
+                                         {"TESORERIA", t}, {"TERCERO", tercero}, {"PARTIDA", partidas[uno(4)]},
+                                         {"EJERCICIO", uno(2) ? "2011" : "2012"},
+                                         {"NOMBREPARTIDA", QStringLiteral("LINEA %1").arg(i)},
+                                         {"IMPORTEA", importe()}, {"IMPORTEB", importe()}, {"IMPORTEIVA", importe()},
+                                         {"IMPORTESS", importe()}, {"IMPORTEIRPF", importe()},
+                                         {"PARTIDA2", uno(2) ? "4720" : "5600"}});
+        }
+        SaldosTesoreria porCuenta;
+        // 5790000000 is no account of BANCOS.DB: its rows count for none.
+        const QStringList deBancos =
+            AnoPrueba::valor("SELECT group_concat(CODIGO, ',') FROM BANCOS WHERE CODIGO <> '5890000000'").split(',');
+        EXPECT_EQ(deBancos.size(), 3);
+        for (const QString& c : deBancos) {
+            const QString debe = AnoPrueba::valor("SELECT DEBE FROM BANCOS WHERE CODIGO = ?", {c});
+            const SaldosTesoreria x = SaldoTesoreria(c, {}, debe, QDate(2013, 1, 1), QDate(2013, 12, 31));
+            porCuenta.anterior += x.anterior;
+            porCuenta.cobros += x.cobros;
+            porCuenta.pagos += x.pagos;
+        }
+        const SaldosTesoreria total = TotalesTesoreria(), formalizacion = TotalesFormalizacion();
+        EXPECT_EQ(total.anterior, porCuenta.anterior);
+        EXPECT_EQ(total.cobros, porCuenta.cobros);
+        EXPECT_EQ(total.pagos, porCuenta.pagos);
+
+        CalculaDevolucionesIngresos();
+        const auto devoluciones = DevolucionesIngresos;
+        CalculaObligacionesCerrados();
+        CalculaDerechosCerrados();
+        const auto gastos = CerradosGastos, ingresos = CerradosIngresos;
+        RecalculaSaldosNP();
+        const QString columnas = "SELECT group_concat(CODIGO||':'||RECTIFICACIONES||'/'||CARGOS||'/'||ABONOS, ';') FROM SUBCONNP";
+        const QString np = AnoPrueba::valor(columnas);
+        AnoPrueba::sql("UPDATE SUBCONNP SET CARGOS = '0', ABONOS = '0'");
+
+        CalculaInformacionTesoreria();
+        const FigurasTesoreria& f = InformacionTesoreria;
+        EXPECT_EQ(f.SaldoTesoreria, total.anterior);
+        EXPECT_EQ(f.CobrosTesoreria, total.cobros);
+        EXPECT_EQ(f.PagosTesoreria, total.pagos);
+        EXPECT_EQ(f.SaldoFormalizacion, formalizacion.anterior);
+        EXPECT_EQ(f.CobrosFormalizacion, formalizacion.cobros);
+        EXPECT_EQ(f.PagosFormalizacion, formalizacion.pagos);
+        EXPECT_EQ(AnoPrueba::valor(columnas), np);
+        ASSERT_EQ(DevolucionesIngresos.size(), devoluciones.size());
+        for (size_t i = 0; i < devoluciones.size(); ++i) {
+            EXPECT_EQ(DevolucionesIngresos[i].Partida.texto(), devoluciones[i].Partida.texto());
+            EXPECT_EQ(DevolucionesIngresos[i].Denominacion.texto(), devoluciones[i].Denominacion.texto());
+            EXPECT_EQ(DevolucionesIngresos[i].Pagadas, devoluciones[i].Pagadas);
+            EXPECT_EQ(DevolucionesIngresos[i].Pendiente(), devoluciones[i].Pendiente());
+        }
+        for (const auto& [antes, ahora] : {std::pair{&gastos, &CerradosGastos}, std::pair{&ingresos, &CerradosIngresos}}) {
+            ASSERT_EQ(ahora->size(), antes->size());
+            for (size_t i = 0; i < antes->size(); ++i) {
+                EXPECT_EQ((*ahora)[i].Anio.texto(), (*antes)[i].Anio.texto());
+                EXPECT_EQ((*ahora)[i].Pendiente(), (*antes)[i].Pendiente());
+                EXPECT_EQ((*ahora)[i].Realizado, (*antes)[i].Realizado);
+            }
+        }
+    }
 }
