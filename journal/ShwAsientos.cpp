@@ -147,24 +147,12 @@ void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionCo
     for (const QString& c : codigos)
         if (!codigos_.contains(c))
             codigos_ << c;
-    beginResetModel();
-    paginas_.clear();
-    registros_.clear();
-    fin_ = true;
-    abierto_ = false;
-    try {
+    Recarga([this] {
         bool agotado = false;
         Lote c = lee(nullptr, nullptr, Pagina, agotado);
         fin_ = agotado;
         anade(std::move(c));
-        abierto_ = true;
-    } catch (...) {
-        registros_.clear();
-        fin_ = true;
-        endResetModel();
-        throw;
-    }
-    endResetModel();
+    });
 }
 
 void TModeloAsientos::Reabre()
@@ -173,12 +161,7 @@ void TModeloAsientos::Reabre()
     const bool habia = abierto_ && !registros_.empty();
     const bool todo = abierto_ && fin_;
     const Clave hasta = ultima_;
-    beginResetModel();
-    paginas_.clear();
-    registros_.clear();
-    fin_ = true;
-    abierto_ = false;
-    try {
+    Recarga([&] {
         bool agotado = false;
         Lote c;
         if (todo)
@@ -192,6 +175,19 @@ void TModeloAsientos::Reabre()
             fin_ = agotado;
             anade(std::move(c));
         }
+    });
+}
+
+// The rows read again from nothing; a failed read leaves the list empty.
+void TModeloAsientos::Recarga(const std::function<void()>& lectura)
+{
+    beginResetModel();
+    paginas_.clear();
+    registros_.clear();
+    fin_ = true;
+    abierto_ = false;
+    try {
+        lectura();
         abierto_ = true;
     } catch (...) {
         registros_.clear();

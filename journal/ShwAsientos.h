@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -101,6 +102,7 @@ private:
     // (inclusive, no bound when null), at most `limite` (< 0: no limit), in order.
     Lote lee(const Clave* despues, const Clave* hasta, int limite, bool& agotado) const;
     void anade(Lote lote);
+    void Recarga(const std::function<void()>& lectura);
     QString carpeta_;
     std::vector<CondicionConsulta> condiciones_;
     QStringList codigos_;

@@ -68,13 +68,7 @@ void PrintPreview::closePage()
 
 void PrintPreview::beginDoc()
 {
-    store_.clear();
-    open_.reset();
-    decoded_.clear();
-    sources_.clear();
-    lastItems_ = 0;
-    wanted_ = 0;
-    canvas_.setPage(nullptr);
+    dropPages();
     building_ = true;
     current_ = 0;
     startPage();
@@ -126,6 +120,18 @@ void PrintPreview::endDoc()
 
 void PrintPreview::clear()
 {
+    dropPages();
+    building_ = false;
+    current_ = 0;
+    emit pageCountChanged(0);
+    emit documentChanged();
+    emit currentPageChanged(0);
+    viewport()->update();
+}
+
+// Every page built or being built is let go.
+void PrintPreview::dropPages()
+{
     store_.clear();
     open_.reset();
     decoded_.clear();
@@ -133,12 +139,6 @@ void PrintPreview::clear()
     lastItems_ = 0;
     wanted_ = 0;
     canvas_.setPage(nullptr);
-    building_ = false;
-    current_ = 0;
-    emit pageCountChanged(0);
-    emit documentChanged();
-    emit currentPageChanged(0);
-    viewport()->update();
 }
 
 std::shared_ptr<const PreviewPage> PrintPreview::finishedPage(int index) const

@@ -127,6 +127,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void dropPages();
     class StoredSource;
     void startPage();
     void closePage();
