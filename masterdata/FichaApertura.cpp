@@ -112,13 +112,13 @@ void TListaApertura::abre(const QString& nombre)
     Browse->horizontalHeader()->setStretchLastSection(true);
     if (modelo_->rowCount() == 0)
         return;
+    // Sought on the name index: a long list holds only a window of its rows.
     int fila = 0;
-    if (!nombre.isEmpty())
-        for (int i = 0; i < modelo_->rowCount(); ++i)
-            if (modelo_->Valor(i, 1).compare(nombre, Qt::CaseInsensitive) == 0) {
-                fila = i;
-                break;
-            }
+    if (!nombre.isEmpty()) {
+        const int i = modelo_->FilaNombre(nombre);
+        if (i >= 0 && modelo_->Valor(i, 1).compare(nombre, Qt::CaseInsensitive) == 0)
+            fila = i;
+    }
     Browse->setCurrentIndex(modelo_->index(fila, 0));
 }
 

@@ -133,6 +133,18 @@ TEST_F(Apertura, SaldosInicialesDeBancos)
     });
     l.BtnAceptarClick();
     EXPECT_EQ(AnoPrueba::valor("SELECT DEBE FROM BANCOS WHERE CODIGO = '5710000000'"), "1234,56");
+    // An account further down the list: the list stands on it again after its amount.
+    ASSERT_GE(l.Modelo()->rowCount(), 2);
+    l.Browse->setCurrentIndex(l.Modelo()->index(l.Modelo()->rowCount() - 1, 0));
+    const QString otra = l.NombreActual();
+    ASSERT_NE(otra, "Banco Rural");
+    acciones.push_back([](QDialog* d) {
+        auto* f = static_cast<TFApertura*>(d);
+        f->BtnAceptar->click();
+        return f->result();
+    });
+    l.BtnAceptarClick();
+    EXPECT_EQ(l.NombreActual(), otra);
     // Closed year: shown, not changed, written back as it was.
     EjercicioCerrado = true;
     acciones.push_back([](QDialog* d) {
