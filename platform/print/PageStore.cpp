@@ -133,7 +133,7 @@ private:
 bool sameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
 
 // Equal colours are painted alike, but a colour must come back with its own
-// specification and components: compared as QDataStream writes them.
+// colour model and components: compared as QDataStream writes them.
 QByteArray colorBytes(const QColor& c)
 {
     QByteArray b;
@@ -182,7 +182,7 @@ int findOrAdd(std::vector<T>& table, QHash<QByteArray, int>& lookup, int (&recen
     return id;
 }
 
-// Exact key bytes: QDataStream writes a colour's specification and raw
+// Exact key bytes: QDataStream writes a colour's model and raw
 // components, so two colours share a key only when they are equal.
 template <typename F>
 QByteArray keyOf(char kind, F fill)

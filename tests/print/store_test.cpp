@@ -24,7 +24,7 @@ QByteArray colorBytes(const QColor& c)
 }
 
 // Every field of every item, doubles by their bits and colours by their
-// specification and raw components.
+// colour model and raw components.
 QString describe(const PreviewPage& p)
 {
     QString out = QStringLiteral("%1x%2\n").arg(p.pageSize().width()).arg(p.pageSize().height());
@@ -69,7 +69,7 @@ TextItem text(const QString& s, double x, double y, TextAlign align, double widt
 
 // One page with every kind of item and the values an encoding gets wrong:
 // fractions, negatives, -0, infinities, NaN, large values, texts beyond
-// Latin-1, colours of other specifications, a picture.
+// Latin-1, colours of other colour models, a picture.
 PreviewPage awkwardPage(const QImage& image)
 {
     PreviewPage p(A4Landscape);
