@@ -91,8 +91,7 @@ void TModeloTabla::Recarga()
     const bool desdeElPrincipio = !antes_ || filas_.empty();
     const Fila primera = filas_.empty() ? Fila() : filas_.front();
     const int n = std::max(int(filas_.size()), kEntera);
-    beginResetModel();
-    try {
+    ReleeVentana([&] {
         if (desdeElPrincipio) {
             antes_ = false;
             filas_ = lee(nullptr, 1, false, n, despues_);
@@ -101,6 +100,15 @@ void TModeloTabla::Recarga()
             bool mas = false;
             antes_ = !lee(&primera, -1, false, 1, mas).empty();
         }
+    });
+}
+
+// The window read anew; a failed read leaves it empty, the reset ended.
+void TModeloTabla::ReleeVentana(const std::function<void()>& lectura)
+{
+    beginResetModel();
+    try {
+        lectura();
     } catch (...) {
         filas_.clear();
         antes_ = despues_ = false;
@@ -203,20 +211,20 @@ void TModeloTabla::AlPrincipio()
 {
     if (!antes_)
         return;
-    beginResetModel();
-    antes_ = false;
-    filas_ = lee(nullptr, 1, false, Pagina, despues_);
-    endResetModel();
+    ReleeVentana([this] {
+        antes_ = false;
+        filas_ = lee(nullptr, 1, false, Pagina, despues_);
+    });
 }
 
 void TModeloTabla::AlFinal()
 {
     if (!despues_)
         return;
-    beginResetModel();
-    despues_ = false;
-    filas_ = lee(nullptr, -1, false, Pagina, antes_);
-    endResetModel();
+    ReleeVentana([this] {
+        despues_ = false;
+        filas_ = lee(nullptr, -1, false, Pagina, antes_);
+    });
 }
 
 int TModeloTabla::buscaEnVentana(const QString& clave) const
@@ -229,22 +237,12 @@ int TModeloTabla::buscaEnVentana(const QString& clave) const
 
 int TModeloTabla::situaEn(const Fila& f)
 {
-    beginResetModel();
-    try {
-        bool mas = false;
-        std::vector<Fila> previas = lee(&f, -1, false, Pagina / 4, antes_);
-        filas_ = std::move(previas);
+    ReleeVentana([&] {
+        filas_ = lee(&f, -1, false, Pagina / 4, antes_);
         std::vector<Fila> siguientes = lee(&f, 1, true, Pagina, despues_);
         for (Fila& s : siguientes)
             filas_.push_back(std::move(s));
-        (void)mas;
-    } catch (...) {
-        filas_.clear();
-        antes_ = despues_ = false;
-        endResetModel();
-        throw;
-    }
-    endResetModel();
+    });
     return buscaEnVentana(f.first());
 }
 

@@ -69,6 +69,7 @@ private:
     std::vector<Fila> lee(const Fila* desde, int hacia, bool incluida, int n, bool& mas) const;
     // The window around the row of key (orden, clave): a few rows before it and a page from it.
     int situaEn(const Fila& f);
+    void ReleeVentana(const std::function<void()>& lectura);
     int buscaEnVentana(const QString& clave) const;
     QString desde() const;   // "FROM T [WHERE ...]"
 

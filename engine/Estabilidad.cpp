@@ -1,4 +1,5 @@
 #include "engine/Estabilidad.h"
+#include "engine/CamposDocumentos.h"
 
 #include "engine/Globales.h"
 #include "engine/Ui.h"
@@ -49,17 +50,6 @@ void CargaEstabilidadLiquidacion()
     c.IngresosNoFinancieros = ingresos.formato();
     c.GastosNoFinancieros = gastos.formato();
     c.Diferencia = diferencia.formato();
-    c.Estabilidad.clear();
-    c.Cumple.clear();
-    if (diferencia > Importe()) {
-        c.Estabilidad = QStringLiteral("S");
-        c.Cumple = QStringLiteral("SÍ");
-    } else if (diferencia.esCero()) {
-        c.Estabilidad = QStringLiteral("E");
-        c.Cumple = QStringLiteral("SÍ");
-    } else {
-        c.Estabilidad = QStringLiteral("D");
-        c.Cumple = QStringLiteral("NO");
-    }
+    PonEstabilidad(c, diferencia);
     c.AjustaAnchos();
 }
