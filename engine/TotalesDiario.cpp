@@ -385,15 +385,4 @@ bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca)
     return true;
 }
 
-void SumaDiario(const QString& Carpeta, const QString& Lado, bool ConLimite, const QDate& Limite,
-                const std::function<void(const QString&, const Sumas&)>& Cada,
-                const std::function<void()>& Refresca)
-{
-    Acumulado a;
-    Recorre(Carpeta, true, Lado, ConLimite, Limite,
-            [&](const QString&, const QString& clave, const Sumas& s) { a.suma(clave, s); }, Refresca);
-    for (const QString& k : a.orden)
-        Cada(k, a.totales[k]);
-}
-
 } // namespace TotalesDiario

@@ -55,15 +55,9 @@ void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca =
 // True when it rebuilt.
 bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca = {});
 
-// The sums of one side ("G" or "I") straight from the journal, in one scan; with ConLimite only
-// over the rows dated up to Limite (a row without a date does not count; an
-// invalid Limite lets no row through).
-void SumaDiario(const QString& Carpeta, const QString& Lado, bool ConLimite, const QDate& Limite,
-                const std::function<void(const QString& clave, const Sumas&)>& Cada,
-                const std::function<void()>& Refresca = {});
-
-// The scan SumaDiario and Reconstruye run (one row per contribution of a
-// journal row: LADO, CLAVE and the six amounts), for the query-plan check.
+// The scan Reconstruye runs (one row per contribution of a journal row:
+// LADO, CLAVE and the six amounts; optionally dated up to a day, or of one
+// side), for the query-plan check.
 QString SqlAportaciones(bool ConLimite, bool UnLado);
 
 } // namespace TotalesDiario
