@@ -59,10 +59,11 @@ bool EsMascaraTabla(const QString& mascara)
     return mascara.endsWith(QLatin1String(".*")) && !mascara.contains(u'?') && !mascara.startsWith(u'*');
 }
 
-// Copies every file of Origen matching Mascara into Destino; with
-// `requerido`, a table whose file is missing is a failure too, since the
-// new year would be built without it.
-void CopiaComprobada(const QString& Origen, const QString& Destino, const QString& Mascara, bool requerido)
+// Copies every file of Origen matching Mascara into Destino, but those for
+// which `salvo` is true; with `requerido`, a table whose file is missing is
+// a failure too, since the new year would be built without it.
+void CopiaComprobada(const QString& Origen, const QString& Destino, const QString& Mascara, bool requerido,
+                     const std::function<bool(const QString&)>& salvo = {})
 {
     const QString o = ConBarra(Origen), d = ConBarra(Destino);
     const QStringList nombres = Files::list(o, Mascara);
@@ -71,7 +72,7 @@ void CopiaComprobada(const QString& Origen, const QString& Destino, const QStrin
         throw FalloFichero(QStringLiteral("No se encuentra el fichero %1.")
                                .arg(Nativa(o + (EsMascaraTabla(Mascara) ? db::tableFileName(Mascara.chopped(2)) : Mascara))));
     for (const QString& nombre : nombres) {
-        if (QFileInfo(o + nombre).isDir())
+        if (QFileInfo(o + nombre).isDir() || (salvo && salvo(nombre)))
             continue;
         QString error;
         if (!Files::copyFile(o + nombre, d + nombre, &error))
@@ -96,12 +97,15 @@ const QStringList& MascarasPresupuesto()
     return m;
 }
 
-// The carried tables, deleted in N and copied from the open year.
+const QString kMascaraDiario = QStringLiteral("ASIENTOS.*");
+
+// The carried tables, deleted in N and copied from the open year (the
+// journal is made new and empty).
 const QStringList& TablasArrastradas()
 {
     static const QStringList t{QStringLiteral("PROYECTO.*"), QStringLiteral("VALORES.*"), QStringLiteral("SUBCONNP.*"),
                                QStringLiteral("BANCOS.*"), QStringLiteral("COMPROMISOS.*"), QStringLiteral("DEUDA.*"),
-                               QStringLiteral("AFECTADOS.*"), QStringLiteral("LAFECTADOS.*"), QStringLiteral("ASIENTOS.*")};
+                               QStringLiteral("AFECTADOS.*"), QStringLiteral("LAFECTADOS.*"), kMascaraDiario};
     return t;
 }
 
@@ -175,6 +179,7 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
     // The open year's derived figures, so the copies carry them true.
     RecalculaSaldosNP();
     RecalculaDeuda();
+    Paso("recalculados");
 
     // Nothing of ours may hold N's files while they are replaced.
     db::closeFolder(carpeta);
@@ -204,9 +209,18 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
     // Reconciliation items do not pass to the next year: the empty template.
     CopiaComprobada(RutaBases, carpeta, QStringLiteral("CONCILIACION.*"), true);
     for (const QString& m : TablasArrastradas())
-        CopiaComprobada(RutaDatos, carpeta, m, true);
-
-    VaciaAsientos(carpeta, QStringLiteral("ASIENTOS.DB"));
+        if (m != kMascaraDiario)
+            CopiaComprobada(RutaDatos, carpeta, m, true);
+    // N's journal starts empty: made new, as this build lays it out, rather
+    // than the closed year's copied and emptied (the engine overwrites every
+    // page it frees). What else goes by its name is carried as before; the
+    // table's own rollback journal never is.
+    const QString diario = QFileInfo(db::resolveTableFile(RutaDatos, kMascaraDiario.chopped(2))).fileName();
+    CopiaComprobada(RutaDatos, carpeta, kMascaraDiario, true, [&](const QString& nombre) {
+        return nombre.compare(diario, Qt::CaseInsensitive) == 0 ||
+               nombre.startsWith(diario + u'-', Qt::CaseInsensitive);
+    });
+    CreaDiarioVacio(carpeta);
 
     Paso("copiados");
 
@@ -220,6 +234,7 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
     Paso("arrastrados");
 
     AperturaCerrados(carpeta);
+    Paso("cerrados");
     AperturaTerceros(carpeta);
     Paso("asientos");
 }
@@ -625,6 +640,7 @@ void AperturaCerrados(const QString& Carpeta)
 {
     CalculaDerechosCerradosPartida();
     CalculaObligacionesCerradosPartida();
+    Paso("saldos cerrados");
     // Obligations first, then rights, each above zero.
     const QString operaciones[2] = {QStringLiteral("PCDOGAP"), QStringLiteral("PCDOIAP")};
     EscribeAperturas(Carpeta, EntradasDe(CerradosGastos, CerradosIngresos,
@@ -643,6 +659,7 @@ void AperturaTerceros(const QString& Carpeta)
     TRtercero deudores, acreedores;
     CalculaDeudoresTerceros(deudores);
     CalculaAcreedoresTerceros(acreedores);
+    Paso("pendientes");
     const QString operaciones[2] = {QStringLiteral("PCDOIAP"), QStringLiteral("PCDOGAP")};
     const QString cero = Importe().formato(2);
     EscribeAperturas(Carpeta, EntradasDe(deudores, acreedores,

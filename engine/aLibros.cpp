@@ -855,16 +855,7 @@ void ConvierteCerrado(int registro, const QString& partida, const QString& nombr
     tx.commit();
 }
 
-void VaciaAsientos(const QString& Carpeta, const QString& Tabla)
+void CreaDiarioVacio(const QString& Carpeta)
 {
-    const QString nombre = db::tableBaseName(Tabla);
-    PreparaTablas(Carpeta, {Tabla});
-    db::Transaction t(Carpeta, {Tabla});
-    const auto vacia = [&] { db::Query(Carpeta, QStringLiteral("DELETE FROM ") + nombre).exec(); };
-    // The journal's totals triggers would fire once per row.
-    if (nombre.compare(QLatin1String("ASIENTOS"), Qt::CaseInsensitive) == 0)
-        TotalesDiario::EnBloque(Carpeta, vacia);
-    else
-        vacia();
-    t.commit();
+    db::createTable(Carpeta, EsquemaTabla(QStringLiteral("ASIENTOS.DB")));
 }

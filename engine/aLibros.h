@@ -198,6 +198,7 @@ void GrabaDatosDocumento(int Registro, const QString& TextoLibre, const std::opt
 // line and name, the code of its side, the entry citing itself, and every
 // entry citing it moved to the same line.
 void ConvierteCerrado(int registro, const QString& partida, const QString& nombre);
-// Removes every row of the table; its structure and indexes stay (the
-// journal's totals are made once over the empty table).
-void VaciaAsientos(const QString& Carpeta, const QString& Tabla);
+// Makes the folder's journal anew and empty, as this build lays it out: its
+// indexes, and its totals table holding those of no entry with the triggers
+// that keep it. A journal already there is replaced whole.
+void CreaDiarioVacio(const QString& Carpeta);
