@@ -3,6 +3,8 @@
 #include "budget/ProcesoCierre.h"
 #include "Apuntes.h"
 #include "core/Comandos.h"
+#include "engine/TotalesDiario.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,62 @@ TEST(Apertura, CarriesEveryTableAndWritesTheOpeningEntries)
     EXPECT_EQ(filas(n, "SELECT COEFICIENTE, INGRESOSACUM, GASTOSACUM FROM AFECTADOS"), QStringList({"0,25|160|350"}));
     EXPECT_EQ(lee(n + "CTA_2025.DAT"), "cuenta general 2025");
     EXPECT_EQ(lee(n + "CTA_2024.DAT"), "cuenta general 2024");
+}
+
+// N's journal is made new rather than copied from the closed year and
+// emptied: it must hold what that copy held once the opening entries went in
+// one by one through its triggers: the same objects, rows, totals and header.
+TEST(Apertura, TheNewJournalIsTheClosedOnesEmptiedWithTheOpeningEntries)
+{
+    AnioConTodo y;
+    ASSERT_TRUE(GrabaAsientoCierre());
+    ASSERT_TRUE(AperturaEjercicio());
+    const QString n = y.nuevo();
+
+    // The closed year's journal, copied and emptied as the opening used to.
+    db::closeAll();
+    const QString antes = y.anio.programa() + "antes/";
+    ASSERT_TRUE(QDir().mkpath(antes));
+    ASSERT_TRUE(QFile::copy(RutaDatos + "ASIENTOS.DB", antes + "ASIENTOS.DB"));
+    {
+        db::Transaction tx(antes, {"ASIENTOS.DB"});
+        TotalesDiario::EnBloque(antes, [&] { ejecuta(antes, "DELETE FROM ASIENTOS"); });
+        tx.commit();
+    }
+    EXPECT_EQ(filas(antes, "SELECT LADO, CLAVE, MODIFICADO FROM ASIENTOS.TOTALESPARTIDA"), QStringList({"||0"}));
+    {
+        db::Transaction tx(antes, {"ASIENTOS.DB"});
+        db::Query s(n, "SELECT * FROM ASIENTOS ORDER BY REGISTRO");
+        s.open();
+        ASSERT_FALSE(s.eof());
+        QStringList columnas, marcas;
+        for (int i = 0; i < s.fieldCount(); ++i) {
+            columnas << s.fieldName(i);
+            marcas << "?";
+        }
+        db::Query ins(antes, "INSERT INTO ASIENTOS (" + columnas.join(", ") + ") VALUES (" + marcas.join(", ") + ")");
+        for (; !s.eof(); s.next()) {
+            ins.clearBindings();
+            for (int i = 0; i < s.fieldCount(); ++i)
+                ins.addBind(s.value(i));
+            ins.exec();
+        }
+        tx.commit();
+    }
+
+    for (const char* sql : {"SELECT type, name, tbl_name, sql FROM ASIENTOS.sqlite_master ORDER BY type, name",
+                            "SELECT * FROM ASIENTOS ORDER BY REGISTRO",
+                            "SELECT * FROM ASIENTOS.TOTALESPARTIDA ORDER BY LADO, CLAVE",
+                            "PRAGMA ASIENTOS.user_version", "PRAGMA ASIENTOS.application_id",
+                            "PRAGMA ASIENTOS.page_size", "PRAGMA ASIENTOS.encoding", "PRAGMA ASIENTOS.auto_vacuum"}) {
+        SCOPED_TRACE(sql);
+        const QStringList esperado = filas(antes, sql);
+        ASSERT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(filas(n, sql), esperado);
+    }
+    // The start-up check of N finds its totals true: nothing to rebuild.
+    EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(n));
+    EXPECT_FALSE(TotalesDiario::Comprueba(n, {}));
 }
 
 TEST(Apertura, OnlyYesGoesOnOverAnExistingYear)
