@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <array>
 #include <fcntl.h>
 #include <unistd.h>
@@ -171,6 +172,15 @@ QString Motivo(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// The files of an existing N that the opening replaces from the closed
+// year `anio` (or drops): N's own are never kept.
+QStringList Reemplazados(int anio)
+{
+    QStringList m{QStringLiteral("CTA_") + TextoAnio(anio) + QStringLiteral(".DAT"), QStringLiteral("MCTOS??.*"),
+                  QStringLiteral("PREDEF.*"), QStringLiteral("TERCEROS.*"), QStringLiteral("CONCILIACION.*")};
+    return m << TablasArrastradas();
+}
+
 // Steps 5 to 11: everything after the questions, under the wait window.
 void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
 {
@@ -185,10 +195,7 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
     db::closeFolder(carpeta);
     const QString ctaAnterior = QStringLiteral("CTA_") + Y + QStringLiteral(".DAT");
     const QString ctaNuevo = QStringLiteral("CTA_") + N + QStringLiteral(".DAT");
-    QStringList borrar{ctaAnterior, QStringLiteral("MCTOS??.*"), QStringLiteral("PREDEF.*"),
-                       QStringLiteral("TERCEROS.*"), QStringLiteral("CONCILIACION.*")};
-    borrar << TablasArrastradas();
-    for (const QString& m : borrar)
+    for (const QString& m : Reemplazados(anio))
         BorraComprobado(carpeta, m);
 
     // The general-account file goes over under N's name; one already there
@@ -258,9 +265,14 @@ void BorraCarpeta(const QString& c)
         QDir(c).removeRecursively();
 }
 
-// The files and sub-folders of an existing N into the building folder.
-void CopiaCarpeta(const QString& de, const QString& a)
+// The files and sub-folders of an existing N into the building folder, but
+// the files of its top level named in `salvo`.
+void CopiaCarpeta(const QString& de, const QString& a, const QStringList& salvo)
 {
+    QSet<QString> fuera;
+    for (const QString& m : salvo)
+        for (const QString& n : Files::list(de, m))
+            fuera.insert(n);
     QDirIterator it(de, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     const QString base = ConBarra(QDir(de).absolutePath());
@@ -269,7 +281,10 @@ void CopiaCarpeta(const QString& de, const QString& a)
         const QFileInfo fi = it.fileInfo();
         if (fi.isSymLink())
             continue;
-        const QString destino = ConBarra(a) + fi.absoluteFilePath().mid(base.size());
+        const QString relativa = fi.absoluteFilePath().mid(base.size());
+        const QString destino = ConBarra(a) + relativa;
+        if (!fi.isDir() && fuera.contains(relativa))
+            continue;
         if (fi.isDir()) {
             if (!QDir().mkpath(destino))
                 throw FalloFichero(QStringLiteral("No se pudo crear la carpeta %1.").arg(Nativa(destino)));
@@ -352,7 +367,7 @@ bool Apertura(bool preguntar)
 
     try {
         if (existe)
-            CopiaCarpeta(sinBarra, obra);
+            CopiaCarpeta(sinBarra, obra, Reemplazados(anio));   // what N loses anyway is not copied
         Paso("obra");
         const bool hayPresupuesto = db::tableExists(carpeta, QStringLiteral("PRESUPUESTOG.DB")) ||
                                     db::tableExists(carpeta, QStringLiteral("PRESUPUESTOI.DB"));

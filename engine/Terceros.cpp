@@ -41,7 +41,6 @@ void Construye(const LadoTerceros& lado, TRtercero& Lista)
     qsizetype llenas = 0;
     int n = 0;
     for (q.open(); !q.eof(); q.next()) {
-        lista.push_back(blanco);
         const QString op = q.asString(4);
         Importe importe;
         if (op == QLatin1String(lado.reconocimiento))
@@ -60,7 +59,7 @@ void Construye(const LadoTerceros& lado, TRtercero& Lista)
         if (hallada != posicion.cend()) {
             lista[*hallada].Importe += importe;
         } else {
-            RegistroTercero& r = lista[llenas];
+            RegistroTercero& r = lista.emplace_back(blanco);
             r.Tercero = tercero;
             r.Nombre = q.asString(2);
             r.Partida = partida;
@@ -75,6 +74,8 @@ void Construye(const LadoTerceros& lado, TRtercero& Lista)
         if (++n % 256 == 0)
             Ui().procesaEventos();
     }
+    // One entry per row read: the blank ones after the pairs.
+    lista.resize(size_t(n), blanco);
     Lista = std::move(lista);
 }
 
