@@ -33,10 +33,12 @@ const int kBusyTimeoutMs = 3000;
 // about 2 MB and at most 128 MB (2 MB is under a tenth of the indexes of a
 // large journal: a long write then spills pages to the file mid-transaction
 // and every look-up rereads them). Pages are only taken as they are used.
+constexpr qint64 kCacheMaxKiB = 128 * 1024;
+
 qint64 cacheKiB(qint64 fileBytes)
 {
     const qint64 kib = fileBytes / 1024;
-    return std::clamp<qint64>(kib + kib / 4, 2000, 128 * 1024);
+    return std::clamp<qint64>(kib + kib / 4, 2000, kCacheMaxKiB);
 }
 
 QHash<QString, std::shared_ptr<Session>>& registry()
@@ -522,6 +524,10 @@ void Session::open()
     exec("PRAGMA synchronous=FULL", {});
     exec("PRAGMA case_sensitive_like=ON", {});
     exec("PRAGMA foreign_keys=OFF", {});
+    // The anchor holds no rows: its cache size is only what the engine's
+    // sorter keeps in memory before it spills runs to temporary files and
+    // merges them again (an ORDER BY over a large journal's rows), taken as used.
+    exec("PRAGMA main.cache_size=-" + QByteArray::number(kCacheMaxKiB), {});
 }
 
 void Session::close()
