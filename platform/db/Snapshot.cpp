@@ -252,6 +252,10 @@ QString quickCheck(const QString& path)
     if (c.open(path, false) != SQLITE_OK)
         return c.error();
     sqlite3_stmt* st = nullptr;
+    // Mapped, the pages are read without a copy each; the file is read only
+    // and, coming from outside, sits in a folder of ours nobody else writes.
+    const QByteArray mapa = "PRAGMA mmap_size = " + QByteArray::number(QFileInfo(path).size());
+    c.exec(mapa);
     if (sqlite3_prepare_v2(c.h, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
         return c.error();
     QString r;

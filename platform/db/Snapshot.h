@@ -28,7 +28,9 @@ bool isSqliteDatabase(const QString& path);
 
 // The engine's quick check of a table file (structure of every page and
 // index, not index against table): "" when it is sound, else the first
-// problem found, or why the file cannot be read as a database.
+// problem found, or why the file cannot be read as a database. The file is
+// read mapped: it must sit where only this program writes (the temporary
+// folder of a restore). Safe to call from several threads at once.
 QString quickCheck(const QString& path);
 
 // One entry of a file's schema.
