@@ -710,7 +710,7 @@ TMuestraAsientos::TMuestraAsientos(QWidget* parent) : QDialog(parent)
         const int fila = Browse->rowAt(0);
         const int actual = Browse->currentIndex().row();
         const int cerca = TModeloAsientos::Pagina / 4;
-        if (!modelo_->HayAntes() || ((fila < 0 || fila >= cerca) && actual >= cerca))
+        if (!modelo_->HayAntes() || ((fila < 0 || fila >= cerca) && (actual < 0 || actual >= cerca)))
             return;
         const int valor = barra->value();
         int n = 0;
