@@ -176,6 +176,7 @@ int main(int argc, char** argv)
     QTableView* rejilla = MuestraTablas->Browse;
     QAbstractItemModel* modelo = rejilla->model();
     const long antesPaseo = residenteKb();
+    const long long sqliteAntes = sqlite3_memory_used();
     QElapsedTimer w;
     w.start();
     int pasos = 0;
@@ -185,8 +186,9 @@ int main(int argc, char** argv)
     }
     const double paseo = ms(w);
     const long despuesPaseo = residenteKb();
-    std::printf("walked to the last row: %d steps, %.0f ms; rows held %d; resident memory added %ld kB\n", pasos,
-                paseo, modelo->rowCount(), despuesPaseo - antesPaseo);
+    std::printf("walked to the last row: %d steps, %.0f ms; rows held %d; resident memory added %ld kB "
+                "(of which SQLite's own %lld kB)\n",
+                pasos, paseo, modelo->rowCount(), despuesPaseo - antesPaseo, (sqlite3_memory_used() - sqliteAntes) / 1024);
     MuestraTablas->reject();
     db::closeAll();
     return 0;
