@@ -7,6 +7,9 @@
 
 #include <QHash>
 #include <QPair>
+#include <algorithm>
+#include <deque>
+#include <iterator>
 
 namespace {
 
@@ -33,7 +36,9 @@ void Construye(const LadoTerceros& lado, TRtercero& Lista)
         q.addBind(QString::fromLatin1(c));
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
 
-    TRtercero lista;
+    // The pairs gather where they never move, and go into a list made once
+    // at its final size.
+    std::deque<RegistroTercero> pares;
     RegistroTercero blanco;
     blanco.Anio = Ejercicio;
     QHash<QPair<QString, QString>, qsizetype> posicion;
@@ -57,9 +62,9 @@ void Construye(const LadoTerceros& lado, TRtercero& Lista)
         const auto clave = qMakePair(tercero, partida);
         auto hallada = posicion.constFind(clave);
         if (hallada != posicion.cend()) {
-            lista[*hallada].Importe += importe;
+            pares[*hallada].Importe += importe;
         } else {
-            RegistroTercero& r = lista.emplace_back(blanco);
+            RegistroTercero& r = pares.emplace_back(blanco);
             r.Tercero = tercero;
             r.Nombre = q.asString(2);
             r.Partida = partida;
@@ -75,6 +80,9 @@ void Construye(const LadoTerceros& lado, TRtercero& Lista)
             Ui().procesaEventos();
     }
     // One entry per row read: the blank ones after the pairs.
+    TRtercero lista;
+    lista.reserve(size_t(n));
+    std::move(pares.begin(), pares.end(), std::back_inserter(lista));
     lista.resize(size_t(n), blanco);
     Lista = std::move(lista);
 }

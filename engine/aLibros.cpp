@@ -383,8 +383,8 @@ public:
     void escribe(const RegistroApunte& a, int numero)
     {
         db::Value v[kColumnasAlta];
-        const db::Value fechaA = FechaAGrabar("FECHAA", a.FECHAA);
-        const db::Value fechaB = FechaAGrabar("FECHAB", a.FECHAB);
+        const db::Value& fechaA = fecha(0, "FECHAA", a.FECHAA);
+        const db::Value& fechaB = fecha(1, "FECHAB", a.FECHAB);
         v[cREGISTRO] = numero;
         v[cFECHAA] = !Fecha::esVacia(a.FECHAA) || Fecha::esVacia(a.FECHAB) ? fechaA : fechaB;
         v[cFECHAB] = fechaB;
@@ -416,11 +416,25 @@ public:
             importe(cIMPORTE2 + n - 2, a.ImporteN(n));
         }
         for (int c = 0; c < kColumnasAlta; ++c)
-            q_.bind(c + 1, v[c]);
+            q_.bind(c + 1, std::move(v[c]));
         q_.exec();
     }
 
 private:
+    // The rows of a lot mostly share their dates: the last text of each
+    // date column is read once, and kept as the text the engine stores.
+    const db::Value& fecha(int i, const char* campo, const QString& texto)
+    {
+        Fecha_& f = fechas_[i];
+        if (!f.leida || f.texto != texto) {
+            db::Value v = FechaAGrabar(campo, texto);
+            f.valor = v.isNull() ? v : db::Value(v.date().toString(Qt::ISODate));
+            f.texto = texto;
+            f.leida = true;
+        }
+        return f.valor;
+    }
+
     static bool EsImporte(int c)
     {
         return c == cIMPORTEA || c == cIMPORTEB || (c >= cTIPOIVA && c <= cIMPORTEIRPF) || c >= cIMPORTE2;
@@ -436,8 +450,15 @@ private:
                QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
 
+    struct Fecha_ {
+        bool leida = false;
+        QString texto;
+        db::Value valor;
+    };
+
     db::Query q_;
     int anchos_[kColumnasAlta];
+    Fecha_ fechas_[2];
 };
 
 // The secondary indexes of the journal, set aside while a lot large beside
@@ -473,6 +494,11 @@ public:
         }
         q.close();
         aparte_ = true;
+        // The lot and the indexes sorted over it stay in memory: a cache
+        // the size the file had before the lot spills the new pages to the
+        // file mid-way and reads them back for each index. The ceiling is
+        // the one a session gives a large file; pages are taken as used.
+        db::Query(carpeta_, QStringLiteral("PRAGMA ") + esquema_ + QStringLiteral(".cache_size=-131072")).exec();
         std::vector<std::pair<QString, QString>> todos;
         todos.swap(indices_);
         for (auto& i : todos) {

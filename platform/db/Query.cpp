@@ -130,6 +130,7 @@ struct Query::Impl final : detail::Client {
     // binding (the engine reads a bound value while the statement runs): a
     // statement run per row of a long lot copies each text once, not thrice.
     std::vector<QByteArray> textos;
+    std::vector<char> ligados;   // which parameters a run has bound
 
     void bindeaQuieto(sqlite3_stmt* t, int p, const Value& v, bool quieto)
     {
@@ -140,7 +141,15 @@ struct Query::Impl final : detail::Client {
         QByteArray& b = textos[size_t(p) - 1];
         const QString& s = v.text();
         b.resize(s.size() * 3);
-        char* fin = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(b.data(), s);
+        // Most bound texts are plain ASCII (codes, amounts, dates): copied
+        // byte for byte, the encoder only for the rest.
+        const ushort* u = s.utf16();
+        char* fin = b.data();
+        qsizetype i = 0;
+        for (; i < s.size() && u[i] < 0x80; ++i)
+            *fin++ = char(u[i]);
+        if (i < s.size())
+            fin = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(fin, QStringView(s).mid(i));
         b.resize(fin - b.constData());
         if (sqlite3_bind_text(t, p, b.constData(), int(b.size()), SQLITE_STATIC) != SQLITE_OK)
             detail::bindValue(t, p, v);
@@ -154,7 +163,8 @@ struct Query::Impl final : detail::Client {
         const int n = sqlite3_bind_parameter_count(t);
         if (textos.size() < size_t(n))
             textos.resize(size_t(n));
-        std::vector<char> bound(size_t(n) + 1, 0);
+        std::vector<char>& bound = ligados;
+        bound.assign(size_t(n) + 1, 0);
         if (badPos < 1)
             throw DbError(ErrorKind::Other,
                           QStringLiteral("La consulta no tiene el parámetro número %1.").arg(badPos), label());
@@ -425,7 +435,9 @@ void Query::setSql(const QString& sql)
 
 QString Query::sql() const { return d->sql; }
 
-void Query::bind(int position, const Value& v)
+void Query::bind(int position, const Value& v) { bind(position, Value(v)); }
+
+void Query::bind(int position, Value&& v)
 {
     if (position < 1) {
         d->badPos = std::min(d->badPos, position);
@@ -433,7 +445,7 @@ void Query::bind(int position, const Value& v)
     }
     if (size_t(position) > d->posBinds.size())
         d->posBinds.resize(size_t(position));
-    d->posBinds[size_t(position) - 1] = v;
+    d->posBinds[size_t(position) - 1] = std::move(v);
     d->nextPos = std::max(d->nextPos, position + 1);
 }
 

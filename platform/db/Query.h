@@ -42,6 +42,7 @@ public:
     QString sql() const;
 
     void bind(int position, const Value& v);      // 1-based "?" position
+    void bind(int position, Value&& v);
     void bind(const QString& name, const Value& v);   // ":name" (with or without ':')
     void addBind(const Value& v);                 // the next "?"
     void clearBindings();
