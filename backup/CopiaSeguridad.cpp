@@ -682,6 +682,10 @@ void TBackup::BtnAceptarClick()
     QString texto = MensajeResultado(Modo, Resultado, Motivo);
     if (!Detalle.isEmpty())
         texto += QStringLiteral("\r\n\r\n") + Detalle;
+    // A refused restore swaps nothing in: say so, and what is left to try.
+    if (Modo != 1 && Resultado != CopiaCorrecta && Resultado != CopiaCancelada)
+        texto += QStringLiteral("\r\n\r\nEl ejercicio %1 no se ha modificado: puede restaurar otra copia.")
+                     .arg(Ejercicio);
     MuestraMensaje(texto, Resultado == CopiaCorrecta ? TipoInformacion : TipoError, BotonAceptar);
     accept();
 }

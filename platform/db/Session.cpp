@@ -1,6 +1,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FileLayer.h"
 #include "platform/sys/Files.h"
 #include <QDateTime>
 #include <QDir>
@@ -491,7 +492,7 @@ void Session::open()
     int rc = sqlite3_open_v2(mainPath.constData(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX
                                  | SQLITE_OPEN_EXRESCODE,
-                             nullptr);
+                             fileLayerName());
     if (rc != SQLITE_OK) {
         const QString detail = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
         sqlite3_close_v2(db_);
@@ -513,6 +514,7 @@ void Session::open()
     registerFunctions(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
     sqlite3_commit_hook(db_, commitHook, this);
+    forgetFileErrorsPerStatement(db_);
     if (writable)
         removeStaleSuperJournals(folder_);
     InternalScope scope(*this);
@@ -963,15 +965,20 @@ QStringList Session::readOnly(const QStringList& schemas) const
 
 void Session::failCode(int rc, const QString& label, const QString& context) const
 {
-    // Read first: any later call may change them. The engine keeps the
-    // system's error of a failed open; of a failed read or write it may
-    // not, and the C library's is still that of the call that failed.
+    // Read first: any later call may change them. The system's error is
+    // the one our file layer noted for the failed call: the engine's own
+    // is not renewed by every failure (a commit's sync), and may be of an
+    // earlier one. Without a note, the engine's, else the C library's.
     const int lastErrno = errno;
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
     const int code = (rc & 0xff) == (ext & 0xff) ? ext : rc;
-    int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
-    if (sysErrno == 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN))
-        sysErrno = lastErrno;
+    int sysErrno = 0;
+    if (!fileErrno(code, &sysErrno)) {
+        sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+        if (sysErrno == 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN))
+            sysErrno = lastErrno;
+    }
+    forgetFileErrors();
     const QString raw = db_ ? u(sqlite3_errmsg(db_)) : u(sqlite3_errstr(rc));
     QString detail = engineDetail(raw, code, sysErrno);
     if (!context.isEmpty())

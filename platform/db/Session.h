@@ -7,7 +7,8 @@
 // first used. SQLite allows only a few attached files at once, so files are
 // detached least-recently-used first; whoever had statements on a detached
 // file (a Table, a Query) is asked to release them and comes back on its
-// next use.
+// next use. Connections open on our file layer (FileLayer.h), which notes
+// the system's error of each failed file call for the error's detail.
 #include "platform/db/Schema.h"
 #include "platform/db/Value.h"
 #include <QByteArray>

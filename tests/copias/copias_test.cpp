@@ -276,6 +276,8 @@ TEST_F(Copias, RefusalsLeaveTheYearFolderUntouched)
         EXPECT_EQ(ejecuta(2), c.codigo);
         // The fixed message first; below it, what it cannot say.
         EXPECT_EQ(ui.vistos.last().texto.section("\r\n\r\n", 0, 0), QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(ui.vistos.last().texto.endsWith("El ejercicio 2012 no se ha modificado: puede restaurar otra copia."),
+                  c.codigo != CopiaCancelada);
         if (c.codigo == CopiaSinAcceso)
             EXPECT_TRUE(ui.vistos.last().texto.contains("2012.kx2bkp")) << ui.vistos.last().texto.toStdString();
         EXPECT_EQ(contenido(), antes);
@@ -459,7 +461,8 @@ TEST_F(Copias, ADamagedParadoxTableStopsTheRestoreNamingIt)
                 {{"TERCEROS.DB", readFile(px.file("TERCEROS.DB"))}, {"ASIENTOS.DB", b}, {"DATOS.INI", "[Datos]\r\n"}});
         const Carpeta antes = contenido();
         EXPECT_EQ(ejecuta(2), CopiaCorrupta);
-        EXPECT_EQ(ui.vistos.last().texto, QString::fromUtf8("Restauración de Copia. La tabla ASIENTOS del archivo está dañada."));
+        EXPECT_EQ(ui.vistos.last().texto.section("\r\n\r\n", 0, 0),
+                  QString::fromUtf8("Restauración de Copia. La tabla ASIENTOS del archivo está dañada."));
         EXPECT_EQ(contenido(), antes);
         EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
         EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "1");
@@ -863,7 +866,8 @@ TEST_F(Copias, AnArchiveOfAnotherEntityIsRefusedBeforeItIsExtracted)
     datos[100] = char(datos[100] ^ 0x5a);   // inside the first entry's data
     writeFile(copias.file("2012.kx2bkp"), datos);
     EXPECT_EQ(ejecuta(2), CopiaOtraEntidad);
-    EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia. La copia pertenece a otra entidad.");
+    EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia. La copia pertenece a otra entidad.\r\n\r\n"
+                                      "El ejercicio 2012 no se ha modificado: puede restaurar otra copia.");
 }
 
 // A restore in a year whose archive is not there names the file it looked

@@ -167,9 +167,16 @@ RegistroApunte Gasto(const QString& importe)
     return a;
 }
 
-} // namespace
+struct Caso {
+    const char* nombre;
+    Fallo fallo;
+    bool asentado;
+    int intentos;   // failures the layer gave
+};
 
-TEST(Reintento, UnFalloPasajeroAsientaUnaSolaVezYUnoDuraderoNada)
+// Posts one expense under each case in turn, on one connection: what an
+// earlier case left noted is there for the next.
+void Recorre(std::initializer_list<Caso> casos)
 {
     Capa capa;
     AnoPrueba ano;
@@ -177,24 +184,6 @@ TEST(Reintento, UnFalloPasajeroAsientaUnaSolaVezYUnoDuraderoNada)
     AnoPrueba::gasto("1", "221.00");
     Vinculacion = QStringLiteral("4");   // the expense figures are in the unit too
     ASSERT_EQ(PasaALibros(Gasto("10")), 1);
-
-    const struct Caso {
-        const char* nombre;
-        Fallo fallo;
-        bool asentado;
-        int intentos;   // failures the layer gave
-    } casos[] = {
-        // The entry's row refused a moment, twice: the third run writes it.
-        {"escritura rechazada un momento", {Llamada::Escribe, "ASIENTOS.DB-journal", SQLITE_IOERR_WRITE, EAGAIN, 2}, true, 2},
-        {"bloqueo de red sin recursos", {Llamada::Bloquea, "ASIENTOS.DB", SQLITE_IOERR_LOCK, ENOLCK, 1}, true, 1},
-        // The row was written and the budget figures were being rewritten:
-        // the whole unit is undone and run again.
-        {"cifras del presupuesto", {Llamada::Escribe, "PRESUPUESTOG.DB-journal", SQLITE_IOERR_WRITE, EINTR, 1}, true, 1},
-        // Still failing on the third run: reported, nothing written.
-        {"fallo que dura", {Llamada::Escribe, "PRESUPUESTOG.DB-journal", SQLITE_IOERR_WRITE, EINTR, 99}, false, 3},
-        // A real error is not tried again.
-        {"error del disco", {Llamada::Escribe, "ASIENTOS.DB-journal", SQLITE_IOERR_WRITE, EIO, 99}, false, 1},
-    };
     int filas = 1;
     int reconocido = 10;
     for (const Caso& c : casos) {
@@ -203,10 +192,12 @@ TEST(Reintento, UnFalloPasajeroAsientaUnaSolaVezYUnoDuraderoNada)
         errorDado = 0;
         int registro = -1;
         bool pasajero = false;
+        QString detalle;
         try {
             registro = PasaALibros(Gasto("5"));
         } catch (const db::DbError& e) {
             pasajero = e.transient();
+            detalle = e.detail();
             EXPECT_TRUE(e.mensaje().contains("ASIENTOS") || e.mensaje().contains("PRESUPUESTOG"))
                 << e.mensaje().toStdString();
         }
@@ -220,16 +211,58 @@ TEST(Reintento, UnFalloPasajeroAsientaUnaSolaVezYUnoDuraderoNada)
             EXPECT_EQ(registro, filas);
         } else {
             EXPECT_EQ(registro, -1);
-            EXPECT_EQ(pasajero, c.fallo.error != EIO);
+            EXPECT_EQ(pasajero, c.fallo.error == EINTR || c.fallo.error == EAGAIN || c.fallo.error == ENOLCK);
+            // The system's error shown is the failing call's.
+            EXPECT_TRUE(detalle.contains(QStringLiteral("errno %1:").arg(c.fallo.error))) << detalle.toStdString();
         }
         EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), filas);
         EXPECT_EQ(AnoPrueba::valor("SELECT MAX(REGISTRO) FROM ASIENTOS"), QString::number(filas));
         EXPECT_EQ(AnoPrueba::cifrasGastos("1", "221.00").value(1), QString::number(reconocido));
+        // Taken again from the files: a case that went wrong does not carry
+        // over to the next.
+        filas = AnoPrueba::cuenta("ASIENTOS");
+        reconocido = AnoPrueba::cifrasGastos("1", "221.00").value(1).toInt();
         for (const char* t : {"ASIENTOS.DB", "PRESUPUESTOG.DB"})
             EXPECT_EQ(Integridad(RutaDatos + t), "ok") << t;
     }
     // The next posting after them all takes the next number.
     EXPECT_EQ(PasaALibros(Gasto("1")), filas + 1);
+}
+
+} // namespace
+
+TEST(Reintento, UnFalloPasajeroAsientaUnaSolaVezYUnoDuraderoNada)
+{
+    Recorre({
+        // The entry's row refused a moment, twice: the third run writes it.
+        {"escritura rechazada un momento", {Llamada::Escribe, "ASIENTOS.DB-journal", SQLITE_IOERR_WRITE, EAGAIN, 2}, true, 2},
+        {"bloqueo de red sin recursos", {Llamada::Bloquea, "ASIENTOS.DB", SQLITE_IOERR_LOCK, ENOLCK, 1}, true, 1},
+        // The row was written and the budget figures were being rewritten:
+        // the whole unit is undone and run again.
+        {"cifras del presupuesto", {Llamada::Escribe, "PRESUPUESTOG.DB-journal", SQLITE_IOERR_WRITE, EINTR, 1}, true, 1},
+        // Still failing on the third run: reported, nothing written.
+        {"fallo que dura", {Llamada::Escribe, "PRESUPUESTOG.DB-journal", SQLITE_IOERR_WRITE, EINTR, 99}, false, 3},
+        // A real error is not tried again.
+        {"error del disco", {Llamada::Escribe, "ASIENTOS.DB-journal", SQLITE_IOERR_WRITE, EIO, 99}, false, 1},
+    });
+}
+
+// The commit's own sync fails: the engine keeps no system error of it, and
+// the one it keeps is of an earlier failure on the connection.
+TEST(Reintento, AlConfirmarCuentaElErrorDeLaLlamadaQueFalla)
+{
+    Recorre({
+        {"error del disco antes", {Llamada::Escribe, "ASIENTOS.DB-journal", SQLITE_IOERR_WRITE, EIO, 99}, false, 1},
+        // Not passing either, but its own error is the one shown.
+        {"sin sitio al sincronizar", {Llamada::Sincroniza, "ASIENTOS.DB", SQLITE_IOERR_FSYNC, ENOSPC, 1}, false, 1},
+        {"sincronización interrumpida", {Llamada::Sincroniza, "ASIENTOS.DB", SQLITE_IOERR_FSYNC, EINTR, 1}, true, 1},
+        {"bloqueo sin recursos antes", {Llamada::Bloquea, "ASIENTOS.DB", SQLITE_IOERR_LOCK, ENOLCK, 1}, true, 1},
+        // Once: tried again, it would land.
+        {"disco que falla", {Llamada::Sincroniza, "ASIENTOS.DB", SQLITE_IOERR_FSYNC, EIO, 1}, false, 1},
+        // The failed commit's rollback syncs the file too, and each later
+        // try stops at finishing that rollback: four failures in three tries.
+        {"interrupción que dura", {Llamada::Sincroniza, "PRESUPUESTOG.DB", SQLITE_IOERR_FSYNC, EINTR, 99}, false, 4},
+    });
 }
 
 // Another program holding the journal's write lock: a short hold is waited

@@ -1,0 +1,31 @@
+#pragma once
+// Internal to the database layer: a file layer over the system's one that
+// notes the system error of each file call that fails.
+//
+// The engine keeps a connection's system error only for some failures (not
+// for a commit's own sync, for one): what it reports then is the error of an
+// earlier failure. The layer notes the error where the call returns, for
+// the thread that made it (a connection is used by one thread at a time);
+// a session forgets the notes as each of its statements starts.
+
+struct sqlite3;
+
+namespace db::detail {
+
+// The name of the layer over the file layer that is the default now (made
+// and registered on first use), for sqlite3_open_v2: another layer made
+// default before (a test's) stays beneath it.
+const char* fileLayerName();
+
+// Forgets the failures noted on this thread.
+void forgetFileErrors();
+
+// The system error of the newest failure noted on this thread with the
+// extended result code `code` (else with its primary code); false when
+// none was noted.
+bool fileErrno(int code, int* sysErrno);
+
+// Makes the connection forget the noted failures as each statement starts.
+void forgetFileErrorsPerStatement(sqlite3* db);
+
+} // namespace db::detail
