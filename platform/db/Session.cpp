@@ -30,13 +30,16 @@ const int kBusyTimeoutMs = 3000;
 
 // The page cache of an attached file, in KiB: the file and a quarter more
 // for its growth within a transaction, at least the engine's default of
-// about 2 MB and at most 128 MB (2 MB is under a tenth of the indexes of a
-// large journal: a long write then spills pages to the file mid-transaction
-// and every look-up rereads them). Pages are only taken as they are used.
+// about 2 MB (under a tenth of the indexes of a large journal: a long write
+// then spills pages mid-transaction and every look-up rereads them) and at
+// most 32 MB. Pages are taken as they are read: a one-shot scan of a large
+// file through a larger cache pays a fresh page of memory for every page it
+// reads (at a million journal rows the totals rebuilt took 1.6 times a raw
+// scan at 128 MB, 1.0 at 32 MB), and the opening of a year wrote no faster.
 qint64 cacheKiB(qint64 fileBytes)
 {
     const qint64 kib = fileBytes / 1024;
-    return std::clamp<qint64>(kib + kib / 4, 2000, 128 * 1024);
+    return std::clamp<qint64>(kib + kib / 4, 2000, 32 * 1024);
 }
 
 QHash<QString, std::shared_ptr<Session>>& registry()
