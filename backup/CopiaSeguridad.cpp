@@ -30,12 +30,17 @@
 #include <QProgressBar>
 #include <QStorageInfo>
 #include <QPushButton>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
 #include <QTime>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::function<void(const QString&)> PruebaRestauracion;
@@ -469,6 +474,97 @@ void convierteCerradosPendientes()
 
 } // namespace
 
+// The engine's quick check of table files, each on its own connection in a
+// worker thread, so the checks of an archive's tables run while the rest of
+// it is extracted and flushed, and beside one another. A result answers only
+// for the bytes it checked: the file's inode, size and times are taken
+// before and after, and a file found otherwise is checked again.
+class ChequeosTablas {
+public:
+    ChequeosTablas() { pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4)); }
+    ~ChequeosTablas() { pool_.waitForDone(); }
+
+    // Starts the check of `fichero` when it is a SQLite file.
+    void lanza(const QString& fichero)
+    {
+        if (!db::isSqliteDatabase(fichero))
+            return;
+        pool_.start([this, fichero] {
+            const Identidad antes = identidad(fichero);
+            const QString fallo = db::quickCheck(fichero);
+            if (!antes.valida || !(identidad(fichero) == antes))
+                return;
+            QMutexLocker l(&m_);
+            hechos_.insert(fichero, {antes, fallo});
+        });
+    }
+
+    // The first problem of each file in `ficheros` ("" when sound), in
+    // their order: the checks still missing run now, beside one another.
+    QStringList resultados(const QStringList& ficheros)
+    {
+        pool_.waitForDone();
+        for (const QString& f : ficheros)
+            if (!vigente(f))
+                lanza(f);
+        pool_.waitForDone();
+        QStringList r;
+        for (const QString& f : ficheros) {
+            QString fallo;
+            if (!vigente(f, &fallo))
+                fallo = db::quickCheck(f);
+            r << fallo;
+        }
+        return r;
+    }
+
+private:
+    struct Identidad {
+        bool valida = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t tam = 0;
+        timespec mod{}, cam{};
+        bool operator==(const Identidad& o) const
+        {
+            return valida == o.valida && dev == o.dev && ino == o.ino && tam == o.tam && mod.tv_sec == o.mod.tv_sec
+                   && mod.tv_nsec == o.mod.tv_nsec && cam.tv_sec == o.cam.tv_sec && cam.tv_nsec == o.cam.tv_nsec;
+        }
+    };
+    static Identidad identidad(const QString& f)
+    {
+        Identidad i;
+        struct stat st;
+        if (::stat(QFile::encodeName(f).constData(), &st) != 0)
+            return i;
+        i.valida = true;
+        i.dev = st.st_dev;
+        i.ino = st.st_ino;
+        i.tam = st.st_size;
+        i.mod = st.st_mtim;
+        i.cam = st.st_ctim;
+        return i;
+    }
+    bool vigente(const QString& f, QString* fallo = nullptr)
+    {
+        const Identidad ahora = identidad(f);
+        QMutexLocker l(&m_);
+        const auto it = hechos_.constFind(f);
+        if (it == hechos_.cend() || !ahora.valida || !(it->id == ahora))
+            return false;
+        if (fallo)
+            *fallo = it->fallo;
+        return true;
+    }
+    struct Hecho {
+        Identidad id;
+        QString fallo;
+    };
+    QThreadPool pool_;
+    QMutex m_;
+    QHash<QString, Hecho> hechos_;
+};
+
 // ---------------------------------------------------------------------------
 
 QString CarpetaTemporalCopias() { return RutaPrograma + QStringLiteral("_BACKUP_/"); }
@@ -700,6 +796,7 @@ void TBackup::progreso(int porcentaje, const QString& entrada)
 
 void TBackup::limpiaTemporal()
 {
+    chequeos_.reset();   // its checks end before their files go
     const QString temporal = CarpetaTemporalCopias();
     if (!RutaPrograma.isEmpty() && existeCarpeta(temporal)) {
         db::closeAll();
@@ -799,9 +896,15 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
     if (QuitaEspacios(SubCadena(comentario, 61, 4)) != QuitaEspacios(Ejercicio))
         return CopiaOtroEjercicio;
     // Extracting reads every entry through with its checks: it is the test.
+    // Each table's own check starts as soon as it is in place.
+    chequeos_ = std::make_unique<ChequeosTablas>();
     borraCarpeta(destino);
     if (!QDir().mkpath(destino))
         return CopiaImposible;
+    z.setExtracted([this](const QString& f) {
+        if (f.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+            chequeos_->lanza(f);
+    });
     if (!z.extractAll(destino, tipos)) {
         Detalle = z.errorString();
         if (z.outputFailed()) {
@@ -821,16 +924,22 @@ int TBackup::revisaTablas(const QString& carpeta)
 {
     Detalle.clear();
     db::closeAll();
+    QStringList nombres, ficheros;
     for (const QString& n : Files::list(carpeta, QStringLiteral("*.DB"))) {
         const QString f = Files::withSlash(carpeta) + n;
         if (!QFileInfo(f).isFile() || !db::isSqliteDatabase(f))
             continue;
-        const QString fallo = db::quickCheck(f);
-        if (!fallo.isEmpty()) {
-            Detalle = QStringLiteral("La tabla %1 del archivo está dañada (%2).").arg(db::tableBaseName(n), fallo);
+        nombres << n;
+        ficheros << f;
+    }
+    if (!chequeos_)
+        chequeos_ = std::make_unique<ChequeosTablas>();
+    const QStringList fallos = chequeos_->resultados(ficheros);
+    for (int i = 0; i < fallos.size(); ++i)
+        if (!fallos[i].isEmpty()) {
+            Detalle = QStringLiteral("La tabla %1 del archivo está dañada (%2).").arg(db::tableBaseName(nombres[i]), fallos[i]);
             return CopiaCorrupta;
         }
-    }
     try {
         const QString quitado = QuitaLoAjeno(carpeta);
         if (!quitado.isEmpty())

@@ -21,8 +21,10 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QLabel;
+class ChequeosTablas;
 class QProgressBar;
 class QPushButton;
 
@@ -85,6 +87,9 @@ private:
     void limpiaTemporal();
 
     bool temporalUsable_ = false;
+    // The quick checks of the tables of an archive, started as each is
+    // extracted and read by revisaTablas.
+    std::unique_ptr<ChequeosTablas> chequeos_;
 };
 
 // RutaPrograma + "_BACKUP_/".

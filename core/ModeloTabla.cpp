@@ -65,6 +65,7 @@ void TModeloTabla::Abre(const QString& carpeta, const QString& tabla, const QStr
     valores_ = valores;
     filas_.clear();
     antes_ = despues_ = false;
+    hayAncla_ = false;
     try {
         filas_ = lee(nullptr, 1, false, kEntera, despues_);
     } catch (...) {
@@ -90,7 +91,7 @@ void TModeloTabla::Recarga()
         return;
     const bool desdeElPrincipio = !antes_ || filas_.empty();
     const Fila primera = filas_.empty() ? Fila() : filas_.front();
-    const int n = std::max(int(filas_.size()), kEntera);
+    const int n = std::min(std::max(int(filas_.size()), kEntera), int(Ventana));
     ReleeVentana([&] {
         if (desdeElPrincipio) {
             antes_ = false;
@@ -107,6 +108,7 @@ void TModeloTabla::Recarga()
 void TModeloTabla::ReleeVentana(const std::function<void()>& lectura)
 {
     beginResetModel();
+    hayAncla_ = false;
     try {
         lectura();
     } catch (...) {
@@ -192,6 +194,33 @@ void TModeloTabla::fetchMore(const QModelIndex& p)
     endInsertRows();
 }
 
+int TModeloTabla::Acota(int arriba, int abajo)
+{
+    // The rows furthest from the shown ones go, read again by key if wanted.
+    const int n = int(filas_.size()), sobran = n - Ventana, margen = Pagina / 4;
+    if (sobran <= 0)
+        return 0;
+    if (arriba - sobran >= margen) {
+        suelta(0, sobran);
+        antes_ = true;
+        return sobran;
+    }
+    if (n - sobran - abajo > margen) {
+        suelta(n - sobran, sobran);
+        despues_ = true;
+    }
+    return 0;
+}
+
+void TModeloTabla::suelta(int primera, int n)
+{
+    soltando_ = true;
+    beginRemoveRows({}, primera, primera + n - 1);
+    filas_.erase(filas_.begin() + primera, filas_.begin() + primera + n);
+    endRemoveRows();
+    soltando_ = false;
+}
+
 int TModeloTabla::LeeAntes()
 {
     if (!antes_ || filas_.empty())
@@ -226,6 +255,14 @@ void TModeloTabla::AlFinal()
         filas_ = lee(nullptr, -1, false, Pagina, antes_);
     });
 }
+
+void TModeloTabla::Ancla(int fila)
+{
+    hayAncla_ = fila >= 0 && fila < int(filas_.size());
+    ancla_ = hayAncla_ ? filas_[size_t(fila)].first() : QString();
+}
+
+int TModeloTabla::FilaAncla() const { return hayAncla_ ? buscaEnVentana(ancla_) : -1; }
 
 int TModeloTabla::buscaEnVentana(const QString& clave) const
 {
@@ -348,7 +385,7 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
         QScrollBar* barra = rejilla->verticalScrollBar();
         const int fila = rejilla->rowAt(0);
         const int actual = rejilla->currentIndex().row();
-        if (!m->HayAntes() || ((fila < 0 || fila >= TModeloTabla::Pagina / 4) && actual >= TModeloTabla::Pagina / 4))
+        if (!m->HayAntes() || ((fila < 0 || fila >= TModeloTabla::Pagina / 4) && (actual < 0 || actual >= TModeloTabla::Pagina / 4)))
             return;
         const int valor = barra->value();
         const int n = m->LeeAntes();
@@ -358,6 +395,44 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
     QObject::connect(rejilla->verticalScrollBar(), &QScrollBar::valueChanged, rejilla, previas, Qt::QueuedConnection);
     QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla, previas,
                      Qt::QueuedConnection);
+    // Beyond its bound the window lets go of the rows furthest from the
+    // shown ones, once the grid has settled; rows let go before them move
+    // the grid up by as many, so that it shows the same rows. Qt moved the
+    // current row off the rows let go: the grid shows none current until
+    // the window reads its row again.
+    auto acota = [rejilla, m] {
+        if (m->rowCount() <= TModeloTabla::Ventana)
+            return;
+        QScrollBar* barra = rejilla->verticalScrollBar();
+        const int valor = barra->value();
+        const int arriba = std::max(0, rejilla->rowAt(0));
+        int abajo = rejilla->rowAt(rejilla->viewport()->height() - 1);
+        if (abajo < 0)
+            abajo = m->rowCount() - 1;
+        const int n = m->Acota(arriba, abajo);
+        if (m->FilaAncla() < 0 && rejilla->currentIndex().isValid()) {
+            rejilla->selectionModel()->clearSelection();
+            rejilla->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        }
+        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : 20;
+        if (n > 0)
+            barra->setValue(std::max(0, valor - n * paso));
+    };
+    QObject::connect(rejilla->verticalScrollBar(), &QScrollBar::valueChanged, rejilla, acota, Qt::QueuedConnection);
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, rejilla, acota, Qt::QueuedConnection);
+    // The current row is kept by key while it is outside the window, and
+    // taken again when the window reads it.
+    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla,
+                     [m](const QModelIndex& actual) {
+                         if (actual.isValid() && !m->Soltando())
+                             m->Ancla(actual.row());
+                     });
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, rejilla, [rejilla, m] {
+        const int f = m->FilaAncla();
+        if (!rejilla->currentIndex().isValid() && f >= 0)
+            rejilla->selectionModel()->setCurrentIndex(m->index(f, 0), QItemSelectionModel::ClearAndSelect
+                                                                            | QItemSelectionModel::Rows);
+    });
     rejilla->installEventFilter(new TeclasVentana(rejilla, m));
 }
 

@@ -6,7 +6,9 @@
 // reads the window around it, whatever its place in the table. Rows are
 // numbered within the window: it grows at its end as the grid scrolls
 // (fetchMore) and at its start when the grid reaches its first rows
-// (PreparaRejilla); a small table is held whole.
+// (PreparaRejilla), and beyond `Ventana` rows the grid has it let go of
+// those furthest from the shown ones (Acota), so that a walk through the
+// whole table holds a bounded window; a small table is held whole.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPair>
@@ -56,6 +58,18 @@ public:
     QVariant headerData(int s, Qt::Orientation o, int role) const override;
 
     static constexpr int Pagina = 128;
+    // The most rows the window holds.
+    static constexpr int Ventana = 4096;
+
+    // The grid's current row, kept by key: when the window lets go of it
+    // and reads it again, FilaAncla finds it (-1 when outside the window).
+    void Ancla(int fila);
+    int FilaAncla() const;
+    // Past `Ventana` rows, lets go of those furthest from the shown rows
+    // `arriba`..`abajo`; the number let go before them.
+    int Acota(int arriba, int abajo);
+    // While the window lets go of rows (the grid's current row moved by Qt is not the user's).
+    bool Soltando() const { return soltando_; }
 
     // How a column is shown (empty: as stored) and which columns align right.
     std::function<QString(int columna, const QString& valor)> Formato;
@@ -77,6 +91,9 @@ private:
     QStringList columnas_, titulos_, valores_;
     std::vector<Fila> filas_;
     bool antes_ = false, despues_ = false;
+    QString ancla_;
+    bool hayAncla_ = false, soltando_ = false;
+    void suelta(int primera, int n);
 };
 
 class QHBoxLayout;
@@ -86,8 +103,10 @@ class QWidget;
 
 // The grid of a list: read-only, whole-row selection, one row at a time,
 // rows of 20 pixels, no row header, over `modelo`. Over a TModeloTabla it
-// reads the rows before the window as its first rows come into view, and
-// Ctrl+Home / Ctrl+End go to the first / last row of the table.
+// reads the rows before the window as its first rows come into view, stays
+// on what it showed when the window lets go of rows before them, takes its
+// current row again when the window reads it anew, and Ctrl+Home /
+// Ctrl+End go to the first / last row of the table.
 void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo);
 // A row of new buttons (autoDefault off: Enter belongs to the key filter):
 // those of `izquierda`, a stretch, those of `derecha`. Each pointer gets its button.

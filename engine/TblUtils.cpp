@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
 #include <memory>
@@ -75,19 +77,34 @@ void CopiaPlantilla(const QString& tabla, QStringList& fallos)
         fallos << error;
 }
 
-// The objects a schema's companion statements create, by name, with the
-// statement the engine keeps for each.
-QHash<QString, QString> Companeros(const db::TableSchema& e)
+// A layout of ours in the form the check compares a file with, made once per
+// layout: the objects its companion statements create, by name, with the
+// statement the engine keeps for each, and the names of its indexes.
+struct Forma {
+    QHash<QString, QString> companeros;
+    QSet<QString> indices;
+};
+
+const Forma& FormaDe(const db::TableSchema& e)
 {
+    static QMutex m;
+    static QHash<const db::TableSchema*, Forma> hechas;
+    QMutexLocker l(&m);
+    const auto it = hechas.constFind(&e);
+    if (it != hechas.cend())
+        return *it;
     static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:TABLE|TRIGGER|VIEW|INDEX|UNIQUE\\s+INDEX)\\s+\"?(\\w+)\"?"),
                                        QRegularExpression::CaseInsensitiveOption);
-    QHash<QString, QString> r;
+    Forma f;
     for (const QString& c : e.companions) {
-        const auto m = re.match(c);
-        if (m.hasMatch())
-            r.insert(m.captured(1).toUpper(), c);
+        const auto x = re.match(c);
+        if (x.hasMatch())
+            f.companeros.insert(x.captured(1).toUpper(), c);
     }
-    return r;
+    f.indices.insert(QStringLiteral("PRIMARY_KEY"));
+    for (const auto& i : e.indexes)
+        f.indices.insert(i.name.toUpper());
+    return *hechas.insert(&e, f);
 }
 
 // The words of a CREATE TABLE outside quotes and brackets, in upper case.
@@ -130,15 +147,29 @@ QString Nombra(const db::StoredObject& o)
 
 } // namespace
 
-QString QuitaLoAjeno(const QString& Carpeta)
+namespace {
+
+// QuitaLoAjeno, also telling which files hold at least one table (by base
+// name), read in the same pass: the start-up check needs no other look.
+QString QuitaLoAjenoDe(const QString& Carpeta, QSet<QString>* conTabla)
 {
     QStringList avisos;
     const QString carpeta = Files::withSlash(Carpeta);
+    static const Forma sinForma;
     for (const QString& base : db::tableFiles(carpeta)) {
         const QString ruta = db::resolveTableFile(carpeta, base);
-        if (ruta.isEmpty() || QFileInfo(ruta).size() == 0 || !db::isSqliteDatabase(ruta))
+        if (ruta.isEmpty())
             continue;
-        const QList<db::StoredObject> objetos = db::storedObjects(ruta);
+        const qint64 tamano = QFileInfo(ruta).size();
+        if (tamano == 0)
+            continue;
+        if (!db::isSqliteDatabase(ruta)) {
+            if (conTabla)
+                conTabla->insert(base);   // not ours to read here (a Paradox table, say)
+            continue;
+        }
+        db::StoredSchema esquema(ruta);
+        const QList<db::StoredObject>& objetos = esquema.objects();
         const db::TableSchema* e = BuscaEsquema(base);
         const QString fichero = QFileInfo(ruta).fileName();
         const auto rechaza = [&](const QString& motivo) {
@@ -146,24 +177,31 @@ QString QuitaLoAjeno(const QString& Carpeta)
                                        "No se ha modificado nada.")
                             .arg(base, QDir::toNativeSeparators(ruta), motivo));
         };
+        const Forma& forma = e ? FormaDe(*e) : sinForma;
+        const auto delMotor = [](const db::StoredObject& o) {
+            return o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        };
         // The table of the file: the one of its name, or its only table.
         QString propia;
-        int tablas = 0;
+        int tablas = 0, companeras = 0;
+        bool alguna = false;
         for (const auto& o : objetos) {
-            if (o.type != QLatin1String("table") || o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            if (o.type != QLatin1String("table"))
+                continue;
+            alguna = true;
+            if (delMotor(o))
                 continue;
             ++tablas;
+            if (forma.companeros.contains(o.name.toUpper()))
+                ++companeras;
             if (o.name.compare(base, Qt::CaseInsensitive) == 0)
                 propia = o.name;
         }
-        const QHash<QString, QString> companeros = e ? Companeros(*e) : QHash<QString, QString>();
-        if (propia.isEmpty() && tablas - int(std::count_if(objetos.cbegin(), objetos.cend(), [&](const auto& o) {
-                                                 return o.type == QLatin1String("table") &&
-                                                        companeros.contains(o.name.toUpper());
-                                             })) == 1)
+        if (alguna && conTabla)
+            conTabla->insert(base);
+        if (propia.isEmpty() && tablas - companeras == 1)
             for (const auto& o : objetos)
-                if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
-                    !companeros.contains(o.name.toUpper()))
+                if (o.type == QLatin1String("table") && !delMotor(o) && !forma.companeros.contains(o.name.toUpper()))
                     propia = o.name;
         for (const auto& o : objetos)
             if (o.type == QLatin1String("view") && o.name.compare(base, Qt::CaseInsensitive) == 0)
@@ -174,15 +212,9 @@ QString QuitaLoAjeno(const QString& Carpeta)
         if (e && propia.isEmpty())
             rechaza(QStringLiteral("no contiene la tabla %1").arg(base));
 
-        QStringList indices;
-        if (e) {
-            indices << QStringLiteral("PRIMARY_KEY");
-            for (const auto& i : e->indexes)
-                indices << i.name.toUpper();
-        }
         QList<db::StoredObject> ajenos;
         for (const auto& o : objetos) {
-            if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            if (delMotor(o))
                 continue;   // the engine's own (autoindexes, sequences, statistics)
             if (o.type == QLatin1String("table") && o.name == propia) {
                 // Our table as this build creates it: columns, a primary key,
@@ -191,16 +223,16 @@ QString QuitaLoAjeno(const QString& Carpeta)
                 for (const char* w : {"CHECK", "REFERENCES", "GENERATED", "AS", "COLLATE", "AUTOINCREMENT"})
                     if (palabras.contains(QLatin1String(w)))
                         rechaza(QStringLiteral("su definición lleva %1").arg(QLatin1String(w)));
-                for (const QString& c : db::storedColumns(ruta, propia))
+                for (const QString& c : esquema.columns(propia))
                     if (c.section(u'|', 2).toInt() != 0)
                         rechaza(QStringLiteral("el campo %1 se calcula").arg(c.section(u'|', 0, 0)));
                 continue;
             }
-            const auto companero = companeros.constFind(o.name.toUpper());
-            if (companero != companeros.cend() && *companero == o.sql)
+            const auto companero = forma.companeros.constFind(o.name.toUpper());
+            if (companero != forma.companeros.cend() && *companero == o.sql)
                 continue;
             if (o.type == QLatin1String("index") && o.table.compare(propia, Qt::CaseInsensitive) == 0 &&
-                indices.contains(o.name.toUpper()))
+                forma.indices.contains(o.name.toUpper()))
                 continue;   // ours; a definition that differs is declared again
             // Without a layout of ours, a work table keeps its tables and indexes.
             if (!e && (o.type == QLatin1String("table") || o.type == QLatin1String("index")))
@@ -218,6 +250,10 @@ QString QuitaLoAjeno(const QString& Carpeta)
     }
     return avisos.join(QLatin1Char('\n'));
 }
+
+} // namespace
+
+QString QuitaLoAjeno(const QString& Carpeta) { return QuitaLoAjenoDe(Carpeta, nullptr); }
 
 QString AvisoLoAjeno(const QString& DeDonde, const QString& Quitado)
 {
@@ -363,8 +399,9 @@ bool CompruebaTablas()
 
     // Before any of our statements touches a table, what is not ours goes.
     QString ajeno;
+    QSet<QString> conTabla;
     try {
-        ajeno = QuitaLoAjeno(RutaDatos);
+        ajeno = QuitaLoAjenoDe(RutaDatos, &conTabla);
     } catch (const Error& e) {
         throw Error(e.mensaje() + QStringLiteral(" Restaure una copia de seguridad del ejercicio."));
     }
@@ -374,16 +411,18 @@ bool CompruebaTablas()
     // Missing year tables come from their empty templates.
     // A file holding no table (0 bytes, left by a copy or a start cut short)
     // has no rows to keep: it counts as missing.
+    // What the pass above saw answers for the files as they were; a file
+    // made since (from its template) is looked at again.
     auto presente = [](const QString& t) {
         return db::tableExists(RutaDatos, t) && !db::holdsNoTable(RutaDatos, t);
     };
     const QStringList& tablas = TablasEjercicio();
     QStringList halladas, creadas, fallos;
     for (const QString& t : tablas)
-        if (presente(t))
+        if (conTabla.contains(Base(t)))
             halladas << t;
     for (int i = 0; i < tablas.size(); ++i) {
-        if (!presente(tablas[i])) {
+        if (!conTabla.contains(Base(tablas[i]))) {
             if (db::tableExists(RutaDatos, tablas[i]))
                 db::deleteTable(RutaDatos, tablas[i]);
             CopiaPlantilla(tablas[i], fallos);

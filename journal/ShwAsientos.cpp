@@ -12,6 +12,7 @@
 #include "platform/values/Importe.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QHeaderView>
@@ -149,7 +150,7 @@ void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionCo
             codigos_ << c;
     Recarga([this] {
         bool agotado = false;
-        Lote c = lee(nullptr, nullptr, Pagina, agotado);
+        Lote c = lee(nullptr, 1, false, nullptr, Pagina, agotado);
         fin_ = agotado;
         anade(std::move(c));
     });
@@ -157,23 +158,35 @@ void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionCo
 
 void TModeloAsientos::Reabre()
 {
-    // As many rows as were fetched, so that the view stays where it was.
+    // The same window again, so that the view stays where it was: from its
+    // first key (or the list's start) to its last (or the list's end).
     const bool habia = abierto_ && !registros_.empty();
-    const bool todo = abierto_ && fin_;
-    const Clave hasta = ultima_;
+    const bool hastaElFin = abierto_ && fin_;
+    const bool conAntes = abierto_ && antes_;
+    const Clave desde = primera_, hasta = ultima_;
     Recarga([&] {
         bool agotado = false;
         Lote c;
-        if (todo)
-            c = lee(nullptr, nullptr, -1, agotado);
-        else if (habia)
-            c = lee(nullptr, &hasta, -1, agotado);
-        fin_ = todo;
+        if (habia || hastaElFin)
+            c = lee(conAntes ? &desde : nullptr, 1, true, hastaElFin ? nullptr : &hasta, -1, agotado);
+        fin_ = hastaElFin;
+        if (conAntes) {
+            bool mas = false;
+            antes_ = !lee(&desde, -1, false, nullptr, 1, mas).empty();
+            if (antes_ && c.empty())
+                primera_ = ultima_ = desde;   // every row of the window is gone: read on from its place
+        }
         anade(std::move(c));
         if (!fin_ && registros_.size() < size_t(Pagina)) {
-            c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, Pagina - int(registros_.size()), agotado);
+            const Clave* tras = !registros_.empty() || antes_ ? &ultima_ : nullptr;
+            c = lee(tras, 1, false, nullptr, Pagina - int(registros_.size()), agotado);
             fin_ = agotado;
             anade(std::move(c));
+        }
+        if (antes_ && registros_.size() < size_t(Pagina)) {
+            c = lee(&primera_, -1, false, nullptr, Pagina - int(registros_.size()), agotado);
+            antes_ = !agotado;
+            antepone(std::move(c));
         }
     });
 }
@@ -185,6 +198,7 @@ void TModeloAsientos::Recarga(const std::function<void()>& lectura)
     paginas_.clear();
     registros_.clear();
     fin_ = true;
+    antes_ = false;
     abierto_ = false;
     try {
         lectura();
@@ -192,6 +206,7 @@ void TModeloAsientos::Recarga(const std::function<void()>& lectura)
     } catch (...) {
         registros_.clear();
         fin_ = true;
+        antes_ = false;
         endResetModel();
         throw;
     }
@@ -204,19 +219,50 @@ void TModeloAsientos::anade(Lote lote)
         return;
     // The cached page that held the old end grows.
     paginas_.erase(int(registros_.size() / Pagina));
-    if (registros_.empty())
+    if (registros_.empty()) {
         registros_ = std::move(lote.registros);
-    else
+        primera_ = lote.primera;
+    } else {
         registros_.insert(registros_.end(), lote.registros.begin(), lote.registros.end());
+    }
     ultima_ = std::move(lote.ultima);
 }
 
-TModeloAsientos::Lote TModeloAsientos::lee(const Clave* despues, const Clave* hasta, int limite,
-                                                         bool& agotado) const
+void TModeloAsientos::antepone(Lote lote)
 {
+    if (lote.empty())
+        return;
+    // Every row moves: the cached pages no longer match their numbers.
+    paginas_.clear();
+    if (registros_.empty())
+        ultima_ = lote.ultima;
+    registros_.insert(registros_.begin(), lote.registros.begin(), lote.registros.end());
+    primera_ = std::move(lote.primera);
+}
+
+TModeloAsientos::Clave TModeloAsientos::claveDe(long long registro, bool& existe) const
+{
+    db::Query q(carpeta_, QStringLiteral("SELECT CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO = ?"));
+    q.addBind(registro);
+    q.open();
+    Clave k;
+    k.registro = registro;
+    existe = !q.eof();
+    k.nula = !existe || q.isNull(0);
+    if (!k.nula)
+        k.fecha = q.asString(0);
+    return k;
+}
+
+TModeloAsientos::Lote TModeloAsientos::lee(const Clave* desde, int hacia, bool incluida, const Clave* hasta,
+                                           int limite, bool& agotado) const
+{
+    const bool adelante = hacia > 0;
+    if (!adelante)
+        hasta = nullptr;
     const bool unaSola = codigos_.size() <= 1;
     // One code's rows come in order: their numbers are all that is kept
-    // (the last one's date is read below); several are merged by key.
+    // (the ends' dates are read below); several are merged by key.
     QString base = unaSola ? QStringLiteral("SELECT REGISTRO FROM ASIENTOS WHERE 1")
                            : QStringLiteral("SELECT REGISTRO, CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE 1");
     std::vector<db::Value> valores;
@@ -227,26 +273,30 @@ TModeloAsientos::Lote TModeloAsientos::lee(const Clave* despues, const Clave* ha
         valores.insert(valores.end(), c.valores.begin(), c.valores.end());
     }
     // One code at a time: the code and date index gives its rows in list
-    // order, which an IN over several codes could not.
+    // order, either way, which an IN over several codes could not.
     const QStringList codigos = codigos_.isEmpty() ? QStringList{QString()} : codigos_;
     if (!codigos_.isEmpty())
         base += QStringLiteral(" AND OPERACION = ?");
+    const QString pasa = adelante ? (incluida ? QStringLiteral(">=") : QStringLiteral(">"))
+                                  : (incluida ? QStringLiteral("<=") : QStringLiteral("<"));
+    const QString sentido = adelante ? QString() : QStringLiteral(" DESC");
 
     Lote lote;
     std::vector<Clave> todas;
     agotado = true;
-    auto consulta = [&](const QString& codigo, const QString& sql, const std::vector<db::Value>& cursor) {
-        db::Query q(carpeta_, sql + (limite >= 0 ? QStringLiteral(" LIMIT ?") : QString()));
+    auto consulta = [&](const QString& codigo, const QString& sql, const std::vector<db::Value>& cursor, int n) {
+        // One row more than asked tells whether others follow.
+        db::Query q(carpeta_, sql + (n >= 0 ? QStringLiteral(" LIMIT ?") : QString()));
         for (const db::Value& v : valores)
             q.addBind(v);
         if (!codigos_.isEmpty())
             q.addBind(codigo);
         for (const db::Value& v : cursor)
             q.addBind(v);
-        if (limite >= 0)
-            q.addBind(limite);
-        int n = 0;
-        for (q.open(); !q.eof(); q.next(), ++n) {
+        if (n >= 0)
+            q.addBind(n + 1);
+        int leidas = 0;
+        for (q.open(); !q.eof(); q.next(), ++leidas) {
             if (unaSola) {
                 lote.registros.push_back(q.asInteger(0));
                 continue;
@@ -258,71 +308,87 @@ TModeloAsientos::Lote TModeloAsientos::lee(const Clave* despues, const Clave* ha
                 k.fecha = q.asString(1);
             todas.push_back(std::move(k));
         }
-        if (limite >= 0 && n >= limite)
-            agotado = false;
-        return n;
+        return leidas;
     };
-    for (const QString& codigo : codigos) {
-        int leidas = 0;
-        // The entries without a date come first, by number.
-        if (!despues || despues->nula) {
-            QString sql = base + QStringLiteral(" AND FECHAA IS NULL");
-            std::vector<db::Value> cursor;
-            if (despues) {
-                sql += QStringLiteral(" AND REGISTRO > ?");
-                cursor.emplace_back(despues->registro);
-            }
-            if (hasta && hasta->nula) {
-                sql += QStringLiteral(" AND REGISTRO <= ?");
-                cursor.emplace_back(hasta->registro);
-            }
-            leidas = consulta(codigo, sql + QStringLiteral(" ORDER BY REGISTRO"), cursor);
+    // The entries without a date come first, by number; then the dated, by
+    // (date, number). Backwards, the same two parts the other way round.
+    auto sinFecha = [&](const QString& codigo, int n) {
+        QString sql = base + QStringLiteral(" AND FECHAA IS NULL");
+        std::vector<db::Value> cursor;
+        if (desde && desde->nula) {
+            sql += QStringLiteral(" AND REGISTRO ") + pasa + QStringLiteral(" ?");
+            cursor.emplace_back(desde->registro);
         }
-        if ((hasta && hasta->nula) || (limite >= 0 && leidas >= limite))
-            continue;
+        if (hasta && hasta->nula) {
+            sql += QStringLiteral(" AND REGISTRO <= ?");
+            cursor.emplace_back(hasta->registro);
+        }
+        return consulta(codigo, sql + QStringLiteral(" ORDER BY REGISTRO") + sentido, cursor, n);
+    };
+    auto conFecha = [&](const QString& codigo, int n) {
         QString sql = base + QStringLiteral(" AND FECHAA IS NOT NULL");
         std::vector<db::Value> cursor;
-        if (despues && !despues->nula) {
-            sql += QStringLiteral(" AND (FECHAA, REGISTRO) > (?, ?)");
-            cursor.emplace_back(despues->fecha);
-            cursor.emplace_back(despues->registro);
+        if (desde && !desde->nula) {
+            sql += QStringLiteral(" AND (FECHAA, REGISTRO) ") + pasa + QStringLiteral(" (?, ?)");
+            cursor.emplace_back(desde->fecha);
+            cursor.emplace_back(desde->registro);
         }
         if (hasta) {
             sql += QStringLiteral(" AND (FECHAA, REGISTRO) <= (?, ?)");
             cursor.emplace_back(hasta->fecha);
             cursor.emplace_back(hasta->registro);
         }
-        const int limiteAntes = limite;
-        if (limite >= 0)
-            limite -= leidas;
-        consulta(codigo, sql + QStringLiteral(" ORDER BY FECHAA, REGISTRO"), cursor);
-        limite = limiteAntes;
+        return consulta(codigo, sql + QStringLiteral(" ORDER BY FECHAA") + sentido + QStringLiteral(", REGISTRO") + sentido,
+                        cursor, n);
+    };
+    for (const QString& codigo : codigos) {
+        int leidas = 0;
+        if (adelante) {
+            if (!desde || desde->nula)
+                leidas = sinFecha(codigo, limite);
+            if ((hasta && hasta->nula) || (limite >= 0 && leidas > limite))
+                continue;
+            conFecha(codigo, limite >= 0 ? limite - leidas : -1);
+        } else {
+            if (!desde || !desde->nula)
+                leidas = conFecha(codigo, limite);
+            if (limite >= 0 && leidas > limite)
+                continue;
+            sinFecha(codigo, limite >= 0 ? limite - leidas : -1);
+        }
     }
     if (hasta)
         agotado = false;   // rows after the bound are not known
     if (unaSola) {
+        if (limite >= 0 && lote.registros.size() > size_t(limite)) {
+            lote.registros.resize(size_t(limite));
+            agotado = false;
+        }
+        if (!adelante)
+            std::reverse(lote.registros.begin(), lote.registros.end());
         if (!lote.empty()) {
-            Clave& u = lote.ultima;
-            u.registro = lote.registros.back();
-            db::Query q(carpeta_, QStringLiteral("SELECT CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO = ?"));
-            q.addBind(u.registro);
-            q.open();
-            u.nula = q.eof() || q.isNull(0);
-            if (!u.nula)
-                u.fecha = q.asString(0);
+            bool existe = false;
+            lote.primera = claveDe(lote.registros.front(), existe);
+            lote.ultima = lote.registros.size() == 1 ? lote.primera : claveDe(lote.registros.back(), existe);
         }
         return lote;
     }
     std::sort(todas.begin(), todas.end(), antes);
     if (limite >= 0 && todas.size() > size_t(limite)) {
-        todas.resize(size_t(limite));
+        // Forwards the first rows of the merge are kept; backwards its last.
+        if (adelante)
+            todas.resize(size_t(limite));
+        else
+            todas.erase(todas.begin(), todas.end() - limite);
         agotado = false;
     }
     lote.registros.reserve(todas.size());
     for (const Clave& k : todas)
         lote.registros.push_back(k.registro);
-    if (!todas.empty())
+    if (!todas.empty()) {
+        lote.primera = todas.front();
         lote.ultima = todas.back();
+    }
     return lote;
 }
 
@@ -333,7 +399,7 @@ void TModeloAsientos::fetchMore(const QModelIndex& p)
     if (p.isValid() || !abierto_ || fin_)
         return;
     bool agotado = false;
-    Lote c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, Pagina, agotado);
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, 1, false, nullptr, Pagina, agotado);
     fin_ = agotado;
     if (c.empty())
         return;
@@ -343,17 +409,68 @@ void TModeloAsientos::fetchMore(const QModelIndex& p)
     endInsertRows();
 }
 
-void TModeloAsientos::LeeTodo()
+int TModeloAsientos::LeeAntes()
+{
+    if (!abierto_ || !antes_ || registros_.empty())
+        return 0;
+    bool agotado = false;
+    Lote c = lee(&primera_, -1, false, nullptr, Pagina, agotado);
+    antes_ = !agotado;
+    if (c.empty())
+        return 0;
+    const int n = int(c.size());
+    beginInsertRows({}, 0, n - 1);
+    antepone(std::move(c));
+    endInsertRows();
+    return n;
+}
+
+void TModeloAsientos::AlPrincipio()
+{
+    if (!abierto_ || !antes_)
+        return;
+    Recarga([this] {
+        bool agotado = false;
+        Lote c = lee(nullptr, 1, false, nullptr, Pagina, agotado);
+        fin_ = agotado;
+        anade(std::move(c));
+    });
+}
+
+void TModeloAsientos::AlFinal()
 {
     if (!abierto_ || fin_)
         return;
-    bool agotado = false;
-    Lote c = lee(registros_.empty() ? nullptr : &ultima_, nullptr, -1, agotado);
-    fin_ = true;
-    if (c.empty())
+    // The last page read backwards from the end: what it costs does not
+    // depend on how many rows come before it.
+    Recarga([this] {
+        bool agotado = false;
+        Lote c = lee(nullptr, -1, false, nullptr, Pagina, agotado);
+        antes_ = !agotado;
+        fin_ = true;
+        anade(std::move(c));
+    });
+}
+
+void TModeloAsientos::LeeTodo()
+{
+    if (!abierto_ || Completo())
         return;
     // A reset, not an insertion: the grid takes the new count at once
     // instead of walking every inserted row.
+    if (antes_) {
+        Recarga([this] {
+            bool agotado = false;
+            anade(lee(nullptr, 1, false, nullptr, -1, agotado));
+            fin_ = true;
+        });
+        return;
+    }
+    bool agotado = false;
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, 1, false, nullptr, -1, agotado);
+    fin_ = true;
+    if (c.empty())
+        return;
     beginResetModel();
     anade(std::move(c));
     endResetModel();
@@ -362,23 +479,31 @@ void TModeloAsientos::LeeTodo()
 int TModeloAsientos::Alcanza(long long registro)
 {
     const int f = FilaRegistro(registro);
-    if (f >= 0 || fin_ || !abierto_ || registro <= 0)
+    if (f >= 0 || !abierto_ || registro <= 0 || Completo())
         return f;
-    db::Query q(carpeta_, QStringLiteral("SELECT CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO = ?"));
-    q.addBind(registro);
-    q.open();
-    if (q.eof())
+    bool existe = false;
+    const Clave k = claveDe(registro, existe);
+    if (!existe)
         return -1;
-    Clave k;
-    k.registro = registro;
-    k.nula = q.isNull(0);
-    if (!k.nula)
-        k.fecha = q.asString(0);
-    q.close();
-    if (!registros_.empty() && !antes(ultima_, k))
+    const bool trasVentana = registros_.empty() || antes(ultima_, k);
+    const bool anteVentana = !registros_.empty() && antes(k, primera_);
+    if (anteVentana && antes_) {
+        // Before the window: the window moves to it, a few rows before it and a page from it.
+        Recarga([&] {
+            bool agotado = false;
+            Lote c = lee(&k, -1, false, nullptr, Pagina / 4, agotado);
+            antes_ = !agotado;
+            anade(std::move(c));
+            c = lee(&k, 1, true, nullptr, Pagina, agotado);
+            fin_ = agotado;
+            anade(std::move(c));
+        });
+        return FilaRegistro(registro);
+    }
+    if (!trasVentana || fin_)
         return -1;   // within the fetched rows and not among them: not in the list
     bool agotado = false;
-    Lote c = lee(registros_.empty() ? nullptr : &ultima_, &k, -1, agotado);
+    Lote c = lee(registros_.empty() ? nullptr : &ultima_, 1, false, &k, -1, agotado);
     if (!c.empty()) {
         const int n = int(registros_.size());
         beginInsertRows({}, n, n + int(c.size()) - 1);
@@ -395,6 +520,7 @@ void TModeloAsientos::Cierra()
     paginas_.clear();
     abierto_ = false;
     fin_ = true;
+    antes_ = false;
     endResetModel();
 }
 
@@ -577,6 +703,23 @@ TMuestraAsientos::TMuestraAsientos(QWidget* parent) : QDialog(parent)
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(Browse, &QTableView::doubleClicked, this, Protegido([this] { BtnModificarClick(); }));
     Browse->installEventFilter(this);
+    // The rows before the window are read as its first rows come into view
+    // or become current; the grid stays on what it showed.
+    auto previas = [this] {
+        QScrollBar* barra = Browse->verticalScrollBar();
+        const int fila = Browse->rowAt(0);
+        const int actual = Browse->currentIndex().row();
+        const int cerca = TModeloAsientos::Pagina / 4;
+        if (!modelo_->HayAntes() || ((fila < 0 || fila >= cerca) && (actual < 0 || actual >= cerca)))
+            return;
+        const int valor = barra->value();
+        int n = 0;
+        Protege([&] { n = modelo_->LeeAntes(); });
+        const int paso = Browse->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : 20;
+        barra->setValue(valor + n * paso);
+    };
+    connect(Browse->verticalScrollBar(), &QScrollBar::valueChanged, this, previas, Qt::QueuedConnection);
+    connect(Browse->selectionModel(), &QItemSelectionModel::currentRowChanged, this, previas, Qt::QueuedConnection);
     setMinimumSize(592, 373);
     resize(592, 373);
 }
@@ -612,11 +755,20 @@ bool TMuestraAsientos::eventFilter(QObject* o, QEvent* e)
 {
     if (o == Browse && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
-            Protege([this] { modelo_->LeeTodo(); });
+        const bool fin = k->key() == Qt::Key_End, inicio = k->key() == Qt::Key_Home;
+        if ((fin || inicio) && (k->modifiers() & Qt::ControlModifier)) {
+            Protege([&] {
+                if (fin)
+                    modelo_->AlFinal();
+                else
+                    modelo_->AlPrincipio();
+            });
             if (modelo_->rowCount() > 0) {
-                Browse->setCurrentIndex(modelo_->index(modelo_->rowCount() - 1, 0));
-                Browse->scrollToBottom();
+                Browse->setCurrentIndex(modelo_->index(fin ? modelo_->rowCount() - 1 : 0, 0));
+                if (fin)
+                    Browse->scrollToBottom();
+                else
+                    Browse->scrollToTop();
             }
             return true;
         }

@@ -37,9 +37,12 @@ struct CondicionConsulta {
 // The rows of ASIENTOS.DB under a condition, in date and entry order. Rows
 // are fetched a page at a time by key (date, entry number) on the date
 // index, or on the code and date index for a list of codes, each code read
-// in order and merged: the first page costs the same in any journal. The
-// row count grows as rows are fetched (fetchMore) and is the whole list's
-// once the last page has been read.
+// in order and merged, forwards or backwards: the first page and the last
+// cost the same in any journal. The model holds a window of the list, rows
+// numbered within it: it grows at its end as the grid scrolls (fetchMore)
+// and at its start as the grid reaches its first rows (LeeAntes); Ctrl+End
+// puts it on the last page and Ctrl+Home back on the first. Every entry is
+// reachable from any window, in order, once each.
 class TModeloAsientos : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -58,12 +61,20 @@ public:
     bool Abierto() const { return abierto_; }
 
     int FilaRegistro(long long registro) const;   // -1 when absent or not fetched yet
-    // The row of `registro`, fetching the rows up to it when it is further on; -1 when absent.
+    // The row of `registro`, fetching the rows up to it when it is further
+    // on, or moving the window to it when it lies before; -1 when absent.
     int Alcanza(long long registro);
-    // Fetches every remaining row.
+    // Fetches every row of the list.
     void LeeTodo();
     // Whether every row has been fetched (rowCount is then the list's count).
-    bool Completo() const { return fin_; }
+    bool Completo() const { return fin_ && !antes_; }
+    // Rows before the window's first, and reading a page of them (numbered
+    // from 0, they push the others down); the number read.
+    bool HayAntes() const { return antes_; }
+    int LeeAntes();
+    // The window put on the list's first page, or on its last page read backwards.
+    void AlPrincipio();
+    void AlFinal();
     long long Registro(int fila) const;
     // A stored column of a row ("" when the row has none).
     QString Campo(int fila, const QString& columna) const;
@@ -90,25 +101,30 @@ public:
     };
 
 private:
-    // Entry numbers read in list order, and the key of the last.
+    // Entry numbers read in list order, and the keys of the first and the last.
     struct Lote {
         std::vector<long long> registros;
-        Clave ultima;
+        Clave primera, ultima;
         bool empty() const { return registros.empty(); }
         size_t size() const { return registros.size(); }
     };
     const std::vector<QStringList>& pagina(int n) const;
-    // The keys after `despues` (from the start when null) up to `hasta`
-    // (inclusive, no bound when null), at most `limite` (< 0: no limit), in order.
-    Lote lee(const Clave* despues, const Clave* hasta, int limite, bool& agotado) const;
+    // The keys after `desde` (`hacia` > 0; from the start when null) up to
+    // `hasta` (inclusive, no bound when null), or before it (`hacia` < 0;
+    // from the end when null), `incluida` taking its own row; at most
+    // `limite` (< 0: no limit), in list order. `agotado`: no rows beyond.
+    Lote lee(const Clave* desde, int hacia, bool incluida, const Clave* hasta, int limite, bool& agotado) const;
+    Clave claveDe(long long registro, bool& existe) const;
     void anade(Lote lote);
+    void antepone(Lote lote);
     void Recarga(const std::function<void()>& lectura);
     QString carpeta_;
     std::vector<CondicionConsulta> condiciones_;
     QStringList codigos_;
     std::vector<long long> registros_;
-    Clave ultima_;
-    bool fin_ = true;
+    Clave primera_, ultima_;
+    bool fin_ = true;     // no rows after the window
+    bool antes_ = false;  // rows before it
     bool abierto_ = false;
     mutable std::map<int, std::vector<QStringList>> paginas_;
 };
@@ -151,7 +167,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // Ctrl+End fetches the rest of the list and goes to its last row.
+    // Ctrl+End and Ctrl+Home go to the list's last and first rows.
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -1,11 +1,14 @@
 // Times the journal browser (TMuestraAsientos) on a year of 100,000 entries:
 //   - the general journal from show to its first page painted;
 //   - from there, Ctrl+End: the last row shown and painted;
-//   - a family (the current-expense codes) from show to its first page;
+//   - a family (the current-expense codes) from show to its first page,
+//     and from there Ctrl+End;
 //   - the resident memory the open general journal adds.
 // Beside them, from the same run, raw sqlite3 reading every row of the
 // journal in list order (the floor of a list loaded eagerly) and reading
-// one page of rows (the floor of a list that shows its first page only).
+// one page of rows (the floor of a list that shows its first page only),
+// and reading the last 128 rows backwards on the date index (the floor of
+// Ctrl+End).
 //
 //   bench_diario [entries] [runs]     (e.g. 100000 and 1000000)
 #include "bench/Cronometro.h"
@@ -84,7 +87,7 @@ int main(int argc, char** argv)
     MuestraAsientos.get();
     const long antes = residenteKb();
     long abierto = 0;
-    std::vector<double> general, ultima, familia, crudo, pagina;
+    std::vector<double> general, ultima, familia, ultimaFamilia, crudo, pagina, cola;
     for (int v = 0; v < vueltas; ++v) {
         db::closeAll();
         QElapsedTimer t;
@@ -115,6 +118,13 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         MuestraAsientos->Browse->viewport()->repaint();
         familia.push_back(ms(f));
+        QElapsedTimer uf;
+        uf.start();
+        QKeyEvent finFamilia(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(MuestraAsientos->Browse, &finFamilia);
+        QApplication::processEvents();
+        MuestraAsientos->Browse->viewport()->repaint();
+        ultimaFamilia.push_back(ms(uf));
         MuestraAsientos->reject();
 
         // Every row in list order with raw sqlite3: what an eager list pays at least.
@@ -122,16 +132,21 @@ int main(int argc, char** argv)
             LecturaCruda(RutaDatos + QStringLiteral("ASIENTOS.DB"), "SELECT * FROM ASIENTOS ORDER BY FECHAA, REGISTRO", 3));
         // One page of rows with raw sqlite3: what showing a first page pays at least.
         pagina.push_back(LecturaCruda(RutaDatos + QStringLiteral("ASIENTOS.DB"), "SELECT * FROM ASIENTOS LIMIT 128", 3));
+        // The last page in list order, backwards on the date index: what Ctrl+End pays at least.
+        cola.push_back(LecturaCruda(RutaDatos + QStringLiteral("ASIENTOS.DB"),
+                                    "SELECT * FROM ASIENTOS ORDER BY FECHAA DESC, REGISTRO DESC LIMIT 128", 3));
     }
     const double g = mediana(general), l = mediana(ultima), fa = mediana(familia), c = mediana(crudo),
-                 p = mediana(pagina);
+                 p = mediana(pagina), lf = mediana(ultimaFamilia), k = mediana(cola);
     std::printf("general journal shown with first page: median %7.2f ms (goal < 150 ms; / eager floor = %.2f; "
                 "/ page floor = %.1f)\n", g, g / c, g / p);
-    std::printf("scrolled to the last row, painted:     median %7.2f ms (goal < 300 ms)\n", l);
+    std::printf("Ctrl+End, last row painted:            median %7.2f ms (goal < 300 ms; / last page floor = %.1f)\n", l, l / k);
     std::printf("family (current expenses) shown:       median %7.2f ms (goal < 150 ms; / eager floor = %.2f; "
                 "/ page floor = %.1f)\n", fa, fa / c, fa / p);
+    std::printf("family Ctrl+End, last row painted:     median %7.2f ms (/ last page floor = %.1f)\n", lf, lf / k);
     std::printf("every row read in order, raw sqlite3:  median %7.2f ms\n", c);
     std::printf("one page of rows read, raw sqlite3:    median %7.2f ms\n", p);
+    std::printf("last 128 rows read backwards, raw:     median %7.2f ms\n", k);
     std::printf("resident memory added by the open general journal: %ld kB (before %ld kB)\n", abierto - antes, antes);
     db::closeAll();
     return 0;

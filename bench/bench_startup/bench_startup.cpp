@@ -3,12 +3,17 @@
 //     been shown and its first activation (year, settings, table check, closed
 //     and pending states) has finished: wall time from the process start, and
 //     the resident memory then;
-//   - CompruebaTablas on the same, already up-to-date, year.
+//   - CompruebaTablas on the same, already up-to-date, year, beside its floor:
+//     raw sqlite3 opening every table file of the year and reading its schema
+//     once (what any check of the files' schemas must at least do).
 // Usage: bench_startup [journal rows] [runs]
+// TM_PROGRAMA in the environment names another program folder to start the
+// host from (a build kept aside, to compare in one run).
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
 #include "engine/TblUtils.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +57,24 @@ void creaDiario(int filas)
     relleno.termina();
 }
 
+// The floor of the check: every table file of the year opened and its schema
+// read once.
+void leeEsquemas(const QString& carpeta)
+{
+    for (const QString& t : db::tableFiles(carpeta)) {
+        const QString ruta = db::resolveTableFile(carpeta, t);
+        sqlite3* s = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &s, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(s, "SELECT type, name, tbl_name, sql FROM sqlite_schema", -1, &st, nullptr);
+            while (st && sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(s);
+    }
+}
+
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -70,7 +95,7 @@ int main(int argc, char** argv)
     const QString anio = QString::number(QDate::currentDate().year());
     AnioPrueba ejercicio(anio);
     const QString programa = ejercicio.programa();
-    const QString origen = QStringLiteral(TM_PROGRAM_DIR "/");
+    const QString origen = qEnvironmentVariable("TM_PROGRAMA", QStringLiteral(TM_PROGRAM_DIR)) + u'/';
     QFile::copy(origen + QStringLiteral("Tesmar2"), programa + QStringLiteral("Tesmar2"));
     QFile(programa + QStringLiteral("Tesmar2")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::link(origen + QStringLiteral("Tesmar2dll.so"), programa + QStringLiteral("Tesmar2dll.so"));
@@ -82,17 +107,22 @@ int main(int argc, char** argv)
 
     // The table check on the up-to-date year, on a fresh session each time as
     // at a start.
-    std::vector<double> chequeo;
+    std::vector<double> chequeo, suelo;
     for (int i = 0; i < vueltas; ++i) {
         db::closeAll();
         QElapsedTimer c;
         c.start();
         CompruebaTablas();
         chequeo.push_back(double(c.nsecsElapsed()) / 1e6);
+        db::closeAll();
+        c.restart();
+        leeEsquemas(RutaDatos);
+        suelo.push_back(double(c.nsecsElapsed()) / 1e6);
     }
     db::closeAll();
-    std::printf("CompruebaTablas (up-to-date year): median %.1f ms, min %.1f ms\n", mediana(chequeo),
-                *std::min_element(chequeo.begin(), chequeo.end()));
+    std::printf("CompruebaTablas (up-to-date year): median %.1f ms, min %.1f ms | schemas read raw: %.1f ms | "
+                "ratio %.1f\n", mediana(chequeo), *std::min_element(chequeo.begin(), chequeo.end()), mediana(suelo),
+                mediana(chequeo) / mediana(suelo));
 
     // The host program, as a user starts it, until the main window is up.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

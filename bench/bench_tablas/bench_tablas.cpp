@@ -4,7 +4,9 @@
 // them, from the same run: the first page the list rests on (through the
 // same layer), raw sqlite3 seeking a name on the name index and reading the
 // rows around it (the floor of a key), and reading the whole table with raw
-// sqlite3, which a list loaded eagerly would pay at least.
+// sqlite3, which a list loaded eagerly would pay at least. Last, the list
+// scrolled page by page from its first row to its last: the rows the model
+// holds at the end and the resident memory the walk added.
 //
 //   bench_tablas [third parties] [runs]     (e.g. 20000 and 200000)
 #include "bench/Cronometro.h"
@@ -25,12 +27,24 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+long residenteKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
 
 const char* kApellidos[] = {"GARCÍA", "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ", "MARTÍNEZ", "SÁNCHEZ",
                             "PÉREZ", "GÓMEZ", "MARTÍN", "JIMÉNEZ", "RUIZ", "HERNÁNDEZ", "DÍAZ", "MORENO",
@@ -152,6 +166,30 @@ int main(int argc, char** argv)
     std::printf("first page through the layer:          median %7.2f ms  (list / query = %.1f)\n", q, a / q);
     std::printf("name seek + rows around it, raw:       median %7.2f ms\n", b);
     std::printf("every row read with raw sqlite3:       median %7.2f ms  (list / eager floor = %.2f)\n", c, a / c);
+
+    // The whole list walked to its end as the user drags down a page at a
+    // time: the grid fetches as it reaches the bottom.
+    db::closeAll();
+    MuestraTablas->Tipo = QStringLiteral("T");
+    MuestraTablas->show();
+    QApplication::processEvents();
+    QTableView* rejilla = MuestraTablas->Browse;
+    QAbstractItemModel* modelo = rejilla->model();
+    const long antesPaseo = residenteKb();
+    const long long sqliteAntes = sqlite3_memory_used();
+    QElapsedTimer w;
+    w.start();
+    int pasos = 0;
+    for (; modelo->canFetchMore({}) && pasos < 4 * filas; ++pasos) {
+        rejilla->verticalScrollBar()->setValue(rejilla->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+    const double paseo = ms(w);
+    const long despuesPaseo = residenteKb();
+    std::printf("walked to the last row: %d steps, %.0f ms; rows held %d; resident memory added %ld kB "
+                "(of which SQLite's own %lld kB)\n",
+                pasos, paseo, modelo->rowCount(), despuesPaseo - antesPaseo, (sqlite3_memory_used() - sqliteAntes) / 1024);
+    MuestraTablas->reject();
     db::closeAll();
     return 0;
 }

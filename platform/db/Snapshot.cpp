@@ -252,6 +252,10 @@ QString quickCheck(const QString& path)
     if (c.open(path, false) != SQLITE_OK)
         return c.error();
     sqlite3_stmt* st = nullptr;
+    // Mapped, the pages are read without a copy each; the file is read only
+    // and, coming from outside, sits in a folder of ours nobody else writes.
+    const QByteArray mapa = "PRAGMA mmap_size = " + QByteArray::number(QFileInfo(path).size());
+    c.exec(mapa);
     if (sqlite3_prepare_v2(c.h, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
         return c.error();
     QString r;
@@ -267,40 +271,50 @@ QString quickCheck(const QString& path)
     return r;
 }
 
-QList<StoredObject> storedObjects(const QString& path)
-{
+struct StoredSchema::Impl {
     Private c;
-    if (c.open(path, false) != SQLITE_OK)
-        unreadable(path, c.error());
+    QString path;
+};
+
+StoredSchema::StoredSchema(const QString& path) : d_(new Impl)
+{
+    d_->path = path;
+    Private& c = d_->c;
+    if (c.open(path, false) != SQLITE_OK) {
+        const QString e = c.error();
+        delete d_;
+        unreadable(path, e);
+    }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.h, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &st,
-                           nullptr) != SQLITE_OK)
-        unreadable(path, c.error());
-    QList<StoredObject> r;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        StoredObject o;
-        o.type = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        o.name = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        o.table = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-        o.sql = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-        r << o;
+    int rc = sqlite3_prepare_v2(c.h, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &st,
+                                nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            StoredObject o;
+            o.type = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            o.name = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            o.table = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+            o.sql = u(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            objects_ << o;
+        }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        unreadable(path, c.error());
-    return r;
+    if (rc != SQLITE_DONE) {
+        const QString e = c.error();
+        delete d_;
+        unreadable(path, e);
+    }
 }
 
-QStringList storedColumns(const QString& path, const QString& table)
+StoredSchema::~StoredSchema() { delete d_; }
+
+QStringList StoredSchema::columns(const QString& table)
 {
-    Private c;
-    if (c.open(path, false) != SQLITE_OK)
-        unreadable(path, c.error());
+    Private& c = d_->c;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.h, "SELECT name, type, hidden FROM pragma_table_xinfo(?)", -1, &st, nullptr)
         != SQLITE_OK)
-        unreadable(path, c.error());
+        unreadable(d_->path, c.error());
     const QByteArray t = table.toUtf8();
     sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     QStringList r;
@@ -311,6 +325,10 @@ QStringList storedColumns(const QString& path, const QString& table)
     sqlite3_finalize(st);
     return r;
 }
+
+QList<StoredObject> storedObjects(const QString& path) { return StoredSchema(path).objects(); }
+
+QStringList storedColumns(const QString& path, const QString& table) { return StoredSchema(path).columns(table); }
 
 void dropStoredObjects(const QString& path, const QList<StoredObject>& objects)
 {

@@ -28,7 +28,9 @@ bool isSqliteDatabase(const QString& path);
 
 // The engine's quick check of a table file (structure of every page and
 // index, not index against table): "" when it is sound, else the first
-// problem found, or why the file cannot be read as a database.
+// problem found, or why the file cannot be read as a database. The file is
+// read mapped: it must sit where only this program writes (the temporary
+// folder of a restore). Safe to call from several threads at once.
 QString quickCheck(const QString& path);
 
 // One entry of a file's schema.
@@ -44,6 +46,22 @@ QList<StoredObject> storedObjects(const QString& path);
 // The columns of a table of the file with their hidden flag (a generated
 // column is hidden 2 or 3): "NAME|TYPE|hidden".
 QStringList storedColumns(const QString& path, const QString& table);
+// The schema of one file from outside read through one private connection:
+// its entries with one statement, then the columns of any of its tables on
+// the same connection. Raises DbError naming the file when it cannot be read.
+class StoredSchema {
+public:
+    explicit StoredSchema(const QString& path);
+    ~StoredSchema();
+    StoredSchema(const StoredSchema&) = delete;
+    StoredSchema& operator=(const StoredSchema&) = delete;
+    const QList<StoredObject>& objects() const { return objects_; }
+    QStringList columns(const QString& table);   // as storedColumns
+private:
+    struct Impl;
+    Impl* d_;
+    QList<StoredObject> objects_;
+};
 // Drops the given entries from the file in one transaction (triggers and
 // views first, then indexes, then tables). Raises DbError on failure, the
 // file as it was.

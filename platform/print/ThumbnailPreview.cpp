@@ -67,7 +67,11 @@ void ThumbnailPreview::setPreview(PrintPreview* preview)
     if (preview_) {
         connect(preview_, &PrintPreview::documentChanged, this, &ThumbnailPreview::rebuild);
         connect(preview_, &PrintPreview::pageCountChanged, this, [this] {
-            if (preview_ && !preview_->isBuilding())
+            if (!preview_)
+                return;
+            if (preview_->isBuilding())
+                grow();
+            else
                 rebuild();
         });
         connect(preview_, &PrintPreview::currentPageChanged, this, &ThumbnailPreview::followPreview);
@@ -139,7 +143,7 @@ QImage ThumbnailPreview::thumbnail(int number)
     auto it = cache_.find(number);
     if (it != cache_.end())
         return *it;
-    if (!preview_ || number < 1 || number > preview_->pageCount())
+    if (!preview_ || number < 1 || number > shownPages())
         return {};
     PageRenderer::Options o = preview_->renderOptions();
     o.grayscale = grayOn();
@@ -156,17 +160,41 @@ void ThumbnailPreview::invalidate()
     viewport()->update();
 }
 
+int ThumbnailPreview::shownPages() const
+{
+    // The page being drawn is not finished: its picture would be partial.
+    if (!preview_)
+        return 0;
+    return preview_->isBuilding() ? preview_->finishedPageCount() : preview_->pageCount();
+}
+
 void ThumbnailPreview::rebuild()
 {
     cache_.clear();
     const QSignalBlocker block(this);
     QListWidget::clear();
-    const int n = preview_ ? preview_->pageCount() : 0;
+    const int n = shownPages();
     for (int i = 0; i < n; ++i)
         addItem(new QListWidgetItem(QString::number(i + 1)));
-    if (preview_ && preview_->currentPageNumber() >= 1)
-        setCurrentRow(preview_->currentPageNumber() - 1);
+    const int current = preview_ ? preview_->currentPageNumber() : 0;
+    if (current >= 1 && current <= n)
+        setCurrentRow(current - 1);
     viewport()->update();
+}
+
+void ThumbnailPreview::grow()
+{
+    // While the report is drawn each finished page joins the list; the
+    // pictures already made stay.
+    const int n = shownPages();
+    if (n <= count())
+        return;
+    const QSignalBlocker block(this);
+    for (int i = count(); i < n; ++i)
+        addItem(new QListWidgetItem(QString::number(i + 1)));
+    const int current = preview_->currentPageNumber();
+    if (currentRow() < 0 && current >= 1 && current <= n)
+        setCurrentRow(current - 1);
 }
 
 void ThumbnailPreview::followPreview(int number)

@@ -1,6 +1,7 @@
 #pragma once
 // Page thumbnails of a PrintPreview: one small picture per page, rendered
-// when first seen; clicking one shows that page in the preview.
+// when first seen; clicking one shows that page in the preview. While the
+// report is drawn, each page joins the list as it is finished.
 #include <QHash>
 #include <QImage>
 #include <QListWidget>
@@ -39,6 +40,8 @@ public:
 
 private:
     void rebuild();
+    void grow();
+    int shownPages() const;
     void invalidate();
     bool grayOn() const;
     void followPreview(int number);

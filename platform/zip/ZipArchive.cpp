@@ -503,6 +503,8 @@ bool ZipArchive::extractAll(const QString& folder, const QStringList& masks)
         report(all ? int(done * 100 / all) : 0, e.name);
         if (!extractTo(i, dir + e.name, false))
             return false;
+        if (extracted_)
+            extracted_(dir + e.name);
         done += e.size;
     }
     // One flush of the whole file system instead of one per file.

@@ -47,6 +47,9 @@ public:
     bool isOpen() const { return za_ != nullptr; }
 
     void setProgress(Progress p) { progress_ = std::move(p); }
+    // Called by extractAll with the path of each file as soon as it is in
+    // place (before the final flush), so its reader can start on it.
+    void setExtracted(std::function<void(const QString& path)> f) { extracted_ = std::move(f); }
 
     // The archive comment as raw bytes (at most 65535), stored verbatim: an
     // 8-bit code page is kept as it is, not taken for UTF-8 or CP437.
@@ -104,6 +107,7 @@ private:
     bool commentSet_ = false;
     QStringList added_;   // entry names in the order added (progress during commit)
     Progress progress_;
+    std::function<void(const QString&)> extracted_;
     QString error_;
     bool outputFailed_ = false;
     bool tooLarge_ = false;

@@ -397,6 +397,94 @@ TEST_F(Asientos, PaginasPorClaveEnElOrdenDeLaLista)
     EXPECT_EQ(b->FilaActual(), 0);
 }
 
+// Ctrl+End reads the last page backwards and the grid walks back from
+// there; whatever the window, the list holds every entry in order, once.
+TEST_F(Asientos, CtrlFinLeeLaUltimaPaginaYLaListaSigueEntera)
+{
+    const char* ops[] = {"PCTEGRO", "NPGASTO", "PCTEGPO", "PCTEGRP", "PCTEGRO"};
+    const int P = TModeloAsientos::Pagina;
+    struct Caso { int filas; const char* operaciones; const char* donde; };
+    const char* gastos = "WHERE OPERACION IN ('PCTEGRO','PCTEGPO','PCTEGRP')";
+    const Caso casos[] = {
+        {0, "", ""}, {50, "", ""}, {P, "", ""}, {P + 1, "", ""}, {420, "", ""},
+        {0, "\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", gastos},
+        {40, "\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", gastos},
+        // Exactly one page of the family.
+        {P * 5 / 4, "\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", gastos},
+        {420, "\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", gastos},
+        {420, "\"NPGASTO\"", "WHERE OPERACION = 'NPGASTO'"},
+    };
+    auto ctrl = [](TMuestraAsientos* b, Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::ControlModifier);
+        QApplication::sendEvent(b->Browse, &e);
+        QApplication::processEvents();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("%1 filas, %2").arg(c.filas).arg(c.operaciones).toStdString());
+        {
+            db::Transaction t(RutaDatos);
+            db::Query(RutaDatos, "DELETE FROM ASIENTOS").exec();
+            // Date ties across pages and entries without a date (listed first).
+            for (int r = 1; r <= c.filas; ++r)
+                asiento(r, ops[r % 5], r % 53 == 0 ? QDate() : QDate(2013, 1, 1).addDays(r * 37 % 40), "1");
+            t.commit();
+        }
+        QList<long long> todas;
+        {
+            db::Query q(RutaDatos, QString("SELECT REGISTRO FROM ASIENTOS %1 ORDER BY FECHAA, REGISTRO").arg(c.donde));
+            for (q.open(); !q.eof(); q.next())
+                todas << q.asInteger(0);
+        }
+        if (QString(c.operaciones) == gastos && c.filas == P * 5 / 4)
+            ASSERT_EQ(todas.size(), P);
+        auto* b = abre(c.operaciones);
+        TModeloAsientos* m = b->Consulta();
+
+        // Ctrl+End: the last entry, from a window of about a page.
+        ctrl(b, Qt::Key_End);
+        if (todas.isEmpty()) {
+            EXPECT_EQ(b->FilaActual(), -1);
+            EXPECT_EQ(m->rowCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(m->Registro(b->FilaActual()), todas.last());
+        EXPECT_LE(m->rowCount(), 2 * P);
+        EXPECT_EQ(m->HayAntes(), m->rowCount() < todas.size());
+        // Paging up from there reads backwards, to the first entry.
+        for (int i = 0; i < 1000 && (m->HayAntes() || b->FilaActual() > 0); ++i) {
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+            QApplication::sendEvent(b->Browse, &e);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(b->FilaActual(), 0);
+        EXPECT_TRUE(m->Completo());
+        EXPECT_EQ(registros(b), todas);
+
+        // Ctrl+End then Ctrl+Home: the first page again; scrolled down to the end, the whole list.
+        ctrl(b, Qt::Key_End);
+        ctrl(b, Qt::Key_Home);
+        EXPECT_EQ(m->Registro(b->FilaActual()), todas.first());
+        EXPECT_FALSE(m->HayAntes());
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+        EXPECT_EQ(registros(b), todas);
+
+        // A reopen of a tail window keeps it; an entry before it is reached.
+        ctrl(b, Qt::Key_End);
+        const QList<long long> cola = registros(b);
+        m->Reabre();
+        EXPECT_EQ(registros(b), cola);
+        EXPECT_EQ(m->HayAntes(), cola.size() < todas.size());
+        const long long buscado = todas[todas.size() / 5];
+        b->SituaEn(buscado);
+        EXPECT_EQ(m->Registro(b->FilaActual()), buscado);
+        const QList<long long> ventana = registros(b);
+        const int desde = int(todas.indexOf(ventana.first()));
+        EXPECT_EQ(ventana, todas.mid(desde, ventana.size()));
+        EXPECT_EQ(m->HayAntes(), desde > 0);
+    }
+}
+
 // The code index holds the date, so that a code's first page is read in
 // order without a sort; an older year whose index lacks it has it rebuilt
 // by the check of the tables.

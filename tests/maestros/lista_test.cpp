@@ -352,3 +352,72 @@ TEST_F(Lista, VentanaAlrededorDeLoBuscado)
     teclea(l->Browse, Qt::Key_Z, "z");
     EXPECT_EQ(l->CodigoActual(), orden.last());
 }
+
+// A walk through a table larger than the window: the window stays bounded
+// and lets go of the rows furthest behind while the grid shows the same
+// rows; the current row let go is shown as none, never as another, and is
+// current again when the window reads it back; the ends and the seek still
+// reach their rows, and the walk back reads the table in order.
+TEST_F(Lista, VentanaAcotadaAlRecorrerLaTabla)
+{
+    const int total = TModeloTabla::Ventana * 2 + 300;
+    {
+        db::Transaction t(RutaDatos);
+        for (int i = 0; i < total; ++i)
+            tercero(QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')), QStringLiteral("NOMBRE %1").arg(i, 6, 10, QLatin1Char('0')));
+        t.commit();
+    }
+    QStringList orden;
+    db::Query q(RutaDatos, "SELECT CODIGO FROM TERCEROS ORDER BY NOMBRE COLLATE ES_CI, CODIGO");
+    for (q.open(); !q.eof(); q.next())
+        orden << q.asString(0);
+    auto* l = abre("T");
+    TModeloTabla* m = l->Modelo();
+    QScrollBar* barra = l->Browse->verticalScrollBar();
+    auto arriba = [&] { return m->Valor(l->Browse->rowAt(0), 0); };
+    l->Browse->setCurrentIndex(m->index(5, 0));
+    const QString elegido = l->CodigoActual();
+
+    bool soltoElegido = false;
+    for (int i = 0; i < 1000 && m->canFetchMore({}); ++i) {
+        barra->setValue(barra->maximum());
+        QApplication::processEvents();
+        const QString antes = arriba();
+        m->fetchMore({});   // as the grid does at its bottom
+        QApplication::processEvents();
+        ASSERT_EQ(arriba(), antes) << i;
+        ASSERT_LE(m->rowCount(), TModeloTabla::Ventana);
+        if (m->FilaAncla() < 0) {
+            soltoElegido = true;
+            EXPECT_FALSE(l->Browse->currentIndex().isValid());
+        }
+    }
+    EXPECT_TRUE(soltoElegido);
+    EXPECT_TRUE(m->HayAntes());
+    EXPECT_EQ(m->Valor(m->rowCount() - 1, 0), orden.last());
+    const int desde = int(orden.indexOf(m->Valor(0, 0)));
+    QStringList ventana;
+    for (int i = 0; i < m->rowCount(); ++i)
+        ventana << m->Valor(i, 0);
+    EXPECT_EQ(ventana, orden.mid(desde, m->rowCount()));
+
+    // Back to the start a page at a time: the chosen row is current again.
+    for (int i = 0; i < 1000 && m->HayAntes(); ++i) {
+        barra->setValue(0);
+        QApplication::processEvents();
+        ASSERT_LE(m->rowCount(), TModeloTabla::Ventana);
+    }
+    EXPECT_EQ(m->Valor(0, 0), orden.first());
+    EXPECT_EQ(l->CodigoActual(), elegido);
+    EXPECT_TRUE(m->canFetchMore({}));
+
+    teclea(l->Browse, Qt::Key_End, "", Qt::ControlModifier);
+    EXPECT_EQ(l->CodigoActual(), orden.last());
+    teclea(l->Browse, Qt::Key_Home, "", Qt::ControlModifier);
+    EXPECT_EQ(l->CodigoActual(), orden.first());
+    // The type-ahead's seek, from the window at the table's start.
+    const int f = m->FilaNombre("nombre 005");
+    ASSERT_GE(f, 0);
+    EXPECT_EQ(m->Valor(f, 1), "NOMBRE 005000");
+    EXPECT_LE(m->rowCount(), TModeloTabla::Ventana);
+}

@@ -97,6 +97,28 @@ TEST_F(Construccion, FirstPageIsShownWhileTheRestIsDrawn)
     EXPECT_FALSE(VistaPreliminar->isVisible());
 }
 
+// With the thumbnails open while the report is drawn, each finished page
+// joins them at once with its picture; the page being drawn does not.
+TEST_F(Construccion, ThumbnailsFillInAsPagesAreFinished)
+{
+    TVistaPreliminar& v = *VistaPreliminar;
+    std::vector<int> miniaturas;
+    std::vector<bool> conImagen, abiertaSinImagen;
+    informe(6, [&](int n) {
+        if (n == 2 && !v.MiniVisor->isVisible())
+            v.Thumbnails1->trigger();
+        miniaturas.push_back(v.MiniVisor->count());
+        conImagen.push_back(n > 1 && !v.MiniVisor->thumbnail(n - 1).isNull());
+        abiertaSinImagen.push_back(v.MiniVisor->thumbnail(n).isNull());
+    });
+    EXPECT_EQ(miniaturas, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(conImagen, (std::vector<bool>{false, true, true, true, true, true}));
+    EXPECT_EQ(abiertaSinImagen, std::vector<bool>(6, true));
+    // Complete: every page, the last one's picture that of its finished page.
+    EXPECT_EQ(v.MiniVisor->count(), 6);
+    EXPECT_EQ(v.MiniVisor->thumbnail(6).size(), v.MiniVisor->thumbnailSize(6));
+}
+
 TEST_F(Construccion, PagingForwardWaitsOnlyForThePageAsked)
 {
     TVistaPreliminar& v = *VistaPreliminar;

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 #include "platform/print/PageStore.h"
 #include "platform/print/PrintPreview.h"
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <bit>
+#include <csignal>
+#include <sys/resource.h>
 #include <cmath>
 #include <limits>
 
@@ -185,6 +192,97 @@ TEST_F(Store, PreviewPaintsPrintsAndSavesTheSameFromTheFile)
         EXPECT_EQ(PageRenderer::toImage(*a[i], 0.02, {}), PageRenderer::toImage(*b[i], 0.02, {}));
     }
     EXPECT_THROW(enFichero.page(5), std::out_of_range);
+}
+
+// A document heavy enough for its pages to go past a small file limit.
+void buildHeavy(PrintPreview& v)
+{
+    v.beginDoc();
+    for (int i = 0; i < 24; ++i) {
+        if (i > 0)
+            v.newPage();
+        PageCanvas& c = v.canvas();
+        c.pen.width = 10;
+        for (int k = 0; k < 150; ++k) {
+            c.moveTo(1000 + k * 37.5, 1000);
+            c.lineTo(1000 + k * 37.5, 9000 + i * 3.25);
+        }
+        c.textAlign = TextAlign::Right;
+        c.textOut(19500, 27700, QStringLiteral("Página %1 de 24").arg(i + 1));
+    }
+    v.endDoc();
+}
+
+// The PDF writer's own date and document identifier set apart.
+QByteArray pdfBytes(const PrintPreview& v, const QString& path)
+{
+    v.savePdf(path, PageRenderer::PdfInfo{QStringLiteral("Libro"), {}, {}, {}});
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray b = f.readAll();
+    static const QRegularExpression volatil(
+        QStringLiteral("(CreationDate|ModDate|CreateDate|ModifyDate|MetadataDate|DocumentID|InstanceID|/ID)[^\n]*"));
+    return QString::fromLatin1(b).replace(volatil, QString()).toLatin1();
+}
+
+// The spill file meets a full disk (a file-size limit, in a child of this
+// test binary so that nothing else is limited): the pages it could not
+// take stay in memory and the book shows, paints and saves the same.
+TEST_F(Store, AFullDiskKeepsThePagesInMemoryAndTheBookTheSame)
+{
+    const char* const marca = "TM_LIMITE_DE_FICHERO";
+    if (!qEnvironmentVariableIsSet(marca)) {
+        QProcess hijo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(marca), QStringLiteral("1"));
+        hijo.setProcessEnvironment(env);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=Store.AFullDiskKeepsThePagesInMemoryAndTheBookTheSame")});
+        ASSERT_TRUE(hijo.waitForFinished(120000));
+        const QByteArray salida = hijo.readAll();
+        EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.constData();
+        EXPECT_EQ(hijo.exitCode(), 0) << salida.constData();
+        EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.constData();
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PageStore::setMemoryBudget(qint64(1) << 30);
+    PrintPreview enMemoria;
+    buildHeavy(enMemoria);
+    const QByteArray pdfMemoria = pdfBytes(enMemoria, dir.filePath(QStringLiteral("memoria.pdf")));
+    ASSERT_FALSE(pdfMemoria.isEmpty());
+
+    // Every file of this process may grow to 16 kB; a write past it fails
+    // with EFBIG instead of the signal that would end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    rlimit limite = antes;
+    limite.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    PageStore::setMemoryBudget(0);
+    PageStore store;
+    PrintPreview lleno;
+    buildHeavy(lleno);
+    for (int i = 0; i < enMemoria.pageCount(); ++i)
+        store.append(enMemoria.page(i));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &antes), 0);
+
+    // Some pages went to the file before it filled, the rest stayed in memory.
+    EXPECT_GT(store.pagesInFile(), 0);
+    EXPECT_LT(store.pagesInFile(), store.count());
+    EXPECT_GT(store.bytesInMemory(), 0);
+    ASSERT_EQ(lleno.pageCount(), 24);
+    const QList<const PageSource*> a = enMemoria.pageSources(), b = lleno.pageSources();
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(describe(store.page(i)), describe(enMemoria.page(i))) << i;
+        EXPECT_EQ(describe(lleno.page(i)), describe(enMemoria.page(i))) << i;
+        EXPECT_EQ(PageRenderer::toImage(*a[i], 0.02, {}), PageRenderer::toImage(*b[i], 0.02, {})) << i;
+    }
+    EXPECT_EQ(pdfBytes(lleno, dir.filePath(QStringLiteral("lleno.pdf"))), pdfMemoria);
 }
 
 } // namespace
