@@ -17,6 +17,18 @@ inline double mediana(std::vector<double> v)
 
 inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// Resident memory of the process now, in kB (0 when it cannot be read).
+inline long ResidenteKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
 // Milliseconds to open `fichero` read-only and step through `consulta`,
 // touching the bytes of column `columna` of each row so none is skipped.
 inline double LecturaCruda(const QString& fichero, const char* consulta, int columna)

@@ -3,8 +3,11 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-#include <QHash>
+#include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace TotalesDiario {
@@ -223,59 +226,101 @@ long long Entero(const QString& carpeta, const QString& sql)
     return q.eof() || q.isNull(0) ? -1 : q.asInteger(0);
 }
 
-// The walk over the contributions: one call per row of the scan.
-void Recorre(const QString& carpeta, bool unLado, const QString& lado, bool conLimite,
-             const QDate& limite,
-             const std::function<void(const QString&, const QString&, const Sumas&)>& cada,
-             const std::function<void()>& refresca)
+// ---- the rebuild -----------------------------------------------------------
+//
+// One narrow scan of the journal with the rules applied here: SQLite joining
+// every row against the rules table cost more than the scan itself.
+
+// The columns the scan reads, in the order of ColumnasLeidas(): OPERACION,
+// the key of slot n at column n, then the amounts.
+enum : int { cOperacion = 0, cImporteA = 10, cImporteB, cImporteIva, cImporteSs, cImporteIrpf, cImporte2 };
+constexpr int kColumnas = cImporte2 + 8;
+
+struct HashTexto {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+struct IgualTexto {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+template <class T>
+using PorTexto = std::unordered_map<std::string, T, HashTexto, IgualTexto>;
+
+std::string_view Vista(QByteArrayView v) { return {v.data(), size_t(v.size())}; }
+
+// The rules by operation code, made once.
+const PorTexto<std::vector<Regla>>& ReglasPorCodigo()
 {
-    db::Query q(carpeta, SqlAportaciones(conLimite, unLado));
-    if (conLimite)
-        q.addBind(limite);
-    if (unLado)
-        q.addBind(lado);
-    int filas = 0;
-    for (q.open(); !q.eof(); q.next()) {
-        if (refresca && (++filas & 511) == 0)
-            refresca();
-        const QString clave = q.asString(1);
-        if (clave.isEmpty())
-            continue;
-        Sumas s;
-        Importe* cifras[6] = {&s.Modificado, &s.Reconocido, &s.Ejecutado,
-                              &s.Comprometido, &s.Recodev, &s.Devuelto};
-        for (int i = 0; i < 6; ++i) {
-            if (q.isNull(2 + i))
-                s.conocidas = false;
-            else
-                *cifras[i] = Importe::desdeBruto(q.asInteger(2 + i));
-        }
-        cada(q.asString(0), clave, s);
-    }
+    static const PorTexto<std::vector<Regla>> m = [] {
+        PorTexto<std::vector<Regla>> r;
+        for (const Regla& g : Reglas())
+            r[g.codigo].push_back(g);
+        return r;
+    }();
+    return m;
 }
 
-// Sums by key, in the order the keys first came.
-struct Acumulado {
-    QHash<QString, Sumas> totales;
-    QStringList orden;
-    void suma(const QString& k, const Sumas& s)
+// The amounts of the row being read, each read once and only if a rule of
+// its code reads it: what DIEZMILESIMAS gives, or unknown.
+class ImportesFila {
+public:
+    explicit ImportesFila(const db::Query& q) : q_(q) {}
+    void nueva() { leidos_ = 0; }
+    // The amount `c` names for slot `casilla`; false when unknown.
+    bool cantidad(Cantidad c, int casilla, long long* v)
     {
-        auto it = totales.find(k);
-        if (it == totales.end()) {
-            totales.insert(k, s);
-            orden << k;
-            return;
+        long long x = 0, y = 0, z = 0;
+        switch (c) {
+        case Nada: *v = 0; return true;
+        case A: return lee(cImporteA, v);
+        case MenosA: return lee(cImporteA, &x) && niega(x, v);
+        case B: return lee(cImporteB, v);
+        case MenosB: return lee(cImporteB, &x) && niega(x, v);
+        case BMenosIva:
+            return lee(cImporteB, &x) && lee(cImporteIva, &y) && !__builtin_sub_overflow(x, y, v);
+        case PagoNeto:
+            return lee(cImporteB, &x) && lee(cImporteIva, &y) && lee(cImporteSs, &z) &&
+                   !__builtin_sub_overflow(x, y, &x) && !__builtin_add_overflow(x, z, &x) &&
+                   lee(cImporteIrpf, &y) && !__builtin_add_overflow(x, y, v);
+        case DeLaCasilla: return casilla >= 2 ? lee(cImporte2 + casilla - 2, v) : (*v = 0, true);
         }
-        Sumas& t = *it;
-        t.Modificado += s.Modificado;
-        t.Reconocido += s.Reconocido;
-        t.Ejecutado += s.Ejecutado;
-        t.Comprometido += s.Comprometido;
-        t.Recodev += s.Recodev;
-        t.Devuelto += s.Devuelto;
-        t.conocidas = t.conocidas && s.conocidas;
+        return false;
     }
+
+private:
+    static bool niega(long long x, long long* v) { return !__builtin_sub_overflow(0LL, x, v); }
+    bool lee(int col, long long* v)
+    {
+        const int k = col - cImporteA;
+        if (!(leidos_ & (1u << k))) {
+            leidos_ |= 1u << k;
+            conocido_[k] = q_.asDiezmilesimas(col, &valor_[k]);
+        }
+        *v = valor_[k];
+        return conocido_[k];
+    }
+    const db::Query& q_;
+    unsigned leidos_ = 0;
+    long long valor_[kColumnas - cImporteA] = {};
+    bool conocido_[kColumnas - cImporteA] = {};
 };
+
+// The six sums of one key in ten-thousandths; unknown once a contribution
+// was (or the sum left the 64-bit range: the line is then read line by line).
+struct Total {
+    std::array<long long, 6> v{};
+    bool conocido = true;
+};
+
+} // namespace
+
+QString SqlLectura()
+{
+    return QStringLiteral("SELECT ") + ColumnasLeidas() + QStringLiteral(" FROM ASIENTOS");
+}
+
+namespace {
 
 } // namespace
 
@@ -287,24 +332,6 @@ const QStringList& Estructura()
         return s;
     }();
     return l;
-}
-
-QString SqlAportaciones(bool ConLimite, bool UnLado)
-{
-    // The journal drives the join (CROSS JOIN keeps it outer), so it is read
-    // once, in its own order; the unary + keeps an index on OPERACION from
-    // turning the scan into one look-up per row.
-    QString sql = QStringLiteral("SELECT ") + Columnas(QStringLiteral("r."), QString()) +
-                  QStringLiteral(" FROM ASIENTOS AS r CROSS JOIN ") + TablaReglas() +
-                  QStringLiteral(" ON g.column1 = +r.OPERACION");
-    QStringList donde;
-    if (ConLimite)
-        donde << QStringLiteral("r.FECHAA <= ?");
-    if (UnLado)
-        donde << QStringLiteral("g.column2 = ?");
-    if (!donde.isEmpty())
-        sql += QStringLiteral(" WHERE ") + donde.join(QStringLiteral(" AND "));
-    return sql;
 }
 
 bool EstructuraCorrecta(const QString& Carpeta)
@@ -329,24 +356,57 @@ bool EstructuraCorrecta(const QString& Carpeta)
 void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca)
 {
     db::Transaction tx(Carpeta, QStringList{kDiario});
-    Acumulado a;
-    Recorre(Carpeta, false, QString(), false, QDate(), [&](const QString& lado, const QString& clave, const Sumas& s) {
-        a.suma(lado + QLatin1Char('|') + clave, s);
-    }, Refresca);
+    const PorTexto<std::vector<Regla>>& reglas = ReglasPorCodigo();
+    PorTexto<Total> lados[2];   // 'G', 'I'
+    long long filas = 0;
+    {
+        db::Query q(Carpeta, SqlLectura());
+        ImportesFila importes(q);
+        for (q.open(); !q.eof(); q.next()) {
+            if ((++filas & 511) == 0 && Refresca)
+                Refresca();
+            const auto it = reglas.find(Vista(q.asUtf8(cOperacion)));
+            if (it == reglas.end())
+                continue;
+            importes.nueva();
+            for (const Regla& r : it->second) {
+                const std::string_view clave = Vista(q.asUtf8(r.casilla));
+                if (clave.empty())
+                    continue;
+                PorTexto<Total>& lado = lados[r.lado == 'G' ? 0 : 1];
+                auto t = lado.find(clave);
+                if (t == lado.end())
+                    t = lado.emplace(std::string(clave), Total()).first;
+                Total& total = t->second;
+                for (size_t i = 0; i < 6; ++i) {
+                    long long c = 0;
+                    if (!importes.cantidad(r.cifras[i], r.casilla, &c) ||
+                        __builtin_add_overflow(total.v[i], c, &total.v[i]))
+                        total.conocido = false;
+                }
+            }
+        }
+    }
     Ejecuta(Carpeta, QStringLiteral("DELETE FROM ASIENTOS.") + kTabla);
     db::Query ins(Carpeta, QStringLiteral("INSERT INTO ASIENTOS.") + kTabla +
                                QStringLiteral(" (LADO, CLAVE, ") + ListaCifras() +
                                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QString& k : a.orden) {
-        const Sumas& s = a.totales[k];
-        ins.clearBindings();
-        ins.addBind(k.section(QLatin1Char('|'), 0, 0));
-        ins.addBind(k.section(QLatin1Char('|'), 1));
-        for (const Importe& i : {s.Modificado, s.Reconocido, s.Ejecutado, s.Comprometido, s.Recodev, s.Devuelto})
-            ins.addBind(s.conocidas ? db::Value(static_cast<long long>(i.bruto())) : db::Value());
-        ins.exec();
+    for (int l = 0; l < 2; ++l) {
+        // In key order: the table's own, so each row lands beside the last.
+        std::vector<const std::pair<const std::string, Total>*> orden;
+        orden.reserve(lados[l].size());
+        for (const auto& e : lados[l])
+            orden.push_back(&e);
+        std::sort(orden.begin(), orden.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        for (const auto* e : orden) {
+            ins.clearBindings();
+            ins.addBind(QString(QLatin1Char(l == 0 ? 'G' : 'I')));
+            ins.addBind(QString::fromUtf8(e->first.data(), qsizetype(e->first.size())));
+            for (long long v : e->second.v)
+                ins.addBind(e->second.conocido ? db::Value(v) : db::Value());
+            ins.exec();
+        }
     }
-    const long long filas = Entero(Carpeta, QStringLiteral("SELECT COUNT(*) FROM ASIENTOS"));
     Ejecuta(Carpeta, QStringLiteral("INSERT INTO ASIENTOS.") + kTabla +
                          QStringLiteral(" VALUES ('', '', ?, 0, 0, 0, 0, 0)"), {filas});
     tx.commit();

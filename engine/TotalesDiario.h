@@ -12,20 +12,12 @@
 // A figure is NULL once an amount the rules read was not one the SQL
 // function DIEZMILESIMAS could read with certainty: such a line is computed
 // from the journal instead (which names the bad amount).
-#include "platform/values/Importe.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace TotalesDiario {
-
-// The six sums of one key on one side. `conocidas` is false when one of
-// them is unknown (NULL).
-struct Sumas {
-    Importe Modificado, Reconocido, Ejecutado, Comprometido, Recodev, Devuelto;
-    bool conocidas = true;
-};
 
 // The statements that make the table and its triggers in a journal file,
 // in unqualified names (the BASES template is built with them).
@@ -55,9 +47,8 @@ void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca =
 // True when it rebuilt.
 bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca = {});
 
-// The scan Reconstruye runs (one row per contribution of a journal row:
-// LADO, CLAVE and the six amounts; optionally dated up to a day, or of one
-// side), for the query-plan check.
-QString SqlAportaciones(bool ConLimite, bool UnLado);
+// The one scan of the journal Reconstruye runs (the columns the rules read,
+// no join: the rules are applied in C++), for the query-plan check.
+QString SqlLectura();
 
 } // namespace TotalesDiario

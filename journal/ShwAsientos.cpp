@@ -148,6 +148,11 @@ void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionCo
     for (const QString& c : codigos)
         if (!codigos_.contains(c))
             codigos_ << c;
+    RecargaDesdeElPrincipio();
+}
+
+void TModeloAsientos::RecargaDesdeElPrincipio()
+{
     Recarga([this] {
         bool agotado = false;
         Lote c = lee(nullptr, 1, false, nullptr, Pagina, agotado);
@@ -429,12 +434,7 @@ void TModeloAsientos::AlPrincipio()
 {
     if (!abierto_ || !antes_)
         return;
-    Recarga([this] {
-        bool agotado = false;
-        Lote c = lee(nullptr, 1, false, nullptr, Pagina, agotado);
-        fin_ = agotado;
-        anade(std::move(c));
-    });
+    RecargaDesdeElPrincipio();
 }
 
 void TModeloAsientos::AlFinal()

@@ -118,6 +118,8 @@ private:
     void anade(Lote lote);
     void antepone(Lote lote);
     void Recarga(const std::function<void()>& lectura);
+    // The window again as the first page of the list.
+    void RecargaDesdeElPrincipio();
     QString carpeta_;
     std::vector<CondicionConsulta> condiciones_;
     QStringList codigos_;

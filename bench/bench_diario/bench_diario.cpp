@@ -34,17 +34,6 @@
 
 namespace {
 
-long residenteKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 void creaDiario(int filas)
 {
     const char* ops[] = {"PCTEGRO", "PCTEGPO", "PCTEGRP", "PCTEIRD", "NPGASTO", "NPINGRE", "MCMCRTE", "PCTEGAM"};
@@ -85,7 +74,7 @@ int main(int argc, char** argv)
 
     // The form exists before the first run, as a pre-created form does.
     MuestraAsientos.get();
-    const long antes = residenteKb();
+    const long antes = ResidenteKb();
     long abierto = 0;
     std::vector<double> general, ultima, familia, ultimaFamilia, crudo, pagina, cola;
     for (int v = 0; v < vueltas; ++v) {
@@ -98,7 +87,7 @@ int main(int argc, char** argv)
         MuestraAsientos->Browse->viewport()->repaint();
         general.push_back(ms(t));
         if (v == 0)
-            abierto = residenteKb();
+            abierto = ResidenteKb();
 
         QElapsedTimer u;
         u.start();

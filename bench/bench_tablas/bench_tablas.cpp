@@ -35,17 +35,6 @@
 
 namespace {
 
-long residenteKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 const char* kApellidos[] = {"GARCÍA", "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ", "MARTÍNEZ", "SÁNCHEZ",
                             "PÉREZ", "GÓMEZ", "MARTÍN", "JIMÉNEZ", "RUIZ", "HERNÁNDEZ", "DÍAZ", "MORENO",
                             "MUÑOZ", "ÁLVAREZ", "ROMERO", "ALONSO", "NÚÑEZ", "IBÁÑEZ", "ZAPATA", "OCHOA"};
@@ -175,7 +164,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     QTableView* rejilla = MuestraTablas->Browse;
     QAbstractItemModel* modelo = rejilla->model();
-    const long antesPaseo = residenteKb();
+    const long antesPaseo = ResidenteKb();
     const long long sqliteAntes = sqlite3_memory_used();
     QElapsedTimer w;
     w.start();
@@ -185,7 +174,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     }
     const double paseo = ms(w);
-    const long despuesPaseo = residenteKb();
+    const long despuesPaseo = ResidenteKb();
     std::printf("walked to the last row: %d steps, %.0f ms; rows held %d; resident memory added %ld kB "
                 "(of which SQLite's own %lld kB)\n",
                 pasos, paseo, modelo->rowCount(), despuesPaseo - antesPaseo, (sqlite3_memory_used() - sqliteAntes) / 1024);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <cstdint>
 
 struct sqlite3_stmt;
 
@@ -41,6 +42,9 @@ Importe cellImporte(const Cell& c, const Origin& o);
 QDate cellDate(const Cell& c, const Origin& o);
 bool cellIsNull(const Cell& c);
 Value cellValue(const Cell& c, const Origin& o);
+// What the SQL function DIEZMILESIMAS gives for the value (Functions.cpp):
+// false where it gives NULL.
+bool cellDiezmilesimas(const Cell& c, int64_t* out);
 
 // The program's value in the stored form of the column: texts cut to the
 // width and right-trimmed (never null), dates as QDate or null, and so on.

@@ -11,6 +11,7 @@
 // IMPORTE_TEXTO(n): the stored text of an amount of n ten-thousandths
 // ("1234,5", "-0,0001", exactly "0" for zero); NULL for NULL. Lets a query
 // compare stored amount columns with computed sums.
+#include "platform/db/Cells.h"
 #include "platform/db/Session.h"
 #include <sqlite3.h>
 #include <cstdint>
@@ -74,31 +75,19 @@ bool parse(const unsigned char* p, int n, int64_t* out)
 void diezmilesimas(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     sqlite3_value* v = argv[0];
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        sqlite3_result_int64(ctx, 0);
-        return;
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 i = sqlite3_value_int64(v);
-        if (i > int64_t(kMax) / kEscala || i < -int64_t(kMax) / kEscala)
-            sqlite3_result_null(ctx);
-        else
-            sqlite3_result_int64(ctx, i * kEscala);
-        return;
+    Cell c;
+    c.type = sqlite3_value_type(v);
+    if (c.type == SQLITE_INTEGER)
+        c.i = sqlite3_value_int64(v);
+    else if (c.type == SQLITE_TEXT) {
+        c.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.n = sqlite3_value_bytes(v);
     }
-    case SQLITE_TEXT: {
-        const auto* t = sqlite3_value_text(v);
-        int64_t r = 0;
-        if (t && parse(t, sqlite3_value_bytes(v), &r))
-            sqlite3_result_int64(ctx, r);
-        else
-            sqlite3_result_null(ctx);
-        return;
-    }
-    default:
+    int64_t r = 0;
+    if (cellDiezmilesimas(c, &r))
+        sqlite3_result_int64(ctx, r);
+    else
         sqlite3_result_null(ctx);
-        return;
-    }
 }
 
 void importeTexto(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -137,6 +126,24 @@ void importeTexto(sqlite3_context* ctx, int, sqlite3_value** argv)
 }
 
 } // namespace
+
+bool cellDiezmilesimas(const Cell& c, int64_t* out)
+{
+    switch (c.type) {
+    case SQLITE_NULL:
+        *out = 0;
+        return true;
+    case SQLITE_INTEGER:
+        if (c.i > int64_t(kMax) / kEscala || c.i < -int64_t(kMax) / kEscala)
+            return false;
+        *out = c.i * kEscala;
+        return true;
+    case SQLITE_TEXT:
+        return c.p && parse(reinterpret_cast<const unsigned char*>(c.p), c.n, out);
+    default:
+        return false;
+    }
+}
 
 int registerFunctions(sqlite3* db)
 {

@@ -61,6 +61,7 @@ struct Query::Impl final : detail::Client {
     QHash<QString, int> byName;        // upper-case names
     QHash<QByteArray, int> byLatin;    // the same, for names given as literals
     mutable QByteArray scratch;
+    mutable QByteArray utf8;           // asUtf8 of a value not stored as text
 
     ~Impl() override
     {
@@ -627,6 +628,26 @@ Importe Query::asImporte(int i) const { return d->read(i, detail::cellImporte); 
 QDate Query::asDate(int i) const { return d->read(i, detail::cellDate); }
 bool Query::isNull(int i) const { return detail::cellIsNull(d->cellAt(i)); }
 Value Query::value(int i) const { return detail::cellValue(d->cellAt(i), d->origin(i)); }
+
+QByteArrayView Query::asUtf8(int i) const
+{
+    const Cell c = d->cellAt(i);
+    if (c.type == SQLITE_TEXT)
+        return QByteArrayView(c.p, c.n);
+    if (c.type == SQLITE_NULL)
+        return {};
+    d->utf8 = detail::cellString(c, d->origin(i)).toUtf8();
+    return d->utf8;
+}
+
+bool Query::asDiezmilesimas(int i, long long* out) const
+{
+    int64_t v = 0;
+    if (!detail::cellDiezmilesimas(d->cellAt(i), &v))
+        return false;
+    *out = v;
+    return true;
+}
 
 QString Query::asString(FieldName f) const { return asString(d->field(f)); }
 long long Query::asInteger(FieldName f) const { return asInteger(d->field(f)); }

@@ -20,6 +20,7 @@
 #include "platform/db/FieldName.h"
 #include "platform/db/Value.h"
 #include "platform/values/Importe.h"
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,15 @@ public:
     QDate asDate(int i) const;
     bool isNull(int i) const;
     Value value(int i) const;
+
+    // For scans over many rows, without a QString per value. A column's
+    // stored text as UTF-8, not copied: valid until the walk moves on or the
+    // next asUtf8 of a value that is not stored as text (those read as
+    // asString reads them); empty for NULL.
+    QByteArrayView asUtf8(int i) const;
+    // A column as the SQL function DIEZMILESIMAS reads it: the exact amount
+    // in ten-thousandths; false where that function gives NULL.
+    bool asDiezmilesimas(int i, long long* out) const;
 
     struct Impl;
 private:

@@ -30,10 +30,16 @@ const int kBusyTimeoutMs = 3000;
 
 // The page cache of an attached file, in KiB: the file and a quarter more
 // for its growth within a transaction, at least the engine's default of
-// about 2 MB and at most 128 MB (2 MB is under a tenth of the indexes of a
-// large journal: a long write then spills pages to the file mid-transaction
-// and every look-up rereads them). Pages are only taken as they are used.
-constexpr qint64 kCacheMaxKiB = 128 * 1024;
+// about 2 MB (under a tenth of the indexes of a large journal: a long write
+// then spills pages mid-transaction and every look-up rereads them) and at
+// most 32 MB. Pages are taken as they are read: a one-shot scan of a large
+// file through a larger cache pays a fresh page of memory for every page it
+// reads (at a million journal rows the totals rebuilt took 1.6 times a raw
+// scan at 128 MB, 1.0 at 32 MB), and the opening of a year wrote no faster.
+constexpr qint64 kCacheMaxKiB = 32 * 1024;
+// The anchor holds no rows: its cache bounds what the sorter keeps in memory
+// before it spills runs to temporary files.
+constexpr qint64 kSorterKiB = 128 * 1024;
 
 qint64 cacheKiB(qint64 fileBytes)
 {
@@ -527,7 +533,7 @@ void Session::open()
     // The anchor holds no rows: its cache size is only what the engine's
     // sorter keeps in memory before it spills runs to temporary files and
     // merges them again (an ORDER BY over a large journal's rows), taken as used.
-    exec("PRAGMA main.cache_size=-" + QByteArray::number(kCacheMaxKiB), {});
+    exec("PRAGMA main.cache_size=-" + QByteArray::number(kSorterKiB), {});
 }
 
 void Session::close()

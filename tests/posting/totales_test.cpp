@@ -12,8 +12,8 @@
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
-#include <QRegularExpression>
 #include <sqlite3.h>
+#include <map>
 #include <random>
 
 namespace {
@@ -381,6 +381,99 @@ TEST(TotalesDiario, PlantillaEImporteErroneo)
               "25000");
 }
 
+// The rebuild gives, from any journal, the totals the triggers kept while it
+// was written, edited and emptied by rows: amounts in every form the reader
+// takes, amounts it cannot read (their line unknown on both sides), keys in
+// several slots of one row, empty keys and codes no rule reads.
+TEST(TotalesDiario, ReconstruidosComoLosDisparadores)
+{
+    const QStringList codigos{
+        "PCTEGRO", "PCTEGPO", "PCTEGAO", "PCTEGRE", "PCTEGRD", "PCTEGAD", "PCTEGPD", "PCTEGRP",
+        "PCTEGCO", "PCTEGAC", "MCBAJAS", "MCTRFCR", "MCMCRTE", "MCMCNMI", "MCMCAMC", "MCMCGCI",
+        "PCTEGAM", "PCTEIDA", "PCTEIDP", "PCTEIDR", "PCTEIDV", "PCTEIRD", "PCTEICD", "PCTEIBD",
+        "PCTEIAD", "PCTEIRC", "PCTEIAM", "PCDOGAP", "NPINGRE", "pctegro", ""};
+    const QStringList claves{"G122100", "G122101", "I 10000", "I 10001", "", "G\u00d1 2", "G122100 "};
+    const QStringList importes{"0", "12,5", "7.25", " 3 ", "-0,0001", "", "+40,10", "1000000,9999",
+                               "-250,5000", "1x", "12,34567", "1.2.3", "\u00bd"};
+    // Six figures of each row, or "?" where one is unknown; rows of zeros
+    // left out (the triggers keep lines no row names any more).
+    const QString totales =
+        "SELECT group_concat(f, ' ') FROM (SELECT LADO || ':' || CLAVE || '=' || CASE WHEN "
+        "MODIFICADO IS NULL OR RECONOCIDO IS NULL OR EJECUTADO IS NULL OR COMPROMETIDO IS NULL OR "
+        "RECODEV IS NULL OR DEVUELTO IS NULL THEN '?' ELSE MODIFICADO || ',' || RECONOCIDO || ',' || "
+        "EJECUTADO || ',' || COMPROMETIDO || ',' || RECODEV || ',' || DEVUELTO END AS f "
+        "FROM ASIENTOS.TOTALESPARTIDA WHERE NOT (MODIFICADO IS 0 AND RECONOCIDO IS 0 AND "
+        "EJECUTADO IS 0 AND COMPROMETIDO IS 0 AND RECODEV IS 0 AND DEVUELTO IS 0) ORDER BY LADO, CLAVE)";
+    for (unsigned semilla : {5u, 17u, 29u}) {
+        SCOPED_TRACE(semilla);
+        Ano ano;
+        std::mt19937 azar(semilla);
+        auto uno = [&](const QStringList& l) { return l[int(azar() % unsigned(l.size()))]; };
+        QString columnas = "REGISTRO, OPERACION, PARTIDA, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF";
+        for (int n = 2; n <= 9; ++n)
+            columnas += QString(", PARTIDA%1, IMPORTE%1").arg(n);
+        const QString inserta = "INSERT INTO ASIENTOS (" + columnas + ") VALUES (?" + QString(", ?").repeated(23) + ")";
+        // Mostly good amounts, so that most lines stay known.
+        auto importe = [&] { return azar() % 8 ? importes[int(azar() % 9)] : uno(importes); };
+        std::map<int, std::vector<db::Value>> filas;   // the journal as it ends
+        for (int r = 1; r <= 400; ++r) {
+            std::vector<db::Value> v{r, uno(codigos), uno(claves), importe(), importe(), importe(), importe(), importe()};
+            for (int n = 2; n <= 9; ++n) {
+                v.emplace_back(uno(claves));
+                v.emplace_back(importe());
+            }
+            AnoPrueba::sql(inserta, v);
+            filas[r] = v;
+            const int otra = int(1 + azar() % unsigned(r));
+            if (r % 7 == 0) {
+                AnoPrueba::sql("DELETE FROM ASIENTOS WHERE REGISTRO = ?", {otra});
+                filas.erase(otra);
+            } else if (r % 5 == 0 && filas.count(otra)) {
+                std::vector<db::Value>& f = filas[otra];
+                f[1] = uno(codigos);
+                f[8] = uno(claves);
+                f[4] = importe();
+                AnoPrueba::sql("UPDATE ASIENTOS SET OPERACION = ?, PARTIDA2 = ?, IMPORTEB = ? WHERE REGISTRO = ?",
+                               {f[1], f[8], f[4], otra});
+            }
+        }
+        // A line the triggers know is the rebuild's (a bad amount edited or
+        // deleted since leaves it unknown there until a rebuild).
+        const QStringList porDisparadores = AnoPrueba::valor(totales).split(' ');
+        TotalesDiario::Reconstruye(RutaDatos);
+        const QString reconstruidos = AnoPrueba::valor(totales);
+        int conocidas = 0;
+        for (const QString& f : porDisparadores)
+            if (!f.endsWith("=?")) {
+                ++conocidas;
+                EXPECT_TRUE(reconstruidos.split(' ').contains(f)) << f.toStdString();
+            }
+        ASSERT_GT(conocidas, 3) << reconstruidos.toStdString();
+        ASSERT_TRUE(reconstruidos.contains("=?")) << reconstruidos.toStdString();
+        // The same rows written afresh: the triggers give exactly the rebuild.
+        AnoPrueba::sql("DELETE FROM ASIENTOS");
+        TotalesDiario::Reconstruye(RutaDatos);
+        EXPECT_EQ(AnoPrueba::valor(totales), "");
+        for (const auto& [r, v] : filas)
+            AnoPrueba::sql(inserta, v);
+        EXPECT_EQ(AnoPrueba::valor(totales), reconstruidos);
+        TotalesDiario::Reconstruye(RutaDatos);
+        EXPECT_EQ(AnoPrueba::valor(totales), reconstruidos);
+        EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
+        EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    }
+    // Sums beyond 64 bits are unknown, never wrapped (the triggers leave a
+    // real there, which the recomputation takes as unknown too).
+    Ano ano;
+    for (int r : {1, 2})
+        AnoPrueba::sql("INSERT INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) VALUES (?, 'PCTEGRO', 'G122100', ?)",
+                       {r, "922337203685477,5807"});
+    const QString figura = "SELECT typeof(RECONOCIDO) FROM ASIENTOS.TOTALESPARTIDA WHERE LADO = 'G' AND CLAVE = 'G122100'";
+    EXPECT_EQ(AnoPrueba::valor(figura), "real");
+    TotalesDiario::Reconstruye(RutaDatos);
+    EXPECT_EQ(AnoPrueba::valor(figura), "null");
+}
+
 // The scans over the journal read it once, in its own order; the look-ups
 // by code use their indexes.
 TEST(TotalesDiario, PlanesDeConsulta)
@@ -395,17 +488,7 @@ TEST(TotalesDiario, PlanesDeConsulta)
             l << q.asString(3);
         return l;
     };
-    for (const auto& [conLimite, unLado] : {std::pair{false, false}, std::pair{true, true}}) {
-        std::vector<db::Value> v;
-        if (conLimite)
-            v.emplace_back(QDate(2013, 6, 30));
-        if (unLado)
-            v.emplace_back("G");
-        const QStringList p = plan(TotalesDiario::SqlAportaciones(conLimite, unLado), v);
-        const QStringList diario = p.filter(QRegularExpression("\\b(SCAN|SEARCH) r\\b"));
-        ASSERT_EQ(diario.size(), 1) << p.join(" | ").toStdString();
-        EXPECT_TRUE(diario[0] == "SCAN r" || diario[0].contains("INDEX _FECHAA")) << diario[0].toStdString();
-    }
+    EXPECT_EQ(plan(TotalesDiario::SqlLectura(), {}), QStringList{"SCAN ASIENTOS"});
     const std::pair<const char*, const char*> busquedas[] = {
         {"SELECT 1 FROM ASIENTOS WHERE OPERACION = 'CIERRE'", "_OPERACION"},
         {"SELECT 1 FROM ASIENTOS WHERE OPERACION IN ('cdogsc', 'cdoisc')", "_OPERACION"},
