@@ -495,10 +495,11 @@ public:
         q.close();
         aparte_ = true;
         // The lot and the indexes sorted over it stay in memory: a cache
-        // the size the file had before the lot spills the new pages to the
-        // file mid-way and reads them back for each index. The ceiling is
-        // the one a session gives a large file; pages are taken as used.
-        db::Query(carpeta_, QStringLiteral("PRAGMA ") + esquema_ + QStringLiteral(".cache_size=-131072")).exec();
+        // the size the file had before the lot (2 MB for a new journal)
+        // spills the new pages to the file mid-way and reads them back for
+        // each index. The ceiling a session gives a large file (32 MB);
+        // pages are taken as they are used.
+        db::Query(carpeta_, QStringLiteral("PRAGMA ") + esquema_ + QStringLiteral(".cache_size=-32768")).exec();
         std::vector<std::pair<QString, QString>> todos;
         todos.swap(indices_);
         for (auto& i : todos) {
