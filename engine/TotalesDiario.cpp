@@ -320,10 +320,6 @@ QString SqlLectura()
     return QStringLiteral("SELECT ") + ColumnasLeidas() + QStringLiteral(" FROM ASIENTOS");
 }
 
-namespace {
-
-} // namespace
-
 const QStringList& Estructura()
 {
     static const QStringList l = [] {
