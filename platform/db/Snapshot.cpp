@@ -280,11 +280,8 @@ StoredSchema::StoredSchema(const QString& path) : d_(new Impl)
 {
     d_->path = path;
     Private& c = d_->c;
-    if (c.open(path, false) != SQLITE_OK) {
-        const QString e = c.error();
-        delete d_;
-        unreadable(path, e);
-    }
+    if (c.open(path, false) != SQLITE_OK)
+        unreadable(path, c.error());
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(c.h, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &st,
                                 nullptr);
@@ -299,14 +296,11 @@ StoredSchema::StoredSchema(const QString& path) : d_(new Impl)
         }
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        const QString e = c.error();
-        delete d_;
-        unreadable(path, e);
-    }
+    if (rc != SQLITE_DONE)
+        unreadable(path, c.error());
 }
 
-StoredSchema::~StoredSchema() { delete d_; }
+StoredSchema::~StoredSchema() = default;
 
 QStringList StoredSchema::columns(const QString& table)
 {
@@ -325,10 +319,6 @@ QStringList StoredSchema::columns(const QString& table)
     sqlite3_finalize(st);
     return r;
 }
-
-QList<StoredObject> storedObjects(const QString& path) { return StoredSchema(path).objects(); }
-
-QStringList storedColumns(const QString& path, const QString& table) { return StoredSchema(path).columns(table); }
 
 void dropStoredObjects(const QString& path, const QList<StoredObject>& objects)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace db {
 
@@ -40,12 +41,6 @@ struct StoredObject {
     QString table;   // the table it belongs to (its own name for a table or view)
     QString sql;     // the statement stored; empty for the engine's own indexes
 };
-// Every entry of the file's schema, in the file's order. Raises DbError
-// naming the file when it cannot be read.
-QList<StoredObject> storedObjects(const QString& path);
-// The columns of a table of the file with their hidden flag (a generated
-// column is hidden 2 or 3): "NAME|TYPE|hidden".
-QStringList storedColumns(const QString& path, const QString& table);
 // The schema of one file from outside read through one private connection:
 // its entries with one statement, then the columns of any of its tables on
 // the same connection. Raises DbError naming the file when it cannot be read.
@@ -55,11 +50,14 @@ public:
     ~StoredSchema();
     StoredSchema(const StoredSchema&) = delete;
     StoredSchema& operator=(const StoredSchema&) = delete;
+    // Every entry of the file's schema, in the file's order.
     const QList<StoredObject>& objects() const { return objects_; }
-    QStringList columns(const QString& table);   // as storedColumns
+    // The columns of a table of the file with their hidden flag (a generated
+    // column is hidden 2 or 3): "NAME|TYPE|hidden".
+    QStringList columns(const QString& table);
 private:
     struct Impl;
-    Impl* d_;
+    std::unique_ptr<Impl> d_;
     QList<StoredObject> objects_;
 };
 // Drops the given entries from the file in one transaction (triggers and
