@@ -389,7 +389,10 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
             return;
         const int valor = barra->value();
         const int n = m->LeeAntes();
-        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : 20;
+        // Scrolled by pixels, a row is the rows' own height, not a guess.
+        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                             ? 1
+                             : rejilla->verticalHeader()->defaultSectionSize();
         barra->setValue(valor + n * paso);
     };
     QObject::connect(rejilla->verticalScrollBar(), &QScrollBar::valueChanged, rejilla, previas, Qt::QueuedConnection);
@@ -414,7 +417,10 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
             rejilla->selectionModel()->clearSelection();
             rejilla->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
         }
-        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : 20;
+        // Scrolled by pixels, a row is the rows' own height, not a guess.
+        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                             ? 1
+                             : rejilla->verticalHeader()->defaultSectionSize();
         if (n > 0)
             barra->setValue(std::max(0, valor - n * paso));
     };
