@@ -6,6 +6,7 @@
 // The command "Cierre del Ejercicio" (mnHazCierreClick) checks, writes the
 // closing entry and then opens the next year through ServicioAperturaEjercicio;
 // "Deshacer el Cierre" (MnQuitacierreClick) removes the entry again.
+#include "engine/Terceros.h"
 #include "engine/aLibros.h"
 #include <QString>
 #include <functional>
@@ -61,7 +62,15 @@ void AperturaCompromisos(const QString& Carpeta); // commitments one year closer
 void AperturaDeuda(const QString& Carpeta);       // loans: balance and interest at 1 January
 void AperturaAfectados(const QString& Carpeta);   // earmarked projects still running
 void AperturaLineasAfectados(const QString& Carpeta, const QString& Codigo);
-// The opening entries: closed-budget residuals per year and line, then the
-// open year's pending rights and obligations per third party and line.
-void AperturaCerrados(const QString& Carpeta);
-void AperturaTerceros(const QString& Carpeta);
+// What the opening takes from the open year's journal, in one pass over it:
+// the non-budgetary balances (rebuilt in the open year, so that its copies
+// carry them true), the closed-budget residuals per year and line (left in
+// CerradosGastos and CerradosIngresos) and the pending rights and
+// obligations per third party and line (returned).
+struct PendientesApertura {
+    TRtercero deudores, acreedores;
+};
+PendientesApertura RecorreEjercicioAbierto();
+// The opening entries, in one lot: the closed-budget residuals (obligations,
+// then rights), then the pending per third party (rights, then obligations).
+void AperturaAsientos(const QString& Carpeta, const PendientesApertura& Pendientes);

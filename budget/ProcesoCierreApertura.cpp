@@ -19,6 +19,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"
 #include "platform/values/Errores.h"
+#include "engine/RecorridoDiario.h"
 #include "engine/prnCerrados.h"
 #include "engine/Endeudamiento.h"
 #include "engine/Desviaciones.h"
@@ -186,8 +187,9 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
 {
     const QString Y = TextoAnio(anio), N = TextoAnio(nuevo);
 
-    // The open year's derived figures, so the copies carry them true.
-    RecalculaSaldosNP();
+    // The open year's derived figures, so the copies carry them true, and
+    // what its journal leaves pending.
+    const PendientesApertura pendientes = RecorreEjercicioAbierto();
     RecalculaDeuda();
     Paso("recalculados");
 
@@ -240,9 +242,7 @@ void ConstruyeEjercicio(const QString& carpeta, int anio, int nuevo)
     AperturaAfectados(carpeta);
     Paso("arrastrados");
 
-    AperturaCerrados(carpeta);
-    Paso("cerrados");
-    AperturaTerceros(carpeta);
+    AperturaAsientos(carpeta, pendientes);
     Paso("asientos");
 }
 
@@ -651,38 +651,57 @@ std::function<bool(RegistroApunte&)> EntradasDe(const std::vector<T>& Primera, c
 
 } // namespace
 
-void AperturaCerrados(const QString& Carpeta)
+PendientesApertura RecorreEjercicioAbierto()
 {
-    CalculaDerechosCerradosPartida();
-    CalculaObligacionesCerradosPartida();
-    Paso("saldos cerrados");
-    // Obligations first, then rights, each above zero.
-    const QString operaciones[2] = {QStringLiteral("PCDOGAP"), QStringLiteral("PCDOIAP")};
-    EscribeAperturas(Carpeta, EntradasDe(CerradosGastos, CerradosIngresos,
-                                         [&](int lado, const RegistroCerrado& c, RegistroApunte& a) {
-        if (!(c.Pendiente() > Importe()))
-            return false;
-        a = Apertura(operaciones[lado], c.Partida, c.Descripcion, c.Anio, Centimos(c.Pendiente()), c.Tercero,
-                     c.NombrePartida);
-        return true;
-    }));
+    PendientesApertura p;
+    db::Transaction t(RutaDatos);
+    SumaSaldosNP np;
+    SumaCerrados obligaciones(true, true), derechos(false, true);
+    SumaPendientesTerceros acreedores(true), deudores(false);
+    RecorreDiario(RutaDatos, {}, [&](const ApunteDiario& a) {
+        np.Suma(a);
+        obligaciones.Suma(a);
+        derechos.Suma(a);
+        acreedores.Suma(a);
+        deudores.Suma(a);
+    });
+    np.Escribe();
+    t.commit();
+    obligaciones.Termina();
+    derechos.Termina();
+    deudores.Termina(p.deudores);
+    acreedores.Termina(p.acreedores);
+    return p;
 }
 
-void AperturaTerceros(const QString& Carpeta)
+void AperturaAsientos(const QString& Carpeta, const PendientesApertura& Pendientes)
 {
-    // Debtors first, then creditors; an amount nil at two decimals gives no entry.
-    TRtercero deudores, acreedores;
-    CalculaDeudoresTerceros(deudores);
-    CalculaAcreedoresTerceros(acreedores);
-    Paso("pendientes");
-    const QString operaciones[2] = {QStringLiteral("PCDOIAP"), QStringLiteral("PCDOGAP")};
+    // Closed budgets, each residual above zero.
+    const QString cerrados[2] = {QStringLiteral("PCDOGAP"), QStringLiteral("PCDOIAP")};
+    auto deCerrados = EntradasDe(CerradosGastos, CerradosIngresos,
+                                 [&](int lado, const RegistroCerrado& c, RegistroApunte& a) {
+        if (!(c.Pendiente() > Importe()))
+            return false;
+        a = Apertura(cerrados[lado], c.Partida, c.Descripcion, c.Anio, Centimos(c.Pendiente()), c.Tercero,
+                     c.NombrePartida);
+        return true;
+    });
+    // Third parties; an amount nil at two decimals gives no entry.
+    const QString terceros[2] = {QStringLiteral("PCDOIAP"), QStringLiteral("PCDOGAP")};
     const QString cero = Importe().formato(2);
-    EscribeAperturas(Carpeta, EntradasDe(deudores, acreedores,
-                                         [&](int lado, const RegistroTercero& r, RegistroApunte& a) {
+    auto deTerceros = EntradasDe(Pendientes.deudores, Pendientes.acreedores,
+                                 [&](int lado, const RegistroTercero& r, RegistroApunte& a) {
         if (r.Importe.formato(2) == cero)
             return false;
-        a = Apertura(operaciones[lado], r.Partida, QStringLiteral("ASIENTO DE APERTURA"), Ejercicio, r.Importe,
+        a = Apertura(terceros[lado], r.Partida, QStringLiteral("ASIENTO DE APERTURA"), Ejercicio, r.Importe,
                      r.Tercero, r.NombrePartida);
         return true;
-    }));
+    });
+    bool cerradosHechos = false;
+    EscribeAperturas(Carpeta, [&](RegistroApunte& a) {
+        if (!cerradosHechos && deCerrados(a))
+            return true;
+        cerradosHechos = true;
+        return deTerceros(a);
+    });
 }

@@ -5,6 +5,8 @@
 #include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 struct RegistroTercero {
@@ -31,6 +33,26 @@ using TRtercero = std::vector<RegistroTercero>;
 // EJECUTADO.
 void CalculaAcreedoresTerceros(TRtercero& Lista);
 void CalculaDeudoresTerceros(TRtercero& Lista);
+
+class ApunteDiario;
+
+// Those lists in their steps, for a pass over the journal that feeds other
+// totals too: the rows summed in any order (rows of other codes add
+// nothing), then the list made in the order above.
+class SumaPendientesTerceros {
+public:
+    explicit SumaPendientesTerceros(bool Acreedores);
+    ~SumaPendientesTerceros();
+    // The side's three operation codes.
+    const QStringList& Codigos() const;
+    void Suma(const ApunteDiario& Apunte);
+    void Termina(TRtercero& Lista);
+
+private:
+    struct Pares;
+    bool acreedores_;
+    std::unique_ptr<Pares> p_;
+};
 
 // Closed-budget creditors and debtors: one entry per (third party, line,
 // closed year) of the opening entries (PCDOGAP / PCDOIAP), in that order,
