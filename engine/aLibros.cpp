@@ -1,5 +1,3 @@
-#include <QElapsedTimer>
-#include <cstdio>
 #include "engine/aLibros.h"
 
 #include "engine/Esquema.h"
@@ -477,7 +475,7 @@ public:
     // (re-weighed at each doubling of the lot, from 4,096 rows on).
     void considera(long long escritas, long long previas)
     {
-        if (aparte_ || escritas < proxima_ || getenv("NOAPARTE"))
+        if (aparte_ || escritas < proxima_)
             return;
         proxima_ *= 2;
         if (escritas * 2 < previas)
@@ -552,7 +550,6 @@ int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::function<bool(Regis
     db::Transaction tx(Carpeta, QStringList{tabla});
     // One transaction and one look-up of the last number for the lot: a
     // savepoint per row would journal its pages again each time.
-    QElapsedTimer T; T.start();
     const int primero = SiguienteRegistro(Carpeta, tabla);
     const long long previas = FilasDe(Carpeta, tabla);
     int numero = primero;
@@ -566,9 +563,7 @@ int AnadeApuntesEnCarpeta(const QString& Carpeta, const std::function<bool(Regis
         indices.considera(numero - primero, previas);
     }
     lote.reset();
-    fprintf(stderr, "lote filas %d escritas %.2f\n", numero-primero, T.nsecsElapsed()/1e6);
     indices.rehace();
-    fprintf(stderr, "lote rehace %.2f\n", T.nsecsElapsed()/1e6);
     tx.commit();
     return numero - primero;
 }

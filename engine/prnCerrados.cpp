@@ -46,12 +46,14 @@ void SumaCerrados::Suma(const ApunteDiario& a)
     const QString& ej = a.Ejercicio();
     const QString pa = porPartida_ ? a.Partida() : QString();
     // Keys in the byte order of their stored texts, as the journal sorts them.
-    auto it = filas_.find({ej.toUtf8(), pa.toUtf8()});
+    // (Years and lines fit the strings' own buffers: no allocation per row.)
+    std::pair<std::string, std::string> clave{ej.toStdString(), pa.toStdString()};
+    auto it = filas_.find(clave);
     if (it == filas_.end()) {
         Fila f;
         f.r.Anio = ej;
         f.r.Partida = pa;
-        it = filas_.emplace(std::pair{ej.toUtf8(), pa.toUtf8()}, std::move(f)).first;
+        it = filas_.emplace(std::move(clave), std::move(f)).first;
     }
     Fila& f = it->second;
     RegistroCerrado& r = f.r;

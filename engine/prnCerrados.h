@@ -9,9 +9,9 @@
 #include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
-#include <QByteArray>
 #include <QStringList>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,7 +62,7 @@ private:
     };
     bool gastos_, porPartida_;
     QStringList codigos_;
-    std::map<std::pair<QByteArray, QByteArray>, Fila> filas_;
+    std::map<std::pair<std::string, std::string>, Fila> filas_;
 };
 
 // Collections and payments of closed budgets made in the year. Leaves the

@@ -224,6 +224,11 @@ int main(int argc, char** argv)
     };
     const QString destino = anio.programa() + QStringLiteral("copia/");
     QDir().mkpath(destino);
+    // Most of the opening is writing its entries: beside each run, raw
+    // sqlite3 writing the same rows into an empty journal, so that each
+    // ratio pairs two figures taken moments apart on this shared machine.
+    std::vector<double> escribe, pares;
+    int aperturas = 0;
     for (int v = 0; v < vueltas; ++v) {
         db::closeAll();
         QElapsedTimer t;
@@ -237,6 +242,10 @@ int main(int argc, char** argv)
         for (const QString& f : Files::list(RutaDatos))
             Files::copyFile(RutaDatos + f, destino + f);
         copia.push_back(ms(t));
+        escribe.push_back(crudoEscribe(anio.programa() + QStringLiteral("2027/ASIENTOS.DB"),
+                                       RutaBases + QStringLiteral("ASIENTOS.DB"), destino + QStringLiteral("CRUDO.DB"),
+                                       aperturas));
+        pares.push_back(apertura.back() / escribe.back());
     }
     std::printf("%-38s median %8.2f ms; plain copy of the year folder %8.2f ms; ratio %.2f\n",
                 "opening of the next year", mediana(apertura), mediana(copia), mediana(apertura) / mediana(copia));
@@ -244,17 +253,9 @@ int main(int argc, char** argv)
     for (const auto& p : pasos)
         std::printf("  up to step \"%s\"%*s median %8.2f ms\n", qPrintable(p.first), int(22 - p.first.size()), "",
                     mediana(p.second));
-    // Most of the opening is writing its entries: beside it, raw sqlite3
-    // writing the same rows into an empty journal.
-    db::closeAll();
-    std::vector<double> escribe;
-    int aperturas = 0;
-    for (int v = 0; v < vueltas; ++v)
-        escribe.push_back(crudoEscribe(anio.programa() + QStringLiteral("2027/ASIENTOS.DB"),
-                                       RutaBases + QStringLiteral("ASIENTOS.DB"), destino + QStringLiteral("CRUDO.DB"),
-                                       aperturas));
-    std::printf("%-38s %d opening entries; raw sqlite3 writing them %8.2f ms; whole opening / that %.2f\n",
-                "opening entries", aperturas, mediana(escribe), mediana(apertura) / mediana(escribe));
+    std::printf("%-38s %d opening entries; raw sqlite3 writing them %8.2f ms; whole opening / that %.2f "
+                "(median of the paired runs %.2f, aim 3)\n",
+                "opening entries", aperturas, mediana(escribe), mediana(apertura) / mediana(escribe), mediana(pares));
     db::closeAll();
     return 0;
 }

@@ -140,19 +140,22 @@ struct Query::Impl final : detail::Client {
             return;
         }
         QByteArray& b = textos[size_t(p) - 1];
-        const QString& s = v.text();
-        b.resize(s.size() * 3);
+        // Through a view: QString::utf16() copies a literal's text to end it.
+        const QStringView s(v.text());
+        // The buffer only grows: the length bound is the text's own.
+        if (b.size() < s.size() * 3)
+            b.resize(s.size() * 3);
         // Most bound texts are plain ASCII (codes, amounts, dates): copied
         // byte for byte, the encoder only for the rest.
-        const ushort* u = s.utf16();
-        char* fin = b.data();
+        const char16_t* u = s.utf16();
+        char* const inicio = b.data();
+        char* fin = inicio;
         qsizetype i = 0;
         for (; i < s.size() && u[i] < 0x80; ++i)
             *fin++ = char(u[i]);
         if (i < s.size())
-            fin = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(fin, QStringView(s).mid(i));
-        b.resize(fin - b.constData());
-        if (sqlite3_bind_text(t, p, b.constData(), int(b.size()), SQLITE_STATIC) != SQLITE_OK)
+            fin = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(fin, s.mid(i));
+        if (sqlite3_bind_text(t, p, inicio, int(fin - inicio), SQLITE_STATIC) != SQLITE_OK)
             detail::bindValue(t, p, v);
     }
 

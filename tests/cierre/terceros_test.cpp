@@ -1,5 +1,6 @@
 // What is still owed per third party and line of the current budget.
 #include "books/prnLibrosTerceros.h"
+#include "engine/Operaciones.h"
 #include "Apuntes.h"
 #include "reports/prnLiquidacionPpto.h"
 
@@ -139,4 +140,63 @@ TEST(Terceros, PendingPerLineEqualsRecognisedMinusExecuted)
         const QStringList c = AnioPrueba::cifrasIngresos(i.mid(2, 3) + "." + i.mid(5, 2));
         EXPECT_EQ(pendientesI.value(i), diferencia(c)) << i.toStdString();
     }
+}
+
+// The pairs come in the order the journal sorted by the third party's name
+// in the Spanish collation, then line, then code, gives: names that collate
+// equal for different codes, names in another case or with accents, codes
+// TERCEROS.DB does not hold and the empty code, on random journals.
+TEST(Terceros, PairsInTheOrderOfTheJournalSortedByNameLineAndCode)
+{
+    AnioPrueba anio;
+    const QStringList gastos{AnioPrueba::gasto("1", "221.00"), AnioPrueba::gasto("3", "160.00"),
+                             AnioPrueba::gasto("9", "120.00"), AnioPrueba::gasto("2", "221.00")};
+    const QStringList ingresos{AnioPrueba::ingreso("112.00"), AnioPrueba::ingreso("450.00")};
+    AnioPrueba::tercero("0000000001", "PÉREZ");
+    AnioPrueba::tercero("0000000002", "perez");
+    AnioPrueba::tercero("0000000003", "Pérez Álvarez");
+    AnioPrueba::tercero("0000000004", "");
+    AnioPrueba::tercero("0000000005", "ÑANDÚ");
+    AnioPrueba::tercero("0000000006", "NAVA");
+    const QStringList terceros{"0000000001", "0000000002", "0000000003", "0000000004", "0000000005",
+                               "0000000006", "0000000099", "0000000098", ""};
+    std::mt19937 azar(20261216);
+    auto elige = [&](const QStringList& l) { return l[std::uniform_int_distribution<int>(0, l.size() - 1)(azar)]; };
+    auto importe = [&] { return Importe::desdeCentimos(std::uniform_int_distribution<int>(1, 99999)(azar)).aTexto(); };
+    {
+        AnioPrueba::Relleno r;
+        const char* const ops[] = {"PCTEGRO", "PCTEGPO", "PCTEGAO", "PCTEIRD", "PCTEICD", "PCTEIBD", "PCTEGCO"};
+        for (int k = 0; k < 600; ++k) {
+            const QString op = QString::fromLatin1(ops[std::uniform_int_distribution<int>(0, 6)(azar)]);
+            apunte(op, elige(op.startsWith("PCTEG") ? gastos : ingresos), elige(terceros), importe(), importe());
+        }
+        r.termina();
+    }
+    const auto esperados = [](const char* codigos) {
+        QList<QPair<QString, QString>> l;
+        db::Query q(RutaDatos, QStringLiteral("SELECT A.TERCERO, A.PARTIDA FROM ASIENTOS A LEFT JOIN TERCEROS T "
+                                              "ON A.TERCERO = T.CODIGO WHERE A.OPERACION IN (%1) ORDER BY "
+                                              "T.NOMBRE COLLATE ES_CI, A.PARTIDA, A.TERCERO, A.REGISTRO")
+                                   .arg(QLatin1String(codigos)));
+        for (q.open(); !q.eof(); q.next())
+            if (!l.contains(qMakePair(q.asString(0), q.asString(1))))
+                l << qMakePair(q.asString(0), q.asString(1));
+        return l;
+    };
+    const auto pares = [](const TRtercero& t) {
+        QList<QPair<QString, QString>> l;
+        for (const RegistroTercero& r : t)
+            if (!r.Partida.isEmpty())
+                l << qMakePair(r.Tercero.texto(), r.Partida.texto());
+        return l;
+    };
+    TRtercero acreedores, deudores;
+    CalculaAcreedoresTerceros(acreedores);
+    CalculaDeudoresTerceros(deudores);
+    EXPECT_EQ(pares(acreedores), esperados("'PCTEGRO','PCTEGPO','PCTEGAO'"));
+    EXPECT_EQ(pares(deudores), esperados("'PCTEIRD','PCTEICD','PCTEIBD'"));
+    // Names as TERCEROS.DB holds them; none for a code it does not hold.
+    for (const RegistroTercero& r : acreedores)
+        if (!r.Partida.isEmpty())
+            EXPECT_EQ(r.Nombre.texto(), BuscaNombreTercero(r.Tercero)) << r.Tercero.texto().toStdString();
 }
