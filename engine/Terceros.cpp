@@ -8,12 +8,9 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
-#include <QPair>
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <unordered_map>
-#include <iterator>
 
 namespace {
 
@@ -39,12 +36,12 @@ struct Fila {
 
 } // namespace
 
-struct SumaPendientesTerceros::Pares {
+struct SumaPendientesTerceros::Filas {
     QStringList codigos;
     std::vector<Fila> filas;
 };
 
-SumaPendientesTerceros::SumaPendientesTerceros(bool Acreedores) : acreedores_(Acreedores), p_(new Pares)
+SumaPendientesTerceros::SumaPendientesTerceros(bool Acreedores) : acreedores_(Acreedores), p_(new Filas)
 {
     const LadoTerceros& l = Lado(acreedores_);
     for (const char* c : {l.reconocimiento, l.realizacion, l.anulacion})

@@ -49,9 +49,9 @@ public:
     void Termina(TRtercero& Lista);
 
 private:
-    struct Pares;
+    struct Filas;
     bool acreedores_;
-    std::unique_ptr<Pares> p_;
+    std::unique_ptr<Filas> p_;
 };
 
 // Closed-budget creditors and debtors: one entry per (third party, line,
