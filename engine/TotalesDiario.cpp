@@ -1,5 +1,6 @@
 #include "engine/TotalesDiario.h"
 
+#include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -356,6 +357,9 @@ void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca)
     PorTexto<Total> lados[2];   // 'G', 'I'
     long long filas = 0;
     {
+        // Read once: through the large cache the session gives the journal,
+        // each page read would take fresh memory.
+        db::OneShotScan lectura(Carpeta, kDiario);
         db::Query q(Carpeta, SqlLectura());
         ImportesFila importes(q);
         for (q.open(); !q.eof(); q.next()) {

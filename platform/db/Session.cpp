@@ -36,6 +36,7 @@ const int kBusyTimeoutMs = 3000;
 // file through a larger cache pays a fresh page of memory for every page it
 // reads (at a million journal rows the totals rebuilt took 1.6 times a raw
 // scan at 128 MB, 1.0 at 32 MB), and the opening of a year wrote no faster.
+// A scan read once holds the cache to the default meanwhile (OneShotScan.h).
 constexpr qint64 kCacheMaxKiB = 32 * 1024;
 // The anchor holds no rows: its cache bounds what the sorter keeps in memory
 // before it spills runs to temporary files.

@@ -503,3 +503,69 @@ TEST(TotalesDiario, PlanesDeConsulta)
         EXPECT_TRUE(plan(QString::fromLatin1(sql), {}).join(" ").contains(QStringLiteral("INDEX %1 ").arg(indice)))
             << sql << ": " << plan(QString::fromLatin1(sql), {}).join(" | ").toStdString();
 }
+
+// The rebuild's scan reads the journal through a cache of SQLite's default
+// size and gives the file back the cache it had, when the scan fails
+// half-way too. Right after a large lot of the same transaction (the
+// opening of a year) the scan reads the rest of the journal from the file
+// without spilling any page of the lot to make room, and the totals are
+// those the triggers keep.
+TEST(TotalesDiario, ReconstruyeConLaCacheAcotada)
+{
+    Ano ano;
+    const auto derramadas = [] {
+        int ahora = 0, pico = 0;
+        sqlite3_db_status(db::detail::Session::get(RutaDatos)->db(), SQLITE_DBSTATUS_CACHE_SPILL, &ahora, &pico, 0);
+        return ahora;
+    };
+    const auto cache = [] {
+        return AnoPrueba::valor("PRAGMA ASIENTOS.cache_size") + " " + AnoPrueba::valor("PRAGMA ASIENTOS.cache_spill");
+    };
+    const QString totales = "SELECT group_concat(LADO || CLAVE || ':' || MODIFICADO || ',' || RECONOCIDO || ',' || "
+                            "EJECUTADO || ',' || COMPROMETIDO, ' ') FROM ASIENTOS.TOTALESPARTIDA";
+    // Some 4 MB with its indexes: twice the bounded cache.
+    std::vector<RegistroApunte> lote;
+    for (int i = 0; i < 15000; ++i) {
+        RegistroApunte a;
+        a.OPERACION = i % 3 ? "PCTEGRO" : "PCTEIRC";
+        a.PARTIDA = ano.claves[2 + i % (ano.claves.size() - 2)];
+        a.DESCRIPCION = QString("APUNTE %1 DE UN LOTE QUE NO CABE EN LA CACHE POR DEFECTO").arg(i);
+        a.IMPORTEA = QString::number(i % 997) + ",25";
+        a.IMPORTEB = QString::number(i % 89);
+        a.FECHAA = "15/03/2013";
+        lote.push_back(a);
+    }
+    for (int vez = 0; vez < 2; ++vez)
+        ASSERT_EQ(AnadeApuntesEnCarpeta(RutaDatos, lote), int(lote.size()));
+    const QString porDisparadores = AnoPrueba::valor(totales);
+
+    db::closeAll();   // the first lot is read from the file, not from memory
+    int antes = -1;
+    TotalesDiario::EnBloque(RutaDatos, [&] {
+        AnoPrueba::sql("DELETE FROM ASIENTOS WHERE REGISTRO > ?", {int(lote.size())});
+        ASSERT_EQ(AnadeApuntesEnCarpeta(RutaDatos, lote), int(lote.size()));
+        antes = derramadas();
+    });
+    EXPECT_EQ(derramadas(), antes);
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 2 * int(lote.size()));
+    EXPECT_EQ(AnoPrueba::valor(totales), porDisparadores);
+
+    // The cache a session gives the file, and the one a large lot leaves.
+    db::closeAll();
+    AnoPrueba::cuenta("ASIENTOS");   // attached
+    for (const QString& tamano : {QString(), QString("-32768")}) {
+        SCOPED_TRACE(tamano.toStdString());
+        if (!tamano.isEmpty())
+            AnoPrueba::sql("PRAGMA ASIENTOS.cache_size=" + tamano);
+        const QString previa = cache();
+        ASSERT_NE(previa.section(' ', 0, 0), "-2000");
+        QString durante;
+        TotalesDiario::Reconstruye(RutaDatos, [&] { durante = cache(); });
+        EXPECT_EQ(durante, "-2000 2147483647");
+        EXPECT_EQ(cache(), previa);
+        EXPECT_THROW(TotalesDiario::Reconstruye(RutaDatos, [] { throw ErrorConversion("a medias"); }),
+                     ErrorConversion);
+        EXPECT_EQ(cache(), previa);
+        EXPECT_EQ(AnoPrueba::valor(totales), porDisparadores);
+    }
+}

@@ -1,0 +1,88 @@
+#include "platform/db/OneShotScan.h"
+#include "platform/db/Session.h"
+#include <sqlite3.h>
+#include <limits>
+
+namespace db {
+
+namespace {
+
+// SQLite's own default page cache, in KiB.
+constexpr int kScanKiB = 2000;
+// A spill threshold no cache reaches. The pragma also takes the number as
+// the connection's on/off switch of spilling, by its low byte (256 would
+// turn it off for every file): this one leaves it on.
+constexpr long long kNoSpill = std::numeric_limits<int>::max();
+// SQLite's default threshold: spill as soon as the cache is full.
+constexpr int kDefaultSpill = 1;
+
+long long readPragma(detail::Session& s, const QByteArray& sql, const QString& label)
+{
+    sqlite3_stmt* st = s.prepare(sql, label);
+    const int rc = sqlite3_step(st);
+    const long long v = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        s.failCode(rc, label);
+    return v;
+}
+
+} // namespace
+
+struct OneShotScan::Impl {
+    std::shared_ptr<detail::Session> s;
+    QString schema;
+    std::unique_ptr<detail::Session::Pin> pin;   // the same attachment gets its settings back
+    QByteArray prefix;                            // "PRAGMA \"SCHEMA\"."
+    long long cacheSize = 0;                      // as read: -KiB or pages
+    bool spillSet = false;
+
+    // Each setting on its own: a pragma of the cache touches no file, and
+    // one that fails must not keep the other from coming back.
+    void restore() noexcept
+    {
+        if (spillSet) {
+            try {
+                s->exec(prefix + "cache_spill=" + QByteArray::number(kDefaultSpill), schema);
+            } catch (...) {
+            }
+        }
+        try {
+            s->exec(prefix + "cache_size=" + QByteArray::number(cacheSize), schema);
+        } catch (...) {
+        }
+    }
+};
+
+OneShotScan::OneShotScan(const QString& folder, const QString& table) : d(std::make_unique<Impl>())
+{
+    d->s = detail::Session::get(folder);
+    d->schema = d->s->attach(table);
+    d->pin = std::make_unique<detail::Session::Pin>(*d->s, d->schema);
+    d->prefix = "PRAGMA " + detail::quoteId(d->schema) + ".";
+    d->cacheSize = readPragma(*d->s, d->prefix + "cache_size", d->schema);
+    // Reads 0 with spilling off for the connection (nothing to prevent),
+    // else the larger of the threshold and the cache's size in pages: an
+    // enclosing guard's threshold is left to it.
+    const long long spill = readPragma(*d->s, d->prefix + "cache_spill", d->schema);
+    try {
+        if (spill != 0 && spill < kNoSpill) {
+            d->spillSet = true;
+            d->s->exec(d->prefix + "cache_spill=" + QByteArray::number(kNoSpill), d->schema);
+        }
+        d->s->exec(d->prefix + "cache_size=-" + QByteArray::number(kScanKiB), d->schema);
+    } catch (...) {
+        d->restore();
+        throw;
+    }
+}
+
+OneShotScan::~OneShotScan()
+{
+    // A connection closed or a file let go meanwhile has nothing to restore:
+    // the next attach sets the session's own settings.
+    if (d->s->isOpen() && d->s->isAttached(d->schema))
+        d->restore();
+}
+
+} // namespace db

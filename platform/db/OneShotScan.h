@@ -1,0 +1,32 @@
+#pragma once
+// One pass over every row of a large table file, read once and let go.
+// While the guard lives the file's page cache is held to SQLite's default
+// (2000 KiB): pages are taken as they are read, and a scan through the
+// larger cache a session gives a large file pays fresh memory for every page
+// instead of reusing a few hundred hot ones. Pages the open transaction
+// wrote stay in memory meanwhile: none is spilled to the file to make room
+// (the cache grows past the bound instead). The settings in force before
+// come back when the guard ends, on an exception too.
+//
+//   {
+//       db::OneShotScan scan(RutaDatos, "ASIENTOS.DB");
+//       for (q.open(); !q.eof(); q.next()) ...
+//   }
+#include <QString>
+#include <memory>
+
+namespace db {
+
+class OneShotScan {
+public:
+    OneShotScan(const QString& folder, const QString& table);
+    ~OneShotScan();
+    OneShotScan(const OneShotScan&) = delete;
+    OneShotScan& operator=(const OneShotScan&) = delete;
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db
