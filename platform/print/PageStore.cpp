@@ -7,8 +7,10 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -462,6 +464,28 @@ PreviewPage PageStore::decode(const QByteArray& bytes, QSize size) const
     return page;
 }
 
+namespace {
+
+// The pages kept in memory are one block written once, in order: it is
+// reserved whole (the budget, up to 16 MB, at first), since appends alone reallocate and
+// copy it more often, and asked to be backed by huge pages where the system
+// gives them on request, since first touching fresh memory a small page at
+// a time costs far more than writing it.
+constexpr qint64 kFirstBlock = 16LL * 1024 * 1024;
+
+void grow(QByteArray& b, qsizetype capacity)
+{
+    b.reserve(capacity);
+    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<std::uintptr_t>(b.constData());
+    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t to = (begin + static_cast<std::uintptr_t>(b.capacity())) & ~(kHuge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);   // advice only: may be refused
+}
+
+} // namespace
+
 bool PageStore::writeToFile(const std::string& bytes, qint64& offset)
 {
     if (fileFailed_)
@@ -500,6 +524,8 @@ void PageStore::append(const PreviewPage& page)
         ++pagesInFile_;
     } else {
         e.offset = memory_.size();
+        if (memory_.capacity() < memory_.size() + n)
+            grow(memory_, std::max({memory_.capacity() * 2, memory_.size() + n, std::min(budget_, kFirstBlock)}));
         memory_.append(scratch_.data(), n);
     }
     index_.push_back(e);
