@@ -158,6 +158,27 @@ TEST_F(Store, TheFileHasNoNameAndGoesWithTheStore)
     EXPECT_EQ(store.count(), 0);
 }
 
+// Pages kept in memory past the first block the store reserves (16 MB)
+// come back whole, the first ones after the block has grown too.
+TEST_F(Store, PagesPastTheFirstBlockComeBackWhole)
+{
+    PageStore::setMemoryBudget(qint64(1) << 30);
+    PageStore store;
+    const auto pagina = [](int n) {
+        PreviewPage p;
+        for (int l = 0; l < 120; ++l)
+            p.add(text(QStringLiteral("Página %1, línea %2: SALDOS ANTERIORES, COBROS Y PAGOS DEL PERIODO").arg(n).arg(l),
+                       1000, 1000 + l * 200, TextAlign::Left, 18000));
+        return p;
+    };
+    int n = 0;
+    while (store.bytesInMemory() <= 20 * 1024 * 1024)
+        store.append(pagina(n++));
+    EXPECT_EQ(store.pagesInFile(), 0);
+    for (const int i : {0, 1, n / 2, n - 2, n - 1})
+        EXPECT_EQ(describe(store.page(i)), describe(pagina(i))) << i;
+}
+
 TEST_F(Store, PreviewPaintsPrintsAndSavesTheSameFromTheFile)
 {
     // The same document kept in memory and sent to the file paints the
