@@ -62,8 +62,24 @@ QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
 
 } // namespace
 
+CobroPago MovimientosCuenta::Lado() const
+{
+    // Both amounts are read first, as LadoTesoreria's caller reads them: a
+    // bad one stops the book naming its entry, whatever the row is.
+    const Importe a = q_.asImporte(3), b = q_.asImporte(4);
+    // The codes compared as stored, without a text each: each view is used
+    // before the next is taken.
+    const bool traspasoRecibido = q_.asUtf8(0) == QByteArrayView("NPMVINT") && q_.asUtf8(2) == codigoUtf8_;
+    if (traspasoRecibido)
+        return {QStringLiteral("P"), a};
+    if (q_.asUtf8(1) != codigoUtf8_)
+        return {};
+    return ClasificaCobroPago(q_.asString(0), a, b);
+}
+
 MovimientosCuenta::MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde)
     : codigo_(Codigo),
+      codigoUtf8_(Codigo.toUtf8()),
       q_(RutaDatos, QStringLiteral("SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA, "
                                    "DESCRIPCION FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "
                                    "ORDER BY FECHAA, REGISTRO"))

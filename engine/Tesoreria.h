@@ -75,11 +75,8 @@ public:
     // A current row dated on or before Hasta.
     bool Antes(const QDate& Hasta) const { return !q_.eof() && q_.asDate(5) <= Hasta; }
     void Siguiente() { q_.next(); }
-    CobroPago Lado() const
-    {
-        return LadoTesoreria(codigo_, q_.asString(0), q_.asString(1), q_.asString(2), q_.asImporte(3),
-                             q_.asImporte(4));
-    }
+    // LadoTesoreria of the current row.
+    CobroPago Lado() const;
     QDate Fecha() const { return q_.asDate(5); }
     QString Descripcion() const { return q_.asString(6); }
 
@@ -87,5 +84,6 @@ public:
 
 private:
     QString codigo_;
+    QByteArray codigoUtf8_;
     db::Query q_;
 };
