@@ -41,20 +41,33 @@ void suma(const CobroPago& c, Importe& cobros, Importe& pagos)
         pagos += c.importe;
 }
 
+// The rule of LadoTesoreria, on what the row's codes say of the account:
+// an internal transfer it received counts IMPORTEA (`importeA`) as a
+// payment; a row found through its TERCERO alone is no movement of it; any
+// other row of it is classed by its code (`propia`).
+template <class A, class Propia>
+CobroPago ReglaLado(bool traspasoRecibido, bool deLaCuenta, A&& importeA, Propia&& propia)
+{
+    if (traspasoRecibido)
+        return {QStringLiteral("P"), importeA()};
+    if (!deLaCuenta)
+        return {};
+    return propia();
+}
+
 // LadoTesoreria of a journal row read on demand: only the amount its rule
 // takes is read.
 CobroPago LadoDe(const QString& cuenta, const QString& tesoreria, const ApunteDiario& a)
 {
     const QString& op = a.Operacion();
-    if (op == QLatin1String("NPMVINT") && a.Tercero() == cuenta)
-        return {QStringLiteral("P"), a.A()};
-    if (tesoreria != cuenta)
-        return {};
-    auto it = tablaCobrosPagos().constFind(op);
-    if (it == tablaCobrosPagos().constEnd())
-        return {};
-    const Importe i = it->monto == Monto::A ? a.A() : it->monto == Monto::B ? a.B() : a.A() + a.B();
-    return {it->tipo == 'C' ? QStringLiteral("C") : QStringLiteral("P"), i};
+    return ReglaLado(op == QLatin1String("NPMVINT") && a.Tercero() == cuenta, tesoreria == cuenta,
+                     [&] { return a.A(); }, [&]() -> CobroPago {
+        auto it = tablaCobrosPagos().constFind(op);
+        if (it == tablaCobrosPagos().constEnd())
+            return {};
+        const Importe i = it->monto == Monto::A ? a.A() : it->monto == Monto::B ? a.B() : a.A() + a.B();
+        return {it->tipo == 'C' ? QStringLiteral("C") : QStringLiteral("P"), i};
+    });
 }
 
 QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
@@ -70,11 +83,9 @@ CobroPago MovimientosCuenta::Lado() const
     // The codes compared as stored, without a text each: each view is used
     // before the next is taken.
     const bool traspasoRecibido = q_.asUtf8(0) == QByteArrayView("NPMVINT") && q_.asUtf8(2) == codigoUtf8_;
-    if (traspasoRecibido)
-        return {QStringLiteral("P"), a};
-    if (q_.asUtf8(1) != codigoUtf8_)
-        return {};
-    return ClasificaCobroPago(q_.asString(0), a, b);
+    const bool deLaCuenta = q_.asUtf8(1) == codigoUtf8_;
+    return ReglaLado(traspasoRecibido, deLaCuenta, [&] { return a; },
+                     [&] { return ClasificaCobroPago(q_.asString(0), a, b); });
 }
 
 MovimientosCuenta::MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde)
@@ -106,12 +117,8 @@ CobroPago ClasificaCobroPago(const QString& Operacion, Importe A, Importe B, Imp
 CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const QString& Tesoreria,
                         const QString& Tercero, Importe A, Importe B)
 {
-    if (Operacion == QLatin1String("NPMVINT") && Tercero == Cuenta)
-        return {QStringLiteral("P"), A};
-    // A row found through its TERCERO alone is no movement of this account.
-    if (Tesoreria != Cuenta)
-        return {};
-    return ClasificaCobroPago(Operacion, A, B);
+    return ReglaLado(Operacion == QLatin1String("NPMVINT") && Tercero == Cuenta, Tesoreria == Cuenta,
+                     [&] { return A; }, [&] { return ClasificaCobroPago(Operacion, A, B); });
 }
 
 SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString&, const QString& Apertura,
