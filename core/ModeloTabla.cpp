@@ -366,6 +366,19 @@ QVariant TModeloTabla::headerData(int s, Qt::Orientation o, int role) const
     return QAbstractTableModel::headerData(s, o, role);
 }
 
+namespace {
+
+// How far the scroll bar moves for one row: a step when the grid scrolls by
+// rows, the rows' own height when it scrolls by pixels.
+int PasoDeFila(const QTableView* rejilla)
+{
+    return rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+               ? 1
+               : rejilla->verticalHeader()->defaultSectionSize();
+}
+
+} // namespace
+
 void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
 {
     rejilla->setModel(modelo);
@@ -389,10 +402,7 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
             return;
         const int valor = barra->value();
         const int n = m->LeeAntes();
-        // Scrolled by pixels, a row is the rows' own height, not a guess.
-        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem
-                             ? 1
-                             : rejilla->verticalHeader()->defaultSectionSize();
+        const int paso = PasoDeFila(rejilla);
         barra->setValue(valor + n * paso);
     };
     QObject::connect(rejilla->verticalScrollBar(), &QScrollBar::valueChanged, rejilla, previas, Qt::QueuedConnection);
@@ -417,10 +427,7 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
             rejilla->selectionModel()->clearSelection();
             rejilla->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
         }
-        // Scrolled by pixels, a row is the rows' own height, not a guess.
-        const int paso = rejilla->verticalScrollMode() == QAbstractItemView::ScrollPerItem
-                             ? 1
-                             : rejilla->verticalHeader()->defaultSectionSize();
+        const int paso = PasoDeFila(rejilla);
         if (n > 0)
             barra->setValue(std::max(0, valor - n * paso));
     };
