@@ -2,6 +2,7 @@
 // The treasury balances. No table keeps them; they are computed from the
 // journal each time, by the one rule that says whether a journal row is a
 // receipt or a payment of a treasury account.
+#include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"
 #include <QDate>
@@ -72,8 +73,16 @@ inline const QString CuentaFormalizacion = QStringLiteral("5890000000");
 class MovimientosCuenta {
 public:
     MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde);
-    // A current row dated on or before Hasta.
-    bool Antes(const QDate& Hasta) const { return !q_.eof() && q_.asDate(5) <= Hasta; }
+    // A current row dated on or before Hasta; its date into *fecha when asked.
+    bool Antes(const QDate& Hasta, QDate* fecha = nullptr) const
+    {
+        if (q_.eof())
+            return false;
+        const QDate f = q_.asDate(5);
+        if (fecha)
+            *fecha = f;
+        return f <= Hasta;
+    }
     void Siguiente() { q_.next(); }
     // LadoTesoreria of the current row.
     CobroPago Lado() const;
@@ -85,5 +94,8 @@ public:
 private:
     QString codigo_;
     QByteArray codigoUtf8_;
+    // The account's rows lie all over the journal: its pages are read once
+    // per account, through a small cache that stays hot (before q_ opens).
+    db::OneShotScan lectura_;
     db::Query q_;
 };

@@ -89,9 +89,12 @@ void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, c
     MovimientosCuenta m(Codigo, Apertura, Desde);
     // The running totals start from the opening and the rows before Desde.
     ImprimePeriodoTesoreria(Titulo, Nombre, Desde, Hasta, m.cobros, m.pagos, 262, [&](FilaTesoreria& f) {
-        if (!m.Antes(Hasta))
+        QDate fecha;
+        if (!m.Antes(Hasta, &fecha))
             return false;
-        f = {m.Fecha(), m.Descripcion(), m.Lado()};
+        // A row that moves no treasury is not printed: its text is not read.
+        const CobroPago lado = m.Lado();
+        f = {fecha, lado.tipo.isEmpty() ? QString() : m.Descripcion(), lado};
         m.Siguiente();
         return true;
     });

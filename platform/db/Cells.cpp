@@ -239,9 +239,8 @@ Importe cellImporte(const Cell& c, const Origin& o)
     case SQLITE_FLOAT: return Importe::desdeReal(c.r);
     default: {
         Importe v;
-        const QString t = text(c);
-        if (!Importe::analiza(t, &v))
-            notA(QStringLiteral("un importe"), t, o);
+        if (!Importe::analiza(QByteArrayView(c.p, c.n), &v))
+            notA(QStringLiteral("un importe"), text(c), o);
         return v;
     }
     }

@@ -48,8 +48,7 @@ TextItem PageCanvas::makeText(const QString& text, double left, double top, doub
     t.font = font;
     t.origin = {left, top};
     t.width = width;
-    t.ascent = PrintFonts::ascent(font);
-    t.descent = PrintFonts::descent(font);
+    PrintFonts::verticalMetrics(font, t.ascent, t.descent);
     t.opaque = brush.style == CanvasBrush::Solid;
     t.background = brush.color;
     return t;
@@ -77,8 +76,15 @@ bool plainLine(const QString& text)
 {
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0xAD || u == QChar::LineSeparator || u == QChar::ParagraphSeparator || u == 0x85
-            || c.isHighSurrogate() || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+        if (u < 0x20 || u == 0xAD || u == 0x85)
+            return false;
+        // Nothing before the Hebrew block breaks a line or runs right to left.
+        if (u < 0x0590)
+            continue;
+        if (u == QChar::LineSeparator || u == QChar::ParagraphSeparator || c.isHighSurrogate())
+            return false;
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
             return false;
     }
     return true;

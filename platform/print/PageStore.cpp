@@ -27,12 +27,25 @@ constexpr quint8 OriginYAnchor = 0x10;
 constexpr quint8 HasClip = 0x20;
 constexpr quint8 Latin1 = 0x40;
 
-// Into a std::string: it grows by doubling and keeps its room when cleared,
-// so a page is written without moving its bytes again and again.
+// Into a std::string kept at its full size while a page is written: room
+// for a whole item is made once before it, so its bytes go in with no check
+// each; the string keeps its room between pages, and finish() cuts it to
+// what was written.
 class Writer {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
-    void byte(quint8 b) { out_.push_back(static_cast<char>(b)); }
+    explicit Writer(std::string& out) : out_(out)
+    {
+        out_.resize(out_.capacity());
+        p_ = out_.data();
+        end_ = p_ + out_.size();
+    }
+    void room(size_t n)
+    {
+        if (static_cast<size_t>(end_ - p_) < n)
+            grow(n);
+    }
+    void finish() { out_.resize(static_cast<size_t>(p_ - out_.data())); }
+    void byte(quint8 b) { *p_++ = static_cast<char>(b); }
     void varint(quint64 v)
     {
         while (v >= 0x80) {
@@ -52,9 +65,8 @@ public:
             return;
         }
         byte(1);
-        char raw[sizeof(double)];
-        std::memcpy(raw, &d, sizeof d);
-        out_.append(raw, sizeof raw);
+        std::memcpy(p_, &d, sizeof d);
+        p_ += sizeof d;
     }
     void rect(const QRectF& r)
     {
@@ -63,10 +75,34 @@ public:
         number(r.width());
         number(r.height());
     }
-    void bytes(const char* p, qsizetype n) { out_.append(p, n); }
+    void bytes(const char* p, qsizetype n)
+    {
+        std::memcpy(p_, p, static_cast<size_t>(n));
+        p_ += n;
+    }
+    // Each character as its one Latin-1 byte.
+    void latin1(const QChar* c, qsizetype n)
+    {
+        for (qsizetype i = 0; i < n; ++i)
+            p_[i] = static_cast<char>(c[i].unicode());
+        p_ += n;
+    }
+
+    // The most one item writes besides its text: a tag, flags, an id, nine
+    // numbers and a length.
+    static constexpr size_t ItemRoom = 1 + 1 + 10 + 9 * 9 + 10;
 
 private:
+    void grow(size_t n)
+    {
+        const size_t used = static_cast<size_t>(p_ - out_.data());
+        out_.resize(std::max(out_.size() * 2, used + n));
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
     std::string& out_;
+    char* p_;
+    char* end_;
 };
 
 class Reader {
@@ -159,11 +195,13 @@ bool samePen(const CanvasPen& a, const CanvasPen& b)
 }
 
 bool same(const CanvasPen& a, const CanvasPen& b) { return samePen(a, b); }
-template <typename T>
-bool same(const T& a, const T& b) { return a == b; }
+template <typename T, typename V>
+bool same(const T& a, const V& b) { return a == b; }
 
-template <typename T, typename K>
-int findOrAdd(std::vector<T>& table, QHash<QByteArray, int>& lookup, int (&recent)[4], const T& value, K key)
+// `value` is what the table holds, or what make() turns into it.
+template <typename T, typename V, typename K, typename M>
+int findOrAdd(std::vector<T>& table, QHash<QByteArray, int>& lookup, int (&recent)[4], const V& value, K key,
+              M make)
 {
     // The styles used last first: pages repeat them row after row.
     for (const int id : recent)
@@ -176,7 +214,7 @@ int findOrAdd(std::vector<T>& table, QHash<QByteArray, int>& lookup, int (&recen
         id = *it;
     } else {
         id = static_cast<int>(table.size());
-        table.push_back(value);
+        table.push_back(make());
         lookup.insert(k, id);
     }
     std::move_backward(recent, recent + 3, recent + 4);
@@ -230,11 +268,13 @@ bool readAll(int fd, char* p, qint64 n, qint64 at)
 
 } // namespace
 
-bool PageStore::TextStyle::operator==(const TextStyle& o) const
+bool PageStore::TextStyle::operator==(const TextItem& t) const
 {
-    return font.name == o.font.name && font.size == o.font.size && font.style == o.font.style
-        && sameColor(font.color, o.font.color) && sameBits(ascent, o.ascent) && sameBits(descent, o.descent)
-        && opaque == o.opaque && sameColor(background, o.background);
+    // The cheap fields first; a name most often shares its characters.
+    return font.size == t.font.size && font.style == t.font.style && opaque == t.opaque
+        && sameBits(ascent, t.ascent) && sameBits(descent, t.descent) && font.name.size() == t.font.name.size()
+        && (font.name.constData() == t.font.name.constData() || font.name == t.font.name)
+        && sameColor(font.color, t.font.color) && sameColor(background, t.background);
 }
 
 bool PageStore::BoxStyle::operator==(const BoxStyle& o) const
@@ -280,17 +320,17 @@ void PageStore::clear()
 int PageStore::penId(const CanvasPen& pen)
 {
     return findOrAdd(pens_, lookup_, recentPens_, pen,
-                     [&] { return keyOf('P', [&](QDataStream& s) { putPen(s, pen); }); });
+                     [&] { return keyOf('P', [&](QDataStream& s) { putPen(s, pen); }); }, [&] { return pen; });
 }
 
-int PageStore::textStyleId(const TextStyle& t)
+int PageStore::textStyleId(const TextItem& t)
 {
     return findOrAdd(textStyles_, lookup_, recentTexts_, t, [&] {
         return keyOf('T', [&](QDataStream& s) {
             s << t.font.name << qint32(t.font.size) << qint32(t.font.style) << t.font.color << t.ascent
               << t.descent << t.opaque << t.background;
         });
-    });
+    }, [&] { return TextStyle{t.font, t.ascent, t.descent, t.opaque, t.background}; });
 }
 
 int PageStore::boxStyleId(const BoxStyle& b)
@@ -300,7 +340,7 @@ int PageStore::boxStyleId(const BoxStyle& b)
             putPen(s, b.pen);
             s << b.brush.color << qint32(b.brush.style) << b.outline;
         });
-    });
+    }, [&] { return b; });
 }
 
 int PageStore::imageId(const QImage& image)
@@ -316,10 +356,12 @@ int PageStore::imageId(const QImage& image)
 
 void PageStore::encode(const PreviewPage& page, std::string& out)
 {
-    out.clear();
     Writer w(out);
+    w.room(10);
     w.varint(static_cast<quint64>(page.items().size()));
     for (const PageItem& item : page.items()) {
+        const auto* t = std::get_if<TextItem>(&item);
+        w.room(Writer::ItemRoom + (t ? static_cast<size_t>(t->text.size()) * 2 : 0));
         if (const auto* l = std::get_if<LineItem>(&item)) {
             w.byte(TagLine);
             w.varint(static_cast<quint64>(penId(l->pen)));
@@ -331,7 +373,7 @@ void PageStore::encode(const PreviewPage& page, std::string& out)
             w.byte(TagBox);
             w.varint(static_cast<quint64>(boxStyleId({b->pen, b->brush, b->outline})));
             w.rect(b->rect);
-        } else if (const auto* t = std::get_if<TextItem>(&item)) {
+        } else if (t) {
             quint8 flags = static_cast<quint8>(t->align) & AlignMask;
             quint8 ox = OriginXOwn;
             const double ax = t->anchor.x();
@@ -357,8 +399,7 @@ void PageStore::encode(const PreviewPage& page, std::string& out)
                 flags |= Latin1;
             w.byte(TagText);
             w.byte(flags);
-            w.varint(static_cast<quint64>(
-                textStyleId({t->font, t->ascent, t->descent, t->opaque, t->background})));
+            w.varint(static_cast<quint64>(textStyleId(*t)));
             w.number(t->anchor.x());
             w.number(t->anchor.y());
             w.number(t->width);
@@ -371,9 +412,7 @@ void PageStore::encode(const PreviewPage& page, std::string& out)
             const qsizetype n = t->text.size();
             w.varint(static_cast<quint64>(n));
             if (latin1) {
-                const QChar* c = t->text.constData();
-                for (qsizetype i = 0; i < n; ++i)
-                    out.push_back(static_cast<char>(c[i].unicode()));
+                w.latin1(t->text.constData(), n);
             } else {
                 w.bytes(reinterpret_cast<const char*>(t->text.constData()), n * 2);
             }
@@ -383,6 +422,7 @@ void PageStore::encode(const PreviewPage& page, std::string& out)
             w.rect(pic->rect);
         }
     }
+    w.finish();
 }
 
 PreviewPage PageStore::decode(const QByteArray& bytes, QSize size) const

@@ -51,7 +51,7 @@ private:
         double descent = 0;
         bool opaque = false;
         QColor background;
-        bool operator==(const TextStyle&) const;   // bit for bit
+        bool operator==(const TextItem&) const;   // the item's style, bit for bit
     };
     struct BoxStyle {
         CanvasPen pen;
@@ -64,7 +64,7 @@ private:
     PreviewPage decode(const QByteArray& bytes, QSize size) const;
     bool writeToFile(const std::string& bytes, qint64& offset);
     int penId(const CanvasPen& pen);
-    int textStyleId(const TextStyle& style);
+    int textStyleId(const TextItem& item);
     int boxStyleId(const BoxStyle& style);
     int imageId(const QImage& image);
 

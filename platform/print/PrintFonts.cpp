@@ -26,57 +26,63 @@ struct Entry {
     std::unique_ptr<QFontMetricsF> metrics;
     double ascent = 0, descent = 0;
     QHash<QString, double> recent, older;
-    // Advance of each simple character in 64ths; Unknown until measured,
-    // Unusable when the shaper does not give it in whole 64ths.
+    // Advance of each Latin-1 character in 64ths; Unknown until measured,
+    // Unusable when it does not shape on its own or the shaper does not
+    // give it in whole 64ths.
     static constexpr int Unknown = -1, Unusable = -2;
     std::array<int, 256> chars;
     // Whether two simple characters side by side measure the sum of their
     // advances (no ligature, no kerning, no positioning): 0 unknown, 1 yes,
     // 2 no. Only texts whose every pair is known to add up are summed.
-    std::vector<unsigned char> pairs;
-    Entry() { chars.fill(Unknown); }
+    std::vector<unsigned char> pairs = std::vector<unsigned char>(256 * 256, 0);
+    Entry()
+    {
+        for (int u = 0; u < 256; ++u)
+            chars[static_cast<size_t>(u)] = simple(static_cast<char16_t>(u)) ? Unknown : Unusable;
+    }
 };
 
-int charAdvance(Entry& e, char16_t u)
+// The measuring, out of the loop below: each character and pair is
+// measured once per font.
+[[gnu::noinline]] int measureChar(Entry& e, char16_t u)
 {
-    int& a = e.chars[u];
-    if (a == Entry::Unknown) {
-        const double w = e.metrics->horizontalAdvance(QString(QChar(u))) * Fixed;
-        a = w >= 0 && w < 1e9 && w == std::floor(w) ? static_cast<int>(w) : Entry::Unusable;
-    }
-    return a;
+    const double w = e.metrics->horizontalAdvance(QString(QChar(u))) * Fixed;
+    return e.chars[u] = w >= 0 && w < 1e9 && w == std::floor(w) ? static_cast<int>(w) : Entry::Unusable;
 }
 
-bool pairAdds(Entry& e, char16_t a, char16_t b)
+[[gnu::noinline]] bool measurePair(Entry& e, char16_t a, char16_t b)
 {
-    if (e.pairs.empty())
-        e.pairs.assign(256 * 256, 0);
-    unsigned char& p = e.pairs[a * 256 + b];
-    if (p == 0) {
-        const QChar both[2] = {QChar(a), QChar(b)};
-        const double w = e.metrics->horizontalAdvance(QString(both, 2));
-        p = w == (charAdvance(e, a) + charAdvance(e, b)) / Fixed ? 1 : 2;
-    }
-    return p == 1;
+    const QChar both[2] = {QChar(a), QChar(b)};
+    const double w = e.metrics->horizontalAdvance(QString(both, 2));
+    const bool adds = w == (e.chars[a] + e.chars[b]) / Fixed;
+    e.pairs[a * 256u + b] = adds ? 1 : 2;
+    return adds;
 }
 
 // The width of a text of simple characters as the sum of their advances,
 // exactly what the shaper gives when no pair interacts; false otherwise.
+// Listings measure every figure and date they draw: the loop only looks
+// the two tables up.
 bool summedAdvance(Entry& e, const QString& text, double& width)
 {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     qint64 sum = 0;
-    char16_t before = 0;
-    bool first = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!simple(u))
+    unsigned before = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u >= 0x100)
             return false;
-        const int a = charAdvance(e, u);
-        if (a < 0 || (!first && !pairAdds(e, before, u)))
+        int a = e.chars[u];
+        if (a < 0 && (a == Entry::Unusable || (a = measureChar(e, u)) < 0))
             return false;
+        if (i > 0) {
+            const unsigned char q = e.pairs[before * 256u + u];
+            if (q != 1 && (q == 2 || !measurePair(e, static_cast<char16_t>(before), u)))
+                return false;
+        }
         sum += a;
         before = u;
-        first = false;
     }
     width = static_cast<double>(sum) / Fixed;
     return true;
@@ -84,7 +90,9 @@ bool summedAdvance(Entry& e, const QString& text, double& width)
 
 bool sameFont(const CanvasFont& a, const CanvasFont& b)
 {
-    return a.size == b.size && (a.style & 15) == (b.style & 15) && a.name == b.name;
+    // The same name is most often the same text: no comparison of its characters then.
+    return a.size == b.size && (a.style & 15) == (b.style & 15) && a.name.size() == b.name.size()
+        && (a.name.constData() == b.name.constData() || a.name == b.name);
 }
 
 QString keyOf(const CanvasFont& spec)
@@ -159,6 +167,13 @@ const QFontMetricsF& metrics(const CanvasFont& spec) { return *entry(spec).metri
 double ascent(const CanvasFont& spec) { return entry(spec).ascent; }
 
 double descent(const CanvasFont& spec) { return entry(spec).descent; }
+
+void verticalMetrics(const CanvasFont& spec, double& ascent, double& descent)
+{
+    const Entry& e = entry(spec);
+    ascent = e.ascent;
+    descent = e.descent;
+}
 
 double advance(const CanvasFont& spec, const QString& text)
 {

@@ -28,6 +28,8 @@ const QFontMetricsF& metrics(const CanvasFont& spec);
 // font engine up on every call.
 double ascent(const CanvasFont& spec);
 double descent(const CanvasFont& spec);
+// Both at once, with one look-up of the font.
+void verticalMetrics(const CanvasFont& spec, double& ascent, double& descent);
 
 // horizontalAdvance of `text` in the font, to the last bit, without shaping
 // where it can: a text of Latin-1 characters whose neighbours never interact

@@ -73,11 +73,12 @@ QString aTexto(const QDate& fecha)
 {
     if (!fecha.isValid())
         return QString();
-    const int y = fecha.year();
+    // One conversion from the day number, without printf: listings write a
+    // date on every row.
+    int y = 0, m = 0, d = 0;
+    fecha.getDate(&y, &m, &d);
     if (y < 0 || y > 9999)
-        return QString::asprintf("%02d/%02d/%04d", fecha.day(), fecha.month(), y);
-    // Without printf: listings write a date on every row.
-    const int d = fecha.day(), m = fecha.month();
+        return QString::asprintf("%02d/%02d/%04d", d, m, y);
     const char16_t t[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'/', char16_t(u'0' + m / 10),
                             char16_t(u'0' + m % 10), u'/', char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
                             char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};

@@ -78,35 +78,36 @@ Importe Importe::redondeado(int decimales) const
     return desdeBruto(q * f);
 }
 
-bool Importe::analiza(const QString& texto, Importe* salida)
+namespace {
+
+char16_t unidad(QChar c) { return c.unicode(); }
+char16_t unidad(char c) { return static_cast<unsigned char>(c); }
+
+// The amount in t[0..n), already trimmed and not blank.
+template <class C>
+bool analizaRecortado(const C* t, int n, Importe* salida)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) {
-        if (salida)
-            *salida = Importe();
-        return true;
-    }
     int i = 0;
-    const int n = t.size();
     bool negativo = false;
-    if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
-        negativo = t.at(0) == QLatin1Char('-');
+    if (unidad(t[0]) == u'-' || unidad(t[0]) == u'+') {
+        negativo = unidad(t[0]) == u'-';
         ++i;
     }
+    auto digito = [&](int k) { return unidad(t[k]) >= u'0' && unidad(t[k]) <= u'9'; };
     uint64_t entero = 0;
     int digitosEnteros = 0;
-    for (; i < n && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'); ++i) {
-        entero = entero * 10 + uint64_t(t.at(i).unicode() - '0');
-        if (entero > uint64_t(kMax) / Escala)
+    for (; i < n && digito(i); ++i) {
+        entero = entero * 10 + uint64_t(unidad(t[i]) - u'0');
+        if (entero > uint64_t(kMax) / Importe::Escala)
             return false;
         ++digitosEnteros;
     }
     uint64_t fraccion = 0;
     int digitosFraccion = 0;
-    if (i < n && (t.at(i) == QLatin1Char(',') || t.at(i) == QLatin1Char('.'))) {
+    if (i < n && (unidad(t[i]) == u',' || unidad(t[i]) == u'.')) {
         ++i;
-        for (; i < n && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'); ++i) {
-            const int d = t.at(i).unicode() - '0';
+        for (; i < n && digito(i); ++i) {
+            const int d = unidad(t[i]) - u'0';
             if (digitosFraccion < 4)
                 fraccion = fraccion * 10 + uint64_t(d);
             else if (d != 0)
@@ -118,14 +119,54 @@ bool Importe::analiza(const QString& texto, Importe* salida)
         return false;
     for (int k = digitosFraccion; k < 4; ++k)
         fraccion *= 10;
-    const uint64_t total = entero * Escala + fraccion;
+    const uint64_t total = entero * Importe::Escala + fraccion;
     if (total > uint64_t(kMax))
         return false;
     if (salida) {
         const int64_t v = static_cast<int64_t>(total);
-        *salida = desdeBruto(negativo ? -v : v);
+        *salida = Importe::desdeBruto(negativo ? -v : v);
     }
     return true;
+}
+
+bool blancoAscii(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
+bool Importe::analiza(const QString& texto, Importe* salida)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) {
+        if (salida)
+            *salida = Importe();
+        return true;
+    }
+    return analizaRecortado(t.constData(), static_cast<int>(t.size()), salida);
+}
+
+bool Importe::analiza(QByteArrayView utf8, Importe* salida)
+{
+    // Stored amounts are ASCII: read in place. Any other byte may be a blank
+    // the text's own trimming knows: that text is read as a whole.
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return analiza(QString::fromUtf8(utf8), salida);
+    const char* p = utf8.data();
+    qsizetype n = utf8.size();
+    while (n > 0 && blancoAscii(*p)) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && blancoAscii(p[n - 1]))
+        --n;
+    if (n == 0) {
+        if (salida)
+            *salida = Importe();
+        return true;
+    }
+    if (n > std::numeric_limits<int>::max())
+        return false;
+    return analizaRecortado(p, static_cast<int>(n), salida);
 }
 
 Importe Importe::desdeTexto(const QString& texto)

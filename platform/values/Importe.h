@@ -2,6 +2,7 @@
 // Exact money amount: a signed 64-bit count of ten-thousandths (four decimals),
 // as the currency type of the original platform. Sums and comparisons are exact;
 // a product or quotient with a ratio is rounded half away from zero to 4 decimals.
+#include <QByteArrayView>
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
     // Returns false (and leaves *salida untouched) for anything else, or for
     // more than four decimals that are not zeros.
     static bool analiza(const QString& texto, Importe* salida);
+    // The same of a UTF-8 text, as a column gives it.
+    static bool analiza(QByteArrayView utf8, Importe* salida);
     // The same, raising ErrorConversion (naming the text) when it is not an amount.
     static Importe desdeTexto(const QString& texto);
 

@@ -39,21 +39,27 @@ TEST(Importe, ParsesStoredAndTypedTexts)
         {"-1,5", -15000}, {"+7", 70000}, {",5", 5000}, {"5,", 50000},
         {"0,004", 40}, {"0,0001", 1}, {"1,50000", 15000},
         {"922337203685477,5807", INT64_MAX},
+        {"\t12,5\r\n", 125000}, {"\xC2\xA0" "3,25\xC2\xA0", 32500},
     };
+    // The text as typed, and the bytes as a column stores them.
     for (const Caso& c : casos) {
-        Importe i;
+        Importe i, b;
         ASSERT_TRUE(Importe::analiza(QString::fromUtf8(c.texto), &i)) << c.texto;
         EXPECT_EQ(i.bruto(), c.bruto) << c.texto;
+        ASSERT_TRUE(Importe::analiza(QByteArrayView(c.texto), &b)) << c.texto;
+        EXPECT_EQ(b.bruto(), c.bruto) << c.texto;
     }
 }
 
 TEST(Importe, RejectsGarbageAndKeepsTarget)
 {
     const char* malos[] = {"abc", "1.234,50", "1,2,3", "1e5", "--1", "-", ",", "12a", "1 000",
-                           "0,00001", "922337203685477,5808", "99999999999999999999", "0x10"};
+                           "0,00001", "922337203685477,5808", "99999999999999999999", "0x10",
+                           "\xD9\xA1", "1\xC3\xA9", "\x01" "5"};
     for (const char* t : malos) {
         Importe i = Importe::desdeEntero(7);
         EXPECT_FALSE(Importe::analiza(QString::fromUtf8(t), &i)) << t;
+        EXPECT_FALSE(Importe::analiza(QByteArrayView(t), &i)) << t;
         EXPECT_EQ(i, Importe::desdeEntero(7)) << t;
     }
     try {
