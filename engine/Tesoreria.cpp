@@ -89,8 +89,7 @@ CobroPago MovimientosCuenta::Lado() const
 }
 
 MovimientosCuenta::MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde)
-    : codigo_(Codigo),
-      codigoUtf8_(Codigo.toUtf8()),
+    : codigoUtf8_(Codigo.toUtf8()),
       lectura_(RutaDatos, QStringLiteral("ASIENTOS.DB")),
       q_(RutaDatos, QStringLiteral("SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA, "
                                    "DESCRIPCION FROM ASIENTOS WHERE TESORERIA = ? OR TERCERO = ? "

@@ -73,27 +73,23 @@ inline const QString CuentaFormalizacion = QStringLiteral("5890000000");
 class MovimientosCuenta {
 public:
     MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde);
-    // A current row dated on or before Hasta; its date into *fecha when asked.
-    bool Antes(const QDate& Hasta, QDate* fecha = nullptr) const
+    // A current row dated on or before Hasta, its date read into fecha.
+    bool Antes(const QDate& Hasta, QDate& fecha) const
     {
         if (q_.eof())
             return false;
-        const QDate f = q_.asDate(5);
-        if (fecha)
-            *fecha = f;
-        return f <= Hasta;
+        fecha = q_.asDate(5);
+        return fecha <= Hasta;
     }
     void Siguiente() { q_.next(); }
     // LadoTesoreria of the current row.
     CobroPago Lado() const;
-    QDate Fecha() const { return q_.asDate(5); }
     QString Descripcion() const { return q_.asString(6); }
 
     Importe cobros, pagos;
 
 private:
-    QString codigo_;
-    QByteArray codigoUtf8_;
+    QByteArray codigoUtf8_;   // the account's code as the journal stores it
     // The account's rows lie all over the journal: its pages are read once
     // per account, through a small cache that stays hot (before q_ opens).
     db::OneShotScan lectura_;

@@ -90,7 +90,7 @@ void ImprimeMovimientosTesoreria(const QString& Codigo, const QString& Nombre, c
     // The running totals start from the opening and the rows before Desde.
     ImprimePeriodoTesoreria(Titulo, Nombre, Desde, Hasta, m.cobros, m.pagos, 262, [&](FilaTesoreria& f) {
         QDate fecha;
-        if (!m.Antes(Hasta, &fecha))
+        if (!m.Antes(Hasta, fecha))
             return false;
         // A row that moves no treasury is not printed: its text is not read.
         const CobroPago lado = m.Lado();

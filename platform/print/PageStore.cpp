@@ -270,10 +270,9 @@ bool readAll(int fd, char* p, qint64 n, qint64 at)
 
 bool PageStore::TextStyle::operator==(const TextItem& t) const
 {
-    // The cheap fields first; a name most often shares its characters.
+    // The cheap fields first.
     return font.size == t.font.size && font.style == t.font.style && opaque == t.opaque
-        && sameBits(ascent, t.ascent) && sameBits(descent, t.descent) && font.name.size() == t.font.name.size()
-        && (font.name.constData() == t.font.name.constData() || font.name == t.font.name)
+        && sameBits(ascent, t.ascent) && sameBits(descent, t.descent) && sameFontName(font, t.font)
         && sameColor(font.color, t.font.color) && sameColor(background, t.background);
 }
 

@@ -55,6 +55,14 @@ struct CanvasFont {
     bool operator==(const CanvasFont&) const = default;
 };
 
+// Whether two fonts have the same family name. Pages pass one name along
+// from item to item: a shared text is told equal without comparing its
+// characters, on the paths that match every text drawn.
+inline bool sameFontName(const CanvasFont& a, const CanvasFont& b)
+{
+    return a.name.size() == b.name.size() && (a.name.constData() == b.name.constData() || a.name == b.name);
+}
+
 // Horizontal placement of a text run relative to its reference point.
 enum class TextAlign { Left, Right, Center };
 

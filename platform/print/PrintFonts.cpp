@@ -90,9 +90,7 @@ bool summedAdvance(Entry& e, const QString& text, double& width)
 
 bool sameFont(const CanvasFont& a, const CanvasFont& b)
 {
-    // The same name is most often the same text: no comparison of its characters then.
-    return a.size == b.size && (a.style & 15) == (b.style & 15) && a.name.size() == b.name.size()
-        && (a.name.constData() == b.name.constData() || a.name == b.name);
+    return a.size == b.size && (a.style & 15) == (b.style & 15) && sameFontName(a, b);
 }
 
 QString keyOf(const CanvasFont& spec)
