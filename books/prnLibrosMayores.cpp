@@ -5,7 +5,7 @@
 #include "engine/Ui.h"
 #include "engine/LibrosMayores.h"
 #include "engine/Operaciones.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "core/ShwPreview.h"
 #include "engine/Globales.h"
 #include "engine/Operaciones.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 // ---------------------------------------------------------------------------
 // Printouts

@@ -7,7 +7,7 @@
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QHash>

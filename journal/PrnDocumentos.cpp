@@ -6,7 +6,7 @@
 #include "journal/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 using namespace Listado;
 

@@ -10,7 +10,7 @@
 #include "journal/ShwAsientos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include <vector>
 

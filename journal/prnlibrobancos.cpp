@@ -5,7 +5,7 @@
 #include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/Comandos.h"
 #include "engine/Globales.h"
 #include "platform/db/Table.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include <initializer_list>
 

@@ -8,7 +8,7 @@
 #include "engine/Ui.h"
 #include "engine/Operaciones.h"
 #include "platform/db/Query.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include <QHash>
 #include <array>

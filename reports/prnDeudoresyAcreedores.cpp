@@ -6,7 +6,7 @@
 #include "journal/PrnLiquidacionNP.h"
 #include "platform/db/Query.h"
 #include "reports/prnCerrados.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 using namespace Listado;

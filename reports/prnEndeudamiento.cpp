@@ -2,7 +2,7 @@
 
 #include "core/Comandos.h"
 #include "engine/Globales.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 // ---- Printout --------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #include "reports/prnInformacionTesoreria.h"
 
 #include "core/Comandos.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 using namespace Listado;
 

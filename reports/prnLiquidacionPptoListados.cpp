@@ -6,7 +6,7 @@
 #include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include "reports/prnLiquidacionPptoFilas.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 
 #include "core/Comandos.h"
 #include "engine/Globales.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include "reports/prnLiquidacionPptoFilas.h"
 
 #include <array>

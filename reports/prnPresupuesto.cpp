@@ -8,7 +8,7 @@
 #include "core/ShwPreview.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include <functional>
 #include <memory>

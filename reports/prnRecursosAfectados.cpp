@@ -3,7 +3,7 @@
 #include "core/Comandos.h"
 #include "engine/Globales.h"
 #include "platform/db/Query.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <cmath>

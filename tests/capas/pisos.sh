@@ -10,8 +10,13 @@ declare -A permitido=(
   [platform]="platform"
   [engine]="engine platform"
   [core]="core engine platform"
+  [masterdata]="masterdata budget journal backup update core engine platform"
+  [budget]="masterdata budget journal backup update core engine platform"
+  [journal]="masterdata budget journal backup update core engine platform"
+  [backup]="masterdata budget journal backup update core engine platform"
+  [update]="masterdata budget journal backup update core engine platform"
 )
-for piso in platform engine core; do
+for piso in platform engine core masterdata budget journal backup update; do
   [ -d "$piso" ] || continue
   while IFS= read -r linea; do
     fichero=${linea%%:*}

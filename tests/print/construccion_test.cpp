@@ -9,7 +9,7 @@
 #include "core/ShwPreview.h"
 #include "print/PrintTestUtil.h"
 #include "platform/values/Errores.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>

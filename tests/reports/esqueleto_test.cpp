@@ -6,7 +6,7 @@
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>

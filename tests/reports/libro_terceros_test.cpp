@@ -9,7 +9,7 @@
 #include "core/Formas.h"
 #include "core/ShwPreview.h"
 #include "masterdata/ShwTablas.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include <QFile>
 #include <QStandardPaths>

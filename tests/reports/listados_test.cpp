@@ -11,7 +11,7 @@
 #include "core/ModeloTabla.h"
 #include "masterdata/ShwTablas.h"
 #include "platform/values/Fecha.h"
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "reports/prnComunes.h"
+#include "core/prnComunes.h"
 
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
