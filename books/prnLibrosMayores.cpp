@@ -408,19 +408,21 @@ int BloquePrevisiones(std::span<const Fila> filas, const std::function<void()>& 
     T8(74, 66, Etiqueta(), Derecha);
     Cifra8(98, 66, inicial);
     Cifra8(170, 66, inicial);
+    // A credit modification on row j of the block.
+    const auto modificacion = [&](const Fila& f, size_t j) {
+        const int y = 71 + 4 * int(j);
+        Identifica(f, y);
+        aumentos += f.importe;
+        Cifra8(122, y, f.importe);
+        Cifra8(170, y, f.importe);
+    };
     size_t resto = modificaciones.size();
     size_t k = 0;
     while (resto > size_t(FilasBloqueUltima) && NuevaPagina) {
         const size_t toma = std::min(resto, size_t(FilasBloquePagina));
         MarcoBloque(int(toma) + 1, false);
-        for (size_t j = 0; j < toma; ++j, ++k) {
-            const Fila& f = *modificaciones[k];
-            const int y = 71 + 4 * int(j);
-            Identifica(f, y);
-            aumentos += f.importe;
-            Cifra8(122, y, f.importe);
-            Cifra8(170, y, f.importe);
-        }
+        for (size_t j = 0; j < toma; ++j, ++k)
+            modificacion(*modificaciones[k], j);
         resto -= toma;
         NuevaPagina();
         // The block goes on: what it carries so far on the line of y 66.
@@ -430,14 +432,8 @@ int BloquePrevisiones(std::span<const Fila> filas, const std::function<void()>& 
     }
     const int n = int(resto) + 1;
     MarcoBloque(n, true);
-    for (size_t j = 0; k < modificaciones.size(); ++j, ++k) {
-        const Fila& f = *modificaciones[k];
-        const int y = 71 + 4 * int(j);
-        Identifica(f, y);
-        aumentos += f.importe;
-        Cifra8(122, y, f.importe);
-        Cifra8(170, y, f.importe);
-    }
+    for (size_t j = 0; k < modificaciones.size(); ++j, ++k)
+        modificacion(*modificaciones[k], j);
     const Importe disminuciones;
     T8(74, 4 * n + 71, QStringLiteral("TOTAL ACUMULADO"), Derecha);
     Cifra8(98, 4 * n + 71, inicial);

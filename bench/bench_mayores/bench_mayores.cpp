@@ -3,7 +3,8 @@
 // the seven ledgers (and the seven run one after the other, as the books'
 // wizard runs them):
 //   - the book built whole on the preview, and the peak resident memory it
-//     adds (VmHWM, its peak started anew before each book),
+//     adds (VmHWM, its peak started anew before each book, the free heap
+//     handed back first so the memory of what ran before does not hide it),
 //   - for the expense and income ledgers, the time from the command to the
 //     first page painted in the preview, whether the book was still being
 //     built then, and how soon the command returns once the window closes,
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -37,26 +40,6 @@ struct Azar {
     unsigned siguiente() { s ^= s << 13; s ^= s >> 7; s ^= s << 17; return static_cast<unsigned>(s >> 11); }
     int hasta(int n) { return static_cast<int>(siguiente() % static_cast<unsigned>(n)); }
 };
-
-// Resident memory of the process in MB: now (VmRSS) or its peak (VmHWM).
-double MemoriaMB(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(campo))
-            return l.mid(int(std::strlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Starts a new peak: the kernel sets VmHWM back to the present VmRSS.
-void ReiniciaPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // Milliseconds for raw sqlite3 to step through each query on its file,
 // touching the bytes of every column of every row.
@@ -207,6 +190,7 @@ int main(int argc, char** argv)
             anio.ui.clasificaciones = l.clasificaciones;
             VistaPreliminar->muestraModal = [] { return 0; };
             VistaPreliminar->Visor->clear();
+            malloc_trim(0);
             const double base = MemoriaMB("VmRSS:");
             ReiniciaPico();
             reloj.restart();
@@ -253,6 +237,8 @@ int main(int argc, char** argv)
 
         // The seven one after the other, as the books' wizard runs them.
         VistaPreliminar->muestraModal = [] { return 0; };
+        VistaPreliminar->Visor->clear();
+        malloc_trim(0);
         const double base = MemoriaMB("VmRSS:");
         ReiniciaPico();
         reloj.restart();
@@ -272,13 +258,14 @@ int main(int argc, char** argv)
         seguidosCrudo.push_back(suma);
     }
 
-    std::printf("%d apuntes, medianas de %d veces; suelo: sqlite3 crudo leyendo las mismas filas en el mismo orden\n",
+    std::printf("%d apuntes, medianas de %d veces (picos: el mayor); suelo: sqlite3 crudo leyendo las mismas filas "
+                "en el mismo orden\n",
                 nFilas, nVeces);
     for (size_t k = 0; k < libros.size(); ++k) {
         const Cifras& c = cifras[k];
         const double e = mediana(c.entero), s = mediana(c.crudo);
         std::printf("%s entero %9.1f ms, suelo %8.1f ms (x %.2f), %6d páginas, pico +%.1f MB\n", libros[k].nombre, e,
-                    s, e / s, c.paginas, mediana(c.pico));
+                    s, e / s, c.paginas, *std::max_element(c.pico.begin(), c.pico.end()));
         if (libros[k].primera)
             std::printf("%s primera página %8.1f ms (x %.2f del suelo entero), %s (%d páginas hechas); "
                         "cerrada, la orden vuelve en %.1f ms\n",
@@ -288,7 +275,7 @@ int main(int argc, char** argv)
     }
     const double w = mediana(seguidos), ws = mediana(seguidosCrudo);
     std::printf("los siete seguidos       %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", w, ws, w / ws,
-                mediana(seguidosPico));
+                *std::max_element(seguidosPico.begin(), seguidosPico.end()));
     VistaPreliminar.libera();
     return 0;
 }
