@@ -7,6 +7,8 @@
 #include "engine/Operaciones.h"
 #include "reports/prnComunes.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -65,6 +67,22 @@ QString LineaIngreso(const Fila& f)
     return (f.subconcepto + QLatin1Char(' ') + BuscaNombrePartida(QStringLiteral("I"), f.subconcepto)).trimmed();
 }
 QString Area(const QString& grupo) { return (grupo + QLatin1Char(' ') + NombreArea(grupo)).trimmed(); }
+
+// The area headings of a book, each looked up once: a closed-budget book has
+// a group per year and line.
+class Areas {
+public:
+    const QString& operator()(const QString& grupo)
+    {
+        auto it = nombres_.find(grupo);
+        if (it == nombres_.end())
+            it = nombres_.insert(grupo, Area(grupo));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> nombres_;
+};
 
 // What a ledger gives the walk every ledger shares.
 struct Libro {
@@ -548,6 +566,7 @@ void MayorCerrados(bool gastos)
     QString anio, cabArea, cabLinea;
     int pagina = 0;
     const std::array<int, 5> x{94, 119, 144, 169, 194};
+    Areas areas;
     Libro l;
     // The opening rows of a group may stand anywhere in it.
     l.entero = true;
@@ -580,7 +599,7 @@ void MayorCerrados(bool gastos)
         if (!f)
             return;
         anio = f->ejercicio;
-        cabArea = Area(f->grupo);
+        cabArea = areas(f->grupo);
         cabLinea = f->subconcepto;
         // The opening rows of the group, wherever they stand in it, make its
         // initial balance; the heading is the first one's.
