@@ -120,6 +120,7 @@ struct Cifras {
     std::vector<double> entero, crudo, pico, primera, cierre;
     int paginas = 0, hechasAlVer = 0;
     bool construyendoAlVer = false;
+    QString panel;   // the window's page count when page 1 was painted
 };
 
 } // namespace
@@ -211,6 +212,7 @@ int main(int argc, char** argv)
                         t = ms(desde);
                         c.construyendoAlVer = VistaPreliminar->Visor->isBuilding();
                         c.hechasAlVer = VistaPreliminar->Visor->pageCount();
+                        c.panel = VistaPreliminar->Panel(0);
                         QTimer::singleShot(0, [] { VistaPreliminar->Salir1Click(); });
                         desde.restart();
                     }
@@ -267,11 +269,11 @@ int main(int argc, char** argv)
         std::printf("%s entero %9.1f ms, suelo %8.1f ms (x %.2f), %6d páginas, pico +%.1f MB\n", libros[k].nombre, e,
                     s, e / s, c.paginas, *std::max_element(c.pico.begin(), c.pico.end()));
         if (libros[k].primera)
-            std::printf("%s primera página %8.1f ms (x %.2f del suelo entero), %s (%d páginas hechas); "
+            std::printf("%s primera página %8.1f ms (x %.2f del suelo entero), %s (%d páginas hechas, \"%s\"); "
                         "cerrada, la orden vuelve en %.1f ms\n",
                         libros[k].nombre, mediana(c.primera), mediana(c.primera) / s,
                         c.construyendoAlVer ? "aún en construcción" : "ya construido", c.hechasAlVer,
-                        mediana(c.cierre));
+                        qPrintable(c.panel), mediana(c.cierre));
     }
     const double w = mediana(seguidos), ws = mediana(seguidosCrudo);
     std::printf("los siete seguidos       %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", w, ws, w / ws,
