@@ -7,6 +7,7 @@
 #include <QString>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 inline double mediana(std::vector<double> v)
@@ -27,6 +28,26 @@ inline long ResidenteKb()
         if (l.startsWith("VmRSS:"))
             return l.mid(6).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// Resident memory of the process in MB: now ("VmRSS:") or its peak ("VmHWM:").
+inline double MemoriaMB(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo))
+            return l.mid(int(std::strlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts a new peak: the kernel sets VmHWM back to the present VmRSS.
+inline void ReiniciaPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // Milliseconds to open `fichero` read-only and step through `consulta`,

@@ -7,19 +7,17 @@
 #include "engine/Operaciones.h"
 #include "core/prnComunes.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <span>
 
 namespace {
 
 using namespace Listado;
 using Fila = MovimientoMayor;
-
-// The group breaks need no subtotals of their own: each book keeps its
-// running figures, which depend on the indicator of every row.
-struct SinSuma {
-    void suma(const Fila&) {}
-    void limpia() {}
-};
 
 QString Etiqueta() { return QStringLiteral("SALDO INICIAL A 1 DE ENERO DE ") + Ejercicio; }
 QString FechaTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
@@ -38,6 +36,26 @@ void Identifica(const Fila& f, int y, int xNumero = 36, bool conIndicativo = tru
         C8(46, y, f.indicativo);
 }
 
+// A movement of an auxiliary ledger after its amount: the one figure the
+// book keeps, moved by the indicators that raise or lower it and printed on
+// the rows that move it, then the entry's description and third party.
+void FilaAuxiliar(const Fila& f, int y, Importe& figura, std::initializer_list<const char*> suben,
+                  std::initializer_list<const char*> bajan)
+{
+    const auto es = [&](std::initializer_list<const char*> l) {
+        return std::any_of(l.begin(), l.end(), [&](const char* i) { return f.indicativo == QLatin1String(i); });
+    };
+    const bool sube = es(suben), baja = !sube && es(bajan);
+    if (sube)
+        figura += f.importe;
+    else if (baja)
+        figura -= f.importe;
+    if (sube || baja)
+        Cifra8(98, y, figura);
+    TextoAjustado(100, y, 195, y + 4, f.descripcion, 8);
+    TextoAjustado(100, y + 4, 195, y + 8, f.tercero, 8);
+}
+
 // The heading texts of a group whose first row carries no opening.
 QString LineaGasto(const Fila& f)
 {
@@ -50,13 +68,32 @@ QString LineaIngreso(const Fila& f)
 }
 QString Area(const QString& grupo) { return (grupo + QLatin1Char(' ') + NombreArea(grupo)).trimmed(); }
 
+// The area headings of a book, each looked up once: a closed-budget book has
+// a group per year and line.
+class Areas {
+public:
+    const QString& operator()(const QString& grupo)
+    {
+        auto it = nombres_.find(grupo);
+        if (it == nombres_.end())
+            it = nombres_.insert(grupo, Area(grupo));
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> nombres_;
+};
+
 // What a ledger gives the walk every ledger shares.
 struct Libro {
     int paso = 4;                                       // mm a movement takes
+    bool entero = false;                                // a group read whole before it is drawn
     std::function<QString(const Fila&)> clave;          // the group of a row
     std::function<void()> cabecera;                     // frame, page number, headings
     std::function<void()> pie;                          // the running figures at y 271
-    std::function<void(const Fila*)> inicia;            // a new group (nullptr: there are no rows)
+    // A new group: its rows (all of them when `entero`, else its first; none
+    // when there are no rows at all).
+    std::function<void(std::span<const Fila>)> inicia;
     std::function<void(TFilasListado&)> apertura;       // the group's first page, after its frame
     std::function<void()> arrastre;                     // the figures carried to the top of a page
     std::function<bool(const Fila&)> imprime;           // whether a row takes a place
@@ -64,35 +101,84 @@ struct Libro {
 };
 
 // One group of pages per key, a page full at y 267, every page's foot
-// carrying the figures so far. The rows come sorted by their key.
-void Recorre(const std::vector<Fila>& filas, Libro& l)
-{
-    TFilasListado f(71, l.paso, 266, l.cabecera, l.pie);
-    l.inicia(filas.empty() ? nullptr : &filas.front());
-    f.Comienza();
-    l.apertura(f);
-    TRupturasListado<Fila, SinSuma> grupos(1, [&](const Fila& r, int) { return l.clave(r); });
-    int n = 0;
-    grupos.Recorre(
-        filas,
-        [&](const Fila& r) {
-            if (++n % 256 == 0)
-                Ui().procesaEventos();
-            if (!l.imprime(r))
+// carrying the figures so far. The rows come one at a time, sorted by their
+// key, and each is drawn as it comes: only a book that must see its group
+// whole before drawing it (`entero`) keeps that group's rows.
+class Recorrido {
+public:
+    explicit Recorrido(Libro& l) : l_(l), f_(71, l.paso, 266, l.cabecera, l.pie) {}
+
+    void operator()(const Fila& r)
+    {
+        if (++n_ % 256 == 0)
+            Ui().procesaEventos();
+        QString clave = l_.clave(r);
+        if (!leido_ || clave != clave_) {
+            cierra();
+            leido_ = true;
+            clave_ = std::move(clave);
+            if (l_.entero) {
+                grupo_.push_back(r);
                 return;
-            if (f.Salta() && l.arrastre)
-                l.arrastre();
-            l.dibuja(r, f.Siguiente());
-        },
-        [&](int, const Fila& siguiente) {
-            f.Pie();
-            l.inicia(&siguiente);
-            f.NuevaPagina(false);
-            l.apertura(f);
-        },
-        {});
-    f.Pie();
-}
+            }
+            abre(std::span<const Fila>(&r, 1));
+        } else if (l_.entero) {
+            grupo_.push_back(r);
+            return;
+        }
+        fila(r);
+    }
+
+    void Termina()
+    {
+        cierra();
+        if (grupos_)
+            return;
+        abre({});
+        f_.Pie();
+    }
+
+private:
+    void abre(std::span<const Fila> grupo)
+    {
+        l_.inicia(grupo);
+        if (grupos_++ == 0)
+            f_.Comienza();
+        else
+            f_.NuevaPagina(false);
+        l_.apertura(f_);
+    }
+
+    // The group read so far ends: a whole group is drawn now; then its foot.
+    void cierra()
+    {
+        if (l_.entero && !grupo_.empty()) {
+            abre(grupo_);
+            for (const Fila& r : grupo_)
+                fila(r);
+            grupo_.clear();
+        }
+        if (grupos_)
+            f_.Pie();
+    }
+
+    void fila(const Fila& r)
+    {
+        if (!l_.imprime(r))
+            return;
+        if (f_.Salta() && l_.arrastre)
+            l_.arrastre();
+        l_.dibuja(r, f_.Siguiente());
+    }
+
+    Libro& l_;
+    TFilasListado f_;
+    std::vector<Fila> grupo_;
+    QString clave_;
+    bool leido_ = false;
+    int grupos_ = 0;
+    int n_ = 0;
+};
 
 void Ejecuta(const QString& titulo, bool interactivo, const std::function<void()>& cuerpo)
 {
@@ -174,8 +260,7 @@ void CabeceraComunGastos(const char* titulo)
 
 void MayorGastos(const QString& area, const QString& capitulo, bool auxiliar)
 {
-    PreparaMayorGastos();
-    const std::vector<Fila> filas = LeeMayorConceptos(PatronMayorGastos(area, capitulo));
+    const QString patron = PatronMayorGastos(area, capitulo);
     FigurasGasto fig;
     QString cabArea, cabLinea;
     int pagina = 0;
@@ -191,7 +276,8 @@ void MayorGastos(const QString& area, const QString& capitulo, bool auxiliar)
     };
     l.pie = [&] { auxiliar ? Cifra8(98, 271, fig.pendiente) : fig.imprime(271); };
     l.arrastre = [&] { auxiliar ? Cifra8(98, 66, fig.pendiente) : fig.imprime(66); };
-    l.inicia = [&](const Fila* f) {
+    l.inicia = [&](std::span<const Fila> g) {
+        const Fila* f = g.empty() ? nullptr : g.data();
         fig = {};
         cabArea.clear();
         cabLinea.clear();
@@ -219,20 +305,8 @@ void MayorGastos(const QString& area, const QString& capitulo, bool auxiliar)
         const QString& ind = f.indicativo;
         const bool negado = ind == QLatin1String("AR") || ind == QLatin1String("AP") || ind == QLatin1String("AC");
         Cifra8(74, y, negado ? -i : i);
-        if (auxiliar) {
-            bool mueve = true;
-            if (ind == QLatin1String("RO"))
-                fig.pendiente -= i;
-            else if (ind == QLatin1String("AR") || ind == QLatin1String("MC"))
-                fig.pendiente += i;
-            else
-                mueve = false;
-            if (mueve)
-                Cifra8(98, y, fig.pendiente);
-            TextoAjustado(100, y, 195, y + 4, f.descripcion, 8);
-            TextoAjustado(100, y + 4, 195, y + 8, f.tercero, 8);
-            return;
-        }
+        if (auxiliar)
+            return FilaAuxiliar(f, y, fig.pendiente, {"AR", "MC"}, {"RO"});
         // The balance of recognised obligations is what remains to be paid:
         // a reversed recognition lowers it, a reversed payment raises it.
         if (ind == QLatin1String("RO")) {
@@ -264,7 +338,14 @@ void MayorGastos(const QString& area, const QString& capitulo, bool auxiliar)
             Cifra8(122, y, fig.pendiente);
         }
     };
-    Recorre(filas, l);
+    Recorrido recorrido(l);
+    // The table holds every line; the book prints those of the area and
+    // chapter chosen.
+    PreparaMayorGastos([&](const Fila& f) {
+        if (PartidaDelPatron(f.partida, patron))
+            recorrido(f);
+    });
+    recorrido.Termina();
 }
 
 // ---------------------------------------------------------------------------
@@ -328,17 +409,70 @@ void MarcoBloque(int n, bool conTotal)
     C8(159, 61, QStringLiteral("DEFINITIVAS"));
 }
 
+// The estimates block of a line from its rows in the book's order: the
+// opening row and the credit modifications.
+int BloquePrevisiones(std::span<const Fila> filas, const std::function<void()>& NuevaPagina)
+{
+    Importe inicial, aumentos;
+    std::vector<const Fila*> modificaciones;
+    for (const Fila& f : filas) {
+        if (f.apertura())
+            inicial = f.importe;
+        else if (f.indicativo == QLatin1String("MC"))
+            modificaciones.push_back(&f);
+    }
+    // The opening line always has its place, with 0 for a line brought in
+    // without its initial estimate.
+    T8(74, 66, Etiqueta(), Derecha);
+    Cifra8(98, 66, inicial);
+    Cifra8(170, 66, inicial);
+    // A credit modification on row j of the block.
+    const auto modificacion = [&](const Fila& f, size_t j) {
+        const int y = 71 + 4 * int(j);
+        Identifica(f, y);
+        aumentos += f.importe;
+        Cifra8(122, y, f.importe);
+        Cifra8(170, y, f.importe);
+    };
+    size_t resto = modificaciones.size();
+    size_t k = 0;
+    while (resto > size_t(FilasBloqueUltima) && NuevaPagina) {
+        const size_t toma = std::min(resto, size_t(FilasBloquePagina));
+        MarcoBloque(int(toma) + 1, false);
+        for (size_t j = 0; j < toma; ++j, ++k)
+            modificacion(*modificaciones[k], j);
+        resto -= toma;
+        NuevaPagina();
+        // The block goes on: what it carries so far on the line of y 66.
+        Cifra8(98, 66, inicial);
+        Cifra8(122, 66, aumentos);
+        Cifra8(170, 66, inicial + aumentos);
+    }
+    const int n = int(resto) + 1;
+    MarcoBloque(n, true);
+    for (size_t j = 0; k < modificaciones.size(); ++j, ++k)
+        modificacion(*modificaciones[k], j);
+    const Importe disminuciones;
+    T8(74, 4 * n + 71, QStringLiteral("TOTAL ACUMULADO"), Derecha);
+    Cifra8(98, 4 * n + 71, inicial);
+    Cifra8(122, 4 * n + 71, aumentos);
+    Cifra8(146, 4 * n + 71, disminuciones);
+    Cifra8(170, 4 * n + 71, inicial + aumentos - disminuciones);
+    return 4 * n + 25;
+}
+
 void MayorIngresos(const QString& capitulo, bool auxiliar)
 {
-    PreparaMayorIngresos(capitulo);
-    const std::vector<Fila> filas = LeeMayorConceptos();
     FigurasIngreso fig;
     Importe pendienteReconocer;
-    QString partida, cabLinea;
+    QString cabLinea;
     bool bloque = false;   // the pages of an estimates block have no grid yet
     int pagina = 0;
     Libro l;
+    std::span<const Fila> grupo;
     l.paso = auxiliar ? 8 : 4;
+    // The estimates block heads a line's rows: the main ledger reads the line whole first.
+    l.entero = !auxiliar;
     l.clave = [](const Fila& f) { return f.partida; };
     l.cabecera = [&] {
         if (auxiliar)
@@ -355,15 +489,15 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
     // The main ledger carries no figures over a page break.
     if (auxiliar)
         l.arrastre = [&] { Cifra8(98, 66, pendienteReconocer); };
-    l.inicia = [&](const Fila* f) {
+    l.inicia = [&](std::span<const Fila> g) {
+        const Fila* f = g.empty() ? nullptr : g.data();
+        grupo = g;
         fig = {};
         pendienteReconocer = Importe();
-        partida.clear();
         cabLinea.clear();
         bloque = !auxiliar;
         if (!f)
             return;
-        partida = f->partida;
         if (f->apertura()) {
             cabLinea = f->subconcepto + QLatin1Char(' ') + f->descripcion;
             pendienteReconocer = f->importe;
@@ -377,7 +511,7 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
             Cifra8(98, 66, pendienteReconocer);
             return;
         }
-        const int h = ImprimePrevisionesPartida(partida, [&] { filasPagina.NuevaPagina(false); });
+        const int h = BloquePrevisiones(grupo, [&] { filasPagina.NuevaPagina(false); });
         bloque = false;
         RejillaMayorIngresos(h);
         filasPagina.Desplaza(h);
@@ -391,20 +525,8 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
         const QString& ind = f.indicativo;
         const bool negado = ind == QLatin1String("AD") || ind == QLatin1String("DI");
         Cifra8(74, y, negado ? -i : i);
-        if (auxiliar) {
-            bool mueve = true;
-            if (ind == QLatin1String("MC") || ind == QLatin1String("AD"))
-                pendienteReconocer += i;
-            else if (ind == QLatin1String("RD"))
-                pendienteReconocer -= i;
-            else
-                mueve = false;
-            if (mueve)
-                Cifra8(98, y, pendienteReconocer);
-            TextoAjustado(100, y, 195, y + 4, f.descripcion, 8);
-            TextoAjustado(100, y + 4, 195, y + 8, f.tercero, 8);
-            return;
-        }
+        if (auxiliar)
+            return FilaAuxiliar(f, y, pendienteReconocer, {"MC", "AD"}, {"RD"});
         if (ind == QLatin1String("RD")) {
             fig.reconocidos += i;
             fig.pendiente += i;
@@ -426,7 +548,9 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
         }
         Cifra8(194, y, fig.pendiente);
     };
-    Recorre(filas, l);
+    Recorrido recorrido(l);
+    PreparaMayorIngresos(capitulo, std::ref(recorrido));
+    recorrido.Termina();
 }
 
 // ---------------------------------------------------------------------------
@@ -436,15 +560,16 @@ QString ClaveCerrado(const Fila& f) { return f.ejercicio + QLatin1Char('|') + f.
 
 void MayorCerrados(bool gastos)
 {
-    gastos ? PreparaMayorGastosCerrados() : PreparaMayorIngresosCerrados();
-    const std::vector<Fila> filas = LeeMayorCerrados();
     // Expense: SALDO (pending) and PAGOS. Income: initial balance,
     // rectifications, cancelled, collected, pending.
     std::array<Importe, 5> fig{};
     QString anio, cabArea, cabLinea;
     int pagina = 0;
     const std::array<int, 5> x{94, 119, 144, 169, 194};
+    Areas areas;
     Libro l;
+    // The opening rows of a group may stand anywhere in it.
+    l.entero = true;
     l.clave = ClaveCerrado;
     l.cabecera = [&] {
         gastos ? CabeceraMayorGastosCerrados(anio) : CabeceraMayorIngresosCerrados(anio);
@@ -465,7 +590,8 @@ void MayorCerrados(bool gastos)
     };
     l.pie = [&] { figuras(271); };
     l.arrastre = [&] { figuras(66); };
-    l.inicia = [&](const Fila* f) {
+    l.inicia = [&](std::span<const Fila> g) {
+        const Fila* f = g.empty() ? nullptr : g.data();
         fig = {};
         anio.clear();
         cabArea.clear();
@@ -473,18 +599,17 @@ void MayorCerrados(bool gastos)
         if (!f)
             return;
         anio = f->ejercicio;
-        cabArea = Area(f->grupo);
+        cabArea = areas(f->grupo);
         cabLinea = f->subconcepto;
         // The opening rows of the group, wherever they stand in it, make its
         // initial balance; the heading is the first one's.
-        const QString clave = ClaveCerrado(*f);
         bool primera = true;
-        for (auto it = filas.begin() + (f - filas.data()); it != filas.end() && ClaveCerrado(*it) == clave; ++it)
-            if (it->apertura()) {
+        for (const Fila& r : g)
+            if (r.apertura()) {
                 if (primera)
-                    cabLinea = it->subconcepto + QLatin1Char(' ') + it->descripcion;
+                    cabLinea = r.subconcepto + QLatin1Char(' ') + r.descripcion;
                 primera = false;
-                fig[0] += it->importe;
+                fig[0] += r.importe;
             }
         if (!gastos)
             fig[4] = fig[0];
@@ -539,7 +664,9 @@ void MayorCerrados(bool gastos)
         Cifra8(x[k], y, fig[k]);
         Cifra8(194, y, fig[4]);
     };
-    Recorre(filas, l);
+    Recorrido recorrido(l);
+    gastos ? PreparaMayorGastosCerrados(std::ref(recorrido)) : PreparaMayorIngresosCerrados(std::ref(recorrido));
+    recorrido.Termina();
 }
 
 // ---------------------------------------------------------------------------
@@ -547,8 +674,6 @@ void MayorCerrados(bool gastos)
 
 void MayorNoPresupuestario()
 {
-    PreparaMayorNoPresupuestario();
-    const std::vector<Fila> filas = LeeMayorNoPresupuestario();
     Importe debe, haber;
     QString tipo, cabecera;
     int pagina = 0;
@@ -567,7 +692,8 @@ void MayorNoPresupuestario()
     };
     l.pie = [&] { figuras(271); };
     l.arrastre = [&] { figuras(66); };
-    l.inicia = [&](const Fila* f) {
+    l.inicia = [&](std::span<const Fila> g) {
+        const Fila* f = g.empty() ? nullptr : g.data();
         debe = haber = Importe();
         tipo.clear();
         cabecera.clear();
@@ -605,7 +731,10 @@ void MayorNoPresupuestario()
         }
         Cifra8(194, y, debe - haber);
     };
-    Recorre(filas, l);
+    PreparaMayorNoPresupuestario();
+    Recorrido recorrido(l);
+    LeeMayorNoPresupuestario(std::ref(recorrido));
+    recorrido.Termina();
 }
 
 } // namespace
@@ -661,56 +790,7 @@ void ListadoAuxiliarMayorGastos(bool Interactivo)
 int ImprimePrevisionesPartida(const QString& Partida, const std::function<void()>& NuevaPagina)
 {
     const std::vector<Fila> filas = LeePrevisionesPartida(Partida);
-    Importe inicial, aumentos;
-    std::vector<const Fila*> modificaciones;
-    for (const Fila& f : filas) {
-        if (f.apertura())
-            inicial = f.importe;
-        else
-            modificaciones.push_back(&f);
-    }
-    // The opening line always has its place, with 0 for a line brought in
-    // without its initial estimate.
-    T8(74, 66, Etiqueta(), Derecha);
-    Cifra8(98, 66, inicial);
-    Cifra8(170, 66, inicial);
-    size_t resto = modificaciones.size();
-    size_t k = 0;
-    while (resto > size_t(FilasBloqueUltima) && NuevaPagina) {
-        const size_t toma = std::min(resto, size_t(FilasBloquePagina));
-        MarcoBloque(int(toma) + 1, false);
-        for (size_t j = 0; j < toma; ++j, ++k) {
-            const Fila& f = *modificaciones[k];
-            const int y = 71 + 4 * int(j);
-            Identifica(f, y);
-            aumentos += f.importe;
-            Cifra8(122, y, f.importe);
-            Cifra8(170, y, f.importe);
-        }
-        resto -= toma;
-        NuevaPagina();
-        // The block goes on: what it carries so far on the line of y 66.
-        Cifra8(98, 66, inicial);
-        Cifra8(122, 66, aumentos);
-        Cifra8(170, 66, inicial + aumentos);
-    }
-    const int n = int(resto) + 1;
-    MarcoBloque(n, true);
-    for (size_t j = 0; k < modificaciones.size(); ++j, ++k) {
-        const Fila& f = *modificaciones[k];
-        const int y = 71 + 4 * int(j);
-        Identifica(f, y);
-        aumentos += f.importe;
-        Cifra8(122, y, f.importe);
-        Cifra8(170, y, f.importe);
-    }
-    const Importe disminuciones;
-    T8(74, 4 * n + 71, QStringLiteral("TOTAL ACUMULADO"), Derecha);
-    Cifra8(98, 4 * n + 71, inicial);
-    Cifra8(122, 4 * n + 71, aumentos);
-    Cifra8(146, 4 * n + 71, disminuciones);
-    Cifra8(170, 4 * n + 71, inicial + aumentos - disminuciones);
-    return 4 * n + 25;
+    return BloquePrevisiones(filas, NuevaPagina);
 }
 
 void CabeceraMayorIngresos(int Desplazamiento)

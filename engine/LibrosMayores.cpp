@@ -9,6 +9,9 @@
 
 #include <QHash>
 
+#include <limits>
+#include <memory>
+
 namespace {
 
 const db::TableSchema& Esquema(const char* fichero)
@@ -164,50 +167,6 @@ const Operacion* Busca(const std::vector<Operacion>& tabla, const QString& codig
     return nullptr;
 }
 
-// The rows of one entry of the current budget; an operation the table does
-// not hold adds none.
-void AgregaMovimientos(RellenoMayor& r, const std::vector<Operacion>& tabla, const db::Query& q,
-                       const QHash<QString, QString>& terceros, bool gastos)
-{
-    const Operacion* op = Busca(tabla, q.asString("OPERACION"));
-    if (!op)
-        return;
-    MovimientoMayor m;
-    m.fecha = q.asDate("FECHAA");
-    m.numoper = q.asInteger("REGISTRO");
-    m.descripcion = q.asString("DESCRIPCION");
-    m.tercero = terceros.value(q.asString("TERCERO"));
-    const QString lado = gastos ? QStringLiteral("G") : QStringLiteral("I ");
-    auto agrega = [&](const QString& linea, const char* indicativo, const Importe& importe) {
-        // Only lines of the ledger's side: the other line of a credit
-        // modification financed by income belongs to the other ledger.
-        if (linea.isEmpty() || !linea.startsWith(lado))
-            return;
-        m.partida = linea;
-        m.grupo = gastos ? linea.mid(1, 1) : QString();
-        m.subconcepto = Subconcepto(linea);
-        m.indicativo = QLatin1String(indicativo);
-        m.importe = importe;
-        r.Agrega(m);
-    };
-    for (const Fila& f : op->filas) {
-        if (QLatin1String(f.linea) == QLatin1String("*")) {
-            // Spread entries: each line in turn, its recognition before its payment.
-            continue;
-        }
-        agrega(q.asString(f.linea), f.indicativo, f.cantidad(q));
-    }
-    if (!op->filas.empty() && QLatin1String(op->filas.front().linea) == QLatin1String("*"))
-        for (int n = 2; n <= 9; ++n) {
-            const QString linea = q.asString(QStringLiteral("PARTIDA%1").arg(n));
-            if (linea.isEmpty())
-                continue;
-            const Importe importe = q.asImporte(QStringLiteral("IMPORTE%1").arg(n));
-            for (const Fila& f : op->filas)
-                agrega(linea, f.indicativo, importe);
-        }
-}
-
 // The nine line columns compared with one bound pattern, and the year. The
 // current-budget entry forms leave EJERCICIO blank: a blank year is the open
 // one (closed-budget entries carry their origin year).
@@ -220,17 +179,183 @@ QString CondicionLineas()
     return QStringLiteral("(") + c.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (EJERCICIO = :e OR EJERCICIO = '')");
 }
 
-void MovimientosCorrientes(RellenoMayor& r, const QString& patron, bool gastos)
+// Where a row stands in its book: by line (as its bytes compare), date
+// (an opening row has none and comes first), entry, then the place of its
+// line column in the entry's rows, so the rows of one entry on one line keep
+// the order in which the entry appends them.
+struct Orden {
+    QByteArray linea;
+    qint64 dia = 0;
+    long long numoper = 0;
+    int rango = -1;   // -1: an opening row
+
+    bool operator<(const Orden& o) const
+    {
+        if (const int c = linea.compare(o.linea); c != 0)
+            return c < 0;
+        if (dia != o.dia)
+            return dia < o.dia;
+        if (numoper != o.numoper)
+            return numoper < o.numoper;
+        return rango < o.rango;
+    }
+};
+
+qint64 Dia(const QDate& d) { return d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min(); }
+
+struct Pendiente {
+    Orden orden;
+    MovimientoMayor m;
+};
+
+// The rows one journal column gives, read in its own order (the column,
+// FECHAA, REGISTRO): the entries whose line in that column is of the
+// ledger's side, each giving the rows its operation appends on that column.
+class Corriente {
+public:
+    // Columna 1 is PARTIDA, 2..9 PARTIDAn; Repartidas: only the operations
+    // spread over PARTIDA2..9 (no other one appends rows on PARTIDA3..9).
+    Corriente(int columna, const QString& lado, const QString& patron, const std::vector<Operacion>& tabla,
+              const QHash<QString, QString>& terceros, bool gastos)
+        : columna_(columna), tabla_(tabla), terceros_(terceros), gastos_(gastos), lado_(lado)
+    {
+        nombre_ = columna == 1 ? QStringLiteral("PARTIDA") : QStringLiteral("PARTIDA%1").arg(columna);
+        importe_ = QStringLiteral("IMPORTE%1").arg(columna);
+        QString sql = QStringLiteral("SELECT REGISTRO, OPERACION, FECHAA, DESCRIPCION, TERCERO, %1, IMPORTEA, "
+                                     "IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF%2 FROM ASIENTOS WHERE %1 >= :d AND "
+                                     "%1 < :h AND ")
+                          .arg(nombre_, columna >= 2 ? QStringLiteral(", ") + importe_ : QString());
+        QStringList repartidas;
+        for (const Operacion& o : tabla)
+            if (!o.filas.empty() && QLatin1String(o.filas.front().linea) == QLatin1String("*"))
+                repartidas << QLatin1Char('\'') + QLatin1String(o.codigo) + QLatin1Char('\'');
+        if (columna >= 3)
+            sql += QStringLiteral("OPERACION IN (%1) AND ").arg(repartidas.join(QLatin1Char(',')));
+        sql += CondicionLineas() + QStringLiteral(" ORDER BY %1, FECHAA, REGISTRO").arg(nombre_);
+        q_ = db::Query(RutaDatos, sql);
+        // The lines of the side begin with its text: those between it and
+        // the text one code point past its last character.
+        QString hasta = lado;
+        hasta[hasta.size() - 1] = QChar(hasta.back().unicode() + 1);
+        q_.bind(QStringLiteral(":d"), lado);
+        q_.bind(QStringLiteral(":h"), hasta);
+        q_.bind(QStringLiteral(":p"), patron);
+        q_.bind(QStringLiteral(":e"), Ejercicio);
+        q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
+        q_.open();
+        llena();
+    }
+
+    bool vacia() const { return i_ >= filas_.size(); }
+    const Pendiente& cabeza() const { return filas_[i_]; }
+    void avanza()
+    {
+        if (++i_ >= filas_.size())
+            llena();
+    }
+
+private:
+    // The rows of the next entry that gives any on this column.
+    void llena()
+    {
+        filas_.clear();
+        i_ = 0;
+        for (; filas_.empty() && !q_.eof(); q_.next())
+            entrada();
+    }
+
+    void entrada()
+    {
+        const Operacion* op = Busca(tabla_, q_.asString(1));
+        if (!op)
+            return;
+        const QString linea = q_.asString(5);
+        if (linea.isEmpty() || !linea.startsWith(lado_))
+            return;
+        const bool repartida = !op->filas.empty() && QLatin1String(op->filas.front().linea) == QLatin1String("*");
+        Pendiente p;
+        p.m.fecha = q_.asDate(2);
+        p.m.numoper = q_.asInteger(0);
+        p.m.partida = linea;
+        p.m.grupo = gastos_ ? linea.mid(1, 1) : QString();
+        p.m.subconcepto = Subconcepto(linea);
+        p.orden.linea = linea.toUtf8();
+        p.orden.dia = Dia(p.m.fecha);
+        p.orden.numoper = p.m.numoper;
+        bool descrita = false;
+        auto agrega = [&](const char* indicativo, const Importe& importe) {
+            if (!descrita) {
+                p.m.descripcion = q_.asString(3);
+                p.m.tercero = terceros_.value(q_.asString(4));
+                descrita = true;
+            }
+            p.m.indicativo = QLatin1String(indicativo);
+            p.m.importe = importe;
+            filas_.push_back(p);
+        };
+        if (repartida) {
+            if (columna_ < 2)
+                return;
+            p.orden.rango = columna_;
+            const Importe importe = q_.asImporte(11);
+            for (const Fila& f : op->filas)
+                agrega(f.indicativo, importe);
+            return;
+        }
+        for (size_t k = 0; k < op->filas.size(); ++k) {
+            const Fila& f = op->filas[k];
+            if (QLatin1String(f.linea) != nombre_)
+                continue;
+            if (p.orden.rango < 0)
+                p.orden.rango = int(k);
+            agrega(f.indicativo, f.cantidad(q_));
+        }
+    }
+
+    int columna_;
+    const std::vector<Operacion>& tabla_;
+    const QHash<QString, QString>& terceros_;
+    bool gastos_;
+    QString lado_, nombre_, importe_;
+    db::Query q_;
+    std::vector<Pendiente> filas_;
+    size_t i_ = 0;
+};
+
+// The opening rows (in the budget's order) and the movements of every
+// journal column, merged into the book's order: each row is written and
+// handed on as it comes, so a book draws its first page while the rest of
+// the table is still being filled.
+void MovimientosCorrientes(RellenoMayor& r, std::vector<Pendiente> aperturas, const QString& patron, bool gastos,
+                           const RecibeMovimiento& recibe)
 {
+    std::stable_sort(aperturas.begin(), aperturas.end(),
+                     [](const Pendiente& a, const Pendiente& b) { return a.orden < b.orden; });
     const QHash<QString, QString> terceros = NombresTerceros();
-    db::Query q(RutaDatos, QStringLiteral("SELECT * FROM ASIENTOS WHERE ") + CondicionLineas()
-                               + QStringLiteral(" ORDER BY PARTIDA, FECHAA, REGISTRO"));
-    q.bind(QStringLiteral(":p"), patron);
-    q.bind(QStringLiteral(":e"), Ejercicio);
-    q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
     const std::vector<Operacion>& tabla = gastos ? OperacionesGastos() : OperacionesIngresos();
-    for (q.open(); !q.eof(); q.next())
-        AgregaMovimientos(r, tabla, q, terceros, gastos);
+    const QString lado = gastos ? QStringLiteral("G") : QStringLiteral("I ");
+    std::vector<std::unique_ptr<Corriente>> columnas;
+    for (int n = 1; n <= 9; ++n)
+        columnas.push_back(std::make_unique<Corriente>(n, lado, patron, tabla, terceros, gastos));
+    size_t a = 0;
+    for (;;) {
+        const Pendiente* menor = a < aperturas.size() ? &aperturas[a] : nullptr;
+        Corriente* de = nullptr;
+        for (const auto& c : columnas)
+            if (!c->vacia() && (!menor || c->cabeza().orden < menor->orden)) {
+                menor = &c->cabeza();
+                de = c.get();
+            }
+        if (!menor)
+            break;
+        r.Agrega(menor->m);
+        if (recibe)
+            recibe(menor->m);
+        if (de)
+            de->avanza();
+        else
+            ++a;
+    }
 }
 
 // --- Closed budgets.
@@ -246,13 +371,17 @@ const OperacionCerrada kCerradosGastos[] = {
 const OperacionCerrada kCerradosIngresos[] = {
     {"PCDOIAP", "", A}, {"PCDOIRD", "RD", AMenosIva}, {"PCDOIRS", "RS", A}, {"PCDOIBD", "BD", A}};
 
+// One row per entry, read in the book's order: each is handed on as it is
+// written.
 template <size_t N>
-void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos)
+void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos, const RecibeMovimiento& recibe)
 {
     QStringList marcas;
     for (size_t i = 0; i < N; ++i)
         marcas << QStringLiteral("?");
-    db::Query q(RutaDatos, QStringLiteral("SELECT * FROM ASIENTOS WHERE OPERACION IN (%1) "
+    db::Query q(RutaDatos, QStringLiteral("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, "
+                                          "IMPORTEIVA, IMPORTESS, IMPORTEIRPF, NOMBREPARTIDA, DESCRIPCION "
+                                          "FROM ASIENTOS WHERE OPERACION IN (%1) "
                                           "ORDER BY EJERCICIO, PARTIDA, FECHAA, REGISTRO")
                                .arg(marcas.join(QLatin1Char(','))));
     for (const OperacionCerrada& o : tabla)
@@ -275,6 +404,8 @@ void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos)
             m.importe = o.cantidad(q);
             m.descripcion = m.apertura() ? q.asString("NOMBREPARTIDA") : q.asString("DESCRIPCION");
             r.Agrega(m);
+            if (recibe)
+                recibe(m);
         }
     }
     r.Termina();
@@ -334,33 +465,45 @@ const std::vector<OperacionNP>& EfectosNP()
     return t;
 }
 
-std::vector<MovimientoMayor> Lee(const QString& sql, const QString& patron)
+// The rows of a work table as the query gives them, one at a time.
+void Lee(const QString& sql, const QString& patron, const RecibeMovimiento& recibe)
 {
     db::Query q(RutaDatos, sql);
     if (!patron.isEmpty())
         q.addBind(patron);
-    std::vector<MovimientoMayor> v;
-    for (q.open(); !q.eof(); q.next()) {
-        MovimientoMayor m;
-        m.registro = q.asInteger("REGISTRO");
-        if (q.hasField("EJERCICIO"))
-            m.ejercicio = q.asString("EJERCICIO");
-        if (q.hasField("TIPO"))
-            m.tipo = q.asString("TIPO");
-        m.partida = q.asString("PARTIDA");
-        if (q.hasField("GRUPO"))
-            m.grupo = q.asString("GRUPO");
-        if (q.hasField("SUBCONCEPTO"))
-            m.subconcepto = q.asString("SUBCONCEPTO");
-        m.fecha = q.asDate("FECHA");
-        m.indicativo = q.asString("INDICATIVO");
-        m.numoper = q.isNull("NUMOPER") ? 0 : q.asInteger("NUMOPER");
-        m.importe = q.asImporte("IMPORTE");
-        m.descripcion = q.asString("DESCRIPCION");
-        if (q.hasField("TERCERO"))
-            m.tercero = q.asString("TERCERO");
-        v.push_back(std::move(m));
+    q.open();
+    auto columna = [&](const char* nombre) { return q.hasField(nombre) ? q.fieldIndex(nombre) : -1; };
+    const int registro = columna("REGISTRO"), ejercicio = columna("EJERCICIO"), tipo = columna("TIPO"),
+              partida = columna("PARTIDA"), grupo = columna("GRUPO"), subconcepto = columna("SUBCONCEPTO"),
+              fecha = columna("FECHA"), indicativo = columna("INDICATIVO"), numoper = columna("NUMOPER"),
+              importe = columna("IMPORTE"), descripcion = columna("DESCRIPCION"), tercero = columna("TERCERO");
+    MovimientoMayor m;
+    for (; !q.eof(); q.next()) {
+        m.registro = q.asInteger(registro);
+        if (ejercicio >= 0)
+            m.ejercicio = q.asString(ejercicio);
+        if (tipo >= 0)
+            m.tipo = q.asString(tipo);
+        m.partida = q.asString(partida);
+        if (grupo >= 0)
+            m.grupo = q.asString(grupo);
+        if (subconcepto >= 0)
+            m.subconcepto = q.asString(subconcepto);
+        m.fecha = q.asDate(fecha);
+        m.indicativo = q.asString(indicativo);
+        m.numoper = q.isNull(numoper) ? 0 : q.asInteger(numoper);
+        m.importe = q.asImporte(importe);
+        m.descripcion = q.asString(descripcion);
+        if (tercero >= 0)
+            m.tercero = q.asString(tercero);
+        recibe(m);
     }
+}
+
+std::vector<MovimientoMayor> Todas(const std::function<void(const RecibeMovimiento&)>& lee)
+{
+    std::vector<MovimientoMayor> v;
+    lee([&](const MovimientoMayor& m) { v.push_back(m); });
     return v;
 }
 
@@ -381,10 +524,12 @@ QString NombreArea(const QString& Area)
 }
 
 struct RellenoMayor::Impl {
+    enum Columna { Ejercicio, Tipo, Partida, Grupo, Subconcepto, Fecha, Indicativo, Numoper, Importe, Descripcion, Tercero };
     QString tabla;
     std::unique_ptr<db::Transaction> tx;
     db::Query insercion;
     QStringList columnas;
+    std::vector<Columna> orden;   // what each "?" of the insertion takes
 };
 
 RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
@@ -397,11 +542,21 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
     for (const db::FieldDef& f : s->fields)
         if (f.name != QLatin1String("REGISTRO"))
             d->columnas << f.name;
+    static const char* const nombres[] = {"EJERCICIO", "TIPO", "PARTIDA", "GRUPO", "SUBCONCEPTO", "FECHA",
+                                          "INDICATIVO", "NUMOPER", "IMPORTE", "DESCRIPCION", "TERCERO"};
+    QStringList marcas;
+    for (const QString& c : d->columnas) {
+        marcas << QStringLiteral("?");
+        int k = 0;
+        while (k < int(std::size(nombres)) && c != QLatin1String(nombres[k]))
+            ++k;
+        if (k == int(std::size(nombres)))
+            throw db::NoSuchColumnError(QStringLiteral("La tabla \"%1\" tiene un campo desconocido %2.").arg(Tabla, c),
+                                        Tabla);
+        d->orden.push_back(Impl::Columna(k));
+    }
     d->tx = std::make_unique<db::Transaction>(RutaDatos, QStringList{d->tabla});
     db::Query(RutaDatos, QStringLiteral("DELETE FROM ") + d->tabla).exec();
-    QStringList marcas;
-    for (const QString& c : d->columnas)
-        marcas << QLatin1Char(':') + c;
     d->insercion = db::Query(RutaDatos, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                             .arg(d->tabla, d->columnas.join(QLatin1Char(',')),
                                                  marcas.join(QLatin1Char(','))));
@@ -417,19 +572,22 @@ RellenoMayor::~RellenoMayor()
 void RellenoMayor::Agrega(const MovimientoMayor& m)
 {
     db::Query& q = d->insercion;
-    for (const QString& c : d->columnas) {
-        const QString n = QLatin1Char(':') + c;
-        if (c == QLatin1String("EJERCICIO")) q.bind(n, m.ejercicio);
-        else if (c == QLatin1String("TIPO")) q.bind(n, m.tipo);
-        else if (c == QLatin1String("PARTIDA")) q.bind(n, m.partida);
-        else if (c == QLatin1String("GRUPO")) q.bind(n, m.grupo);
-        else if (c == QLatin1String("SUBCONCEPTO")) q.bind(n, m.subconcepto);
-        else if (c == QLatin1String("FECHA")) q.bind(n, m.fecha);
-        else if (c == QLatin1String("INDICATIVO")) q.bind(n, m.indicativo);
-        else if (c == QLatin1String("NUMOPER")) q.bind(n, m.numoper ? db::Value(m.numoper) : db::Value(db::null));
-        else if (c == QLatin1String("IMPORTE")) q.bind(n, m.importe);
-        else if (c == QLatin1String("DESCRIPCION")) q.bind(n, m.descripcion);
-        else if (c == QLatin1String("TERCERO")) q.bind(n, m.tercero);
+    int n = 0;
+    for (const Impl::Columna c : d->orden) {
+        ++n;
+        switch (c) {
+        case Impl::Ejercicio: q.bind(n, m.ejercicio); break;
+        case Impl::Tipo: q.bind(n, m.tipo); break;
+        case Impl::Partida: q.bind(n, m.partida); break;
+        case Impl::Grupo: q.bind(n, m.grupo); break;
+        case Impl::Subconcepto: q.bind(n, m.subconcepto); break;
+        case Impl::Fecha: q.bind(n, m.fecha); break;
+        case Impl::Indicativo: q.bind(n, m.indicativo); break;
+        case Impl::Numoper: q.bind(n, m.numoper ? db::Value(m.numoper) : db::Value(db::null)); break;
+        case Impl::Importe: q.bind(n, m.importe); break;
+        case Impl::Descripcion: q.bind(n, m.descripcion); break;
+        case Impl::Tercero: q.bind(n, m.tercero); break;
+        }
     }
     q.exec();
 }
@@ -455,14 +613,16 @@ void AgregaMovimientoNP(RellenoMayor& Relleno, const QString& Cuenta, const QStr
     Relleno.Agrega(m);
 }
 
-void PreparaMayorGastos()
+void PreparaMayorGastos(const RecibeMovimiento& Recibe)
 {
     db::Query p(RutaDatos, QStringLiteral("SELECT * FROM PRESUPUESTOG ORDER BY GRUPO, CAPITULO, SUBCONCEPTO"));
     p.nameRowsBy("SUBCONCEPTO", QStringLiteral("partida %1"));
     RellenoMayor r(QStringLiteral("MCTOSCO.DB"));
     QHash<QString, QString> areas;
+    std::vector<Pendiente> aperturas;
     for (p.open(); !p.eof(); p.next()) {
-        MovimientoMayor m;
+        Pendiente a;
+        MovimientoMayor& m = a.m;
         m.grupo = p.asString("GRUPO");
         m.subconcepto = p.asString("SUBCONCEPTO");
         m.partida = ClaveGasto(m.grupo, m.subconcepto);
@@ -471,14 +631,16 @@ void PreparaMayorGastos()
         if (!areas.contains(m.grupo))
             areas.insert(m.grupo, NombreArea(m.grupo));
         m.tercero = areas.value(m.grupo);
-        r.Agrega(m);
+        a.orden.linea = m.partida.toUtf8();
+        a.orden.dia = Dia(QDate());
+        aperturas.push_back(std::move(a));
     }
     p.close();
-    MovimientosCorrientes(r, QStringLiteral("G%"), true);
+    MovimientosCorrientes(r, std::move(aperturas), QStringLiteral("G%"), true, Recibe);
     r.Termina();
 }
 
-void PreparaMayorIngresos(const QString& Capitulo)
+void PreparaMayorIngresos(const QString& Capitulo, const RecibeMovimiento& Recibe)
 {
     const QString patron = Capitulo == QLatin1String("A") ? QStringLiteral("%") : Capitulo + QLatin1Char('%');
     db::Query p(RutaDatos,
@@ -486,16 +648,20 @@ void PreparaMayorIngresos(const QString& Capitulo)
     p.addBind(patron);
     p.nameRowsBy("SUBCONCEPTO", QStringLiteral("partida %1"));
     RellenoMayor r(QStringLiteral("MCTOSCO.DB"));
+    std::vector<Pendiente> aperturas;
     for (p.open(); !p.eof(); p.next()) {
-        MovimientoMayor m;
+        Pendiente a;
+        MovimientoMayor& m = a.m;
         m.subconcepto = p.asString("SUBCONCEPTO");
         m.partida = ClaveIngreso(m.subconcepto);
         m.importe = p.asImporte("PREVISION");
         m.descripcion = p.asString("NOMBRE");
-        r.Agrega(m);
+        a.orden.linea = m.partida.toUtf8();
+        a.orden.dia = Dia(QDate());
+        aperturas.push_back(std::move(a));
     }
     p.close();
-    MovimientosCorrientes(r, QStringLiteral("I ") + patron + QLatin1Char('%'), false);
+    MovimientosCorrientes(r, std::move(aperturas), QStringLiteral("I ") + patron + QLatin1Char('%'), false, Recibe);
     r.Termina();
 }
 
@@ -512,26 +678,61 @@ QString PatronMayorGastos(const QString& Area, const QString& Capitulo)
     return QLatin1Char('G') + Area + Capitulo + QLatin1Char('%');
 }
 
+bool PartidaDelPatron(const QString& Partida, const QString& Patron)
+{
+    // The classic walk with one point to come back to after a "%".
+    qsizetype t = 0, p = 0, tVuelta = -1, pVuelta = -1;
+    while (t < Partida.size()) {
+        if (p < Patron.size() && Patron[p] == QLatin1Char('%')) {
+            pVuelta = ++p;
+            tVuelta = t;
+        } else if (p < Patron.size() && (Patron[p] == QLatin1Char('_') || Patron[p] == Partida[t])) {
+            ++p;
+            ++t;
+        } else if (pVuelta >= 0) {
+            p = pVuelta;
+            t = ++tVuelta;
+        } else {
+            return false;
+        }
+    }
+    while (p < Patron.size() && Patron[p] == QLatin1Char('%'))
+        ++p;
+    return p == Patron.size();
+}
+
+void LeeMayorConceptos(const QString& Patron, const RecibeMovimiento& Recibe)
+{
+    Lee(QStringLiteral("SELECT * FROM MCTOSCO %1 ORDER BY PARTIDA, FECHA, NUMOPER, REGISTRO")
+            .arg(Patron.isEmpty() ? QString() : QStringLiteral("WHERE PARTIDA LIKE ?")),
+        Patron, Recibe);
+}
+
 std::vector<MovimientoMayor> LeeMayorConceptos(const QString& Patron)
 {
-    return Lee(QStringLiteral("SELECT * FROM MCTOSCO %1 ORDER BY PARTIDA, FECHA, NUMOPER, REGISTRO")
-                   .arg(Patron.isEmpty() ? QString() : QStringLiteral("WHERE PARTIDA LIKE ?")),
-               Patron);
+    return Todas([&](const RecibeMovimiento& r) { LeeMayorConceptos(Patron, r); });
 }
 
 std::vector<MovimientoMayor> LeePrevisionesPartida(const QString& Partida)
 {
-    return Lee(QStringLiteral("SELECT * FROM MCTOSCO WHERE PARTIDA = ? AND INDICATIVO IN ('', 'MC') "
-                              "ORDER BY FECHA, NUMOPER, REGISTRO"),
-               Partida);
+    return Todas([&](const RecibeMovimiento& r) {
+        Lee(QStringLiteral("SELECT * FROM MCTOSCO WHERE PARTIDA = ? AND INDICATIVO IN ('', 'MC') "
+                           "ORDER BY FECHA, NUMOPER, REGISTRO"),
+            Partida, r);
+    });
 }
 
-void PreparaMayorGastosCerrados() { PreparaCerrados(kCerradosGastos, true); }
-void PreparaMayorIngresosCerrados() { PreparaCerrados(kCerradosIngresos, false); }
+void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosGastos, true, Recibe); }
+void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosIngresos, false, Recibe); }
+
+void LeeMayorCerrados(const RecibeMovimiento& Recibe)
+{
+    Lee(QStringLiteral("SELECT * FROM MCTOSCE ORDER BY EJERCICIO, PARTIDA, FECHA, NUMOPER, REGISTRO"), {}, Recibe);
+}
 
 std::vector<MovimientoMayor> LeeMayorCerrados()
 {
-    return Lee(QStringLiteral("SELECT * FROM MCTOSCE ORDER BY EJERCICIO, PARTIDA, FECHA, NUMOPER, REGISTRO"), {});
+    return Todas([](const RecibeMovimiento& r) { LeeMayorCerrados(r); });
 }
 
 void PreparaMayorNoPresupuestario()
@@ -556,7 +757,13 @@ void PreparaMayorNoPresupuestario()
     QHash<QString, const OperacionNP*> porCodigo;
     for (const OperacionNP& o : EfectosNP())
         porCodigo.insert(QLatin1String(o.codigo), &o);
-    db::Query q(RutaDatos, QStringLiteral("SELECT * FROM ASIENTOS ORDER BY REGISTRO"));
+    QStringList codigos;
+    for (const OperacionNP& o : EfectosNP())
+        codigos << QLatin1Char('\'') + QLatin1String(o.codigo) + QLatin1Char('\'');
+    db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, IMPORTEA, "
+                                          "IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF FROM ASIENTOS "
+                                          "WHERE OPERACION IN (%1) ORDER BY REGISTRO")
+                               .arg(codigos.join(QLatin1Char(','))));
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
     for (q.open(); !q.eof(); q.next()) {
         const QString codigo = q.asString("OPERACION");
@@ -579,7 +786,12 @@ void PreparaMayorNoPresupuestario()
     r.Termina();
 }
 
+void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe)
+{
+    Lee(QStringLiteral("SELECT * FROM MCTOSNP ORDER BY PARTIDA, FECHA, REGISTRO"), {}, Recibe);
+}
+
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario()
 {
-    return Lee(QStringLiteral("SELECT * FROM MCTOSNP ORDER BY PARTIDA, FECHA, REGISTRO"), {});
+    return Todas([](const RecibeMovimiento& r) { LeeMayorNoPresupuestario(r); });
 }

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -49,33 +50,47 @@ struct MovimientoMayor {
     bool apertura() const { return indicativo.isEmpty(); }
 };
 
+// A row handed over as it is read or written, in the order the books print
+// them: a book draws each one as it comes, keeping no more than it must.
+using RecibeMovimiento = std::function<void(const MovimientoMayor&)>;
+
 // --- Current budget, MCTOSCO.DB.
 
 // Every expense line (its initial credit) and every expense movement of the
-// year, whatever the area and chapter chosen for printing.
-void PreparaMayorGastos();
+// year, whatever the area and chapter chosen for printing. The rows are
+// written in the book's order (by PARTIDA, FECHA, NUMOPER, then as the entry
+// appends them) and each goes to Recibe as it is: a book prints its first
+// page while the table fills. Recibe throwing undoes the fill.
+void PreparaMayorGastos(const RecibeMovimiento& Recibe = {});
 // The income lines of a chapter ("A" every chapter, else its digit) and the
 // movements of the year's entries that carry one of them in any line column
 // (an entry spread over several lines gives rows for all its lines).
-void PreparaMayorIngresos(const QString& Capitulo);
+// Written and handed on as PreparaMayorGastos does.
+void PreparaMayorIngresos(const QString& Capitulo, const RecibeMovimiento& Recibe = {});
 
 // The pattern of the expense ledger's rows for an area and a chapter ("A" =
 // all): "G%", "G_c%", "Ga%", "Gac%".
 QString PatronMayorGastos(const QString& Area, const QString& Capitulo);
+// Whether a line matches such a pattern as the journal's LIKE matches it
+// ("_" one character, "%" any run, letters as they are).
+bool PartidaDelPatron(const QString& Partida, const QString& Patron);
 // The rows of MCTOSCO.DB whose PARTIDA matches the pattern ("" = every row),
 // by PARTIDA, FECHA, NUMOPER, REGISTRO: a line's opening row first, the rows
 // of one entry in the order they were appended.
 std::vector<MovimientoMayor> LeeMayorConceptos(const QString& Patron = {});
+void LeeMayorConceptos(const QString& Patron, const RecibeMovimiento& Recibe);
 
 // The estimates of one line in MCTOSCO.DB: its opening row and its credit
 // modification rows ("MC"), by date.
 std::vector<MovimientoMayor> LeePrevisionesPartida(const QString& Partida);
 
-// --- Closed budgets, MCTOSCE.DB: one row per closed-budget entry.
-void PreparaMayorGastosCerrados();
-void PreparaMayorIngresosCerrados();
+// --- Closed budgets, MCTOSCE.DB: one row per closed-budget entry, written
+// in the book's order and handed to Recibe as it is.
+void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe = {});
+void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe = {});
 // By EJERCICIO, PARTIDA, FECHA, NUMOPER, REGISTRO.
 std::vector<MovimientoMayor> LeeMayorCerrados();
+void LeeMayorCerrados(const RecibeMovimiento& Recibe);
 
 // --- Non-budgetary accounts, MCTOSNP.DB.
 
@@ -84,6 +99,7 @@ std::vector<MovimientoMayor> LeeMayorCerrados();
 void PreparaMayorNoPresupuestario();
 // By PARTIDA, FECHA, REGISTRO.
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
+void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe);
 
 // The work table being filled: the rows of the previous fill go and the new
 // ones come in one transaction, kept by Termina (undone when the object goes

@@ -9,6 +9,7 @@
 // beside raw sqlite3 running the same per-account queries in the same order
 // (the floor: what reading the rows costs before anything is drawn).
 // Usage: bench_libros [journal rows] [runs]
+#include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
@@ -72,26 +73,6 @@ double Mediana(std::vector<double> v)
 }
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-// Resident memory of the process in MB: now (VmRSS) or its peak (VmHWM).
-double MemoriaMB(const char* campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(campo))
-            return l.mid(int(std::strlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Starts a new peak: the kernel sets VmHWM back to the present VmRSS.
-void ReiniciaPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 } // namespace
 

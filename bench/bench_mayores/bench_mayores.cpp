@@ -1,11 +1,19 @@
 // The ledgers of concepts of a large year: 400 expense and 100 income lines,
-// 100,000 journal rows of every kind the ledgers read. Measures
-//   - each fill of a work table, beside raw sqlite3 inserting as many rows
-//     of the same columns into an empty table in one transaction,
-//   - the expense ledger built whole on the preview and the time to its
-//     first page painted, beside raw sqlite3 reading the journal rows and
-//     budget lines the book is made of,
-// each as a ratio from the same run.
+// a journal of every kind of row the ledgers read. Measures, for each of
+// the seven ledgers (and the seven run one after the other, as the books'
+// wizard runs them):
+//   - the book built whole on the preview, and the peak resident memory it
+//     adds (VmHWM, its peak started anew before each book, the free heap
+//     handed back first so the memory of what ran before does not hide it),
+//   - for the expense and income ledgers, the time from the command to the
+//     first page painted in the preview, whether the book was still being
+//     built then, and how soon the command returns once the window closes,
+// beside the floor of the same run: raw sqlite3 reading the rows the book is
+// made of, every column it reads, in the book's order (the budget lines and
+// the journal rows of each line column by line, date and entry; the
+// closed-budget rows by year and line; the non-budgetary rows by entry).
+// The benchmark uses the books' commands only, so the same source measures
+// an older build too.
 // Usage: bench_mayores [journal rows] [runs]
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
@@ -13,13 +21,17 @@
 #include "core/Mensajes.h"
 #include "core/ShwPreview.h"
 #include "books/prnLibrosMayores.h"
-#include "engine/LibrosMayores.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
 
 namespace {
 
@@ -29,43 +41,87 @@ struct Azar {
     int hasta(int n) { return static_cast<int>(siguiente() % static_cast<unsigned>(n)); }
 };
 
-// Raw sqlite3 writing `filas` rows of the ten columns of MCTOSCO into an
-// empty table of a new file, in one transaction.
-double EscrituraCruda(const QString& fichero, int filas)
+// Milliseconds for raw sqlite3 to step through each query on its file,
+// touching the bytes of every column of every row.
+double Cruda(const std::vector<std::pair<QString, QByteArray>>& consultas)
 {
-    QFile::remove(fichero);
     QElapsedTimer r;
     r.start();
-    sqlite3* s = nullptr;
-    sqlite3_open(QFile::encodeName(fichero).constData(), &s);
-    sqlite3_exec(s, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; CREATE TABLE M (REGISTRO INTEGER PRIMARY KEY, "
-                    "PARTIDA TEXT, GRUPO TEXT, SUBCONCEPTO TEXT, FECHA TEXT, INDICATIVO TEXT, NUMOPER INTEGER, "
-                    "IMPORTE TEXT, DESCRIPCION TEXT, TERCERO TEXT); CREATE INDEX I1 ON M (PARTIDA, FECHA); "
-                    "CREATE INDEX I2 ON M (GRUPO, SUBCONCEPTO, FECHA); BEGIN",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(s, "INSERT INTO M (PARTIDA, GRUPO, SUBCONCEPTO, FECHA, INDICATIVO, NUMOPER, IMPORTE, "
-                          "DESCRIPCION, TERCERO) VALUES (?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-    for (int i = 0; i < filas; ++i) {
-        sqlite3_bind_text(st, 1, "G122100", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, "1", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, "221.00", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 4, "2024-03-15", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 5, "RO", -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 6, i + 1);
-        sqlite3_bind_text(st, 7, "1234,56", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 8, "Movimiento del libro mayor de conceptos", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 9, "PROVEEDOR DE PRUEBA SL", -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+    long bytes = 0;
+    for (const auto& [fichero, sql] : consultas) {
+        sqlite3* s = nullptr;
+        sqlite3_open_v2(QFile::encodeName(RutaDatos + fichero).constData(), &s, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(s, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            std::printf("consulta cruda no válida: %s (%s)\n", sql.constData(), sqlite3_errmsg(s));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                bytes += sqlite3_column_bytes(st, c);
+        sqlite3_finalize(st);
+        sqlite3_close(s);
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(s);
-    const double t = ms(r);
-    QFile::remove(fichero);
-    return t;
+    (void)bytes;
+    return ms(r);
 }
+
+// The journal rows of a current-budget ledger: for each line column, the
+// entries whose line there is of the ledger's side, by that line, date and
+// entry, with the columns the ledger reads; the spread entries alone for
+// PARTIDA3..9.
+std::vector<std::pair<QString, QByteArray>> CrudasCorrientes(const char* desde, const char* hasta,
+                                                            const char* presupuesto, const char* repartida)
+{
+    std::vector<std::pair<QString, QByteArray>> c;
+    c.emplace_back(QLatin1String(presupuesto) + QStringLiteral(".DB"),
+                   QByteArray("SELECT * FROM ") + presupuesto + " ORDER BY CAPITULO, SUBCONCEPTO");
+    c.emplace_back(QStringLiteral("TERCEROS.DB"), "SELECT CODIGO, NOMBRE FROM TERCEROS");
+    for (int n = 1; n <= 9; ++n) {
+        const QByteArray col = n == 1 ? QByteArray("PARTIDA") : "PARTIDA" + QByteArray::number(n);
+        QByteArray sql = "SELECT REGISTRO, OPERACION, FECHAA, DESCRIPCION, TERCERO, " + col
+                         + ", IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF"
+                         + (n >= 2 ? ", IMPORTE" + QByteArray::number(n) : QByteArray()) + " FROM ASIENTOS WHERE "
+                         + col + " >= '" + desde + "' AND " + col + " < '" + hasta + "'";
+        if (n >= 3)
+            sql += QByteArray(" AND OPERACION = '") + repartida + "'";
+        c.emplace_back(QStringLiteral("ASIENTOS.DB"), sql + " ORDER BY " + col + ", FECHAA, REGISTRO");
+    }
+    return c;
+}
+
+std::vector<std::pair<QString, QByteArray>> CrudasCerrados(const char* codigos)
+{
+    return {{QStringLiteral("ASIENTOS.DB"),
+             QByteArray("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, IMPORTEIVA, IMPORTESS, "
+                        "IMPORTEIRPF, NOMBREPARTIDA, DESCRIPCION FROM ASIENTOS WHERE OPERACION IN (")
+                 + codigos + ") ORDER BY EJERCICIO, PARTIDA, FECHAA, REGISTRO"}};
+}
+
+std::vector<std::pair<QString, QByteArray>> CrudasNoPresupuestarias()
+{
+    return {{QStringLiteral("SUBCONNP.DB"), "SELECT * FROM SUBCONNP ORDER BY CODIGO"},
+            {QStringLiteral("ASIENTOS.DB"),
+             "SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, IMPORTEA, IMPORTEB, IMPORTEIVA, "
+             "IMPORTESS, IMPORTEIRPF FROM ASIENTOS WHERE OPERACION IN ('PCTEGRO','PCTEGPO','PCTEGRP','PCTEGAM',"
+             "'PCTEGAO','PCTEGRE','PCTEGAD','PCDOGPO','PCTEIRD','PCTEICD','PCTEIRC','PCTEIAM','PCTEIBD','PCTEIDR',"
+             "'PCTEIDP','PCTEIDV','PCTEIAD','PCDOIRD','PCDOIDE','NPINGRE','NPGASTO','NPMODIF','NPINIVA','NPPAIVA',"
+             "'NPLQIVA','NPGPAAF','NPGPAMS','NPGPARF','NPIPAIF','NPIPAMS','NPINDEU','NPPADEU','NPMVINT') "
+             "ORDER BY REGISTRO"}};
+}
+
+struct Libro {
+    const char* nombre;
+    std::function<void()> orden;
+    std::deque<QString> clasificaciones;
+    std::vector<std::pair<QString, QByteArray>> crudas;
+    bool primera;   // measured to its first page too
+};
+
+struct Cifras {
+    std::vector<double> entero, crudo, pico, primera, cierre;
+    int paginas = 0, hechasAlVer = 0;
+    bool construyendoAlVer = false;
+    QString panel;   // the window's page count when page 1 was painted
+};
 
 } // namespace
 
@@ -112,72 +168,116 @@ int main(int argc, char** argv)
     }
     std::printf("datos: 500 partidas, %d apuntes (%.0f ms para crearlos)\n", nFilas, ms(reloj));
 
-    struct Relleno { const char* nombre; std::function<void()> prepara; const char* tabla; };
-    const Relleno rellenos[] = {
-        {"gastos corrientes ", [] { PreparaMayorGastos(); }, "MCTOSCO"},
-        {"ingresos corrientes", [] { PreparaMayorIngresos(QStringLiteral("A")); }, "MCTOSCO"},
-        {"gastos cerrados   ", [] { PreparaMayorGastosCerrados(); }, "MCTOSCE"},
-        {"no presupuestarios", [] { PreparaMayorNoPresupuestario(); }, "MCTOSNP"},
+    const auto gastosCrudas = CrudasCorrientes("G", "H", "PRESUPUESTOG", "PCTEGAM");
+    const auto ingresosCrudas = CrudasCorrientes("I ", "I!", "PRESUPUESTOI", "PCTEIAM");
+    std::vector<Libro> libros = {
+        {"mayor de gastos        ", [] { ListadoMayorConceptosGastos(); }, {"A", "A"}, gastosCrudas, true},
+        {"auxiliar de gastos     ", [] { ListadoAuxiliarMayorGastos(); }, {"A", "A"}, gastosCrudas, false},
+        {"gastos cerrados        ", [] { ListadoMayorGastosCerrados(); }, {},
+         CrudasCerrados("'PCDOGAP','PCDOGPO','PCDOGRS','PCDOGBO'"), false},
+        {"mayor de ingresos      ", [] { ListadoMayorConceptosIngresos(); }, {"A"}, ingresosCrudas, true},
+        {"auxiliar de ingresos   ", [] { ListadoAuxiliarMayorIngresos(); }, {"A"}, ingresosCrudas, false},
+        {"ingresos cerrados      ", [] { ListadoMayorIngresosCerrados(); }, {},
+         CrudasCerrados("'PCDOIAP','PCDOIRD','PCDOIRS','PCDOIBD'"), false},
+        {"no presupuestarios     ", [] { ListadoMayorNoPresupuestarios(); }, {}, CrudasNoPresupuestarias(), false},
     };
-    for (const Relleno& r : rellenos) {
-        std::vector<double> t, c;
-        int filas = 0;
-        for (int i = 0; i < nVeces; ++i) {
+    std::vector<Cifras> cifras(libros.size());
+    std::vector<double> seguidos, seguidosPico, seguidosCrudo;
+    for (int vez = 0; vez < nVeces; ++vez) {
+        for (size_t k = 0; k < libros.size(); ++k) {
+            const Libro& l = libros[k];
+            Cifras& c = cifras[k];
+            // The whole book on the preview, the window not shown.
+            anio.ui.clasificaciones = l.clasificaciones;
+            VistaPreliminar->muestraModal = [] { return 0; };
+            VistaPreliminar->Visor->clear();
+            malloc_trim(0);
+            const double base = MemoriaMB("VmRSS:");
+            ReiniciaPico();
             reloj.restart();
-            r.prepara();
-            t.push_back(ms(reloj));
-            filas = AnioPrueba::cuenta(QLatin1String(r.tabla));
-            c.push_back(EscrituraCruda(anio.carpeta("crudo.db"), filas));
-        }
-        std::printf("relleno %s: %7d filas, mediana %8.1f ms; sqlite3 crudo %8.1f ms (x %.1f)\n", r.nombre, filas,
-                    mediana(t), mediana(c), mediana(t) / mediana(c));
-    }
+            l.orden();
+            c.entero.push_back(ms(reloj));
+            c.pico.push_back(MemoriaMB("VmHWM:") - base);
+            VistaPreliminar->muestraModal = nullptr;
+            c.paginas = VistaPreliminar->Visor->pageCount();
+            VistaPreliminar->Visor->clear();
 
-    std::vector<double> construccion, primera, crudo;
-    int paginas = 0;
-    for (int i = 0; i < nVeces; ++i) {
-        anio.ui.clasificaciones = {"A", "A"};
-        VistaPreliminar->muestraModal = [] { return 0; };
-        reloj.restart();
-        ListadoMayorConceptosGastos();
-        construccion.push_back(ms(reloj));
-        VistaPreliminar->muestraModal = nullptr;
-        paginas = VistaPreliminar->Visor->pageCount();
-
-        anio.ui.clasificaciones = {"A", "A"};
-        double t = -1;
-        QElapsedTimer desde;
-        auto conexion = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pagePainted, [&](int numero) {
-            if (numero == 1 && t < 0) {
-                t = ms(desde);
-                QTimer::singleShot(0, [] { VistaPreliminar->Salir1Click(); });
+            if (l.primera) {
+                // The real modal preview, closed at its first page.
+                anio.ui.clasificaciones = l.clasificaciones;
+                double t = -1;
+                QElapsedTimer desde;
+                auto conexion = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pagePainted, [&](int numero) {
+                    if (numero == 1 && t < 0) {
+                        t = ms(desde);
+                        c.construyendoAlVer = VistaPreliminar->Visor->isBuilding();
+                        c.hechasAlVer = VistaPreliminar->Visor->pageCount();
+                        c.panel = VistaPreliminar->Panel(0);
+                        QTimer::singleShot(0, [] { VistaPreliminar->Salir1Click(); });
+                        desde.restart();
+                    }
+                });
+                QTimer seguridad;
+                seguridad.setSingleShot(true);
+                QObject::connect(&seguridad, &QTimer::timeout, [] { VistaPreliminar->Salir1Click(); });
+                seguridad.start(900000);
+                desde.start();
+                // Closed at its first page, the ledger may still be drawn: it stops there.
+                Protege([&] { l.orden(); });
+                QObject::disconnect(conexion);
+                if (t < 0) {
+                    std::printf("la vista no pintó su primera página\n");
+                    return 1;
+                }
+                c.primera.push_back(t);
+                c.cierre.push_back(ms(desde));
+                VistaPreliminar->Visor->clear();
             }
-        });
-        QTimer seguridad;
-        seguridad.setSingleShot(true);
-        QObject::connect(&seguridad, &QTimer::timeout, [] { VistaPreliminar->Salir1Click(); });
-        seguridad.start(300000);
-        desde.start();
-        // Closed at its first page, the ledger may still be drawn: it stops there.
-        Protege([] { ListadoMayorConceptosGastos(); });
-        QObject::disconnect(conexion);
-        if (t < 0) {
-            std::printf("la vista no pintó su primera página\n");
-            return 1;
+            db::closeAll();
+            c.crudo.push_back(Cruda(l.crudas));
         }
-        primera.push_back(t);
 
+        // The seven one after the other, as the books' wizard runs them.
+        VistaPreliminar->muestraModal = [] { return 0; };
+        VistaPreliminar->Visor->clear();
+        malloc_trim(0);
+        const double base = MemoriaMB("VmRSS:");
+        ReiniciaPico();
+        reloj.restart();
+        for (const Libro& l : libros) {
+            anio.ui.clasificaciones = l.clasificaciones;
+            VistaPreliminar->Visor->clear();
+            l.orden();
+        }
+        seguidos.push_back(ms(reloj));
+        seguidosPico.push_back(MemoriaMB("VmHWM:") - base);
+        VistaPreliminar->muestraModal = nullptr;
+        VistaPreliminar->Visor->clear();
         db::closeAll();
-        const QString diario = RutaDatos + QStringLiteral("ASIENTOS.DB");
-        crudo.push_back(LecturaCruda(diario, "SELECT * FROM ASIENTOS WHERE PARTIDA LIKE 'G%' OR PARTIDA2 LIKE 'G%' "
-                                             "ORDER BY PARTIDA, FECHAA", 3)
-                        + LecturaCruda(RutaDatos + QStringLiteral("PRESUPUESTOG.DB"),
-                                       "SELECT * FROM PRESUPUESTOG ORDER BY GRUPO, SUBCONCEPTO", 5));
+        double suma = 0;
+        for (const Libro& l : libros)
+            suma += Cruda(l.crudas);
+        seguidosCrudo.push_back(suma);
     }
-    const double b = mediana(construccion), p = mediana(primera), c = mediana(crudo);
-    std::printf("mayor de gastos construido: %d páginas, mediana %8.1f ms (/ lectura cruda = %.1f)\n", paginas, b, b / c);
-    std::printf("primera página en la vista:  mediana %8.1f ms (/ lectura cruda = %.1f)\n", p, p / c);
-    std::printf("las mismas filas con sqlite3 crudo: mediana %8.1f ms\n", c);
+
+    std::printf("%d apuntes, medianas de %d veces (picos: el mayor); suelo: sqlite3 crudo leyendo las mismas filas "
+                "en el mismo orden\n",
+                nFilas, nVeces);
+    for (size_t k = 0; k < libros.size(); ++k) {
+        const Cifras& c = cifras[k];
+        const double e = mediana(c.entero), s = mediana(c.crudo);
+        std::printf("%s entero %9.1f ms, suelo %8.1f ms (x %.2f), %6d páginas, pico +%.1f MB\n", libros[k].nombre, e,
+                    s, e / s, c.paginas, *std::max_element(c.pico.begin(), c.pico.end()));
+        if (libros[k].primera)
+            std::printf("%s primera página %8.1f ms (x %.2f del suelo entero), %s (%d páginas hechas, \"%s\"); "
+                        "cerrada, la orden vuelve en %.1f ms\n",
+                        libros[k].nombre, mediana(c.primera), mediana(c.primera) / s,
+                        c.construyendoAlVer ? "aún en construcción" : "ya construido", c.hechasAlVer,
+                        qPrintable(c.panel), mediana(c.cierre));
+    }
+    const double w = mediana(seguidos), ws = mediana(seguidosCrudo);
+    std::printf("los siete seguidos       %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", w, ws, w / ws,
+                *std::max_element(seguidosPico.begin(), seguidosPico.end()));
     VistaPreliminar.libera();
     return 0;
 }

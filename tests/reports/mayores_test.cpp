@@ -6,12 +6,14 @@
 #include "books/prnLibrosMayores.h"
 #include "core/Comandos.h"
 #include "engine/Esquema.h"
+#include "core/Mensajes.h"
 #include "core/ShwPreview.h"
 #include "engine/LibrosMayores.h"
 #include "reports/prnCerrados.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,6 +210,105 @@ TEST(MayorConceptos, CadaOperacionNoPresupuestariaMueveSusCuentas)
 
 // ---------------------------------------------------------------------------
 // The work tables.
+
+// Every field of a row as the books read it.
+QStringList Entera(const std::vector<MovimientoMayor>& filas)
+{
+    QStringList l;
+    for (const MovimientoMayor& m : filas)
+        l << QStringList{m.partida, m.grupo, m.subconcepto, m.fecha.toString(Qt::ISODate), m.indicativo,
+                         QString::number(m.numoper), m.importe.formato(), m.descripcion, m.tercero}
+                 .join(QLatin1Char('|'));
+    return l;
+}
+
+// The fill hands each row on as it writes it, in the order the book reads the
+// table back: by line, date and entry, an entry's rows on one line as the
+// entry appends them, whichever column holds the line.
+TEST(MayorConceptos, LasFilasSeEntreganEnElOrdenDelLibro)
+{
+    AnioPrueba anio;
+    anio.tercero("0000000001", "PROVEEDOR SL");
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "1000");
+    const QString e2 = anio.gasto("2", "221.00", "Energía", "500");
+    const QString i1 = anio.ingreso("112.00", "Rústica", "800");
+    const QString i2 = anio.ingreso("450.00", "Comunidad", "0");
+    const QList<Apunte> apuntes = {
+        {"PCTEGRO", e2, "40", "0", "0", "0", "0", "", {}, "03/02/2024", "SEGUNDA", {{"TERCERO", "0000000001"}}},
+        {"PCTEGPD", e1, "300", "100", "0", "0", "0", e1, {}, "01/02/2024", "MISMA PARTIDA DOS VECES"},
+        {"PCTEGAM", "", "0", "0", "0", "0", "0", "", {{e2, "25"}, {e1, "15"}, {e2, "5"}}, "01/02/2024", "REPARTO"},
+        {"MCTRFCR", e2, "60", "0", "0", "0", "0", e1, {}, "15/01/2024", "TRANSFERENCIA"},
+        {"PCTEGRO", "G999999", "7", "0", "0", "0", "0", "", {}, "10/01/2024", "SIN PRESUPUESTO"},
+        {"PCTEGRO", e1, "11", "0", "0", "0", "0", "", {}, "01/02/2024", "MISMO DIA"},
+        {"MCMCRTE", i1, "90", "0", "0", "0", "0", e2, {}, "20/01/2024", "SUPLEMENTO"},
+        {"PCTEIAM", "", "0", "0", "0", "0", "0", "", {{i2, "8"}, {i1, "4"}}, "05/01/2024", "REPARTO INGRESOS"},
+        {"PCTEIRD", i1, "12", "0", "0", "0", "0", "", {}, "05/01/2024", "PADRON"},
+    };
+    for (const Apunte& a : apuntes)
+        anio.anota(a);
+    std::vector<MovimientoMayor> entregadas;
+    const auto guarda = [&](const MovimientoMayor& m) { entregadas.push_back(m); };
+    PreparaMayorGastos(guarda);
+    EXPECT_EQ(Entera(entregadas), Entera(LeeMayorConceptos()));
+    // PARTIDA2's rows of the entry come before PARTIDA's, as it appends them;
+    // the spread entry's rows by their column.
+    EXPECT_EQ(Movimientos(entregadas),
+              (QStringList{"G112000 MC 60,00", "G112000 RO 100,00", "G112000 PO 100,00", "G112000 RO 300,00",
+                           "G112000 PO 300,00", "G112000 RO 15,00", "G112000 PO 15,00", "G112000 RO 11,00",
+                           "G222100 MC -60,00", "G222100 MC 90,00", "G222100 RO 25,00", "G222100 PO 25,00",
+                           "G222100 RO 5,00", "G222100 PO 5,00", "G222100 RO 40,00", "G999999 RO 7,00"}));
+    entregadas.clear();
+    PreparaMayorIngresos(QStringLiteral("A"), guarda);
+    EXPECT_EQ(Entera(entregadas), Entera(LeeMayorConceptos()));
+    EXPECT_EQ(Movimientos(entregadas), (QStringList{"I 11200 RD 4,00", "I 11200 C 4,00", "I 11200 RD 12,00",
+                                                    "I 11200 MC 90,00", "I 45000 RD 8,00", "I 45000 C 8,00"}));
+    entregadas.clear();
+    PreparaMayorGastosCerrados(guarda);
+    EXPECT_EQ(Entera(entregadas), Entera(LeeMayorCerrados()));
+}
+
+// The preview comes up with the expense ledger's first page while the rest
+// is still drawn; closing it stops the book, and the work table keeps the
+// rows of the run before, never part of the new one.
+TEST(MayorGastos, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
+{
+    AnioPrueba anio;
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 120; ++i) {
+            const QString e = anio.gasto("1", QStringLiteral("%1.00").arg(100 + i), QStringLiteral("Partida %1").arg(i), "10");
+            anio.anota({"PCTEGRO", e, "1", "0", "0", "0", "0", "", {}, "02/02/2024", "OBLIGACION"});
+        }
+        r.termina();
+    }
+    PreparaMayorGastos();
+    AnioPrueba::sql(QStringLiteral("DELETE FROM ASIENTOS WHERE REGISTRO % 2 = 0"));
+    const int antes = AnioPrueba::cuenta(QStringLiteral("MCTOSCO"));
+    ASSERT_EQ(antes, 240);
+
+    VistaPreliminar->muestraModal = nullptr;
+    VistaPreliminar->Visor->clear();
+    anio.ui.clasificaciones = {"A", "A"};
+    bool construyendo = false;
+    int hechas = 0;
+    auto conexion = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pagePainted, VistaPreliminar->Visor,
+                                     [&](int n) {
+                                         if (n != 1 || hechas)
+                                             return;
+                                         construyendo = VistaPreliminar->Visor->isBuilding();
+                                         hechas = VistaPreliminar->Visor->finishedPageCount();
+                                         QTimer::singleShot(0, VistaPreliminar->Visor,
+                                                            [] { VistaPreliminar->Salir1Click(); });
+                                     });
+    EXPECT_TRUE(Protege([] { ListadoMayorConceptosGastos(); }));
+    QObject::disconnect(conexion);
+    EXPECT_TRUE(construyendo);
+    EXPECT_GE(hechas, 1);
+    EXPECT_LT(hechas, 60);
+    EXPECT_FALSE(VistaPreliminar->isVisible());
+    EXPECT_EQ(AnioPrueba::cuenta(QStringLiteral("MCTOSCO")), antes);
+    VistaPreliminar->Visor->clear();
+}
 
 TEST(MayorConceptos, LaTablaDeTrabajoSeCreaConSuEstructura)
 {
