@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/values/Errores.h"
+#include "platform/values/NumerosC.h"
 #include "platform/values/Win1252.h"
 
 #include <QApplication>
@@ -170,6 +171,9 @@ extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned cha
         return -1;
     }
     auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+    // Also under a host's application object, whatever the host set since:
+    // the files we write never take the desktop's decimal comma.
+    NumerosEnC();
 
     OpcionesArranque& opciones = OpcionesDeArranque();
     leeEntorno(opciones);

@@ -729,8 +729,8 @@ QString GeneraCuentaGeneralXML()
         Ui().error(e.mensaje());
         return QString();
     }
-    if (SoloAlfanumericos(CifEntidad).isEmpty())
-        Ui().aviso(QStringLiteral("La entidad no tiene CIF en los Parámetros de Configuración."));
+    if (!PuedeGenerarDeclaracion())
+        return QString();
 
     QString ruta;
     const std::pair<const char*, std::function<void()>> pasos[16] = {

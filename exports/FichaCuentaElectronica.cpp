@@ -104,6 +104,8 @@ QString FormatoImporteCampo(const QString& Texto)
 #include "core/Get.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
+#include "engine/Esquema.h"
+#include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Files.h"
 #include "platform/widgets/LineEdit.h"
@@ -112,6 +114,7 @@ QString FormatoImporteCampo(const QString& Texto)
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -129,6 +132,41 @@ QString FormatoImporteCampo(const QString& Texto)
 #include <QPointer>
 #include <QVBoxLayout>
 #include <tuple>
+
+bool CifEntidadValido()
+{
+    // Hyphens and blanks are how people write it; the returns carry it without.
+    const QString cif = SoloAlfanumericos(CifEntidad);
+    return ValidaCIF(cif) || (cif.size() > 1 && CalculaLetraNIF(cif) == cif);
+}
+
+bool PuedeGenerarDeclaracion()
+{
+    QStringList faltan;
+    for (const QString& t : TablasEjercicio())
+        if (!Files::exists(RutaDatos, t) || db::holdsNoTable(RutaDatos, t))
+            faltan << QFileInfo(t).completeBaseName().toUpper();
+    if (!faltan.isEmpty()) {
+        faltan.sort();
+        MuestraMensaje(QStringLiteral("Faltan tablas del ejercicio %1 (%2) en la carpeta %3: no se ha generado el "
+                                      "fichero.\nSeleccione de nuevo el ejercicio para que se comprueben sus tablas, "
+                                      "o restaure su copia de seguridad.")
+                           .arg(Ejercicio, faltan.join(QStringLiteral(", ")), QDir::toNativeSeparators(RutaDatos)),
+                       TipoError, BotonAceptar);
+        return false;
+    }
+    if (SoloAlfanumericos(CifEntidad).isEmpty()) {
+        Ui().aviso(QStringLiteral("La entidad no tiene CIF en los Parámetros de Configuración."));
+        return true;
+    }
+    if (CifEntidadValido())
+        return true;
+    return MuestraMensaje(QStringLiteral("El CIF de la entidad %1 no es válido: revíselo en la Configuración.\n"
+                                         "¿Desea generar el fichero de todos modos?")
+                              .arg(CifEntidad.trimmed()),
+                          TipoConfirmacion, BotonSi | BotonNo)
+           == mrYes;
+}
 
 Precreado<TFichaCtaElectronica> FichaCtaElectronica;
 

@@ -33,6 +33,15 @@ QString FormatoImporteXML(Importe Valor);
 // ",": "1500" -> "1500,00". Raises ErrorConversion when it is no number.
 QString FormatoImporteCampo(const QString& Texto);
 
+// Whether the entity's tax id, without its hyphens and blanks, is a valid
+// CIF or a NIF with its right letter.
+bool CifEntidadValido();
+// The checks before any of the three returns writes: every table of the year
+// there (else the message names the year, the tables missing and what to
+// do), and a tax id the ministry will take (an empty one is told; a wrong
+// one is asked whether to go on). False: write nothing.
+bool PuedeGenerarDeclaracion();
+
 // ---------------------------------------------------------------------------
 // The data form
 

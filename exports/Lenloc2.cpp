@@ -177,6 +177,8 @@ QString GeneraXBRLLiquidacion()
         MuestraMensaje(QStringLiteral("Falta un fichero necesario para este proceso."), TipoError, BotonAceptar);
         return QString();
     }
+    if (!PuedeGenerarDeclaracion())
+        return QString();
 
     // The ministry code: only "Aceptar" stores it; a cancel leaves the stored
     // one as it was and ends the run.
@@ -189,11 +191,12 @@ QString GeneraXBRLLiquidacion()
         MuestraMensaje(QStringLiteral("Indique el Código M.E.H."), TipoPeligro, BotonAceptar);
         return QString();
     }
-    if (CifEntidad.trimmed().isEmpty())
-        MuestraAviso(QStringLiteral("La entidad no tiene CIF en los Parámetros de Configuración."));
     QString cif = CifEntidad;
     cif.remove(QLatin1Char('-'));
-    const QString fichero = RutaDatos + cif + QLatin1Char('_') + Ejercicio + QStringLiteral("_Liquidacion.XBRL");
+    // The name keeps letters and digits only: a stored "../" or a character
+    // another system refuses never reaches the file system.
+    const QString fichero =
+        RutaDatos + SoloAlfanumericos(CifEntidad) + QLatin1Char('_') + Ejercicio + QStringLiteral("_Liquidacion.XBRL");
 
     QString paso;
     try {

@@ -61,8 +61,8 @@ QString GeneraXBRLPresupuesto()
         MuestraMensaje(QStringLiteral("Falta un fichero necesario para este proceso."), TipoError, BotonAceptar);
         return QString();
     }
-    if (CifEntidad.trimmed().isEmpty())
-        MuestraAviso(QStringLiteral("La entidad no tiene CIF en los Parámetros de Configuración."));
+    if (!PuedeGenerarDeclaracion())
+        return QString();
     QString paso;
     try {
         paso = QStringLiteral("Calcula Plantilla");

@@ -5,19 +5,23 @@
 #include "core/Mensajes.h"
 #include "engine/Ui.h"
 #include "platform/db/Query.h"
+#include "platform/values/MotivoSistema.h"
+#include "platform/xml/XmlLines.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +65,81 @@ std::vector<HojaPresupuesto> LeeHojasPresupuesto()
     return hojas;
 }
 
+namespace {
+
+// The temporary name of a workbook being written: "." + its name + "." +
+// six letters or digits, beside it.
+bool EsTemporalDe(const QString& nombre, const QString& destino)
+{
+    const QString prefijo = QLatin1Char('.') + destino + QLatin1Char('.');
+    if (nombre.size() != prefijo.size() + 6 || !nombre.startsWith(prefijo))
+        return false;
+    for (const QChar c : QStringView(nombre).mid(prefijo.size()))
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return true;
+}
+
+// What a killed export left beside the target: our own temporary names,
+// regular files of this user, nothing else.
+void BorraTemporalesViejos(const QFileInfo& destino)
+{
+    const QDir carpeta = destino.absoluteDir();
+    for (const QString& n : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!EsTemporalDe(n, destino.fileName()))
+            continue;
+        const QByteArray ruta = QFile::encodeName(carpeta.filePath(n));
+        struct stat st{};
+        if (::lstat(ruta.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(ruta.constData());
+    }
+}
+
+// A new temporary beside `destino`, created with the mode a new file gets
+// (0666 less the umask, as every file we write), or the target's own when it
+// exists. "" with errno set when it cannot be made.
+QString CreaTemporal(const QFileInfo& destino)
+{
+    static const char letras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    struct stat viejo{};
+    const bool existe = ::stat(QFile::encodeName(destino.absoluteFilePath()).constData(), &viejo) == 0;
+    for (int intento = 0; intento < 100; ++intento) {
+        QString nombre = destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            nombre += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))]);
+        const int fd = ::open(QFile::encodeName(nombre).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return QString();
+        }
+        if (existe && ::fchmod(fd, viejo.st_mode & 07777) != 0) {
+            const int codigo = errno;
+            ::close(fd);
+            ::unlink(QFile::encodeName(nombre).constData());
+            errno = codigo;
+            return QString();
+        }
+        ::close(fd);
+        return nombre;
+    }
+    errno = EEXIST;
+    return QString();
+}
+
+// The data on the disk before the rename makes it the workbook.
+int Sincroniza(const QByteArray& ruta)
+{
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int r = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return r;
+}
+
+} // namespace
+
 bool EscribeLibroExcel(const std::vector<HojaPresupuesto>& hojas, const QString& ruta, QString* error)
 {
     auto falla = [&](const QString& causa) {
@@ -73,28 +152,34 @@ bool EscribeLibroExcel(const std::vector<HojaPresupuesto>& hojas, const QString&
         return falla(QStringLiteral("el fichero es de sólo lectura"));
     if (info.exists() && !info.isFile())
         return falla(QStringLiteral("no es un fichero"));
-    QTemporaryFile temporal(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temporal.open())
-        return falla(temporal.errorString());
-    const QString nombreTemporal = temporal.fileName();
-    temporal.close();
+    BorraTemporalesViejos(info);
+    const QString nombreTemporal = CreaTemporal(info);
+    if (nombreTemporal.isEmpty())
+        return falla(MotivoSistema(errno));
     const QByteArray destino = QFile::encodeName(nombreTemporal);
-    const QByteArray carpetaTemporal = QFile::encodeName(QDir::tempPath());
+    // libxlsxwriter's own scratch files (unlinked as soon as made) go to the
+    // target's folder too, so a full disk is the target's disk.
+    const QByteArray carpetaTemporal = QFile::encodeName(info.absolutePath());
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_FALSE;
     opciones.tmpdir = const_cast<char*>(carpetaTemporal.constData());
     lxw_workbook* libro = workbook_new_opt(destino.constData(), &opciones);
-    if (!libro)
+    if (!libro) {
+        QFile::remove(nombreTemporal);
         return falla(QStringLiteral("no se pudo preparar el libro"));
+    }
+    // Texts go as the library's XML may hold them: it escapes the markup,
+    // not the characters XML refuses.
+    auto texto = [](const QString& t) { return XmlLines::allowedOnly(t).toUtf8(); };
     lxw_error e = LXW_NO_ERROR;
     for (const HojaPresupuesto& h : hojas) {
-        lxw_worksheet* hoja = workbook_add_worksheet(libro, h.nombre.toUtf8().constData());
+        lxw_worksheet* hoja = workbook_add_worksheet(libro, texto(h.nombre).constData());
         if (!hoja) {
             e = LXW_ERROR_MEMORY_MALLOC_FAILED;
             break;
         }
         for (int c = 0; c < int(h.cabecera.size()) && e == LXW_NO_ERROR; ++c)
-            e = worksheet_write_string(hoja, 0, lxw_col_t(c), h.cabecera[c].toUtf8().constData(), nullptr);
+            e = worksheet_write_string(hoja, 0, lxw_col_t(c), texto(h.cabecera[c]).constData(), nullptr);
         lxw_row_t fila = 1;
         for (const auto& valores : h.filas) {
             for (size_t c = 0; c < valores.size() && e == LXW_NO_ERROR; ++c) {
@@ -102,25 +187,34 @@ bool EscribeLibroExcel(const std::vector<HojaPresupuesto>& hojas, const QString&
                 if (v.typeId() == QMetaType::Double)
                     e = worksheet_write_number(hoja, fila, lxw_col_t(c), v.toDouble(), nullptr);
                 else
-                    e = worksheet_write_string(hoja, fila, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+                    e = worksheet_write_string(hoja, fila, lxw_col_t(c), texto(v.toString()).constData(), nullptr);
             }
             ++fila;
         }
         if (e != LXW_NO_ERROR)
             break;
     }
+    errno = 0;
     const lxw_error cierre = workbook_close(libro);
+    // The library names a failed write of its archive only as a zip error;
+    // the system's error number says what it was (a full disk).
+    const int codigo = errno;
     if (e == LXW_NO_ERROR)
         e = cierre;
     if (e != LXW_NO_ERROR) {
         QFile::remove(nombreTemporal);
-        return falla(QString::fromUtf8(lxw_strerror(e)));
+        const bool deFichero = e >= LXW_ERROR_CREATING_XLSX_FILE && e <= LXW_ERROR_ZIP_CLOSE;
+        return falla(deFichero && codigo != 0 ? MotivoSistema(codigo) : QString::fromUtf8(lxw_strerror(e)));
+    }
+    if (const int s = Sincroniza(destino)) {
+        QFile::remove(nombreTemporal);
+        return falla(MotivoSistema(s));
     }
     // rename() replaces the target in one step: the old workbook or the new one.
     if (std::rename(destino.constData(), QFile::encodeName(ruta).constData()) != 0) {
-        const QString causa = QString::fromLocal8Bit(std::strerror(errno));
+        const int causa = errno;
         QFile::remove(nombreTemporal);
-        return falla(causa);
+        return falla(MotivoSistema(causa));
     }
     return true;
 }

@@ -8,4 +8,7 @@ BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
 cd "$BUILD"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Under the users' locale (install-deps.sh makes it), so that every test sees
+# what a Spanish desktop gives the program: a decimal comma in LC_NUMERIC.
+LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8 QT_QPA_PLATFORM=offscreen \
+  ctest --output-on-failure -j"$(nproc)" --timeout 600

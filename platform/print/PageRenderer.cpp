@@ -1,6 +1,7 @@
 #include "platform/print/PageRenderer.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/values/Errores.h"
+#include "platform/xml/XmlLines.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -158,7 +159,8 @@ QPageLayout layoutFor(QSize size)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-QString xmlEscaped(const QString& s) { return s.toHtmlEscaped(); }
+// The metadata packet is XML: a report title holds what the user typed.
+QString xmlEscaped(const QString& s) { return XmlLines::escapeAttribute(s); }
 
 QByteArray xmpOf(const PdfInfo& info)
 {

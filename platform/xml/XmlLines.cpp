@@ -13,12 +13,48 @@ QString XmlLines::tabs(int depth)
     return QString(qMax(depth, 0), QLatin1Char('\t'));
 }
 
-static QString escapa(const QString& s, bool comillas)
+namespace {
+
+// What XML 1.0 admits as a character, less what it discourages and
+// validators refuse: the controls (C0 but tab, LF and CR; DEL; C1), a
+// surrogate outside a pair, and the non-characters (U+FDD0 to U+FDEF and the
+// last two code points of every plane, U+FFFE and U+FFFF among them).
+bool admitido(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    if (c >= 0x7F && c <= 0x9F)
+        return false;
+    if (c >= 0xFDD0 && c <= 0xFDEF)
+        return false;
+    if ((c & 0xFFFE) == 0xFFFE)
+        return false;
+    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+// Walks `s` by code point: `uno(position, length, code point)` for each;
+// a surrogate outside a pair comes as itself, one unit long.
+template <class F>
+void porCaracter(const QString& s, F uno)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+            uno(i, 2, QChar::surrogateToUcs4(c, s.at(i + 1)));
+            ++i;
+        } else {
+            uno(i, 1, char32_t(c.unicode()));
+        }
+    }
+}
+
+QString escapa(const QString& s, bool comillas)
 {
     QString r;
     r.reserve(s.size() + 8);
-    for (const QChar c : s) {
-        switch (c.unicode()) {
+    porCaracter(s, [&](qsizetype i, qsizetype largo, char32_t c) {
+        switch (c) {
         case '&': r += QLatin1String("&amp;"); break;
         case '<': r += QLatin1String("&lt;"); break;
         case '>': r += QLatin1String("&gt;"); break;
@@ -26,14 +62,36 @@ static QString escapa(const QString& s, bool comillas)
             if (comillas)
                 r += QLatin1String("&quot;");
             else
-                r += c;
+                r += QLatin1Char('"');
             break;
         default:
-            // XML 1.0 admits no control character but tab, CR and LF, and
-            // those three would split the line we promise.
-            r += (c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u' ') : c;
+            // Tab, CR and LF are admitted, but they would split the line
+            // we promise: blanks, as every character XML refuses.
+            if (c < 0x20 || !admitido(c))
+                r += QLatin1Char(' ');
+            else
+                r += QStringView(s).mid(i, largo);
         }
-    }
+    });
+    return r;
+}
+
+} // namespace
+
+QString XmlLines::allowedOnly(const QString& text)
+{
+    bool limpio = true;
+    porCaracter(text, [&](qsizetype, qsizetype, char32_t c) { limpio = limpio && admitido(c); });
+    if (limpio)
+        return text;
+    QString r;
+    r.reserve(text.size());
+    porCaracter(text, [&](qsizetype i, qsizetype largo, char32_t c) {
+        if (admitido(c))
+            r += QStringView(text).mid(i, largo);
+        else
+            r += QLatin1Char(' ');
+    });
     return r;
 }
 
@@ -90,8 +148,9 @@ void XmlLines::comment(const QString& indent, const QString& text, bool innerBla
 QByteArray XmlLines::bytes() const
 {
     QByteArray r("\xEF\xBB\xBF");
+    // Raw lines too: whatever a caller put there, the file is XML.
     for (const QString& l : lines_) {
-        r += l.toUtf8();
+        r += allowedOnly(l).toUtf8();
         r += "\r\n";
     }
     return r;

@@ -9,8 +9,12 @@
 // - Texts and attribute values are escaped here: "&", "<", ">" always, and
 //   '"' inside attributes. Control characters (tab, CR, LF included) become
 //   blanks, so a value never breaks its line nor the document's
-//   well-formedness. Element and attribute names are the caller's constants
-//   and are written as they stand.
+//   well-formedness; so does every other character XML 1.0 refuses or a
+//   validator rejects (a surrogate outside a pair, U+FFFE, U+FFFF and the
+//   other non-characters). Element and attribute names are the caller's
+//   constants and are written as they stand.
+// - The file holds only such characters: `bytes` puts a blank for any other
+//   in a raw line too.
 // - `save` writes UTF-8 with a byte-order mark, CR LF after every line (the
 //   last one too), through a temporary file renamed over the target, so a
 //   failure leaves the earlier file as it was.
@@ -32,6 +36,10 @@ public:
     static QString escapeText(const QString& text);
     // Attribute value: as escapeText, and '"' as "&quot;".
     static QString escapeAttribute(const QString& value);
+    // `text` with a blank for every character an XML file may not hold (tab,
+    // CR and LF kept), nothing escaped: for a text another writer escapes
+    // (the spreadsheet's cells).
+    static QString allowedOnly(const QString& text);
 
     // A line exactly as given (the caller has escaped what needs it).
     void raw(const QString& line);

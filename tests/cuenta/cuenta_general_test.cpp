@@ -68,6 +68,13 @@ void XmllintAcepta(const QString& fichero)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 }
 
+// The fixture's tax id (P4712345A) has a wrong control letter, which every
+// return asks about first; a test that counts what is said uses a right one.
+void CifValido()
+{
+    PonEntidad(Entidad, QStringLiteral("P4712345J"), Provincia, Comunidad);
+}
+
 void DatosCuenta(const QString& ppto, const QString& cta)
 {
     IniFile ini(RutaDatos + "CTA_" + Ejercicio + ".DAT");
@@ -89,7 +96,7 @@ void cuentaNP(const QString& codigo, const QString& debe, const QString& haber)
 // accounts with balances (4750 and 4751 among them).
 void AnioPequeno()
 {
-    PonEntidad("AYUNTAMIENTO DE VILLA & CAMPO", "P-1234567-A", "VALLADOLID", "CASTILLA Y LEÓN");
+    PonEntidad("AYUNTAMIENTO DE VILLA & CAMPO", "P-1234567-D", "VALLADOLID", "CASTILLA Y LEÓN");
     Habitantes = "1234";
     DatosCuenta("15/01/2024", "30/09/2025");
     AnioPrueba::Relleno r;
@@ -151,7 +158,7 @@ TEST(CuentaGeneral, AnioPequenoByteAByte)
     AnioPrueba anio;
     AnioPequeno();
     const QString ruta = GeneraCuentaGeneralXML();
-    EXPECT_EQ(QFileInfo(ruta).fileName(), QStringLiteral("P1234567A_2024_BAS_CUENTA-ENTIDADLOCAL.XML"));
+    EXPECT_EQ(QFileInfo(ruta).fileName(), QStringLiteral("P1234567D_2024_BAS_CUENTA-ENTIDADLOCAL.XML"));
     EXPECT_TRUE(anio.ui.vistos.isEmpty()) << anio.ui.textosVistos().join('|').toStdString();
     ASSERT_FALSE(anio.ui.progresos.isEmpty());
     const auto& p = anio.ui.progresos.last();
@@ -283,6 +290,7 @@ TEST(CuentaGeneral, NoPresupuestariasYConciliacion)
 TEST(CuentaGeneral, UnPasoQueFallaDejaElFicheroAnterior)
 {
     AnioPrueba anio;
+    CifValido();
     DatosCuenta("10/02/2024", "01/10/2025");
     const QString ruta = GeneraCuentaGeneralXML();
     ASSERT_FALSE(ruta.isEmpty());
@@ -300,6 +308,7 @@ TEST(CuentaGeneral, UnPasoQueFallaDejaElFicheroAnterior)
 TEST(CuentaGeneral, AjustesYAvisosAntesDeEscribir)
 {
     AnioPrueba anio;
+    CifValido();
     // No data file: today's dates, after saying so.
     const QString ruta = GeneraCuentaGeneralXML();
     ASSERT_EQ(anio.ui.vistos.size(), 1);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <clocale>
+#include <string>
 
 #include "exports/FichaCuentaElectronica.h"
 #include "platform/values/Errores.h"
@@ -53,14 +54,17 @@ TEST(ValoresCuenta, FormatoImporteXMLNoDependeDelIdioma)
         {"1234,5", "1234.50"}, {"0", "0.00"}, {"-3", "-3.00"}, {"0,125", "0.13"}, {"2,675", "2.68"},
         {"-0,004", "0.00"}, {"-2,675", "-2.68"}, {"30000000", "30000000.00"},
     };
+    // The locales as the program has them are put back for the tests after.
+    const std::string previo = std::setlocale(LC_ALL, nullptr);
+    const QLocale previa;
     for (const char* idioma : {"es_ES.UTF-8", "C"}) {
         std::setlocale(LC_ALL, idioma);
         QLocale::setDefault(QLocale(QString::fromLatin1(idioma).section('.', 0, 0)));
         for (const Caso& c : casos)
             EXPECT_EQ(FormatoImporteXML(Importe::desdeTexto(c.importe)), QString(c.xml)) << idioma << " " << c.importe;
     }
-    std::setlocale(LC_ALL, "C");
-    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, previo.c_str());
+    QLocale::setDefault(previa);
 }
 
 TEST(ValoresCuenta, FormatoImporteCampo)

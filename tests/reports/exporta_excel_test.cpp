@@ -7,10 +7,16 @@
 #include "platform/zip/ZipArchive.h"
 #include "reports/ExportaPresupuesto.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +82,12 @@ QString Valor(const QList<Celda>& celdas, const QString& hoja, const QString& ce
             return c.valor;
         }
     return "<ninguna>";
+}
+
+int Modo(const QString& ruta)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -178,4 +190,103 @@ TEST(ExportaPresupuesto, ImporteQueNoEsNumeroParaSinFichero)
     EXPECT_FALSE(QFile::exists(dir.filePath("x.xlsx")));
     ASSERT_FALSE(anio.ui.vistos.isEmpty());
     EXPECT_TRUE(anio.ui.vistos.last().texto.contains("mil"));
+}
+
+// The workbook gets the mode every file we write gets (0666 less the umask;
+// an existing one keeps its own), never the temporary file's 0600; and what
+// a killed export left beside it (our own hidden temporary names, and only
+// those) goes at the next export.
+TEST(ExportaPresupuesto, ModoDeLosDemasFicherosYSinTemporalesViejos)
+{
+    AnioPrueba anio;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("p.xlsx");
+    for (const char* n : {".p.xlsx.Ab3xY9", ".p.xlsx.000000", ".p.xlsx.AB", ".p.xlsx.Ab3xY9.x", ".otro.xlsx.Ab3xY9", "p.xlsx.Ab3xY9"})
+        testutil::writeFile(dir.filePath(n), "resto");
+    const mode_t previa = ::umask(022);
+    anio.ui.ficheros = {ruta};
+    ExportaPresupuestoExcel();
+    ::umask(previa);
+    EXPECT_EQ(Modo(ruta), 0644);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".otro.xlsx.Ab3xY9", ".p.xlsx.AB", ".p.xlsx.Ab3xY9.x", "p.xlsx", "p.xlsx.Ab3xY9"}));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0640), 0);
+    anio.ui.ficheros = {ruta};
+    ExportaPresupuestoExcel();
+    EXPECT_EQ(Modo(ruta), 0640);
+    EXPECT_EQ(anio.ui.documentosAbiertos, (QStringList{ruta, ruta}));
+}
+
+// A disk without room: the message names the file and the cause as every
+// export's does, the earlier workbook stays whole, nothing is left beside it.
+TEST(ExportaPresupuesto, DiscoLlenoLoDiceYDejaElLibroAnterior)
+{
+    AnioPrueba anio;
+    for (int i = 0; i < 60; ++i)
+        anio.gasto(QString::number(i % 10), QString("%1.00").arg(100 + i), QString("Línea %1 ").arg(i) + QString(60, 'x'), "12,5");
+    testutil::TempFolder disco;
+    if (::mount("tmpfs", QFile::encodeName(disco.path()).constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Desmonta {
+        QString p;
+        ~Desmonta() { ::umount(QFile::encodeName(p).constData()); }
+    } desmonta{disco.path()};
+    const QString ruta = disco.file("p.xlsx");
+    anio.ui.ficheros = {ruta};
+    ExportaPresupuestoExcel();
+    const QByteArray antes = testutil::readFile(ruta);
+    ASSERT_FALSE(antes.isEmpty());
+    {
+        // Fill the disk to the last byte.
+        QFile relleno(disco.file("relleno"));
+        ASSERT_TRUE(relleno.open(QIODevice::WriteOnly));
+        const QByteArray bloque(4096, 'r');
+        while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
+        }
+    }
+    anio.ui.ficheros = {ruta};
+    anio.ui.documentosAbiertos.clear();
+    anio.ui.vistos.clear();
+    ExportaPresupuestoExcel();
+    ASSERT_EQ(anio.ui.vistos.size(), 1);
+    EXPECT_EQ(anio.ui.vistos[0].texto,
+              "No se pudo crear la hoja de cálculo.\n" + ruta + ": no queda espacio en el disco.");
+    EXPECT_TRUE(anio.ui.documentosAbiertos.isEmpty());
+    EXPECT_EQ(testutil::readFile(ruta), antes);
+    EXPECT_EQ(QDir(disco.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"p.xlsx", "relleno"}));
+}
+
+// Characters XML 1.0 refuses in a line's name: every part of the workbook is
+// still XML (the library escapes markup, not those), with blanks in their place.
+TEST(ExportaPresupuesto, CaracteresQueXmlNoAdmiteNoRompenElLibro)
+{
+    AnioPrueba anio;
+    anio.gasto("1", "221.00", QString("Energía") + QChar(0xFFFE) + QChar(0xFFFF) + QChar(0xFDD0) + "eléctrica", "5");
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("p.xlsx");
+    anio.ui.ficheros = {ruta};
+    ExportaPresupuestoExcel();
+    ZipArchive zip;
+    ASSERT_TRUE(zip.open(ruta));
+    const QString xmllint = QStandardPaths::findExecutable("xmllint");
+    for (const ZipArchive::Entry& e : zip.entries()) {
+        const QString n = e.name;
+        if (!n.endsWith(".xml") && !n.endsWith(".rels"))
+            continue;
+        const QByteArray xml = zip.read(n);
+        QXmlStreamReader x(xml);
+        while (!x.atEnd())
+            x.readNext();
+        EXPECT_FALSE(x.hasError()) << n.toStdString() << ": " << x.errorString().toStdString();
+        if (!xmllint.isEmpty()) {
+            QProcess p;
+            p.start(xmllint, {"--noout", "-"});
+            p.write(xml);
+            p.closeWriteChannel();
+            ASSERT_TRUE(p.waitForFinished());
+            EXPECT_EQ(p.exitCode(), 0) << n.toStdString() << ": " << p.readAllStandardError().constData();
+        }
+    }
+    EXPECT_EQ(Valor(Celdas(ruta), "GASTOS", "F2"), "Energía   eléctrica");
 }

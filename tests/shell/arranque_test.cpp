@@ -22,7 +22,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <clocale>
+#include <cstdio>
 #include <sqlite3.h>
+#include <string>
 
 using shelltest::Entorno;
 
@@ -118,6 +121,31 @@ TEST_F(Entorno, YearOfConfigIniWinsOverTheArgument)
     EXPECT_EQ(IVA2, QStringLiteral("10"));
     EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2014/"), QStringLiteral("ASIENTOS.DB")));
     EXPECT_FALSE(Files::exists(programa_ + QStringLiteral("2013/"), QStringLiteral("ASIENTOS.DB")));
+}
+
+// A host's application object, or a host that set the locale itself: the
+// run's C library numbers stay "C", so the files it writes never take the
+// desktop's decimal comma.
+TEST_F(Entorno, TheRunsNumbersNeverTakeTheDesktopsDecimalComma)
+{
+    preparaAnio(QStringLiteral("2024"));
+    EstableceHoy(QDate(2024, 5, 10));
+    const std::string previo = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "es_ES.UTF-8"))
+        GTEST_SKIP() << "es_ES.UTF-8 is not installed (scripts/install-deps.sh makes it)";
+    std::string punto, numero;
+    OpcionesDeArranque().trasIniciar = [&](TPrincipal* p) {
+        punto = std::localeconv()->decimal_point;
+        char b[16];
+        std::snprintf(b, sizeof b, "%.1f", 1250.4);
+        numero = b;
+        p->close();
+    };
+    const int r = arranca();
+    std::setlocale(LC_NUMERIC, previo.c_str());
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(punto, ".");
+    EXPECT_EQ(numero, "1250.4");
 }
 
 TEST_F(Entorno, AccountingDateOutsideTheYearIsAskedAgain)

@@ -31,6 +31,48 @@ TEST(XmlLines, EscapesTextAndAttributes)
     }
 }
 
+// Every character XML 1.0 refuses (or a validator rejects) becomes a blank,
+// as the control characters do, wherever it comes from: a value, an
+// attribute, a raw line. Characters beyond the first plane stay whole.
+TEST(XmlLines, WritesOnlyTheCharactersXmlAdmits)
+{
+    const QChar alta(0xD83D), baja(0xDE00);   // U+1F600 as a pair
+    struct Caso { QString entrada, salida; };
+    const Caso casos[] = {
+        {QString("a") + QChar(0xFFFE) + "b" + QChar(0xFFFF), "a b "},
+        {QString("x") + QChar(0xFDD0) + QChar(0xFDEF) + QChar(0xFDCF), QString("x  ") + QChar(0xFDCF)},
+        {QString("s") + alta + "t" + baja, "s t "},                         // lone surrogates
+        {QString("u") + alta + baja + "v", QString("u") + alta + baja + "v"},   // a pair is a character
+        {QString("w") + QChar(0xD83F) + QChar(0xDFFF), "w "},                // U+1FFFF, a non-character
+        {QString("c1") + QChar(0x85) + QChar(0x9F) + QChar(0xA0), QString("c1  ") + QChar(0xA0)},
+        {QString("fin") + QChar(0xFFFD), QString("fin") + QChar(0xFFFD)},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(XmlLines::escapeText(c.entrada), c.salida) << c.entrada.toStdString();
+        EXPECT_EQ(XmlLines::escapeAttribute(c.entrada), c.salida) << c.entrada.toStdString();
+        EXPECT_EQ(XmlLines::allowedOnly(c.entrada), c.salida) << c.entrada.toStdString();
+    }
+    EXPECT_EQ(XmlLines::allowedOnly("a\tb\r\nc\x01"), "a\tb\r\nc ");   // kept: another writer's lines
+
+    XmlLines x;
+    x.declaration();
+    x.open(QString(), "R", {{"n", QString("A") + QChar(0xFFFE)}});
+    x.value("\t", "V", {}, QString("B") + QChar(0xFFFF) + alta);
+    x.raw(QString("\t<W>C") + QChar(0xFFFE) + baja + "</W>");
+    x.close(QString(), "R");
+    EXPECT_EQ(x.bytes(), QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<R n=\"A \">\r\n"
+                                    "\t<V>B  </V>\r\n\t<W>C  </W>\r\n</R>\r\n"));
+    TempFolder tmp;
+    x.save(tmp.file("A.XML"));
+    const QString xmllint = QStandardPaths::findExecutable("xmllint");
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    QProcess p;
+    p.start(xmllint, {"--noout", tmp.file("A.XML")});
+    ASSERT_TRUE(p.waitForFinished());
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+}
+
 TEST(XmlLines, BuildsEveryKindOfLineAndSavesBomAndCrLf)
 {
     XmlLines x;
