@@ -42,7 +42,6 @@ const QString kEnObra = QStringLiteral(".apertura");           // N being built
 const QString kAnterior = QStringLiteral(".apertura-old");     // the N replaced, until the new one is in place
 const QString kPendiente = QStringLiteral(".apertura-pendiente");   // a file: Y is being closed, N not begun
 
-
 void Paso(const char* nombre)
 {
     if (PruebaApertura)
@@ -435,6 +434,16 @@ void MarcaAperturaPendiente(bool pendiente)
 
 namespace {
 
+// The opening run from the start-up check, and how it went told.
+void AperturaDeNuevo()
+{
+    if (Apertura(false))
+        MuestraMensaje(QStringLiteral("La Apertura del nuevo ejercicio ha concluido correctamente."), TipoInformacion,
+                       BotonAceptar);
+    else
+        MuestraMensaje(QStringLiteral("El proceso de Apertura ha sido cancelado."), TipoError, BotonAceptar);
+}
+
 // Whether the journal of the year folder holds the closing entry.
 bool CerradoEnCarpeta(const QString& carpeta)
 {
@@ -481,15 +490,8 @@ void RevisaCierreSinApertura(const QString& base)
         }
         texto += QStringLiteral("\r\n\r\n¿Desea realizar ahora la apertura del ejercicio %1 a partir del ejercicio "
                                 "cerrado %2? (Si responde No, se le volverá a preguntar la próxima vez.)").arg(N, Y);
-        if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) != mrYes)
-            continue;
-        if (Apertura(false)) {
-            QFile::remove(base + n);
-            MuestraMensaje(QStringLiteral("La Apertura del nuevo ejercicio ha concluido correctamente."),
-                           TipoInformacion, BotonAceptar);
-        } else {
-            MuestraMensaje(QStringLiteral("El proceso de Apertura ha sido cancelado."), TipoError, BotonAceptar);
-        }
+        if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) == mrYes)
+            AperturaDeNuevo();   // the opening drops the mark once it begins
     }
 }
 
@@ -528,13 +530,8 @@ void RevisaAperturaInterrumpida()
             texto += QStringLiteral("\r\n\r\n¿Desea generar de nuevo la apertura del ejercicio %1 a partir del "
                                     "ejercicio cerrado %2? (Si responde No, se le volverá a preguntar la próxima vez.)")
                          .arg(N, Y);
-            if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) != mrYes)
-                continue;
-            if (Apertura(false))
-                MuestraMensaje(QStringLiteral("La Apertura del nuevo ejercicio ha concluido correctamente."),
-                               TipoInformacion, BotonAceptar);
-            else
-                MuestraMensaje(QStringLiteral("El proceso de Apertura ha sido cancelado."), TipoError, BotonAceptar);
+            if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) == mrYes)
+                AperturaDeNuevo();
         } else {
             texto += QStringLiteral("\r\n\r\nPara generarla de nuevo, seleccione el ejercicio %1 (cerrado): "
                                     "se le ofrecerá al abrirlo.").arg(Y);

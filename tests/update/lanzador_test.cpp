@@ -311,6 +311,21 @@ protected:
         EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
     }
 
+    // The launcher as the library starts it, under a time limit; its output.
+    QByteArray lanza()
+    {
+        QProcess lanzador;
+        lanzador.setProcessEnvironment(entorno_);
+        lanzador.setProcessChannelMode(QProcess::MergedChannels);
+        lanzador.start(programa_ + QStringLiteral("Launcher"), kParametros);
+        const bool termino = lanzador.waitForFinished(120000);
+        EXPECT_TRUE(termino);
+        if (!termino)
+            lanzador.kill();
+        const QByteArray salida = lanzador.readAll();
+        EXPECT_EQ(lanzador.exitCode(), 0) << salida.constData();
+        return salida;
+    }
     // A start of the host as a user makes it, without arguments, under a time limit.
     struct Arranque {
         int codigo = -1;
@@ -420,13 +435,7 @@ TEST_F(Proceso, ATextUpdIsDiscardedAndTheInstalledVersionStartsAgain)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
     testutil::writeFile(programa_ + QStringLiteral("Tesmar2dll.upd"), "no soy una biblioteca");
     testutil::writeFile(programa_ + QStringLiteral("Tesmar2.ini"), "[Entidad]\r\nNombre=AYUNTAMIENTO DE SIEMPRE\r\n");
-    QProcess lanzador;
-    lanzador.setProcessEnvironment(entorno_);
-    lanzador.setProcessChannelMode(QProcess::MergedChannels);
-    lanzador.start(programa_ + QStringLiteral("Launcher"), kParametros);
-    ASSERT_TRUE(lanzador.waitForFinished(120000));
-    const QByteArray salida = lanzador.readAll();
-    EXPECT_EQ(lanzador.exitCode(), 0) << salida.constData();
+    const QByteArray salida = lanza();
     EXPECT_TRUE(salida.contains("se ha descartado y se mantiene la versión instalada")) << salida.constData();
     // The host ran the library that was installed, which is still in place.
     ASSERT_TRUE(esperaNueva()) << salida.constData();
@@ -448,13 +457,7 @@ TEST_F(Proceso, ALibraryThatCrashesOnStartGivesWayToTheOldOne)
         QFile::remove(programa_ + QStringLiteral("Tesmar2dll.so"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
         ASSERT_TRUE(QFile::copy(QLatin1String(mala), programa_ + QStringLiteral("Tesmar2dll.upd")));
-        QProcess lanzador;
-        lanzador.setProcessEnvironment(entorno_);
-        lanzador.setProcessChannelMode(QProcess::MergedChannels);
-        lanzador.start(programa_ + QStringLiteral("Launcher"), kParametros);
-        ASSERT_TRUE(lanzador.waitForFinished(120000));
-        const QByteArray salida = lanzador.readAll();
-        EXPECT_EQ(lanzador.exitCode(), 0) << salida.constData();
+        const QByteArray salida = lanza();
         EXPECT_TRUE(salida.contains("no ha podido arrancar: se ha vuelto a la versión anterior.")) << salida.constData();
         EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA")) << salida.constData();
         EXPECT_EQ(so(), kLibVieja());
