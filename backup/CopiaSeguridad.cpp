@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QPushButton>
 #include <QHash>
@@ -121,6 +122,38 @@ void paso(const char* nombre)
 {
     if (PruebaRestauracion)
         PruebaRestauracion(QString::fromLatin1(nombre));
+}
+
+// What an entry of a year's archive may be, by name: a table (any, the
+// unknown ones are checked as tables), the year's settings, the general
+// account's data, a document of the budget dossier. The most bytes it may
+// hold; -1: none of them.
+qint64 TopeFicheroEjercicio(const QString& nombre)
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    static const QRegularExpression cuenta(QStringLiteral("^CTA_\\d{4}\\.DAT$"), QRegularExpression::CaseInsensitiveOption);
+    if (nombre.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+        return 4096 * kMiB;
+    if (nombre.compare(QLatin1String("DATOS.INI"), Qt::CaseInsensitive) == 0 || cuenta.match(nombre).hasMatch())
+        return kMiB;
+    for (const QString& d : DocumentosBase())
+        if (nombre.compare(d, Qt::CaseInsensitive) == 0)
+            return 16 * kMiB;   // the editor opens no larger document
+    return -1;
+}
+
+// The year tables an extracted archive lacks, by name, joined; "" when none.
+// An archive of the Paradox-based version needs only its journal: the
+// tables that version had not yet are made from their templates.
+QString TablasQueFaltan(const QString& carpeta)
+{
+    const QString diario = QStringLiteral("ASIENTOS.DB");
+    const bool paradox = Files::exists(carpeta, diario) && !db::isSqliteDatabase(Files::resolve(carpeta, diario));
+    QStringList faltan;
+    for (const QString& t : TablasEjercicio())
+        if (!Files::exists(carpeta, t) && (!paradox || t == diario))
+            faltan << db::tableBaseName(t);
+    return faltan.join(QStringLiteral(", "));
 }
 
 // --- Reading and writing rows of a table file, Paradox or ours -------------
@@ -875,7 +908,8 @@ int TBackup::copiaACarpeta(const QString& archivo, const QString& destino)
 
 // Copies the archive into the temporary folder, tests it and extracts it
 // into `destino`; then the comment is read.
-int TBackup::abreCopia(const QString& archivo, const QString& destino, const QStringList& tipos, QString& comentario)
+int TBackup::abreCopia(const QString& archivo, const QString& destino, const QStringList& tipos, QString& comentario,
+                       const std::function<qint64(const QString&)>& tope)
 {
     Msg1->setText(QStringLiteral("Copiando Archivo..."));
     Msg2->setText(QStringLiteral("."));
@@ -895,6 +929,23 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
         return CopiaOtraEntidad;
     if (QuitaEspacios(SubCadena(comentario, 61, 4)) != QuitaEspacios(Ejercicio))
         return CopiaOtroEjercicio;
+    // Only what a year's files can be, and no larger: refused as a whole
+    // before a byte is written.
+    if (tope) {
+        QStringList ajenos;
+        for (const ZipArchive::Entry& e : z.entries()) {
+            const qint64 t = tope(e.name);
+            if (t < 0)
+                ajenos << e.name;
+            else if (t > 0 && e.size > t)
+                ajenos << QStringLiteral("%1 (%2)").arg(e.name, megas(e.size));
+        }
+        if (!ajenos.isEmpty()) {
+            Detalle = QStringLiteral("La copia contiene ficheros que no son de un ejercicio o lo exceden: %1.")
+                          .arg(ajenos.join(QStringLiteral(", ")));
+            return CopiaCorrupta;
+        }
+    }
     // Extracting reads every entry through with its checks: it is the test.
     // Each table's own check starts as soon as it is in place.
     chequeos_ = std::make_unique<ChequeosTablas>();
@@ -905,7 +956,7 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
         if (f.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
             chequeos_->lanza(f);
     });
-    if (!z.extractAll(destino, tipos)) {
+    if (!z.extractAll(destino, tipos, tope)) {
         Detalle = z.errorString();
         if (z.outputFailed()) {
             faltaSitio(destino, 0, Detalle);
@@ -973,9 +1024,14 @@ int TBackup::Restaurar()
     const QString archivo = Files::resolve(PathCopias, Ejercicio + kExtension);
     const QString preparada = CarpetaTemporalCopias() + Ejercicio + QLatin1Char('/');
     QString c;
-    const int r = abreCopia(archivo, preparada, kTipos, c);
+    const int r = abreCopia(archivo, preparada, kTipos, c, TopeFicheroEjercicio);
     if (r != CopiaCorrecta)
         return r;
+    if (const QString faltan = TablasQueFaltan(preparada); !faltan.isEmpty()) {
+        Detalle = QStringLiteral("A la copia le faltan tablas que todo ejercicio tiene: %1. No se ha restaurado nada.")
+                      .arg(faltan);
+        return CopiaCorrupta;
+    }
     const QString pregunta = QStringLiteral("Copia creada el ") + SubCadena(c, 65, 10) + QStringLiteral(" a las ")
                              + SubCadena(c, 76, 5) + QStringLiteral("\r\npor Mersano ") + SubCadena(c, 81, 25)
                              + QStringLiteral("\r\n¿Desea continuar con la restauración?");

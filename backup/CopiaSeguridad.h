@@ -81,7 +81,10 @@ protected:
 
 private:
     void progreso(int porcentaje, const QString& entrada);
-    int abreCopia(const QString& archivo, const QString& destino, const QStringList& tipos, QString& comentario);
+    // `tope`: the most bytes an entry of that name may hold, -1 for a name
+    // the archive may not hold at all; empty: every name of `tipos`, unbounded.
+    int abreCopia(const QString& archivo, const QString& destino, const QStringList& tipos, QString& comentario,
+                  const std::function<qint64(const QString&)>& tope = {});
     int revisaTablas(const QString& carpeta);
     int copiaACarpeta(const QString& archivo, const QString& destino);
     void limpiaTemporal();

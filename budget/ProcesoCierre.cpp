@@ -26,10 +26,21 @@ bool Rechaza(std::unique_ptr<Espera>& espera, const QString& motivo)
 void HazCierre()
 {
     const QString cancelado = QStringLiteral("El proceso de Cierre ha sido cancelado");
-    if (!PuedoCerrar() || !GrabaAsientoCierre()) {
+    if (!PuedoCerrar()) {
         MuestraMensaje(cancelado, TipoError, BotonAceptar);
         return;
     }
+    // A stop from here until the opening begins is told at the next start.
+    MarcaAperturaPendiente(true);
+    struct Marca { ~Marca() { MarcaAperturaPendiente(false); } } marca;
+    if (PruebaApertura)
+        PruebaApertura(QStringLiteral("marcada"));
+    if (!GrabaAsientoCierre()) {
+        MuestraMensaje(cancelado, TipoError, BotonAceptar);
+        return;
+    }
+    if (PruebaApertura)
+        PruebaApertura(QStringLiteral("cerrado"));
     // The close stands whatever the opening of the next year does.
     struct Cerrado { ~Cerrado() { EjercicioCerrado = true; } } cerrado;
     MuestraMensaje(QStringLiteral("El proceso de Cierre ha concluido correctamente."), TipoInformacion,

@@ -38,14 +38,23 @@ bool DeshaceCierre();
 bool AperturaEjercicio();
 
 // At start and on a change of year: an opening stopped while N was being put
-// in place is finished; one stopped while N was being built is named, and
+// in place is finished; one stopped while N was being built, or a close
+// whose opening never began (see MarcaAperturaPendiente), is named, and
 // when the open year is the closed year before N the user is offered to
-// build it again (asked again at every start until done).
+// build it (asked again at every start until done).
 void RevisaAperturaInterrumpida();
+
+// The close of the open year marks, before its entry is written, that the
+// opening of N is still to come (RutaPrograma + N + ".apertura-pendiente",
+// flushed); the mark goes when the opening begins its building folder or
+// the close command ends. One left by a stop is what RevisaAperturaInterrumpida finds.
+void MarcaAperturaPendiente(bool pendiente);
 
 // Test seam: called at the named steps of the opening ("obra" once the
 // building folder holds the old N, "copiados", "arrastrados", "asientos",
-// "apartada" between the two renames, "colocada" before the old N goes).
+// "apartada" between the two renames, "colocada" before the old N goes;
+// "marcada" and "cerrado" before and after the close command writes the
+// closing entry).
 extern std::function<void(const QString& paso)> PruebaApertura;
 
 // Writes the entry into the journal of the year folder Carpeta as the

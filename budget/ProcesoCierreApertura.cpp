@@ -40,6 +40,7 @@ namespace {
 
 const QString kEnObra = QStringLiteral(".apertura");           // N being built
 const QString kAnterior = QStringLiteral(".apertura-old");     // the N replaced, until the new one is in place
+const QString kPendiente = QStringLiteral(".apertura-pendiente");   // a file: Y is being closed, N not begun
 
 void Paso(const char* nombre)
 {
@@ -140,6 +141,8 @@ Importe Centimos(Importe v) { return v.redondeado(2); }
 int EjercicioEntero() { return Ejercicio.trimmed().toInt(); }
 
 QString TextoAnio(int anio) { return QString::number(anio).rightJustified(4, u'0'); }
+
+QString MarcaPendiente(int nuevo) { return ConBarra(RutaPrograma) + TextoAnio(nuevo) + kPendiente; }
 
 // The opening entry of a pending amount, as the next year's journal takes it.
 RegistroApunte Apertura(const QString& Operacion, const QString& Partida, const QString& Descripcion,
@@ -353,6 +356,8 @@ bool Apertura(bool preguntar)
         MuestraMensaje(QStringLiteral("No se pudo crear el ejercicio ") + N, TipoError, BotonAceptar);
         return false;
     }
+    // From here the building folder tells a stop apart.
+    QFile::remove(MarcaPendiente(nuevo));
 
     const auto falla = [&](const QString& motivo) {
         db::closeFolder(carpeta);
@@ -403,6 +408,95 @@ bool Apertura(bool preguntar)
 
 bool AperturaEjercicio() { return Apertura(true); }
 
+void MarcaAperturaPendiente(bool pendiente)
+{
+    const int anio = EjercicioEntero();
+    const QString marca = MarcaPendiente(anio + 1);
+    if (!pendiente) {
+        QFile::remove(marca);
+        return;
+    }
+    // On the disk before the close is: the close may be the last thing done.
+    const int fd = ::open(QFile::encodeName(marca).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const QByteArray y = TextoAnio(anio).toLatin1();
+    const bool escrito = ::write(fd, y.constData(), size_t(y.size())) == y.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    const int dir = ::open(QFile::encodeName(RutaPrograma).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    if (!escrito)
+        QFile::remove(marca);
+}
+
+namespace {
+
+// The opening run from the start-up check, and how it went told.
+void AperturaDeNuevo()
+{
+    if (Apertura(false))
+        MuestraMensaje(QStringLiteral("La Apertura del nuevo ejercicio ha concluido correctamente."), TipoInformacion,
+                       BotonAceptar);
+    else
+        MuestraMensaje(QStringLiteral("El proceso de Apertura ha sido cancelado."), TipoError, BotonAceptar);
+}
+
+// Whether the journal of the year folder holds the closing entry.
+bool CerradoEnCarpeta(const QString& carpeta)
+{
+    try {
+        if (!db::tableExists(carpeta, QStringLiteral("ASIENTOS.DB")))
+            return false;
+        db::Query q(carpeta, QStringLiteral("SELECT COUNT(*) FROM ASIENTOS WHERE OPERACION = 'CIERRE'"));
+        q.open();
+        return !q.eof() && q.asInteger(0) > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A close written whose opening never began (the program stopped between
+// them): said, and the opening offered, until it is done. A mark whose
+// close was never written is dropped silently.
+void RevisaCierreSinApertura(const QString& base)
+{
+    static const QRegularExpression marca(QStringLiteral("^(\\d{4})") + QRegularExpression::escape(kPendiente) +
+                                          QStringLiteral("$"));
+    for (const QString& n : QDir(base).entryList(QDir::Files | QDir::Hidden)) {
+        const auto m = marca.match(n);
+        if (!m.hasMatch())
+            continue;
+        const QString N = m.captured(1);
+        const QString Y = TextoAnio(N.toInt() - 1);
+        const bool abierto = Ejercicio.trimmed() == Y;
+        // A building folder of N: the opening had begun, and is told apart below.
+        if (QFileInfo::exists(base + N + kEnObra) ||
+            !(abierto ? EjercicioCerrado : CerradoEnCarpeta(base + Y + QLatin1Char('/')))) {
+            QFile::remove(base + n);
+            continue;
+        }
+        QString texto = QStringLiteral("El ejercicio %1 se cerró, pero la apertura del ejercicio %2 no llegó a hacerse: "
+                                       "el programa se detuvo entre el cierre y la apertura. ").arg(Y, N) +
+                        (QFileInfo::exists(base + N) ? QStringLiteral("El ejercicio %1 sigue como estaba antes.").arg(N)
+                                                     : QStringLiteral("El ejercicio %1 no se ha creado.").arg(N));
+        if (!abierto) {
+            texto += QStringLiteral("\r\n\r\nPara hacerla, seleccione el ejercicio %1 (cerrado): se le ofrecerá al "
+                                    "abrirlo.").arg(Y);
+            MuestraMensaje(texto, TipoPeligro, BotonAceptar);
+            continue;
+        }
+        texto += QStringLiteral("\r\n\r\n¿Desea realizar ahora la apertura del ejercicio %1 a partir del ejercicio "
+                                "cerrado %2? (Si responde No, se le volverá a preguntar la próxima vez.)").arg(N, Y);
+        if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) == mrYes)
+            AperturaDeNuevo();   // the opening drops the mark once it begins
+    }
+}
+
+} // namespace
+
 void RevisaAperturaInterrumpida()
 {
     static const QRegularExpression anio(QStringLiteral("^\\d{4}$"));
@@ -420,6 +514,7 @@ void RevisaAperturaInterrumpida()
         else
             Renombra(base + n, destino);
     }
+    RevisaCierreSinApertura(base);
     for (const QString& n : Files::subfolders(base)) {
         if (!n.endsWith(kEnObra))
             continue;
@@ -435,13 +530,8 @@ void RevisaAperturaInterrumpida()
             texto += QStringLiteral("\r\n\r\n¿Desea generar de nuevo la apertura del ejercicio %1 a partir del "
                                     "ejercicio cerrado %2? (Si responde No, se le volverá a preguntar la próxima vez.)")
                          .arg(N, Y);
-            if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) != mrYes)
-                continue;
-            if (Apertura(false))
-                MuestraMensaje(QStringLiteral("La Apertura del nuevo ejercicio ha concluido correctamente."),
-                               TipoInformacion, BotonAceptar);
-            else
-                MuestraMensaje(QStringLiteral("El proceso de Apertura ha sido cancelado."), TipoError, BotonAceptar);
+            if (MuestraMensaje(texto, TipoConfirmacion, BotonSi | BotonNo) == mrYes)
+                AperturaDeNuevo();
         } else {
             texto += QStringLiteral("\r\n\r\nPara generarla de nuevo, seleccione el ejercicio %1 (cerrado): "
                                     "se le ofrecerá al abrirlo.").arg(Y);

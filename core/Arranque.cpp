@@ -26,6 +26,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 
 OpcionesArranque& OpcionesDeArranque()
@@ -146,6 +147,15 @@ void cargaTraducciones(QApplication* app, std::vector<std::unique_ptr<QTranslato
     }
 }
 
+// The host keeps the library that ran before an update until this one has
+// shown its main window; it offers Tesmar2VentanaMostrada to hear it.
+void avisaAlAnfitrion()
+{
+    using Aviso = void (*)();
+    if (auto aviso = reinterpret_cast<Aviso>(dlsym(RTLD_DEFAULT, "Tesmar2VentanaMostrada")))
+        aviso();
+}
+
 } // namespace
 
 extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned char* pCif,
@@ -251,6 +261,7 @@ extern "C" int ArrancaPrograma(const unsigned char* pEntidad, const unsigned cha
             }
         });
         Principal->showMaximized();
+        avisaAlAnfitrion();
         bucle.exec();
     } catch (const Error& e) {
         std::fprintf(stderr, "Tesmar2: %s\n", qPrintable(e.mensaje()));

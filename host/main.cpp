@@ -8,6 +8,14 @@
 // program (section "Entidad"), else from the demonstration entity. Values
 // given are remembered there, so the launcher can restart the program
 // without arguments after an update and the same entity opens again.
+//
+// While a swapped-in library is on trial ("Tesmar2dll.old" beside it, see
+// launcher/CarpetaBiblioteca.h) it runs in a child: the library calls
+// Tesmar2VentanaMostrada once its main window stands, and only then is the
+// old copy dropped; a child that dies before puts the old one back, and the
+// program goes on with it. Messages go through the launcher's message box.
+#include "launcher/CarpetaBiblioteca.h"
+#include "launcher/Lanzador.h"   // kOpcionAviso
 #include "platform/ini/IniFile.h"
 #include "platform/values/Win1252.h"
 
@@ -18,11 +26,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -44,6 +57,40 @@ QByteArray cadenaCorta(const QString& texto, int ancho)
     return bytes;
 }
 
+const QString kNombrePrograma = QStringLiteral("Valdoria Brisel 2.0");
+
+// Whom to tell that the main window stands: the launcher that restarted us
+// (TESMAR2_AVISO_FD) and the parent of a trial run.
+int avisoLanzador = -1, avisoPrueba = -1;
+
+void cierraAviso(int& fd, bool mostrada)
+{
+    if (fd < 0)
+        return;
+    if (mostrada && write(fd, "V", 1) != 1)
+        std::fprintf(stderr, "Tesmar2: nobody heard that the main window stands\n");
+    close(fd);
+    fd = -1;
+}
+
+// A message the user sees: the host has no windows, the launcher beside it
+// does; we wait until it is closed.
+void muestra(const QString& carpeta, const QString& texto)
+{
+    std::fprintf(stderr, "Tesmar2: %s\n", qPrintable(texto));
+    const QByteArray programa = QFile::encodeName(carpeta + QStringLiteral("Launcher")), t = texto.toLocal8Bit();
+    char opcion[] = "--aviso";
+    char* argv[] = {const_cast<char*>(programa.constData()), opcion, const_cast<char*>(t.constData()), nullptr};
+    pid_t pid = -1;
+    int estado = 0;
+    if (posix_spawn(&pid, programa.constData(), nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "Tesmar2: the message could not be shown\n");
+        return;
+    }
+    while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+    }
+}
+
 QString carpetaDelPrograma()
 {
     char ruta[4096];
@@ -54,7 +101,85 @@ QString carpetaDelPrograma()
     return QFileInfo(QString::fromLocal8Bit(ruta)).absolutePath() + QLatin1Char('/');
 }
 
+// Loads the library and runs the application; the exit code.
+int ejecutaBiblioteca(const QString& carpeta, const QByteArray (&c)[5])
+{
+    const QString biblioteca = carpeta + QStringLiteral("Tesmar2dll.so");
+    void* modulo = dlopen(QFile::encodeName(biblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!modulo) {
+        cierraAviso(avisoLanzador, false);
+        muestra(carpeta, QStringLiteral("No se puede cargar %1: %2").arg(biblioteca, QString::fromLocal8Bit(dlerror())));
+        return -1;
+    }
+    auto arranca = reinterpret_cast<ArrancaProgramaFn>(dlsym(modulo, "ArrancaPrograma"));
+    if (!arranca) {
+        cierraAviso(avisoLanzador, false);
+        muestra(carpeta, QStringLiteral("%1 no es una biblioteca de %2.").arg(biblioteca, kNombrePrograma));
+        dlclose(modulo);
+        return -1;
+    }
+    auto p = [&](int i) { return reinterpret_cast<const unsigned char*>(c[i].constData()); };
+    // The library is left loaded: Qt's own libraries it pulled in may still
+    // run clean-up code at exit.
+    return arranca(p(0), p(1), p(2), p(3), p(4));
+}
+
+struct Prueba {
+    bool terminada;   // the run is over (the library showed its window, or ended cleanly)
+    int resultado;
+};
+
+// The library on trial, in a child. Not terminated: it died before its
+// main window stood.
+template <typename F>
+Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
+{
+    int tubo[2];
+    if (pipe2(tubo, O_CLOEXEC) != 0)
+        return {true, ejecuta()};
+    const pid_t hijo = fork();
+    if (hijo < 0) {
+        close(tubo[0]);
+        close(tubo[1]);
+        return {true, ejecuta()};
+    }
+    if (hijo == 0) {
+        close(tubo[0]);
+        avisoPrueba = tubo[1];
+        std::exit(ejecuta());
+    }
+    close(tubo[1]);
+    char b = 0;
+    ssize_t n;
+    do
+        n = read(tubo[0], &b, 1);
+    while (n < 0 && errno == EINTR);
+    close(tubo[0]);
+    const bool mostrada = n == 1;
+    if (mostrada)
+        ConfirmaBiblioteca(rutas);
+    int estado = 0;
+    while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(estado) && (mostrada || WEXITSTATUS(estado) == 0)) {
+        cierraAviso(avisoLanzador, false);
+        return {true, WEXITSTATUS(estado)};
+    }
+    if (mostrada) {
+        cierraAviso(avisoLanzador, false);
+        return {true, 128 + WTERMSIG(estado)};
+    }
+    return {false, 0};
+}
+
 } // namespace
+
+// Called by the library once its main window stands.
+extern "C" __attribute__((visibility("default"))) void Tesmar2VentanaMostrada()
+{
+    cierraAviso(avisoPrueba, true);
+    cierraAviso(avisoLanzador, true);
+}
 
 int main(int argc, char** argv)
 {
@@ -91,48 +216,35 @@ int main(int argc, char** argv)
     }
 
     // The launcher that restarts us after an update waits to hear that the
-    // library loads (TESMAR2_AVISO_FD names the pipe); nothing we start inherits it.
-    int aviso = -1;
+    // main window stands (TESMAR2_AVISO_FD names the pipe); nothing we start inherits it.
     if (const char* fd = std::getenv("TESMAR2_AVISO_FD")) {
-        aviso = std::atoi(fd);
+        avisoLanzador = std::atoi(fd);
         unsetenv("TESMAR2_AVISO_FD");
-        if (aviso > 2)
-            fcntl(aviso, F_SETFD, FD_CLOEXEC);
+        if (avisoLanzador > 2)
+            fcntl(avisoLanzador, F_SETFD, FD_CLOEXEC);
         else
-            aviso = -1;
+            avisoLanzador = -1;
     }
-    auto avisa = [&aviso](bool cargada) {
-        if (aviso < 0)
-            return;
-        if (cargada && write(aviso, "L", 1) != 1)
-            std::fprintf(stderr, "Tesmar2: the launcher did not hear that the library loaded\n");
-        close(aviso);
-        aviso = -1;
-    };
-
-    const QString biblioteca = carpeta + QStringLiteral("Tesmar2dll.so");
-    void* modulo = dlopen(QFile::encodeName(biblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!modulo) {
-        avisa(false);
-        std::fprintf(stderr, "Tesmar2: no se puede cargar %s: %s\n", qPrintable(biblioteca), dlerror());
-        return -1;
-    }
-    auto arranca = reinterpret_cast<ArrancaProgramaFn>(dlsym(modulo, "ArrancaPrograma"));
-    if (!arranca) {
-        avisa(false);
-        std::fprintf(stderr, "Tesmar2: %s no exporta ArrancaPrograma\n", qPrintable(biblioteca));
-        dlclose(modulo);
-        return -1;
-    }
-
-    avisa(true);
 
     QByteArray c[5];
     for (int i = 0; i < 5; ++i)
         c[i] = cadenaCorta(valores[i], campos[i].ancho);
-    auto p = [&](int i) { return reinterpret_cast<const unsigned char*>(c[i].constData()); };
-    const int resultado = arranca(p(0), p(1), p(2), p(3), p(4));
-    // The library is left loaded: Qt's own libraries it pulled in may still
-    // run clean-up code at exit.
+    const auto ejecuta = [&] { return ejecutaBiblioteca(carpeta, c); };
+
+    const RutasBiblioteca rutas(carpeta, QStringLiteral("Tesmar2dll"));
+    const QString recuperada = RecuperaBiblioteca(rutas);
+    if (!recuperada.isEmpty())
+        muestra(carpeta, recuperada);
+    if (QFileInfo(rutas.old).isSymLink())
+        QFile::remove(rutas.old);   // a link is never put in place
+    if (EsFicheroRegular(rutas.old)) {
+        const Prueba p = prueba(rutas, ejecuta);
+        if (p.terminada)
+            return p.resultado;
+        if (DevuelveBibliotecaAnterior(rutas))
+            muestra(carpeta, TextoVueltaAtras(kNombrePrograma));
+    }
+    const int resultado = ejecuta();
+    cierraAviso(avisoLanzador, false);
     return resultado;
 }

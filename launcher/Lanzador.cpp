@@ -1,4 +1,5 @@
 #include "launcher/Lanzador.h"
+#include "launcher/CarpetaBiblioteca.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,8 +65,8 @@ int CompruebaBiblioteca(const char* ruta)
 OperacionesFichero OperacionesFichero::Reales(const QString& comprobador)
 {
     OperacionesFichero o;
-    // QFile::rename never replaces an existing target, as the swap needs.
-    o.renombra = [](const QString& a, const QString& b) { return QFile::rename(a, b); };
+    o.renombra = Reemplaza;
+    o.copia = CopiaRegular;
     o.borra = [](const QString& r) {
         const QFileInfo i(r);
         if (i.isDir() && !i.isSymLink())
@@ -79,27 +80,33 @@ OperacionesFichero OperacionesFichero::Reales(const QString& comprobador)
 
 ResultadoIntercambio IntercambiaBiblioteca(const QString& carpeta, const QString& base, const OperacionesFichero& ops)
 {
-    const QString biblioteca = carpeta + base + QStringLiteral(".so");
-    const QString nueva = carpeta + base + QStringLiteral(".upd");
-    const QString vieja = carpeta + base + QStringLiteral(".old");
-    // A run stopped between two renames left the library aside: it goes back first.
-    if (!ops.existe(biblioteca) && ops.existe(vieja))
-        ops.renombra(vieja, biblioteca);
-    if (!ops.existe(biblioteca) || !ops.existe(nueva))
+    const RutasBiblioteca r(carpeta, base);
+    // A folder left without its library (by a launcher of before) gets it back first.
+    if (!ops.existe(r.so) && ops.existe(r.old))
+        RecuperaBiblioteca(r);
+    else
+        ops.borra(r.nueva);   // what a stopped run left
+    if (!ops.existe(r.so) || !ops.existe(r.upd))
         return ResultadoIntercambio::SinActualizacion;
-    if (!ops.esBiblioteca(nueva)) {
-        ops.borra(nueva);   // a folder stays, but is never swapped in
+    // What is swapped in is a copy of a regular file of the folder, checked
+    // as copied: never a link, never a file that can change after the check.
+    if (!ops.copia(r.upd, r.nueva, false) || !ops.esBiblioteca(r.nueva)) {
+        ops.borra(r.nueva);
+        ops.borra(r.upd);   // a folder stays, but is never swapped in
         return ResultadoIntercambio::NoEsBiblioteca;
     }
-    // A ".old" left by an earlier run would make the first rename fail.
-    if (ops.existe(vieja))
-        ops.borra(vieja);
-    if (!ops.renombra(biblioteca, vieja))
+    // The library in use is kept as ".old" (a copy: it stays in place), then
+    // the new one replaces it in one rename: there is a library at every instant.
+    if (!ops.copia(r.so, r.old, true)) {
+        ops.borra(r.nueva);
         return ResultadoIntercambio::FalloPrimero;
-    if (!ops.renombra(nueva, biblioteca)) {
-        ops.renombra(vieja, biblioteca);
+    }
+    if (!ops.renombra(r.nueva, r.so)) {
+        ops.borra(r.nueva);
+        ops.borra(r.old);
         return ResultadoIntercambio::FalloSegundo;
     }
+    ops.borra(r.upd);
     return ResultadoIntercambio::Hecho;
 }
 
@@ -163,7 +170,7 @@ Inicio IniciaYEspera(const QString& programa, const QString& carpeta, int espera
     if (respondio)
         return Inicio::Respondio;   // left running; it is no longer ours to wait for
     if (!cerrado)
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);   // its group: a host tries a new library in a child
     ::waitpid(pid, nullptr, 0);
     return Inicio::SinRespuesta;
 }
@@ -185,31 +192,20 @@ int Lanzador::ejecuta()
               + QStringLiteral(": se ha descartado y se mantiene la versión instalada."));
 
     const QString programa = carpeta + host;
-    const QString biblioteca = carpeta + base + QStringLiteral(".so");
-    const QString vieja = carpeta + base + QStringLiteral(".old");
+    const RutasBiblioteca r(carpeta, base);
     Inicio inicio = inicia(programa, carpeta);
-    if (resultado == ResultadoIntercambio::Hecho) {
-        if (inicio == Inicio::Respondio) {
-            // Only now is the old copy of no more use.
-            if (ops.existe(vieja) && ops.existe(biblioteca))
-                ops.borra(vieja);
-        } else if (ops.existe(vieja)) {
-            // The new library did not start: the old one goes back. Proven
-            // unusable it is dropped; if the host never started, it waits
-            // as the download for another try.
-            const QString aparte = carpeta + base + (inicio == Inicio::NoInicia ? QStringLiteral(".upd") : QStringLiteral(".mala"));
-            if (ops.existe(aparte))
-                ops.borra(aparte);
-            if (ops.renombra(biblioteca, aparte) && ops.renombra(vieja, biblioteca)) {
-                resultado = ResultadoIntercambio::Devuelta;
-                if (inicio == Inicio::SinRespuesta) {
-                    ops.borra(aparte);
-                    error(QStringLiteral("La nueva versión de ") + nombre
-                          + QStringLiteral(" no ha podido arrancar: se ha vuelto a la versión anterior."));
-                    inicio = inicia(programa, carpeta);
-                }
-            } else if (!ops.existe(biblioteca)) {
-                ops.renombra(aparte, biblioteca);   // never leave the folder without a library
+    // The host says it once the new library has shown its main window, and
+    // drops ".old" itself then; one that stopped on a crash put the old one back.
+    if (resultado == ResultadoIntercambio::Hecho && inicio == Inicio::Respondio && ops.existe(r.old)) {
+        ops.borra(r.old);   // a host that answered has dropped it already
+    } else if (resultado == ResultadoIntercambio::Hecho && inicio != Inicio::Respondio && ops.existe(r.old)) {
+        // Never started: the new library waits as the download for another try.
+        const bool guardada = inicio != Inicio::NoInicia || ops.copia(r.so, r.upd, true);
+        if (guardada && ops.renombra(r.old, r.so)) {
+            resultado = ResultadoIntercambio::Devuelta;
+            if (inicio == Inicio::SinRespuesta) {
+                error(TextoVueltaAtras(nombre));
+                inicio = inicia(programa, carpeta);
             }
         }
     }

@@ -6,12 +6,16 @@
 // display name ("Valdoria Brisel 2.0"). It waits until the application is
 // gone, puts "<library>.upd" in the place of "<library>.so", starts the host
 // again and removes the old copy. The folder always keeps a usable library:
-// - a ".upd" is swapped in only when a child process could load it and find
-//   the library's entry in it; anything else (a text, a folder, another
+// - a ".upd" is swapped in only as a copy of a regular file of the folder
+//   (never a link), and only when a child process could load that copy and
+//   find the library's entry in it; anything else (a text, a folder, another
 //   library) is discarded and the library in use stays;
-// - the old copy stays as "<library>.old" until the restarted host has
-//   loaded the new one and said so; a host that does not is stopped, the old
-//   copy goes back in place and the host is started on it;
+// - "<library>.so" is replaced in one rename, so it exists at every instant;
+// - the old copy stays as "<library>.old" until the restarted host has shown
+//   the new library's main window and said so (the host drops it then, and
+//   puts it back itself when the new one crashes first); a host that does
+//   not answer is stopped, the old copy goes back in place and the host is
+//   started on it;
 // - a swap that fails half-way is undone, and the downloaded file is kept
 //   until a swap has succeeded.
 #include <QString>
@@ -20,7 +24,10 @@
 
 // What the swap does to files; tests replace one step to make it fail.
 struct OperacionesFichero {
+    // Replaces `hacia` in one step.
     std::function<bool(const QString& desde, const QString& hacia)> renombra;
+    // A regular file's bytes into `hacia` (CopiaRegular); a link only when told.
+    std::function<bool(const QString& desde, const QString& hacia, bool sigueEnlace)> copia;
     std::function<bool(const QString& ruta)> borra;   // a file, never a folder
     std::function<bool(const QString& ruta)> existe;
     // Whether the file is a library of ours: loaded in a child process.
@@ -33,6 +40,9 @@ struct OperacionesFichero {
 // Run as "<launcher> --comprueba-biblioteca <file>": exits 0 when the file
 // loads and exports ArrancaPrograma.
 inline const char* const kOpcionComprueba = "--comprueba-biblioteca";
+// Run as "<launcher> --aviso <text>": shows the host's message (the host
+// has no windows of its own).
+inline const char* const kOpcionAviso = "--aviso";
 // The child's side of that check.
 int CompruebaBiblioteca(const char* ruta);
 
@@ -52,12 +62,13 @@ ResultadoIntercambio IntercambiaBiblioteca(const QString& carpeta, const QString
 // How a start of the host went.
 enum class Inicio {
     NoInicia,       // the program could not be started
-    Respondio,      // it loaded its library and said so
+    Respondio,      // its library showed its main window and it said so
     SinRespuesta,   // it ended, or was stopped, without saying so
 };
 
 // Starts the host detached, without arguments, in `carpeta`, and waits up to
-// `esperaMs` for it to report (TESMAR2_AVISO_FD) that it loaded its library.
+// `esperaMs` for it to report (TESMAR2_AVISO_FD) that its library showed the
+// main window.
 // A host that does not within that time is stopped.
 Inicio IniciaYEspera(const QString& programa, const QString& carpeta, int esperaMs);
 

@@ -1,5 +1,6 @@
 // Launcher: swaps a downloaded library into place and starts the host again.
 //   Launcher <instance name> <library base name> <host base name> "<display name>"
+//   Launcher --aviso "<text>"   (the host's messages: it has no windows of its own)
 // With TESMAR2_AUTOCIERRE=1 (unattended runs) nothing is asked: the messages
 // go to the error stream and the wait polls.
 #include "launcher/Lanzador.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
         else
             QMessageBox::warning(nullptr, QStringLiteral("Error"), texto);
     };
+    if (l.parametros.size() == 2 && l.parametros[0] == QLatin1String(kOpcionAviso)) {
+        l.error(l.parametros[1]);
+        return 0;
+    }
     l.inicia = [](const QString& programa, const QString& carpeta) {
         return IniciaYEspera(programa, carpeta, kEsperaRespuestaMs);
     };

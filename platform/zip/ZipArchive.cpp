@@ -487,7 +487,8 @@ bool ZipArchive::checkNames(const QStringList& masks)
     return true;
 }
 
-bool ZipArchive::extractAll(const QString& folder, const QStringList& masks)
+bool ZipArchive::extractAll(const QString& folder, const QStringList& masks,
+                            const std::function<qint64(const QString& name)>& maxSize)
 {
     if (!za_ || writing_)
         return fail(QStringLiteral("El archivo no está abierto"));
@@ -501,7 +502,7 @@ bool ZipArchive::extractAll(const QString& folder, const QStringList& masks)
     for (int i = 0; i < list.size(); ++i) {
         const Entry& e = list[i];
         report(all ? int(done * 100 / all) : 0, e.name);
-        if (!extractTo(i, dir + e.name, false))
+        if (!extractTo(i, dir + e.name, false, maxSize ? maxSize(e.name) : 0))
             return false;
         if (extracted_)
             extracted_(dir + e.name);

@@ -79,7 +79,10 @@ public:
     // temporary file, then flushes the file system once. Refused as a
     // whole, nothing written, when a name is unsafe, two names differ only in
     // case, or (when `masks` is given) a name matches none of the masks.
-    bool extractAll(const QString& folder, const QStringList& masks = {});
+    // With `maxSize`, each entry is bounded as extract() bounds it, by the
+    // size it gives for the entry's name (0: no bound).
+    bool extractAll(const QString& folder, const QStringList& masks = {},
+                    const std::function<qint64(const QString& name)>& maxSize = {});
 
     // A plain base name: not empty, no "/", "\", ":", no "..", no control
     // characters. Directory entries ("x/") and absolute paths fail.

@@ -528,6 +528,122 @@ TEST(Apertura, AKillAtAnyStepLeavesTheYearsWholeAndTheNextStartOffersToBuildAgai
     }
 }
 
+namespace {
+
+// Kills the process when a message starting with `muere` is shown.
+struct MuereAlVer : UiGuionada {
+    QString muere;
+    int mensaje(const QString& texto, int tipo, Botones botones) override
+    {
+        if (!muere.isEmpty() && texto.startsWith(muere))
+            ::raise(SIGKILL);
+        return UiGuionada::mensaje(texto, tipo, botones);
+    }
+};
+
+} // namespace
+
+// The close command killed between writing the close and beginning the
+// opening (and at the edges of that span): the next start says the year
+// was closed without its opening and offers it, once; a kill before the
+// close was written, or once the opening has its building folder or is in
+// place, leaves only what the opening's own check says.
+TEST(Apertura, AKillBetweenTheCloseAndTheOpeningIsToldAndTheOpeningOffered)
+{
+    struct Caso {
+        const char* paso;   // a step of the seam, or the start of the message it dies on
+        bool existe;        // N was there before
+        enum { Nada, SinApertura, Interrumpida } dice;
+    };
+    const Caso casos[] = {
+        {"marcada", false, Caso::Nada},
+        {"cerrado", false, Caso::SinApertura},
+        {"El proceso de Cierre ha concluido", false, Caso::SinApertura},
+        {"¿Desea realizar la apertura", false, Caso::SinApertura},
+        {"¿Desea realizar la apertura", true, Caso::SinApertura},
+        {"El ejercicio 2025, ya existe", true, Caso::SinApertura},
+        {"obra", true, Caso::Interrumpida},
+        {"colocada", false, Caso::Nada},
+    };
+    int puntos = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.paso << (c.existe ? " over a year in use" : " over no year"));
+        AnioConTodo y;
+        const QString n = y.nuevo();
+        if (c.existe) {
+            ASSERT_TRUE(AperturaEjercicio());
+            escribe(n + "MARCA.TXT", "de antes");
+            y.anio.ui.vistos.clear();
+        }
+        const QStringList diarioY = filas(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO");
+        db::closeAll();
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            MuereAlVer ui;
+            if (QString(c.paso).contains(' ') || QString(c.paso).startsWith("¿"))
+                ui.muere = QString::fromUtf8(c.paso);
+            else
+                PruebaApertura = [&](const QString& p) {
+                    if (p == QLatin1String(c.paso))
+                        ::raise(SIGKILL);
+                };
+            EjercicioCerrado = false;
+            EjecutaComando("mnHazCierreClick");
+            _exit(0);   // the kill did not land
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the close ran to its end";
+        ++puntos;
+
+        // The next start: the year's closed state from its journal, then the check.
+        db::closeAll();
+        const bool cerrado = c.paso != QLatin1String("marcada");
+        EXPECT_EQ(HayCierre(), cerrado);
+        EXPECT_EQ(AnioPrueba::cuenta("ASIENTOS"), int(diarioY.size()) + (cerrado ? 1 : 0));
+        EjercicioCerrado = HayCierre();
+        y.anio.ui.vistos.clear();
+        y.anio.ui.respuestas = {mrNo};   // declined once: asked again at the next start
+        RevisaAperturaInterrumpida();
+        QStringList vistos = y.anio.ui.textosVistos();
+        if (c.dice == Caso::Nada) {
+            EXPECT_TRUE(vistos.isEmpty()) << vistos.join("\n").toStdString();
+        } else {
+            ASSERT_EQ(vistos.size(), 1) << vistos.join("\n").toStdString();
+            if (c.dice == Caso::SinApertura) {
+                EXPECT_TRUE(vistos[0].startsWith("El ejercicio 2024 se cerró, pero la apertura del ejercicio 2025 no "
+                                                 "llegó a hacerse: el programa se detuvo entre el cierre y la apertura."))
+                    << vistos[0].toStdString();
+                EXPECT_TRUE(vistos[0].contains(c.existe ? "El ejercicio 2025 sigue como estaba antes."
+                                                        : "El ejercicio 2025 no se ha creado."));
+                EXPECT_TRUE(vistos[0].contains("¿Desea realizar ahora la apertura del ejercicio 2025 a partir del "
+                                               "ejercicio cerrado 2024?"));
+            } else {
+                EXPECT_TRUE(vistos[0].startsWith("La apertura del ejercicio 2025 no llegó a terminar"));
+            }
+            EXPECT_EQ(y.anio.ui.vistos[0].tipo, int(TipoConfirmacion));
+            EXPECT_EQ(QFileInfo::exists(n + "MARCA.TXT"), c.existe);
+            // Accepted at the next: the opening is made, and nothing more is said after.
+            y.anio.ui.vistos.clear();
+            RevisaAperturaInterrumpida();
+            vistos = y.anio.ui.textosVistos();
+            EXPECT_EQ(vistos.last(), "La Apertura del nuevo ejercicio ha concluido correctamente.")
+                << vistos.join("\n").toStdString();
+        }
+        y.anio.ui.vistos.clear();
+        RevisaAperturaInterrumpida();
+        EXPECT_TRUE(y.anio.ui.vistos.isEmpty()) << y.anio.ui.textosVistos().join("\n").toStdString();
+        if (cerrado)
+            EXPECT_EQ(filas(n, "SELECT COUNT(*) FROM ASIENTOS"), QStringList({"8"}));
+        else
+            EXPECT_FALSE(QFileInfo::exists(n));
+        EXPECT_TRUE(Restos(y.anio.programa()).isEmpty()) << Restos(y.anio.programa()).join(",").toStdString();
+        EXPECT_EQ(QDir(y.anio.programa()).entryList({"*.apertura-pendiente"}, QDir::Files), QStringList());
+    }
+    std::printf("close to opening: %d kill points\n", puntos);
+}
+
 // Declined at the start, the offer comes again at the next; in a year that
 // is not the closed one before N, the message says which year to open.
 TEST(Apertura, AnInterruptedOpeningIsOfferedUntilDone)

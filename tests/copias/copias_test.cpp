@@ -39,6 +39,8 @@
 #include <sys/mount.h>
 #include <thread>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using db::Value;
 using testutil::CampoPx;
@@ -291,7 +293,7 @@ TEST_F(Copias, RefusalsLeaveTheYearFolderUntouched)
 TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
 {
     apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
-    writeFile(RutaDatos + "Grande.dat", QByteArray(2 << 20, 'g'));
+    writeFile(RutaDatos + "MemoriaExplicativa.dat", QByteArray(2 << 20, 'g'));
     ASSERT_EQ(ejecuta(1), CopiaCorrecta);
     const QByteArray bueno = readFile(copias.file("2012.kx2bkp"));
     apunte(2, "PCTEG", "20", QDate(2012, 2, 2));
@@ -327,7 +329,14 @@ TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
          },
          [&] { setrlimit(RLIMIT_FSIZE, &previo); }},
         {"table check fails on the new folder",
-         [&] { archivo("2012.kx2bkp", ComentarioCopia(), {{"ASIENTOS.DB", roto}, {"DATOS.INI", "[Datos]\r\n"}}); },
+         [&] {
+             QList<QPair<QString, QByteArray>> entradas{{"ASIENTOS.DB", roto}, {"DATOS.INI", "[Datos]\r\n"}};
+             db::closeAll();
+             for (const QString& t : TablasEjercicio())
+                 if (t != "ASIENTOS.DB")
+                     entradas.append({t, readFile(RutaDatos + t)});
+             archivo("2012.kx2bkp", ComentarioCopia(), entradas);
+         },
          [] {}},
         {"stop before the check",
          [&] {
@@ -352,6 +361,114 @@ TEST_F(Copias, ARestoreFailingMidwayPutsTheOldYearBack)
         EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
         EXPECT_TRUE(restos(programa).isEmpty());
     }
+}
+
+// An archive that lacks a table every year has, or holds what no year's
+// file is (by name or by size), is refused whole before anything is
+// extracted into the year: the message names them, the year keeps its rows.
+// Each restore runs in a child with its files bounded and a time limit.
+TEST_F(Copias, AnArchiveWithoutTheYearsTablesOrWithForeignFilesIsRefusedWhole)
+{
+    for (int i = 1; i <= 6; ++i)
+        apunte(i, "PCTEG", "10", QDate(2012, 2, i));
+    writeFile(RutaDatos + "Portada.dat", "<html>portada</html>");
+    db::closeAll();
+    QList<QPair<QString, QByteArray>> anio;
+    for (const QString& n : QDir(RutaDatos).entryList(QDir::Files))
+        if (n.endsWith(".DB") || n == "DATOS.INI" || n == "Portada.dat")
+            anio.append({n, readFile(RutaDatos + n)});
+    const auto sin = [&](const QStringList& quita) {
+        QList<QPair<QString, QByteArray>> l;
+        for (const auto& e : anio)
+            if (!quita.contains(e.first))
+                l << e;
+        return l;
+    };
+    QStringList todas;
+    for (const QString& t : TablasEjercicio())
+        todas << t;
+    QStringList menosDos = todas;
+    menosDos.removeAll("TERCEROS.DB");
+    menosDos.removeAll("BANCOS.DB");
+    // A sparse file: 200 MB of zeros that cost neither disk nor time to write.
+    testutil::TempFolder grande;
+    const QString bomba = grande.file("BOMB.DAT");
+    {
+        QFile f(bomba);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(200LL << 20));
+    }
+    struct Caso {
+        const char* nombre;
+        std::function<void()> pon;
+        QStringList dice;
+    };
+    const QString comentario = ComentarioCopia();
+    const QList<Caso> casos = {
+        {"only the settings", [&] { archivo("2012.kx2bkp", comentario, {{"DATOS.INI", readFile(RutaDatos + "DATOS.INI")}}); },
+         {"faltan tablas", "ASIENTOS, ", "VALORES"}},
+        {"the settings and two tables", [&] { archivo("2012.kx2bkp", comentario, sin(menosDos)); },
+         {"faltan tablas", "ASIENTOS", "PRESUPUESTOG"}},
+        {"every table but the journal", [&] { archivo("2012.kx2bkp", comentario, sin({"ASIENTOS.DB"})); },
+         {"faltan tablas que todo ejercicio tiene: ASIENTOS."}},
+        {"every table but the banks", [&] { archivo("2012.kx2bkp", comentario, sin({"BANCOS.DB"})); },
+         {"faltan tablas que todo ejercicio tiene: BANCOS."}},
+        {"a 200 MB file of no year",
+         [&] {
+             ZipArchive z;
+             ASSERT_TRUE(z.create(copias.file("2012.kx2bkp")));
+             z.setComment(Win1252::codifica(comentario));
+             testutil::TempFolder f;
+             for (const auto& [n, d] : anio) {
+                 writeFile(f.file(n), d);
+                 ASSERT_TRUE(z.addFile(f.file(n), n));
+             }
+             ASSERT_TRUE(z.addFile(bomba, "BOMB.DAT"));
+             ASSERT_TRUE(z.commit()) << z.errorString().toStdString();
+         },
+         {"no son de un ejercicio", "BOMB.DAT"}},
+        {"a document larger than any the editor opens",
+         [&] {
+             QList<QPair<QString, QByteArray>> l = sin({"Portada.dat"});
+             l.append({"Portada.dat", QByteArray(17 << 20, ' ')});
+             archivo("2012.kx2bkp", comentario, l);
+         },
+         {"lo exceden", "Portada.dat (17,0 MB)"}},
+        {"a settings file of another name", [&] { archivo("2012.kx2bkp", comentario, sin({}) << qMakePair(QString("CONFIG.INI"), QByteArray("[Datos]\r\n"))); },
+         {"no son de un ejercicio", "CONFIG.INI"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.pon();
+        const Carpeta antes = contenido();
+        testutil::TempFolder salida;
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            alarm(120);
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{64 << 20, 64 << 20};   // nothing it writes may pass 64 MB
+            setrlimit(RLIMIT_FSIZE, &r);
+            const int codigo = ejecuta(2);
+            writeFile(salida.file("mensaje"), ui.vistos.isEmpty() ? QByteArray() : ui.vistos.last().texto.toUtf8());
+            _exit(codigo == CopiaCorrupta ? 0 : 10 + codigo);
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "status " << estado;
+        const QString mensaje = QString::fromUtf8(readFile(salida.file("mensaje")));
+        EXPECT_TRUE(mensaje.startsWith("Restauración de Copia. Corrupción en el fichero.")) << mensaje.toStdString();
+        for (const QString& d : c.dice)
+            EXPECT_TRUE(mensaje.contains(d)) << d.toStdString() << " not in: " << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.endsWith("El ejercicio 2012 no se ha modificado: puede restaurar otra copia."));
+        EXPECT_EQ(contenido(), antes);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "6");
+        EXPECT_FALSE(QFileInfo::exists(programa + "_BACKUP_/2012/BOMB.DAT"));
+    }
+    // The whole year restores as ever.
+    archivo("2012.kx2bkp", comentario, anio);
+    EXPECT_EQ(ejecuta(2), CopiaCorrecta) << ui.vistos.last().texto.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "6");
 }
 
 // A year archive of the Paradox-based version: its tables are Paradox files.

@@ -17,7 +17,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,7 +126,7 @@ TEST(Lanzador, SwapsAndKeepsAUsableLibraryWhenARenameFails)
         int renombrados = 0;
         if (c.fallaSegundo) {
             const auto real = l.ops.renombra;
-            l.ops.renombra = [&, real](const QString& a, const QString& b) { return ++renombrados == 2 ? false : real(a, b); };
+            l.ops.renombra = [&, real](const QString& a, const QString& b) { return ++renombrados == 1 ? false : real(a, b); };
         }
         EXPECT_EQ(l.ejecuta(), 0);
         EXPECT_EQ(l.resultado, c.resultado);
@@ -232,6 +235,9 @@ TEST(Lanzador, WhatIsNotALibraryOfOursIsNeverSwappedIn)
         {"a library of someone else",
          [](const QString& u) { QFile::copy(testutil::builtProgramFolder() + QStringLiteral("es_ci.so"), u); }, false},
         {"a cut library", [](const QString& u) { testutil::writeFile(u, nuevaBiblioteca().left(600)); }, false},
+        // A link is never installed, whatever it names: it goes, what it names stays.
+        {"a link to a library outside the folder",
+         [](const QString& u) { QFile::link(QStringLiteral(TM_NUEVA_BIBLIOTECA), u); }, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -251,7 +257,10 @@ TEST(Lanzador, WhatIsNotALibraryOfOursIsNeverSwappedIn)
         EXPECT_TRUE(cargable(so));
         EXPECT_EQ(existe(upd), c.quedaCarpeta);
         EXPECT_FALSE(existe(t.file(QStringLiteral("Tesmar2dll.old"))));
+        EXPECT_FALSE(QFileInfo(so).isSymLink());
+        EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("Tesmar2dll.so")});
     }
+    EXPECT_TRUE(cargable(QStringLiteral(TM_NUEVA_BIBLIOTECA)));
 }
 
 // ---------------------------------------------------------------------------
@@ -301,6 +310,54 @@ protected:
             QTest::qWait(100);
         EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
     }
+
+    // The launcher as the library starts it, under a time limit; its output.
+    QByteArray lanza()
+    {
+        QProcess lanzador;
+        lanzador.setProcessEnvironment(entorno_);
+        lanzador.setProcessChannelMode(QProcess::MergedChannels);
+        lanzador.start(programa_ + QStringLiteral("Launcher"), kParametros);
+        const bool termino = lanzador.waitForFinished(120000);
+        EXPECT_TRUE(termino);
+        if (!termino)
+            lanzador.kill();
+        const QByteArray salida = lanzador.readAll();
+        EXPECT_EQ(lanzador.exitCode(), 0) << salida.constData();
+        return salida;
+    }
+    // A start of the host as a user makes it, without arguments, under a time limit.
+    struct Arranque {
+        int codigo = -1;
+        QByteArray salida;
+    };
+    Arranque arrancaHost()
+    {
+        QProcess host;
+        host.setProcessEnvironment(entorno_);
+        host.setProcessChannelMode(QProcess::MergedChannels);
+        host.start(programa_ + QStringLiteral("Tesmar2"));
+        Arranque a;
+        if (!host.waitForFinished(60000)) {
+            host.kill();
+            host.waitForFinished();
+            a.salida = "<sin terminar>";
+            return a;
+        }
+        a.codigo = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : 128;
+        a.salida = host.readAll();
+        return a;
+    }
+    // Which stand-in ran, and only one; its mark is taken away.
+    QString ejecutada()
+    {
+        QStringList l;
+        for (const char* m : {"VIEJA-EJECUTADA", "NUEVA-EJECUTADA"})
+            if (QFile::remove(programa_ + QLatin1String(m)))
+                l << QLatin1String(m);
+        return l.join(QLatin1Char('+'));
+    }
+    QByteArray so() { return testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.so")); }
 
     testutil::TempFolder carpeta_, runtime_, servidor_;
     QString programa_;
@@ -378,13 +435,7 @@ TEST_F(Proceso, ATextUpdIsDiscardedAndTheInstalledVersionStartsAgain)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
     testutil::writeFile(programa_ + QStringLiteral("Tesmar2dll.upd"), "no soy una biblioteca");
     testutil::writeFile(programa_ + QStringLiteral("Tesmar2.ini"), "[Entidad]\r\nNombre=AYUNTAMIENTO DE SIEMPRE\r\n");
-    QProcess lanzador;
-    lanzador.setProcessEnvironment(entorno_);
-    lanzador.setProcessChannelMode(QProcess::MergedChannels);
-    lanzador.start(programa_ + QStringLiteral("Launcher"), kParametros);
-    ASSERT_TRUE(lanzador.waitForFinished(120000));
-    const QByteArray salida = lanzador.readAll();
-    EXPECT_EQ(lanzador.exitCode(), 0) << salida.constData();
+    const QByteArray salida = lanza();
     EXPECT_TRUE(salida.contains("se ha descartado y se mantiene la versión instalada")) << salida.constData();
     // The host ran the library that was installed, which is still in place.
     ASSERT_TRUE(esperaNueva()) << salida.constData();
@@ -392,6 +443,165 @@ TEST_F(Proceso, ATextUpdIsDiscardedAndTheInstalledVersionStartsAgain)
     EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.so")), nuevaBiblioteca());
     EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.upd")));
     EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
+}
+
+const QByteArray kLibVieja() { return testutil::readFile(QStringLiteral(TM_VIEJA_BIBLIOTECA)); }
+
+// A new library that crashes as it starts, before any window: the old one
+// goes back at once, the user is told, and the program runs on the old one,
+// now and at every later start.
+TEST_F(Proceso, ALibraryThatCrashesOnStartGivesWayToTheOldOne)
+{
+    for (const char* mala : {TM_ABORTA_BIBLIOTECA, TM_REVIENTA_BIBLIOTECA}) {
+        SCOPED_TRACE(mala);
+        QFile::remove(programa_ + QStringLiteral("Tesmar2dll.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+        ASSERT_TRUE(QFile::copy(QLatin1String(mala), programa_ + QStringLiteral("Tesmar2dll.upd")));
+        const QByteArray salida = lanza();
+        EXPECT_TRUE(salida.contains("no ha podido arrancar: se ha vuelto a la versión anterior.")) << salida.constData();
+        EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA")) << salida.constData();
+        EXPECT_EQ(so(), kLibVieja());
+        EXPECT_EQ(QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System),
+                  QStringList{QStringLiteral("Tesmar2dll.so")});
+        const Arranque otra = arrancaHost();
+        EXPECT_EQ(otra.codigo, 0) << otra.salida.constData();
+        EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA"));
+    }
+}
+
+// The launcher killed before each step of its swap and of its way back: a
+// plain start then runs the old library or the new one, never fails; a new
+// one that crashes is never the one left; what the start had to put back,
+// it says.
+TEST_F(Proceso, AKillAtEveryStepOfTheSwapLeavesAProgramThatStarts)
+{
+    struct Caso {
+        const char* nombre;
+        const char* upd;
+        bool arranca;   // the new library shows its window
+    };
+    const Caso casos[] = {{"a good new library", TM_NUEVA_BIBLIOTECA, true},
+                          {"a new library that aborts", TM_ABORTA_BIBLIOTECA, false}};
+    for (const Caso& c : casos) {
+        int vistos = 0;
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(testing::Message() << c.nombre << ", killed before step " << k);
+            for (const QString& f : QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System))
+                QFile::remove(programa_ + f);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+            ASSERT_TRUE(QFile::copy(QLatin1String(c.upd), programa_ + QStringLiteral("Tesmar2dll.upd")));
+            const QByteArray nueva = testutil::readFile(QLatin1String(c.upd));
+
+            const pid_t hijo = fork();
+            ASSERT_GE(hijo, 0);
+            if (hijo == 0) {
+                int paso = 0;
+                const auto antes = [&] {
+                    if (++paso == k)
+                        ::raise(SIGKILL);
+                };
+                Lanzador l;
+                l.carpeta = programa_;
+                l.parametros = kParametros;
+                l.esperaInicialMs = 0;
+                l.enEjecucion = [](const QString&) { return false; };
+                l.avisa = [](const QString&, const QString&) {};
+                l.error = [](const QString&) {};
+                // The host as it goes with this library: it answers, or the new one dies first.
+                int inicios = 0;
+                l.inicia = [&](const QString&, const QString&) {
+                    antes();
+                    return c.arranca || ++inicios > 1 ? Inicio::Respondio : Inicio::SinRespuesta;
+                };
+                const OperacionesFichero reales = OperacionesFichero::Reales();
+                l.ops.renombra = [&](const QString& a, const QString& b) { antes(); return reales.renombra(a, b); };
+                l.ops.copia = [&](const QString& a, const QString& b, bool e) { antes(); return reales.copia(a, b, e); };
+                l.ops.borra = [&](const QString& r) { antes(); return reales.borra(r); };
+                l.ops.existe = [&](const QString& r) { antes(); return reales.existe(r); };
+                l.ops.esBiblioteca = [&](const QString& r) { antes(); return cargable(r); };
+                l.ejecuta();
+                _exit(0);   // every step was passed
+            }
+            int estado = 0;
+            ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+            const bool muerto = WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+            ejecutada();
+
+            const Arranque a = arrancaHost();
+            EXPECT_EQ(a.codigo, 0) << a.salida.constData();
+            const QString corrio = ejecutada();
+            EXPECT_TRUE(corrio == QStringLiteral("VIEJA-EJECUTADA") || (c.arranca && corrio == QStringLiteral("NUEVA-EJECUTADA")))
+                << qPrintable(corrio) << a.salida.constData();
+            EXPECT_EQ(so(), corrio == QStringLiteral("NUEVA-EJECUTADA") ? nueva : kLibVieja());
+            if (!c.arranca && a.salida.contains("no ha podido arrancar"))
+                ++vistos;
+            // The start settled the swap: the library that ran stands alone (a download waits at most).
+            EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old"))) << a.salida.constData();
+            EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.nueva")));
+            // And a second start runs the same one, silently.
+            const Arranque b = arrancaHost();
+            EXPECT_EQ(b.codigo, 0) << b.salida.constData();
+            EXPECT_EQ(ejecutada(), corrio);
+            EXPECT_FALSE(b.salida.contains("Tesmar2:")) << b.salida.constData();
+            if (!muerto) {
+                std::printf("%s: %d kill points\n", c.nombre, k - 1);
+                EXPECT_GE(k, 9);
+                break;
+            }
+        }
+        // Killed once the aborting library stood in place, the start had to say it went back.
+        if (!c.arranca)
+            EXPECT_GT(vistos, 0);
+    }
+}
+
+// A folder left without its library (by a launcher of before, or by hand):
+// the start puts back the one that worked and says so; a link is never
+// put in place; with nothing to put back, the user is told.
+TEST_F(Proceso, AHostWithoutItsLibraryPutsBackTheOneThatWorked)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString& programa)> pon;
+        const char* corre;   // the stand-in that runs; empty: none
+        const char* dice;
+    };
+    const Caso casos[] = {
+        {"the old one aside",
+         [](const QString& p) {
+             QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), p + QStringLiteral("Tesmar2dll.old"));
+             QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), p + QStringLiteral("Tesmar2dll.upd"));
+         },
+         "VIEJA-EJECUTADA", "se ha restaurado la versión anterior"},
+        {"only the download",
+         [](const QString& p) { QFile::copy(QStringLiteral(TM_NUEVA_BIBLIOTECA), p + QStringLiteral("Tesmar2dll.upd")); },
+         "NUEVA-EJECUTADA", "se ha instalado la versión descargada"},
+        {"links to libraries outside",
+         [](const QString& p) {
+             QFile::link(QStringLiteral(TM_VIEJA_BIBLIOTECA), p + QStringLiteral("Tesmar2dll.old"));
+             QFile::link(QStringLiteral(TM_NUEVA_BIBLIOTECA), p + QStringLiteral("Tesmar2dll.upd"));
+         },
+         "", "No se puede cargar"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const QString& f : QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System))
+            QFile::remove(programa_ + f);
+        c.pon(programa_);
+        const Arranque a = arrancaHost();
+        EXPECT_EQ(a.codigo, *c.corre ? 0 : 255) << a.salida.constData();
+        EXPECT_TRUE(a.salida.contains(c.dice)) << a.salida.constData();
+        // Said in the launcher's message box, which prints it in an unattended run.
+        EXPECT_EQ(a.salida.count(c.dice), 2) << a.salida.constData();
+        EXPECT_EQ(ejecutada(), QLatin1String(c.corre));
+        EXPECT_FALSE(QFileInfo(programa_ + QStringLiteral("Tesmar2dll.so")).isSymLink());
+        if (*c.corre) {
+            const Arranque b = arrancaHost();
+            EXPECT_EQ(b.codigo, 0);
+            EXPECT_FALSE(b.salida.contains("Tesmar2:")) << b.salida.constData();
+            EXPECT_EQ(ejecutada(), QLatin1String(c.corre));
+        }
+    }
 }
 
 } // namespace

@@ -1,19 +1,33 @@
-// A stand-in for a new release of the library: when the host runs it, it
-// writes the entity it was given into "NUEVA-EJECUTADA" beside itself.
+// A stand-in for a release of the library: when the host runs it, it tells
+// the host its main window stands (as the library does) and writes the
+// entity it was given into TM_MARCA ("NUEVA-EJECUTADA") beside itself.
+// Built with TM_FALLO it crashes on start instead: 1 aborts, 2 segfaults.
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+
+#ifndef TM_MARCA
+#define TM_MARCA "NUEVA-EJECUTADA"
+#endif
 
 extern "C" __attribute__((visibility("default"))) int ArrancaPrograma(const unsigned char* entidad, const unsigned char*,
                                                                       const unsigned char*, const unsigned char*,
                                                                       const unsigned char*)
 {
+#if defined(TM_FALLO) && TM_FALLO == 1
+    std::abort();
+#elif defined(TM_FALLO) && TM_FALLO == 2
+    *static_cast<volatile int*>(nullptr) = 1;
+#endif
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&ArrancaPrograma), &info) || !info.dli_fname)
         return -1;
+    if (auto mostrada = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "Tesmar2VentanaMostrada")))
+        mostrada();
     std::string carpeta = info.dli_fname;
     carpeta = carpeta.substr(0, carpeta.rfind('/') + 1);
-    FILE* f = std::fopen((carpeta + "NUEVA-EJECUTADA").c_str(), "w");
+    FILE* f = std::fopen((carpeta + TM_MARCA).c_str(), "w");
     if (!f)
         return -1;
     std::fprintf(f, "%.*s\n", int(entidad[0]), reinterpret_cast<const char*>(entidad + 1));
