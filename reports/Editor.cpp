@@ -105,6 +105,19 @@ bool MismaCampo(const QTextCharFormat& f, int* id)
     return true;
 }
 
+// Calls `f`(fragment, id) for every fragment of a field run, in document order.
+template <typename F>
+void RecorreTrozosDeCampo(const QTextDocument& doc, F f)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            int id = 0;
+            if (fr.isValid() && MismaCampo(fr.charFormat(), &id))
+                f(fr, id);
+        }
+}
+
 double PxPorMm(const QPaintDevice* d) { return d->logicalDpiX() / 25.4; }
 
 } // namespace
@@ -211,21 +224,16 @@ void QuitaAspectoEnlace(QTextDocument& doc)
         QTextCharFormat formato;
     };
     std::vector<Trozo> trozos;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fr = it.fragment();
-            int id = 0;
-            if (!fr.isValid() || !MismaCampo(fr.charFormat(), &id))
-                continue;
-            QTextCharFormat f = fr.charFormat();
-            if (!f.hasProperty(QTextFormat::ForegroundBrush) && !f.hasProperty(QTextFormat::TextUnderlineStyle) &&
-                !f.hasProperty(QTextFormat::FontUnderline))
-                continue;
-            f.clearForeground();
-            f.clearProperty(QTextFormat::TextUnderlineStyle);
-            f.clearProperty(QTextFormat::FontUnderline);
-            trozos.push_back({fr.position(), fr.position() + fr.length(), f});
-        }
+    RecorreTrozosDeCampo(doc, [&](const QTextFragment& fr, int) {
+        QTextCharFormat f = fr.charFormat();
+        if (!f.hasProperty(QTextFormat::ForegroundBrush) && !f.hasProperty(QTextFormat::TextUnderlineStyle) &&
+            !f.hasProperty(QTextFormat::FontUnderline))
+            return;
+        f.clearForeground();
+        f.clearProperty(QTextFormat::TextUnderlineStyle);
+        f.clearProperty(QTextFormat::FontUnderline);
+        trozos.push_back({fr.position(), fr.position() + fr.length(), f});
+    });
     QTextCursor c(&doc);
     c.beginEditBlock();
     for (const Trozo& t : trozos) {
@@ -241,18 +249,13 @@ void QuitaAspectoEnlace(QTextDocument& doc)
 QList<CampoDocumento> CamposDe(const QTextDocument& doc)
 {
     QList<CampoDocumento> campos;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            int id = 0;
-            if (!f.isValid() || !MismaCampo(f.charFormat(), &id))
-                continue;
-            const int inicio = f.position(), fin = f.position() + f.length();
-            if (!campos.isEmpty() && campos.last().id == id && campos.last().fin == inicio)
-                campos.last().fin = fin;
-            else
-                campos.append({id, inicio, fin});
-        }
+    RecorreTrozosDeCampo(doc, [&](const QTextFragment& f, int id) {
+        const int inicio = f.position(), fin = f.position() + f.length();
+        if (!campos.isEmpty() && campos.last().id == id && campos.last().fin == inicio)
+            campos.last().fin = fin;
+        else
+            campos.append({id, inicio, fin});
+    });
     return campos;
 }
 

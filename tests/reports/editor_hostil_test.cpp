@@ -51,6 +51,18 @@ const QByteArray Cabecera = "<!-- TESMAR-DOCUMENTO 1 MARGENES-MM 25 25 25 25 -->
 const QString HtmlPegado = QStringLiteral("<p>pegado <img src=\"hostil-pegada.png\"><span style=\"background:"
                                           "url(hostil-pegada-css.png)\">x</span></p>");
 
+// Pastes `html` (and, for the hostile one, a markdown image too) at the end of the text.
+void Pega(TEditor& editor, const QString& html)
+{
+    auto* datos = new QMimeData;
+    datos->setHtml(html);
+    if (html == HtmlPegado)
+        datos->setData("text/markdown", "![x](hostil-markdown.png)");
+    QApplication::clipboard()->setMimeData(datos);
+    editor.Texto->moveCursor(QTextCursor::End);
+    editor.Texto->paste();
+}
+
 // Every character object (an image) and every link of `doc`.
 int Imagenes(const QTextDocument& doc)
 {
@@ -138,12 +150,7 @@ TEST(HijoEditor, DISABLED_AbreDocumento)
     const int paginas = CuentaPaginas(*editor.Texto->document(), editor.Margenes);
     QString error;
     EscribePdf(*editor.Texto->document(), editor.Margenes, 1, paginas, anio.programa() + "documento.pdf", &error);
-    auto* datos = new QMimeData;
-    datos->setHtml(HtmlPegado);
-    datos->setData("text/markdown", "![x](hostil-markdown.png)");
-    QApplication::clipboard()->setMimeData(datos);
-    editor.Texto->moveCursor(QTextCursor::End);
-    editor.Texto->paste();
+    Pega(editor, HtmlPegado);
     QApplication::processEvents();
     editor.repaint();
     std::printf("HIJO ABIERTO %d %d\n", Imagenes(*editor.Texto->document()), paginas);
@@ -334,21 +341,13 @@ TEST(DocumentoHostil, LoPegadoSeLimpiaComoUnDocumento)
     editor.TipoDocumento = 0;
     ASSERT_TRUE(editor.Prepara());
     editor.show();
-    auto* datos = new QMimeData;
-    datos->setHtml(HtmlPegado);
-    datos->setData("text/markdown", "![x](hostil-markdown.png)");
-    QApplication::clipboard()->setMimeData(datos);
-    editor.Texto->moveCursor(QTextCursor::End);
-    editor.Texto->paste();
+    Pega(editor, HtmlPegado);
     EXPECT_TRUE(editor.Texto->toPlainText().endsWith("pegado x"));
     EXPECT_EQ(Imagenes(*editor.Texto->document()), 0);
     EXPECT_FALSE(editor.Texto->toHtml().contains("hostil"));
     // Past the bounds: refused, said, nothing pasted.
     const QString antes = editor.Texto->toPlainText();
-    datos = new QMimeData;
-    datos->setHtml(QString("<table><tr><td>").repeated(20));
-    QApplication::clipboard()->setMimeData(datos);
-    editor.Texto->paste();
+    Pega(editor, QString("<table><tr><td>").repeated(20));
     EXPECT_EQ(editor.Texto->toPlainText(), antes);
     ASSERT_EQ(anio.ui.vistos.size(), 1);
     EXPECT_EQ(anio.ui.vistos[0].texto, "No se puede pegar el texto: tiene tablas anidadas a más de 8 niveles.");
