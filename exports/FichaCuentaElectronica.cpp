@@ -479,7 +479,53 @@ void TFichaCtaElectronica::FormShow()
     Aceptado = false;
     LimpiaCampos();
     LeeDatos();
+    guardados_ = Valores();
     PageControl->setCurrentIndex(4);
+}
+
+std::vector<TFichaCtaElectronica::Valor> TFichaCtaElectronica::Valores() const
+{
+    std::vector<Valor> r;
+    for (const Seccion& s : Secciones()) {
+        const QString sec = QLatin1String(s.nombre);
+        for (const Clave& c : s.claves) {
+            const QString k = QLatin1String(c.clave);
+            if (c.tipo == Tipo::Estado)
+                r.push_back({sec, k, EstadoDe(sec)});
+            else if (c.tipo == Tipo::Fecha)
+                r.push_back({sec, k, fechas_.at(K(sec, k))->Text()});
+            else
+                r.push_back({sec, k, campos_.at(K(sec, k))->text()});
+        }
+    }
+    const QListWidgetItem* item = ListaSoporte->currentItem();
+    r.push_back({kSoporte, QStringLiteral("Tipo"),
+                 QString::number(item && item->isSelected() ? ListaSoporte->row(item) : -1)});
+    return r;
+}
+
+bool TFichaCtaElectronica::HayCambios() const
+{
+    return Valores() != guardados_;
+}
+
+void TFichaCtaElectronica::reject()
+{
+    // The next showing reads the file again: say so before typed data goes.
+    if (HayCambios()) {
+        switch (MuestraMensaje(QStringLiteral("Datos Modificados. ¿Guardar los Cambios?"), TipoInformacion,
+                               BotonSi | BotonNo | BotonCancelar)) {
+        case mrYes:
+            if (!Protege([this] { GuardaDatos(); }))
+                return;   // not written: the form stays with what was typed
+            break;
+        case mrNo:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 void TFichaCtaElectronica::LimpiaCampos()
@@ -551,29 +597,19 @@ void TFichaCtaElectronica::LeeDatos()
 void TFichaCtaElectronica::GuardaDatos()
 {
     IniFile ini(Fichero());
-    for (const Seccion& s : Secciones()) {
-        const QString sec = QLatin1String(s.nombre);
-        for (const Clave& c : s.claves) {
-            const QString k = QLatin1String(c.clave);
-            if (c.tipo == Tipo::Estado)
-                ini.setString(sec, k, EstadoDe(sec));
-            else if (c.tipo == Tipo::Fecha)
-                ini.setString(sec, k, fechas_[K(sec, k)]->Text());
-            else
-                ini.setString(sec, k, campos_[K(sec, k)]->text());
-            if (sec == QLatin1String("EntLocal") && k == QLatin1String("CodMap")) {
-                ini.setString(sec, QStringLiteral("TipEntidad"), QStringLiteral("Ayuntamiento"));
-                ini.setString(sec, QStringLiteral("CIF"), SoloAlfanumericos(CifEntidad));
-                ini.setString(sec, QStringLiteral("Ejercicio"), Ejercicio);
-                ini.setString(sec, QStringLiteral("NomEntidad"), Entidad);
-                ini.setString(sec, QStringLiteral("Provincia"), Provincia);
-            }
+    const std::vector<Valor> valores = Valores();
+    for (const Valor& v : valores) {
+        ini.setString(v.seccion, v.clave, v.valor);
+        if (v.seccion == QLatin1String("EntLocal") && v.clave == QLatin1String("CodMap")) {
+            ini.setString(v.seccion, QStringLiteral("TipEntidad"), QStringLiteral("Ayuntamiento"));
+            ini.setString(v.seccion, QStringLiteral("CIF"), SoloAlfanumericos(CifEntidad));
+            ini.setString(v.seccion, QStringLiteral("Ejercicio"), Ejercicio);
+            ini.setString(v.seccion, QStringLiteral("NomEntidad"), Entidad);
+            ini.setString(v.seccion, QStringLiteral("Provincia"), Provincia);
         }
     }
-    const QListWidgetItem* item = ListaSoporte->currentItem();
-    ini.setString(kSoporte, QStringLiteral("Tipo"),
-                  QString::number(item && item->isSelected() ? ListaSoporte->row(item) : -1));
     ini.save();
+    guardados_ = valores;
 }
 
 void TFichaCtaElectronica::BtnGuardarClick() { GuardaDatos(); }

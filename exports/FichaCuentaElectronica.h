@@ -56,7 +56,8 @@ class TGetDate;
 
 // "Datos para la tramitación electrónica de  Cuenta General": five tabs
 // (1, 2 and 4 shown but disabled), kept in RutaDatos + "CTA_<year>.DAT".
-// Every showing reads the file again; "Salir" drops what was not saved.
+// Every showing reads the file again, so "Salir" (Esc, the close box) with
+// data typed since the last save asks whether to save it first.
 class TFichaCtaElectronica : public QDialog {
     Q_OBJECT
 public:
@@ -83,6 +84,8 @@ public:
 
     void FormShow();
     void LeeDatos();
+    // The form holds data not in its file.
+    bool HayCambios() const;
     // Every key but the ministry code, in the file's order. Raises Error
     // when the file cannot be written, or exists and could not be read.
     void GuardaDatos();
@@ -117,6 +120,9 @@ public:
     void SalidaNIF(QLineEdit* Edit);
     bool SalidaCIF(QLineEdit* Edit);
 
+public slots:
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -125,6 +131,12 @@ public:
     struct GrupoDef;
 
 private:
+    // Every key of the file with the form's value, in the file's order.
+    struct Valor {
+        QString seccion, clave, valor;
+        bool operator==(const Valor&) const = default;
+    };
+    std::vector<Valor> Valores() const;
     int ValidaGrupo(const GrupoDef& g);
     void LimpiaCampos();
     QString EstadoDe(const QString& Seccion) const;
@@ -136,6 +148,7 @@ private:
     std::map<QString, QButtonGroup*> botones_;
     std::map<QString, QGroupBox*> grupos_;
     std::vector<QLineEdit*> nifs_, cifs_;
+    std::vector<Valor> guardados_;   // as last read or written
     QLineEdit *edEntidad_ = nullptr, *edProvincia_ = nullptr, *edCif_ = nullptr, *edHabitantes_ = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "reports/Editor.h"
+#include "reports/HtmlDocumento.h"
 
 #include "core/AcercaDe.h"
 #include "core/Comandos.h"
@@ -22,8 +23,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -43,6 +44,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 bool TextoModificado = false;
 QString RutaDocumento;
@@ -103,6 +105,19 @@ bool MismaCampo(const QTextCharFormat& f, int* id)
     return true;
 }
 
+// Calls `f`(fragment, id) for every fragment of a field run, in document order.
+template <typename F>
+void RecorreTrozosDeCampo(const QTextDocument& doc, F f)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            int id = 0;
+            if (fr.isValid() && MismaCampo(fr.charFormat(), &id))
+                f(fr, id);
+        }
+}
+
 double PxPorMm(const QPaintDevice* d) { return d->logicalDpiX() / 25.4; }
 
 } // namespace
@@ -125,25 +140,21 @@ bool LeeDocumento(const QString& ruta, QString* html, MargenesMm* margenes, QStr
         *error = QStringLiteral("No existe el documento %1.").arg(ruta);
         return false;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("No se puede leer el documento %1: %2.").arg(ruta, f.errorString());
+    const auto rechaza = [&](const QString& causa) {
+        *error = QStringLiteral("El documento %1 no se puede abrir: %2.").arg(ruta, causa);
         return false;
-    }
-    if (f.size() > TamanoMaximo) {
-        *error = QStringLiteral("El documento %1 es demasiado grande.").arg(ruta);
-        return false;
-    }
+    };
+    if (!f.open(QIODevice::ReadOnly))
+        return rechaza(f.errorString());
+    if (f.size() > TamanoMaximo)
+        return rechaza(QStringLiteral("es demasiado grande"));
     const QByteArray datos = f.readAll();
-    if (datos.contains('\0')) {
-        *error = QStringLiteral("El documento %1 no es un documento de texto.").arg(ruta);
-        return false;
-    }
+    if (datos.contains('\0'))
+        return rechaza(QStringLiteral("no es un documento de texto"));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString texto = utf8(datos);
-    if (utf8.hasError()) {
-        *error = QStringLiteral("El documento %1 no está en UTF-8.").arg(ruta);
-        return false;
-    }
+    if (utf8.hasError())
+        return rechaza(QStringLiteral("no está en UTF-8"));
     MargenesMm m;
     if (texto.startsWith(Cabecera)) {
         const qsizetype fin = texto.indexOf(QLatin1Char('\n'));
@@ -154,13 +165,13 @@ bool LeeDocumento(const QString& ruta, QString* html, MargenesMm* margenes, QStr
         int mal = 0;
         QString causa;
         if (!c.hasMatch() || !ValidaMargenes({c.captured(1), c.captured(2), c.captured(3), c.captured(4)}, &m,
-                                             &mal, &causa)) {
-            *error = QStringLiteral("El documento %1 tiene unos márgenes no válidos.").arg(ruta);
-            return false;
-        }
+                                             &mal, &causa))
+            return rechaza(QStringLiteral("tiene unos márgenes no válidos"));
         texto = fin < 0 ? QString() : texto.mid(fin + 1);
     }
-    *html = ReescribeMarcaAntigua(texto);
+    QString causa;
+    if (!DepuraHtml(ReescribeMarcaAntigua(texto), html, &causa))
+        return rechaza(causa);
     *margenes = m;
     return true;
 }
@@ -169,7 +180,7 @@ QByteArray SerializaDocumento(const QTextDocument& doc, const MargenesMm& m)
 {
     const QString linea = Cabecera + MargenFichero(m.izquierdo) + ' ' + MargenFichero(m.superior) + ' ' +
                           MargenFichero(m.derecho) + ' ' + MargenFichero(m.inferior) + QStringLiteral(" -->\n");
-    return (linea + doc.toHtml()).toUtf8();
+    return SoloCaracteresAdmitidos(linea + doc.toHtml()).toUtf8();
 }
 
 bool GuardaDocumento(const QString& ruta, const QTextDocument& doc, const MargenesMm& m, QString* error)
@@ -180,12 +191,22 @@ bool GuardaDocumento(const QString& ruta, const QTextDocument& doc, const Margen
         *error = QStringLiteral("No se pudo guardar el documento %1: el fichero es de sólo lectura.").arg(ruta);
         return false;
     }
+    // Only what the loader opens again is written.
+    const QByteArray datos = SerializaDocumento(doc, m);
+    QString limpio, causa;
+    if (datos.size() > TamanoMaximo)
+        causa = QStringLiteral("es demasiado grande");
+    else
+        DepuraHtml(QString::fromUtf8(datos), &limpio, &causa);
+    if (!causa.isEmpty()) {
+        *error = QStringLiteral("El documento %1 no se puede guardar: %2.").arg(ruta, causa);
+        return false;
+    }
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("No se pudo guardar el documento %1: %2.").arg(ruta, f.errorString());
         return false;
     }
-    const QByteArray datos = SerializaDocumento(doc, m);
     if (f.write(datos) != datos.size() || !f.commit()) {
         *error = QStringLiteral("No se pudo guardar el documento %1: %2.").arg(ruta, f.errorString());
         f.cancelWriting();
@@ -196,30 +217,31 @@ bool GuardaDocumento(const QString& ruta, const QTextDocument& doc, const Margen
 
 void QuitaAspectoEnlace(QTextDocument& doc)
 {
+    // One walk over the fragments: each of a field keeps its own format, less
+    // the link look. A walk per field would go over its paragraph each time.
+    struct Trozo {
+        int inicio, fin;
+        QTextCharFormat formato;
+    };
+    std::vector<Trozo> trozos;
+    RecorreTrozosDeCampo(doc, [&](const QTextFragment& fr, int) {
+        QTextCharFormat f = fr.charFormat();
+        if (!f.hasProperty(QTextFormat::ForegroundBrush) && !f.hasProperty(QTextFormat::TextUnderlineStyle) &&
+            !f.hasProperty(QTextFormat::FontUnderline))
+            return;
+        f.clearForeground();
+        f.clearProperty(QTextFormat::TextUnderlineStyle);
+        f.clearProperty(QTextFormat::FontUnderline);
+        trozos.push_back({fr.position(), fr.position() + fr.length(), f});
+    });
     QTextCursor c(&doc);
-    for (const CampoDocumento& campo : CamposDe(doc)) {
-        // Each fragment of the run keeps its own format, less the link look.
-        for (int p = campo.inicio; p < campo.fin;) {
-            QTextBlock b = doc.findBlock(p);
-            int fin = campo.fin;
-            QTextCharFormat f;
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fr = it.fragment();
-                if (fr.position() <= p && p < fr.position() + fr.length()) {
-                    f = fr.charFormat();
-                    fin = std::min(fin, fr.position() + fr.length());
-                    break;
-                }
-            }
-            f.clearForeground();
-            f.clearProperty(QTextFormat::TextUnderlineStyle);
-            f.clearProperty(QTextFormat::FontUnderline);
-            c.setPosition(p);
-            c.setPosition(fin, QTextCursor::KeepAnchor);
-            c.setCharFormat(f);
-            p = fin;
-        }
+    c.beginEditBlock();
+    for (const Trozo& t : trozos) {
+        c.setPosition(t.inicio);
+        c.setPosition(t.fin, QTextCursor::KeepAnchor);
+        c.setCharFormat(t.formato);
     }
+    c.endEditBlock();
 }
 
 // ---- Merge fields ---------------------------------------------------------------
@@ -227,18 +249,13 @@ void QuitaAspectoEnlace(QTextDocument& doc)
 QList<CampoDocumento> CamposDe(const QTextDocument& doc)
 {
     QList<CampoDocumento> campos;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            int id = 0;
-            if (!f.isValid() || !MismaCampo(f.charFormat(), &id))
-                continue;
-            const int inicio = f.position(), fin = f.position() + f.length();
-            if (!campos.isEmpty() && campos.last().id == id && campos.last().fin == inicio)
-                campos.last().fin = fin;
-            else
-                campos.append({id, inicio, fin});
-        }
+    RecorreTrozosDeCampo(doc, [&](const QTextFragment& f, int id) {
+        const int inicio = f.position(), fin = f.position() + f.length();
+        if (!campos.isEmpty() && campos.last().id == id && campos.last().fin == inicio)
+            campos.last().fin = fin;
+        else
+            campos.append({id, inicio, fin});
+    });
     return campos;
 }
 
@@ -338,9 +355,8 @@ std::unique_ptr<QTextDocument> MaquetaPaginas(const QTextDocument& doc, const Ma
                                               QPaintDevice* dispositivo)
 {
     std::unique_ptr<QTextDocument> copia(doc.clone());
-    // A document names no outside file worth reading: images and style
-    // sheets it points at stay unread on paper as on screen.
-    copia->setResourceProvider([](const QUrl&) { return QVariant(); });
+    // A clone is a plain document: it too answers every resource with nothing.
+    copia->setResourceProvider([](const QUrl&) { return RecursoVacio(QTextDocument::ImageResource); });
     copia->setUseDesignMetrics(true);
     copia->documentLayout()->setPaintDevice(dispositivo);
     copia->setDocumentMargin(0);
@@ -355,7 +371,14 @@ int CuentaPaginas(const QTextDocument& doc, const MargenesMm& m)
     const int dpm = int(std::lround(PuntosPorPulgada / 0.0254));
     lienzo.setDotsPerMeterX(dpm);
     lienzo.setDotsPerMeterY(dpm);
-    return std::max(1, MaquetaPaginas(doc, m, &lienzo)->pageCount());
+    return PaginasDe(*MaquetaPaginas(doc, m, &lienzo));
+}
+
+int PaginasDe(QTextDocument& maqueta)
+{
+    // Qt lays out in 26.6 fixed point: past some 33 million pixels the height,
+    // and the page count with it, wraps round to a negative number.
+    return std::max(1, maqueta.pageCount());
 }
 
 bool PintaPaginas(QTextDocument& maqueta, const MargenesMm& m, QPagedPaintDevice* dispositivo, int desde, int hasta,
@@ -400,7 +423,7 @@ bool EscribePdf(const QTextDocument& doc, const MargenesMm& m, int desde, int ha
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         pdf.setCreator(NombrePrograma);
         std::unique_ptr<QTextDocument> maqueta = MaquetaPaginas(doc, m, &pdf);
-        const int total = maqueta->pageCount();
+        const int total = PaginasDe(*maqueta);
         if (desde < 1 || hasta > total || desde > hasta) {
             *error = QStringLiteral("Las páginas %1 a %2 no están en el documento (1 a %3).").arg(desde).arg(hasta).arg(total);
             f.cancelWriting();
@@ -601,9 +624,30 @@ int ALinea(const QString& t)
 
 // ---- The window -----------------------------------------------------------------
 
-QVariant AreaTexto::loadResource(int, const QUrl&)
+bool AreaTexto::canInsertFromMimeData(const QMimeData* fuente) const
 {
-    return {};
+    return fuente->hasHtml() || fuente->hasText();
+}
+
+void AreaTexto::insertFromMimeData(const QMimeData* fuente)
+{
+    // Only HTML, checked and cleaned as a document file is, or plain text:
+    // never the markdown or Qt rich text a clipboard may also offer.
+    QTextDocumentFragment trozo;
+    if (fuente->hasHtml()) {
+        QString limpio, causa;
+        if (!DepuraHtml(fuente->html(), &limpio, &causa)) {
+            MuestraAvisoError(QStringLiteral("No se puede pegar el texto: %1.").arg(causa));
+            return;
+        }
+        trozo = QTextDocumentFragment::fromHtml(limpio, document());
+    } else if (fuente->hasText()) {
+        trozo = QTextDocumentFragment::fromPlainText(fuente->text());
+    } else {
+        return;
+    }
+    textCursor().insertFragment(trozo);
+    ensureCursorVisible();
 }
 
 void AreaTexto::ponVistaPagina(int anchoPx, bool centrada)
@@ -653,6 +697,7 @@ TEditor::TEditor(QWidget* parent) : QDialog(parent)
     capa->addWidget(Herramientas);
     capa->addWidget(Formato);
     Texto = new AreaTexto(this);
+    Texto->setDocument(new DocumentoSeguro(Texto));
     Texto->setAcceptRichText(true);
     capa->addWidget(Texto, 1);
     Estado = new QStatusBar(this);
@@ -829,10 +874,15 @@ void TEditor::creaBarras()
 
 void TEditor::conecta()
 {
-    connect(Texto->document(), &QTextDocument::contentsChanged, this, &TEditor::cambioTexto);
+    conectaDocumento();
     connect(Texto, &QTextEdit::cursorPositionChanged, this, &TEditor::actualizaEstado);
     connect(Texto, &QTextEdit::copyAvailable, this, [this](bool) { actualizaFormato(); });
     connect(Texto, &QTextEdit::undoAvailable, AcDeshacer, &QAction::setEnabled);
+}
+
+void TEditor::conectaDocumento()
+{
+    connect(Texto->document(), &QTextDocument::contentsChanged, this, &TEditor::cambioTexto);
 }
 
 void TEditor::cambioTexto()
@@ -926,14 +976,18 @@ bool TEditor::Prepara()
     }
     RutaDocumento = ruta;
     cargando_ = true;
-    QTextDocument* doc = Texto->document();
+    // Read and filled away from the window, whose layout would follow every
+    // step; the text area takes it whole and drops the one before.
+    auto* doc = new DocumentoSeguro(Texto);
     doc->setUndoRedoEnabled(false);
     doc->setHtml(html);
     QuitaAspectoEnlace(*doc);
-    Margenes = m;
-    MuestraCampos();
+    RellenaCampos(*doc, CamposTexto);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
+    Texto->setDocument(doc);
+    conectaDocumento();
+    Margenes = m;
     cargando_ = false;
     TextoModificado = false;
     paginas_ = CuentaPaginas(*doc, Margenes);
@@ -966,11 +1020,19 @@ bool TEditor::Guardar()
 
 void TEditor::reject()
 {
-    if (TextoModificado &&
-        MuestraMensaje(QStringLiteral("Texto Modificado. ¿Guardar los Cambios?"), TipoInformacion,
-                       BotonAceptar | BotonCancelar) == mrOk &&
-        !Guardar())
-        return;   // the save failed: the window stays, still modified
+    if (TextoModificado) {
+        switch (MuestraMensaje(QStringLiteral("Texto Modificado. ¿Guardar los Cambios?"), TipoInformacion,
+                               BotonSi | BotonNo | BotonCancelar)) {
+        case mrYes:
+            if (!Guardar())
+                return;   // the save failed: the window stays, still modified
+            break;
+        case mrNo:
+            break;
+        default:   // "Cancelar" or the box closed: back to the text
+            return;
+        }
+    }
     if (buscar_)
         buscar_->close();
     QDialog::reject();
@@ -993,7 +1055,7 @@ bool TEditor::ImprimeEn(QPrinter& p, int desde, int hasta)
     p.setFullPage(true);
     p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     std::unique_ptr<QTextDocument> maqueta = MaquetaPaginas(*Texto->document(), Margenes, &p);
-    hasta = std::min(hasta, maqueta->pageCount());
+    hasta = std::min(hasta, PaginasDe(*maqueta));
     if (desde < 1 || desde > hasta)
         return false;
     // A driver that makes the copies itself is asked for them; otherwise
@@ -1015,12 +1077,12 @@ void TEditor::Imprimir()
         return;
     bool bien = false;
     if (p.printRange() == QPrinter::Selection && Texto->textCursor().hasSelection()) {
-        QTextDocument seleccion;
+        DocumentoSeguro seleccion;
         seleccion.setHtml(Texto->textCursor().selection().toHtml());
         p.setFullPage(true);
         p.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         std::unique_ptr<QTextDocument> maqueta = MaquetaPaginas(seleccion, Margenes, &p);
-        bien = PintaPaginas(*maqueta, Margenes, &p, 1, maqueta->pageCount(),
+        bien = PintaPaginas(*maqueta, Margenes, &p, 1, PaginasDe(*maqueta),
                             p.supportsMultipleCopies() ? 1 : p.copyCount());
     } else if (p.printRange() == QPrinter::PageRange) {
         bien = ImprimeEn(p, p.fromPage(), p.toPage());
@@ -1098,8 +1160,15 @@ void TEditor::ConfigurarPagina()
 
 void TEditor::ConfigurarImpresora()
 {
-    QPageSetupDialog dialogo(&impresora(), this);
-    dialogo.exec();
+    // The printer and its properties, kept for "Imprimir"; the page itself
+    // is the page set-up's.
+    QPrintDialog dialogo(&impresora(), this);
+    dialogo.setWindowTitle(QStringLiteral("Configurar Impresora"));
+    dialogo.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    if (auto* botones = dialogo.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = botones->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("Aceptar"));
+    MuestraModal(&dialogo);
 }
 
 void TEditor::Deshacer()

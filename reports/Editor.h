@@ -25,6 +25,7 @@ class QComboBox;
 class QFontComboBox;
 class QLabel;
 class QMenuBar;
+class QMimeData;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPrinter;
@@ -94,6 +95,8 @@ QString TextoMargen(double mm);
 // A copy of `doc` laid out in A4 pages with `margenes` on `dispositivo`.
 std::unique_ptr<QTextDocument> MaquetaPaginas(const QTextDocument& doc, const MargenesMm& margenes,
                                               QPaintDevice* dispositivo);
+// Pages of a laid-out `maqueta`: at least 1, whatever its layout gives.
+int PaginasDe(QTextDocument& maqueta);
 // Pages of `doc` on A4 with `margenes`.
 int CuentaPaginas(const QTextDocument& doc, const MargenesMm& margenes);
 // Draws pages desde..hasta (1-based) of `maqueta` on `dispositivo`, whose
@@ -107,18 +110,20 @@ bool EscribePdf(const QTextDocument& doc, const MargenesMm& margenes, int desde,
 
 // ---- The window -----------------------------------------------------------------
 
-// The text area: outside resources are never loaded from a document.
+// The text area. Its documents load no outside resource (DocumentoSeguro);
+// what is pasted or dropped is checked and cleaned as a document file is.
 class AreaTexto : public QTextEdit {
     Q_OBJECT
 public:
     using QTextEdit::QTextEdit;
-    QVariant loadResource(int type, const QUrl& name) override;
     // The page views: the text area as wide as the page's text, at the left
     // or centred; 0 for the normal view (the window's width).
     void ponVistaPagina(int anchoPx, bool centrada);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* fuente) const override;
+    void insertFromMimeData(const QMimeData* fuente) override;
 
 private:
     void ajustaMargenes();
@@ -201,6 +206,7 @@ private:
     void creaMenus();
     void creaBarras();
     void conecta();
+    void conectaDocumento();
     void cambioTexto();
     void actualizaEstado();
     void actualizaFormato();

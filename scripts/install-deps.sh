@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig locales
   python3 python3-pyftpdlib python3-openssl
-  poppler-utils xvfb xauth libxml2-utils
+  poppler-utils xvfb xauth libxml2-utils strace
   ledger
 )
 SUDO=""

@@ -5,11 +5,16 @@
 //   - its PDF (pages per second) beside QTextDocument::print of the same
 //     document to a QPdfWriter, in the same run;
 //   - the export of 2,000 expense and 800 income lines beside a bare
-//     libxlsxwriter write of the same cells.
+//     libxlsxwriter write of the same cells;
+//   - filling 1,000, 4,000 and 16,000 merge fields (the cleaning of the
+//     link look and the fill, as a showing does them) beside a plain string
+//     replace of the same placeholders in the document's HTML: the ratio
+//     stays level when the fill is linear in the document.
 // Usage: bench_editor [runs]
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
 #include "reports/Editor.h"
+#include "reports/HtmlDocumento.h"
 #include "reports/ExportaPresupuesto.h"
 
 #include <QApplication>
@@ -52,6 +57,19 @@ QByteArray Documento()
     }
     html += QStringLiteral("</body></html>");
     return "<!-- TESMAR-DOCUMENTO 1 MARGENES-MM 25 25 25 25 -->\n" + html.toUtf8();
+}
+
+// `campos` fields, 1,000 to a paragraph, and the placeholder each starts with.
+QString DocumentoCampos(int campos)
+{
+    static const int ids[] = {1, 2, 3, 5, 7, 17, 18, 32, 48, 96, 97, 98, 102};
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 0; i < campos; ++i) {
+        if (i % 1000 == 0)
+            html += i ? QStringLiteral("</p><p>") : QStringLiteral("<p>");
+        html += QStringLiteral("texto <a href=\"campo:%1\">[campo]</a> ").arg(ids[i % 13]);
+    }
+    return html + QStringLiteral("</p></body></html>");
 }
 
 bool EscribeDirecto(const std::vector<HojaPresupuesto>& hojas, const QByteArray& ruta)
@@ -162,6 +180,33 @@ int main(int argc, char** argv)
         excelDirecto.push_back(Ms(t));
     }
 
+    // Merge fields: the same work at three sizes, each beside its floor.
+    struct Medida {
+        int campos;
+        double rellenar, suelo;
+    };
+    std::vector<Medida> medidas;
+    for (int n : {1000, 4000, 16000}) {
+        const QString html = DocumentoCampos(n);
+        std::vector<double> rellenar, suelo;
+        for (int i = 0; i < nVeces; ++i) {
+            DocumentoSeguro doc;
+            doc.setHtml(html);
+            QElapsedTimer t;
+            t.start();
+            QuitaAspectoEnlace(doc);
+            RellenaCampos(doc, CamposTexto);
+            rellenar.push_back(Ms(t));
+            t.restart();
+            QString copia = html;
+            copia.replace(QStringLiteral("[campo]"), CamposTexto.Entidad);
+            suelo.push_back(Ms(t));
+            if (copia.size() < html.size())
+                return 1;
+        }
+        medidas.push_back({n, Mediana(rellenar), Mediana(suelo)});
+    }
+
     std::printf("documento de %d páginas con 200 campos, mediana de %d\n", paginas, nVeces);
     std::printf("abrir y rellenar hasta pintar: %.1f ms; setHtml y maquetar solos: %.1f ms (x%.2f)\n",
                 Mediana(abrir), Mediana(abrirSolo), Mediana(abrir) / Mediana(abrirSolo));
@@ -171,5 +216,9 @@ int main(int argc, char** argv)
     std::printf("hoja de cálculo de 2.000 + 800 líneas: %.1f ms (lectura incluida); libxlsxwriter solo con las mismas "
                 "celdas: %.1f ms (x%.2f)\n",
                 Mediana(excel), Mediana(excelDirecto), Mediana(excel) / Mediana(excelDirecto));
+    for (const Medida& m : medidas)
+        std::printf("%d campos: quitar el aspecto de enlace y rellenar %.1f ms; reemplazo de texto en el HTML: "
+                    "%.2f ms (x%.0f)\n",
+                    m.campos, m.rellenar, m.suelo, m.rellenar / m.suelo);
     return 0;
 }

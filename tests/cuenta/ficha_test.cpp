@@ -10,6 +10,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QFile>
 
 #include "common/AnioPrueba.h"
 #include "common/Golden.h"
@@ -105,6 +108,56 @@ TEST_F(Ficha, FicheroEnOrdenYReleidoIgual)
     EXPECT_EQ(otra.Estado("SocMer", 3)->text(), QStringLiteral("En Disolución"));
     otra.GuardaDatos();
     EXPECT_EQ(testutil::readFile(TFichaCtaElectronica::Fichero()), primero);
+}
+
+TEST_F(Ficha, SalirConDatosTecleadosPreguntaAntesDePerderlos)
+{
+    // Nothing typed: "Salir" closes without a word.
+    f.show();
+    f.BtnSalir->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(anio.ui.vistos.isEmpty());
+    struct Caso {
+        const char* via;
+        int respuesta;
+        bool guardado, cerrado;
+    } casos[] = {
+        {"Salir", mrYes, true, true},  {"Salir", mrNo, false, true},  {"Salir", mrCancel, false, false},
+        {"Esc", mrCancel, false, false}, {"Esc", mrNo, false, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(caso.via).arg(caso.respuesta).toStdString());
+        QFile::remove(TFichaCtaElectronica::Fichero());
+        anio.ui.vistos.clear();
+        f.show();
+        QLineEdit* nombre = c("EPE", "Nombre");
+        QTest::keyClicks(nombre, "AGUAS");
+        anio.ui.respuestas.push_back(caso.respuesta);
+        if (QString(caso.via) == "Salir")
+            QTest::mouseClick(f.BtnSalir, Qt::LeftButton);
+        else
+            QTest::keyClick(&f, Qt::Key_Escape);
+        ASSERT_EQ(anio.ui.vistos.size(), 1);
+        EXPECT_EQ(anio.ui.vistos[0].texto, "Datos Modificados. ¿Guardar los Cambios?");
+        EXPECT_EQ(anio.ui.vistos[0].botones, BotonSi | BotonNo | BotonCancelar);
+        EXPECT_EQ(f.isVisible(), !caso.cerrado);
+        EXPECT_EQ(IniFile(TFichaCtaElectronica::Fichero()).readString("EPE", "Nombre"),
+                  caso.guardado ? "AGUAS" : "");
+        if (!caso.cerrado) {
+            EXPECT_EQ(nombre->text(), "AGUAS");   // back to the form, nothing lost
+            anio.ui.respuestas.push_back(mrNo);
+            f.BtnSalir->click();
+        }
+        EXPECT_FALSE(f.isVisible());
+    }
+    // Saved with "Guardar Datos": nothing left to ask.
+    anio.ui.vistos.clear();
+    f.show();
+    c("EPE", "Nombre")->setText("OTRA");
+    f.BtnGuardar->click();
+    f.BtnSalir->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(anio.ui.vistos.isEmpty());
 }
 
 TEST_F(Ficha, GenerarComprueba)

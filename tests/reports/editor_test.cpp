@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QProcess>
 #include <QTest>
 #include <QTemporaryDir>
@@ -354,18 +356,20 @@ TEST(VentanaEditor, DocumentoQueFaltaSeNombraYNoAbre)
     EXPECT_TRUE(RutaDocumento.isEmpty());
 }
 
-TEST(VentanaEditor, SalirYCerrarPreguntanAntesDeGuardar)
+TEST(VentanaEditor, SalirYCerrarPreguntanSiGuardarNoOVolverAlTexto)
 {
     enum Via { Salir, CajaCerrar, Escape };
     struct Caso {
         Via via;
         int respuesta;
-        bool guardado;
+        bool guardado, cerrado;
     } casos[] = {
-        {Salir, mrOk, true}, {Salir, mrCancel, false}, {CajaCerrar, mrOk, true}, {Escape, mrCancel, false},
+        {Salir, mrYes, true, true},       {Salir, mrNo, false, true},       {Salir, mrCancel, false, false},
+        {CajaCerrar, mrYes, true, true},  {CajaCerrar, mrCancel, false, false},
+        {Escape, mrNo, false, true},      {Escape, mrCancel, false, false},
     };
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(int(caso.via));
+        SCOPED_TRACE(QString("via %1, respuesta %2").arg(int(caso.via)).arg(caso.respuesta).toStdString());
         EditorAbierto e;
         const QByteArray antes = Lee(e.ruta());
         e.escribe("AÑADIDO");
@@ -378,11 +382,19 @@ TEST(VentanaEditor, SalirYCerrarPreguntanAntesDeGuardar)
             QTest::keyClick(&e.editor, Qt::Key_Escape);
         ASSERT_EQ(e.anio.ui.vistos.size(), 1);
         EXPECT_EQ(e.anio.ui.vistos[0].texto, "Texto Modificado. ¿Guardar los Cambios?");
-        EXPECT_EQ(e.anio.ui.vistos[0].botones, BotonAceptar | BotonCancelar);
-        EXPECT_FALSE(e.editor.isVisible());
+        EXPECT_EQ(e.anio.ui.vistos[0].botones, BotonSi | BotonNo | BotonCancelar);
+        EXPECT_EQ(e.editor.isVisible(), !caso.cerrado);
         EXPECT_EQ(Lee(e.ruta()).contains("AÑADIDO"), caso.guardado);
         if (!caso.guardado)
             EXPECT_EQ(Lee(e.ruta()), antes);
+        if (!caso.cerrado) {
+            // Back to the text as it was: nothing lost, still to be saved.
+            EXPECT_TRUE(e.editor.Texto->toPlainText().endsWith("AÑADIDO"));
+            EXPECT_TRUE(TextoModificado);
+            e.anio.ui.respuestas.push_back(mrNo);
+            e.editor.Salir();
+            EXPECT_FALSE(e.editor.isVisible());
+        }
     }
     // Nothing changed: no question.
     EditorAbierto e;
@@ -396,7 +408,7 @@ TEST(VentanaEditor, GuardarSobreUnFicheroDeSoloLecturaDejaVentanaYFichero)
     const QByteArray antes = Lee(e.ruta());
     QFile::setPermissions(e.ruta(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     e.escribe("CAMBIO");
-    e.anio.ui.respuestas.push_back(mrOk);
+    e.anio.ui.respuestas.push_back(mrYes);
     e.editor.Salir();
     EXPECT_TRUE(e.editor.isVisible());
     EXPECT_TRUE(TextoModificado);
@@ -405,7 +417,7 @@ TEST(VentanaEditor, GuardarSobreUnFicheroDeSoloLecturaDejaVentanaYFichero)
     EXPECT_TRUE(e.anio.ui.vistos[1].texto.contains("sólo lectura"));
     EXPECT_EQ(Lee(e.ruta()), antes);
     QFile::setPermissions(e.ruta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    e.anio.ui.respuestas.push_back(mrCancel);
+    e.anio.ui.respuestas.push_back(mrNo);
     e.editor.Salir();
 }
 
@@ -624,6 +636,38 @@ TEST(VentanaEditor, ImprimirRespetaLasCopias)
     p.setCopyCount(3);
     ASSERT_TRUE(e.editor.ImprimeEn(p, 1, 1));
     EXPECT_EQ(PaginasPdf(dir.filePath("copias.pdf")), 3);
+}
+
+TEST(VentanaEditor, ConfigurarImpresoraEligeLaImpresoraYSusPropiedades)
+{
+    EditorAbierto e(0);
+    QString clase, titulo, aceptar;
+    bool rango = true;
+    // A dialog run outside the seam is closed, so the test fails instead of waiting.
+    QTimer guardia;
+    QObject::connect(&guardia, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            clase = d->metaObject()->className();
+            d->reject();
+        }
+    });
+    guardia.start(100);
+    const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
+        clase = d->metaObject()->className();
+        titulo = d->windowTitle();
+        if (auto* p = qobject_cast<QPrintDialog*>(d))
+            rango = p->testOption(QAbstractPrintDialog::PrintPageRange);
+        if (auto* b = d->findChild<QDialogButtonBox*>())
+            aceptar = b->button(QDialogButtonBox::Ok)->text();
+        return int(QDialog::Rejected);
+    });
+    e.editor.ConfigurarImpresora();
+    EstableceManejadorModal(previo);
+    EXPECT_EQ(clase, "QPrintDialog");
+    EXPECT_EQ(titulo, "Configurar Impresora");
+    EXPECT_EQ(aceptar, "Aceptar");
+    EXPECT_FALSE(rango);
+    EXPECT_FALSE(TextoModificado);
 }
 
 // ---- Merge values of the budget ------------------------------------------------------
