@@ -67,7 +67,7 @@ void TitulosValoresDeposito()
     Encabezado(167, 46, {"VALOR", "EN DEPOSITO", "A 1 DE ENERO"});
     // The longest headings at 8 overrun their 25 mm columns.
     Encabezado(193, 46, {"MODIFICACIONES"}, 7);
-    Encabezado(192, 51, {"SALDO INCIAL"});
+    Encabezado(192, 51, {"SALDO INICIAL"});
     Encabezado(217, 46, {"RECIBIDO EN", "EJERCICIO"});
     Encabezado(242, 46, {"CANCELADO EN", "EJERCICIO"});
     Encabezado(267, 46, {"PENDIENTE", "DE CANCELAR"});

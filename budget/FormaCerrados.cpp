@@ -7,6 +7,7 @@
 #include "core/Comandos.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
+#include "core/Pregunta.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/NumericEdit.h"
@@ -295,6 +296,14 @@ bool TFormaCerrados::PuedoGrabar()
         return Falla(nGetTercero);
     if (conTesoreria() && !nGetTesoreria->Resuelto())
         return Falla(nGetTesoreria);
+    // More than is pending stays possible (the balance is only shown), but
+    // is never written without the user saying so.
+    const Importe pendiente = nReconocido->value();
+    if (Signo(Operacion()) < 0 && l > pendiente
+        && MuestraMensaje(QStringLiteral("El importe (%1) supera el pendiente (%2). ¿Desea continuar?")
+                              .arg(l.formato(), pendiente.formato()),
+                          TipoConfirmacion, BotonSi | BotonNo | BotonNoPorDefecto) != mrYes)
+        return Falla(nLiquido);
     return true;
 }
 

@@ -4,7 +4,8 @@
 // write-off of an obligation) and the income form (collection,
 // rectification, write-off of a right; payment, rectification, write-off
 // of a pending refund). Each operation cites its opening entry by REGISTRO
-// in CERRADO; the form shows that entry and what is still pending on it.
+// in CERRADO; the form shows that entry and what is still pending on it. An
+// operation that would take more than is pending is asked about first.
 #include "core/FormaAsiento.h"
 #include "platform/values/Importe.h"
 

@@ -14,7 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+
+namespace {
+const QRegularExpression kSoloCifras(QStringLiteral("^[0-9]{1,10}$"));
+} // namespace
 
 Importe PrevisionDefinitiva(const TEditPartida* linea)
 {
@@ -65,8 +69,9 @@ void TFormaModificacion::ColocaComunes(QGridLayout* g, int fila)
     g->addWidget(new QLabel(QStringLiteral("Número:"), this), fila, 0);
     nNumero = new QLineEdit(this);
     nNumero->setMaxLength(10);
-    // Digits only, pasted text too.
-    nNumero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), nNumero));
+    // Whatever is typed stays in sight: a sign dropped on the way would
+    // turn "1/2026" into 12026 unseen. The accept refuses what is not digits.
+    nNumero->setToolTip(QStringLiteral("Solo cifras, hasta 10"));
     g->addWidget(nNumero, fila, 1);
     g->addWidget(new QLabel(QStringLiteral("Fecha:"), this), fila + 1, 0);
     Fecha = new TGetDate(this);
@@ -99,6 +104,9 @@ bool TFormaModificacion::CompruebaComunes(bool soloPositivo)
     const QString numero = nNumero->text().trimmed();
     if (numero.isEmpty() || numero == QLatin1String("0"))
         return Falla(nNumero);
+    if (!kSoloCifras.match(numero).hasMatch())
+        return Falla(nNumero, QStringLiteral("Número: solo admite cifras (hasta 10); «%1» no es un número válido.")
+                                  .arg(numero));
     if (!FechaDelEjercicio(Fecha))
         return false;
     const Importe importe = nImporte->value();

@@ -1,4 +1,5 @@
 #include "core/Mensajes.h"
+#include "core/Pregunta.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/values/Errores.h"
 
@@ -267,7 +268,9 @@ TFormMensaje::TFormMensaje(const QString& texto, int tipo, Botones botones, QWid
         const int r = b.resultado;
         connect(p, &QPushButton::clicked, this, [this, r] { done(r); });
         ListaBotones.append(p);
-        if (!porDefecto_ && (b.boton == BotonSi || b.boton == BotonAceptar))
+        const bool esDefecto = (botones & BotonNoPorDefecto) ? b.boton == BotonNo
+                                                              : b.boton == BotonSi || b.boton == BotonAceptar;
+        if (!porDefecto_ && esDefecto)
             porDefecto_ = p;
     }
     if (porDefecto_)

@@ -2,26 +2,12 @@
 #include "core/Get.h"
 #include "core/Mensajes.h"
 #include "core/Rechazo.h"
-#include "platform/values/Errores.h"
 #include "platform/values/Fecha.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// A date edit read as a date: a blank one is not a date either.
-QDate comoFecha(TGetDate* e)
-{
-    const QDate f = e->Fecha();
-    if (!f.isValid())
-        throw ErrorConversion(QStringLiteral("'%1' no es una fecha válida.").arg(e->Text()));
-    return f;
-}
-
-} // namespace
 
 TPideFechas::TPideFechas(QWidget* parent) : QDialog(parent)
 {
@@ -59,6 +45,16 @@ void TPideFechas::showEvent(QShowEvent* e)
 
 void TPideFechas::BtnAceptarClick()
 {
+    // What is not a date (blank, 31/02) is refused in every use: the dialog
+    // stays open on it.
+    for (TGetDate* f : {Fecha1, Fecha2}) {
+        const bool vacia = f->EsVacia();
+        if (!f->isEnabled() || (!vacia && f->EsValida()))
+            continue;
+        AvisaRechazo(f, vacia ? QString() : QStringLiteral("%1: «%2» no es una fecha válida.").arg(EtiquetaDe(f), f->Text()),
+                     MensajesMostrados());
+        return;
+    }
     if (!ValidaEjercicio) {
         Aceptado = true;
         accept();
@@ -73,12 +69,12 @@ void TPideFechas::BtnAceptarClick()
                          .arg(l->text().trimmed(), f->Text(), Ejercicio.trimmed()),
                      MensajesMostrados());
     };
-    const QDate f1 = comoFecha(Fecha1);
+    const QDate f1 = Fecha1->Fecha();
     if (f1 < desde || f1 > hasta) {
         fuera(Fecha1, Label1);
         return;
     }
-    const QDate f2 = comoFecha(Fecha2);
+    const QDate f2 = Fecha2->Fecha();
     if (f2 < desde || f2 > hasta) {
         fuera(Fecha2, Label2);
         return;

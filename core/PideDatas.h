@@ -1,5 +1,6 @@
 #pragma once
-// Asks a range of two dates. With ValidaEjercicio both must lie in the year
+// Asks a range of two dates. A date that cannot be read (blank, 31/02) is
+// refused in every use. With ValidaEjercicio both must lie in the year
 // Ejercicio and the second not before the first; a failed check says so and
 // puts the focus on the date to correct. The answer is Aceptado.
 #include <QDialog>

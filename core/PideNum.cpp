@@ -54,7 +54,9 @@ void TPideNumero::Button1Click()
         return;
     }
     MuestraMensaje(QStringLiteral("Debe ser mayor o igual a ") + QString::number(Minimo), TipoPeligro, BotonAceptar);
+    // Open on the number, selected: what is typed next replaces it.
     Numero->setFocus(Qt::OtherFocusReason);
+    Numero->selectAll();
 }
 
 void TPideNumero::reject()

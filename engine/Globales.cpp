@@ -193,59 +193,75 @@ bool CompruebaCCC(const QString& Cuenta)
 
 namespace {
 
-const char* const kUnidades[10] = {"UN ", "DOS ", "TRES ", "CUATRO ", "CINCO ", "SEIS ", "SIETE ", "OCHO ", "NUEVE ", ""};
-const char* const kOnceADiecinueve[10] = {"ONCE ", "DOCE ", "TRECE ", "CATORCE ", "QUINCE ", "DIECISEIS ",
-                                          "DIECISIETE ", "DIECIOCHO ", "DIECINUEVE ", ""};
-const char* const kDecenas[10] = {"DIEZ ", "VEINTE ", "TREINTA ", "CUARENTA ", "CINCUENTA ", "SESENTA ",
-                                  "SETENTA ", "OCHENTA ", "NOVENTA ", "VEINTI"};
-const char* const kCentenas[10] = {"CIEN ", "DOSCIENTOS ", "TRESCIENTOS ", "CUATROCIENTOS ", "QUINIENTOS ",
-                                   "SEISCIENTOS ", "SETECIENTOS ", "OCHOCIENTOS ", "NOVECIENTOS ", "CIENTO "};
+// The words as a legal document writes them: before a noun (EUROS,
+// CÉNTIMOS, MIL, MILLONES) "UNO" is always "UN", and 21 "VEINTIÚN".
+const char* const kUnidades[10] = {"", "UN", "DOS", "TRES", "CUATRO", "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
+const char* const kDiezADiecinueve[10] = {"DIEZ", "ONCE", "DOCE", "TRECE", "CATORCE", "QUINCE",
+                                          "DIECISÉIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
+const char* const kVeintes[10] = {"VEINTE", "VEINTIÚN", "VEINTIDÓS", "VEINTITRÉS", "VEINTICUATRO",
+                                  "VEINTICINCO", "VEINTISÉIS", "VEINTISIETE", "VEINTIOCHO", "VEINTINUEVE"};
+const char* const kDecenas[10] = {"", "", "", "TREINTA", "CUARENTA", "CINCUENTA", "SESENTA", "SETENTA",
+                                  "OCHENTA", "NOVENTA"};
+const char* const kCentenas[10] = {"", "CIENTO", "DOSCIENTOS", "TRESCIENTOS", "CUATROCIENTOS", "QUINIENTOS",
+                                   "SEISCIENTOS", "SETECIENTOS", "OCHOCIENTOS", "NOVECIENTOS"};
 
-// Spells a whole number below 10^12 from its 12-digit form.
+// Words joined by one blank; an empty one adds nothing.
+void Anade(QString& r, const QString& palabras)
+{
+    if (palabras.isEmpty())
+        return;
+    if (!r.isEmpty())
+        r += QLatin1Char(' ');
+    r += palabras;
+}
+
+void Anade(QString& r, const char* palabra) { Anade(r, QString::fromUtf8(palabra)); }
+
+// 1..999; "" for 0.
+QString DeletreaGrupo(int n)
+{
+    QString r;
+    const int c = n / 100, d = n % 100;
+    Anade(r, c == 1 && d == 0 ? "CIEN" : kCentenas[c]);
+    if (d >= 30) {
+        Anade(r, kDecenas[d / 10]);
+        if (d % 10) {
+            Anade(r, "Y");
+            Anade(r, kUnidades[d % 10]);
+        }
+    } else if (d >= 20) {
+        Anade(r, kVeintes[d - 20]);
+    } else if (d >= 10) {
+        Anade(r, kDiezADiecinueve[d - 10]);
+    } else {
+        Anade(r, kUnidades[d]);
+    }
+    return r;
+}
+
+// Below a million: one thousand is "MIL", never "UN MIL".
+QString DeletreaMiles(qint64 n)
+{
+    QString r;
+    const int miles = int(n / 1000), resto = int(n % 1000);
+    if (miles == 1)
+        r = QStringLiteral("MIL");
+    else if (miles > 1)
+        r = DeletreaGrupo(miles) + QStringLiteral(" MIL");
+    Anade(r, DeletreaGrupo(resto));
+    return r;
+}
+
+// A whole number below 10^12; "" for 0.
 QString Deletrea(qint64 n)
 {
-    const QString d = QString::asprintf("%.12lld", static_cast<long long>(n));
-    auto dig = [&](int p) { return d.at(p - 1).unicode() - '0'; };   // p = 1..12
-    auto grupo = [&](int p) { return d.mid(((p - 1) / 3) * 3, 3); }; // group of position p
     QString r;
-    bool empezado = false;
-    for (int p = 1; p <= 12; ++p) {
-        const int c = dig(p);
-        if (!empezado && c == 0)
-            continue;
-        empezado = true;
-        switch ((p - 1) % 3) {
-        case 0:  // hundreds
-            if (c != 0)
-                r += QLatin1String(c == 1 && (dig(p + 1) != 0 || dig(p + 2) != 0) ? kCentenas[9] : kCentenas[c - 1]);
-            break;
-        case 1: {  // tens
-            const int u = dig(p + 1);
-            if (c == 0)
-                break;
-            if (u == 0)
-                r += QLatin1String(kDecenas[c - 1]);
-            else if (c == 1)
-                r += QLatin1String(kOnceADiecinueve[u - 1]);
-            else if (c == 2)
-                r += QLatin1String(kDecenas[9]);
-            else
-                r += QLatin1String(kDecenas[c - 1]) + QLatin1String("Y ");
-            break;
-        }
-        default: {  // units, then the group's noun
-            const bool decenaUno = dig(p - 1) == 1;
-            const bool milSolo = (p == 3 || p == 9) && grupo(p) == QLatin1String("001");
-            if (c != 0 && !decenaUno && !milSolo)
-                r += QLatin1String(kUnidades[c - 1]);
-            if ((p == 3 || p == 9) && grupo(p) != QLatin1String("000"))
-                r += QLatin1String("MIL ");
-            else if (p == 6)
-                r += QLatin1String(d.left(6) == QLatin1String("000001") ? "MILLON " : "MILLONES ");
-            break;
-        }
-        }
-    }
+    const qint64 millones = n / 1000000, resto = n % 1000000;
+    if (millones == 1)
+        r = QStringLiteral("UN MILLÓN");
+    else if (millones > 1)
+        r = DeletreaMiles(millones) + QStringLiteral(" MILLONES");
+    Anade(r, DeletreaMiles(resto));
     return r;
 }
 
@@ -258,20 +274,23 @@ QString ImporteEnLetras(Importe Valor)
     if (Valor > maximo || Valor < -maximo)
         return QStringLiteral("ERROR EN ARGUMENTOS");
     const bool negativo = Valor.esNegativo();
-    const int64_t bruto = Valor.abs().bruto();
-    const qint64 entero = bruto / Importe::Escala;
-    const qint64 centimos = (bruto % Importe::Escala + 50) / 100;  // fraction x 100 + 0,5, truncated
+    // Rounded to cents first, halves up: the words say the figure printed
+    // beside them (1,9950 is 2,00).
+    const qint64 total = (Valor.abs().bruto() + 50) / 100;
+    const qint64 entero = total / 100;
+    const int centimos = int(total % 100);
 
-    QString r = Deletrea(entero);
-    if (r.isEmpty())
-        r = QStringLiteral("CERO ");
-    r += QLatin1String("EUROS ");
+    QString r = entero == 0 ? QStringLiteral("CERO") : Deletrea(entero);
+    // "UN MILLÓN DE EUROS", but "UN MILLÓN MIL EUROS".
+    if (entero >= 1000000 && entero % 1000000 == 0)
+        r += QStringLiteral(" DE");
+    r += entero == 1 ? QStringLiteral(" EURO") : QStringLiteral(" EUROS");
     if (centimos != 0)
-        r += QLatin1String("CON ") + Deletrea(centimos) + QLatin1String("CENTIMOS");
-    while (r.endsWith(QLatin1Char(' ')))
-        r.chop(1);
-    if (negativo)
-        r.prepend(QLatin1String("MENOS "));
+        r += QStringLiteral(" CON ") + DeletreaGrupo(centimos)
+             + (centimos == 1 ? QStringLiteral(" CÉNTIMO") : QStringLiteral(" CÉNTIMOS"));
+    // An amount that rounds to nothing has no sign to say.
+    if (negativo && total != 0)
+        r.prepend(QStringLiteral("MENOS "));
     return r;
 }
 

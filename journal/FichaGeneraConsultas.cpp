@@ -316,7 +316,10 @@ void TGeneraConsultas::CreaCondiciones()
     ParteSql.clear();
     const QString desc = edDescripcion->text().trimmed();
     if (!desc.isEmpty())
-        ParteSql.push_back({QStringLiteral("DESCRIPCION LIKE ?"), {QLatin1Char('%') + desc + QLatin1Char('%')}});
+        // Case and accents folded as the lists' type-ahead compares names:
+        // "electrico" finds "ELÉCTRICO", "alumbrado" a description in mixed case.
+        ParteSql.push_back({QStringLiteral("PLIEGA_ES_CI(DESCRIPCION) LIKE PLIEGA_ES_CI(?)"),
+                            {QLatin1Char('%') + desc + QLatin1Char('%')}});
     const QString concepto = nGetPartida->Text().remove(QLatin1Char('.')).trimmed();
     switch (CBTipoMov->currentIndex()) {
     case 1:

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QShowEvent>
 
 Precreado<TLiquidacionIva> LiquidacionIva;
 
@@ -37,6 +38,17 @@ TLiquidacionIva::TLiquidacionIva(QWidget* parent) : TFormaAsiento(parent)
     g->addWidget(new QLabel(QStringLiteral("I.V.A. Repercutido:"), grp), 2, 0);
     g->addWidget(nRepercutido, 2, 1);
     Cuerpo()->addWidget(grp);
+    // As wide as the other entry forms, no taller than its three fields need.
+    resize(560, sizeHint().height());
+}
+
+void TLiquidacionIva::showEvent(QShowEvent* e)
+{
+    TFormaAsiento::showEvent(e);
+    // The balances are worked out under a wait window while the form shows:
+    // placed again once they are in.
+    if (!e->spontaneous())
+        CentraEnPrincipal(this);
 }
 
 void TLiquidacionIva::IniciaControles()

@@ -19,6 +19,7 @@ public:
     NumericEdit* nRepercutido = nullptr;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void IniciaControles() override;
     void RellenaDatos(const RegistroApunte& a) override;
     bool PuedoGrabar() override;

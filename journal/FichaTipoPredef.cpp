@@ -83,7 +83,7 @@ struct Cabecera {
 };
 const Cabecera kCabeceras[] = {
     {"PRESUPUESTO CORRIENTE DE GASTOS", "Gasto", false},
-    {"PRESUPUESTO CORRENTE DE INGRESOS", "Ingreso", false},
+    {"PRESUPUESTO CORRIENTE DE INGRESOS", "Ingreso", false},
     {"MOVIMIENTOS INTERNOS DE TESORERIA", "interno", true},
     {"PRESUPUESTOS CERRADOS DE  GASTOS", "Pago", true},
     {"PRESUPUESTOS CERRADOS DE INGRESOS", "Recaudacion", true},

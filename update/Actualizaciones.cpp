@@ -10,6 +10,7 @@
 #include "platform/values/Errores.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -178,6 +179,13 @@ int DescargaActualizacion(const QString& Carpeta, const QString& Version, Espera
 
 int DescargaVersiones(const QString& Carpeta, const QString& Fichero, QString& Mensaje, UpdateManifest* Datos)
 {
+    // No server set: say where one is set, not that a file was unreachable.
+    if (!LeeServidorActualizaciones(Carpeta).configured()) {
+        Mensaje = QStringLiteral("No hay ningún servidor de actualizaciones configurado. Se indica en la "
+                                 "sección Servidor del fichero ")
+                  + QDir::toNativeSeparators(Carpeta + FicheroServidorActualizaciones) + QLatin1Char('.');
+        return CodigoSinVersiones;
+    }
     // Without a server that answers nothing is fetched, and nothing an
     // earlier run left is trusted in its place.
     if (!EstadoConexion(Carpeta, Mensaje) || !DescargaFTP(Carpeta, Fichero, 1 << 20)) {

@@ -117,4 +117,39 @@ int esCiCompareUtf8(const char* a, int na, const char* b, int nb)
     return 0;
 }
 
+std::string esCiFoldUtf8(const char* a, int na)
+{
+    std::string r;
+    r.reserve(size_t(na));
+    auto p = reinterpret_cast<const unsigned char*>(a);
+    const auto e = p + na;
+    while (p < e) {
+        const quint32 w = weight(nextUtf8(p, e));
+        // Back from the weight to one character that has it.
+        char32_t cp;
+        if (w >= kOtherBase)
+            cp = char32_t(w - kOtherBase);
+        else if (w >= kLetterBase)
+            cp = (w - kLetterBase) % 2 ? U'ñ' : char32_t(U'a' + (w - kLetterBase) / 2);
+        else
+            cp = char32_t(w);
+        if (cp < 0x80) {
+            r += char(cp);
+        } else if (cp < 0x800) {
+            r += char(0xC0 | (cp >> 6));
+            r += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            r += char(0xE0 | (cp >> 12));
+            r += char(0x80 | ((cp >> 6) & 0x3F));
+            r += char(0x80 | (cp & 0x3F));
+        } else {
+            r += char(0xF0 | (cp >> 18));
+            r += char(0x80 | ((cp >> 12) & 0x3F));
+            r += char(0x80 | ((cp >> 6) & 0x3F));
+            r += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return r;
+}
+
 } // namespace db::detail

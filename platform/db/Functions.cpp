@@ -11,7 +11,13 @@
 // IMPORTE_TEXTO(n): the stored text of an amount of n ten-thousandths
 // ("1234,5", "-0,0001", exactly "0" for zero); NULL for NULL. Lets a query
 // compare stored amount columns with computed sums.
+//
+// PLIEGA_ES_CI(x): the text folded as the ES_CI collation compares it (case
+// and accents gone, "ñ" kept), for searches by part of a text:
+//   PLIEGA_ES_CI(DESCRIPCION) LIKE PLIEGA_ES_CI(?)
+// NULL for NULL.
 #include "platform/db/Cells.h"
+#include "platform/db/EsCi.h"
 #include "platform/db/Session.h"
 #include <sqlite3.h>
 #include <cstdint>
@@ -125,6 +131,18 @@ void importeTexto(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, p, int(end - p), SQLITE_TRANSIENT);
 }
 
+void pliegaEsCi(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const std::string r = esCiFoldUtf8(t ? t : "", sqlite3_value_bytes(v));
+    sqlite3_result_text(ctx, r.data(), int(r.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 bool cellDiezmilesimas(const Cell& c, int64_t* out)
@@ -148,12 +166,15 @@ bool cellDiezmilesimas(const Cell& c, int64_t* out)
 int registerFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    const int rc = sqlite3_create_function_v2(db, "DIEZMILESIMAS", 1, flags, nullptr, diezmilesimas,
-                                              nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    return sqlite3_create_function_v2(db, "IMPORTE_TEXTO", 1, flags, nullptr, importeTexto, nullptr,
-                                      nullptr, nullptr);
+    int rc = sqlite3_create_function_v2(db, "DIEZMILESIMAS", 1, flags, nullptr, diezmilesimas,
+                                        nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "IMPORTE_TEXTO", 1, flags, nullptr, importeTexto, nullptr,
+                                        nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "PLIEGA_ES_CI", 1, flags, nullptr, pliegaEsCi, nullptr,
+                                        nullptr, nullptr);
+    return rc;
 }
 
 } // namespace db::detail

@@ -10,6 +10,7 @@
 #include "budget/ShwCerrados.h"
 #include "core/Comandos.h"
 #include "core/ModeloConsulta.h"
+#include "core/Pregunta.h"
 #include "journal/ShwAsientos.h"
 
 #include <QLabel>
@@ -126,13 +127,80 @@ TEST(OperacionesCerrados, PendienteSinLaFilaQueSeEdita)
     EXPECT_EQ(f.Cerrado, g);
     EXPECT_EQ(f.nReconocido->value(), Importe::desdeEntero(1050));
     EXPECT_EQ(f.nLiquido->value(), Importe::desdeEntero(300));
-    // Shown, never enforced: a payment above it is saved.
+    // Not enforced: a payment above it is saved once the user says so.
     F::teclea(f.nLiquido, "2000");
+    ano.ui.respuestas = {mrYes, mrYes};   // above the pending amount; save
     F::acepta(&f);
     ASSERT_FALSE(f.isVisible()) << (f.FocoRechazo() ? f.FocoRechazo()->metaObject()->className() : "");
     EXPECT_EQ(F::asiento(pago, "IMPORTEA"), "2000");
     // An opening that is not there: nothing shown, 0.
     EXPECT_EQ(f.CuantoQueda(9999, -1), Importe());
+}
+
+// More than is pending: possible, but asked first with "No" the default; an
+// operation that raises the balance, or one within it, asks nothing.
+TEST(OperacionesCerrados, MasQueElPendientePreguntaAntes)
+{
+    F ano;
+    const int g = Apertura("PCDOGAP", "G122100", "456,78");
+    const int i = Apertura("PCDOIAP", "I 11200", "456,78");
+    const QString pregunta = QString::fromUtf8("El importe (500,00) supera el pendiente (456,78). ¿Desea continuar?");
+    const QString guardar = QString::fromUtf8("¿Guardar el Asiento en Libros Contables?");
+    const struct {
+        bool gastos;
+        const char* subtipo;
+        const char* importe;
+        bool pregunta;
+    } casos[] = {
+        {false, "I", "500", true},  {true, "G", "500", true},   {true, "B", "500", true},
+        {false, "B", "500", true},  {false, "I", "456,78", false}, {false, "R", "500", false},
+        {true, "R", "500", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.gastos ? "gastos " : "ingresos ") + c.subtipo + " " + c.importe);
+        TFormaCerrados* f = c.gastos ? static_cast<TFormaCerrados*>(GastoCerrados.get()) : IngresoCerrados.get();
+        const int apertura = c.gastos ? g : i;
+        auto rellena = [&] {
+            Muestra(f, "A", c.subtipo, apertura);
+            F::teclea(f->edDescripcion, "op");
+            F::teclea(f->nLiquido, c.importe);
+            if (f->nGetTesoreria->isVisibleTo(f))
+                F::teclea(f->nGetTesoreria, "5711");
+        };
+        const int antes = F::cuenta("ASIENTOS");
+        rellena();
+        if (c.pregunta) {
+            // "No" (the box's default): nothing written, the form open on the amount.
+            ano.ui.vistos.clear();
+            ano.ui.respuestas = {mrNo};
+            F::acepta(f);
+            ASSERT_EQ(ano.ui.vistos.size(), 1);
+            EXPECT_EQ(ano.ui.vistos[0].texto, pregunta);
+            EXPECT_EQ(ano.ui.vistos[0].tipo, TipoConfirmacion);
+            EXPECT_EQ(ano.ui.vistos[0].botones, BotonSi | BotonNo | BotonNoPorDefecto);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->FocoRechazo(), f->nLiquido);
+            EXPECT_EQ(F::cuenta("ASIENTOS"), antes);
+            ano.ui.respuestas = {mrYes};
+        }
+        ano.ui.vistos.clear();
+        F::acepta(f);
+        ASSERT_FALSE(f->isVisible());
+        EXPECT_EQ(ano.mensajes(), (c.pregunta ? QStringList{pregunta, guardar} : QStringList{guardar}));
+        EXPECT_EQ(F::cuenta("ASIENTOS"), antes + 1);
+        F::sql("DELETE FROM ASIENTOS WHERE REGISTRO = ?", {f->Registro});
+    }
+    // Once saved, the form shows what is now owed: less than nothing.
+    Muestra(IngresoCerrados.get(), "A", "I", i);
+    F::teclea(IngresoCerrados->edDescripcion, "cobro");
+    F::teclea(IngresoCerrados->nLiquido, "500");
+    F::teclea(IngresoCerrados->nGetTesoreria, "5711");
+    ano.ui.respuestas = {mrYes, mrYes};
+    F::acepta(IngresoCerrados.get());
+    ASSERT_FALSE(IngresoCerrados->isVisible());
+    Muestra(IngresoCerrados.get(), "A", "I", i);
+    EXPECT_EQ(IngresoCerrados->nReconocido->value(), Importe::desdeTexto("-43,22"));
+    F::cancela(IngresoCerrados.get());
 }
 
 TEST(OperacionesCerrados, ElegirOtraAperturaTraeSuTercero)

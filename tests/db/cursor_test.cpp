@@ -78,6 +78,35 @@ TEST_F(DbTest, NameIndexUsesSpanishOrderCaseAndAccentsFolded)
     EXPECT_LT(db::compareEsCi("ZAPATA 2", QString::fromUtf8("ZAPATA Ñ")), 0);
 }
 
+// PLIEGA_ES_CI folds a text as the collation compares it: texts the order
+// calls equal fold alike, texts it tells apart fold apart.
+TEST_F(DbTest, FoldingAgreesWithTheSpanishOrder)
+{
+    fillNames(dir());
+    auto pliega = [&](const db::Value& v) {
+        db::Query q(dir(), "SELECT PLIEGA_ES_CI(?)");
+        q.addBind(v);
+        q.open();
+        return q.value(0);
+    };
+    EXPECT_EQ(pliega(QString::fromUtf8("Eléctrico ÁÉÍÓÚÜ Ññ ß Æ 2%_")).text(),
+              QString::fromUtf8("electrico aeiouu ññ s a 2%_"));
+    EXPECT_TRUE(pliega(db::null).isNull());
+    const QStringList textos = utf8List({"ZAPATA", "NUÑEZ", "NUNEZ", "nuñez", "ÁLVAREZ", "alvarez", "Álvaro",
+                                         "ñandu", "OCAÑA", "ocana", "Straße", "STRASSE", "strase", "Ωmega",
+                                         "ωMEGA", "a b", "ab"});
+    for (const QString& a : textos)
+        for (const QString& b : textos)
+            EXPECT_EQ(db::compareEsCi(a, b) == 0, pliega(a).text() == pliega(b).text())
+                << a.toStdString() << " / " << b.toStdString();
+    // A search by part of a name finds it whatever its case and accents.
+    db::Query q(dir(), "SELECT GROUP_CONCAT(CODIGO, ' ') FROM (SELECT CODIGO FROM TERCEROS "
+                       "WHERE PLIEGA_ES_CI(NOMBRE) LIKE PLIEGA_ES_CI(?) ORDER BY CODIGO)");
+    q.addBind(QString::fromUtf8("%alvar%"));
+    q.open();
+    EXPECT_EQ(q.value(0).text(), "0000000001 0000000005 0000000008");
+}
+
 TEST_F(DbTest, PrimaryKeysAreCaseSensitive)
 {
     fillNames(dir());

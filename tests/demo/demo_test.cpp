@@ -86,6 +86,15 @@ TEST(Demo, ElEjercicioAbreConSusApuntesYSuLiquidacion)
     EXPECT_EQ(AnioPrueba::valor(QStringLiteral("SELECT GROUP_CONCAT(OPERACION, ' ') FROM "
                                                "(SELECT OPERACION FROM ASIENTOS ORDER BY REGISTRO)")),
               "PCTEGRO PCTEGPO PCTEIRD PCTEICD PCTEIRC");
+    // Written as the program's forms write: upper case, accents kept.
+    for (const char* consulta : {"SELECT GROUP_CONCAT(DESCRIPCION, '|') FROM ASIENTOS",
+                                 "SELECT GROUP_CONCAT(NOMBRE, '|') FROM PRESUPUESTOG",
+                                 "SELECT GROUP_CONCAT(NOMBRE, '|') FROM PRESUPUESTOI"}) {
+        const QString textos = AnioPrueba::valor(QString::fromLatin1(consulta));
+        EXPECT_EQ(textos, textos.toUpper()) << consulta;
+    }
+    EXPECT_TRUE(AnioPrueba::valor(QStringLiteral("SELECT GROUP_CONCAT(NOMBRE, '|') FROM PRESUPUESTOG"))
+                    .contains(QStringLiteral("ENERGÍA ELÉCTRICA")));
     EXPECT_EQ(AnioPrueba::cuenta(QStringLiteral("TERCEROS")), 2);
     EXPECT_EQ(AnioPrueba::valor(QStringLiteral("SELECT GROUP_CONCAT(CODIGO, ' ') FROM "
                                                "(SELECT CODIGO FROM BANCOS ORDER BY CODIGO)")),

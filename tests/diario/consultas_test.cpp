@@ -9,8 +9,18 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
+
+// Types each character as its key: accented letters too, which QTest's
+// ASCII table lacks (a Latin-1 letter's key code is its capital's).
+void tecleaTexto(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
 
 QStringList vistas(const std::vector<CondicionConsulta>& c)
 {
@@ -56,7 +66,7 @@ TEST_F(Consultas, CadaCampoSuCondicion)
         {"vacío", [](TGeneraConsultas*) {}, {}},
         {"descripción con comillas y %",
          [](TGeneraConsultas* d) { d->edDescripcion->setText("  A\"B%C' "); },
-         {"DESCRIPCION LIKE ? | %A\"B%C'%"}},
+         {"PLIEGA_ES_CI(DESCRIPCION) LIKE PLIEGA_ES_CI(?) | %A\"B%C'%"}},
         {"grupo y concepto",
          [](TGeneraConsultas* d) { d->CBTipoMov->setCurrentIndex(1); d->nGetGrupo->setText("2"); d->nGetPartida->SetText("22100"); },
          {"PARTIDA LIKE ? | G222100%"}},
@@ -102,7 +112,7 @@ TEST_F(Consultas, CadaCampoSuCondicion)
     auto* d = g();
     d->edDescripcion->setText("X");
     d->reject();
-    EXPECT_EQ(vistas(d->ParteSql), QStringList{"DESCRIPCION LIKE ? | %X%"});
+    EXPECT_EQ(vistas(d->ParteSql), QStringList{"PLIEGA_ES_CI(DESCRIPCION) LIKE PLIEGA_ES_CI(?) | %X%"});
 }
 
 TEST_F(Consultas, UnaEjecucionEstrechaLaLista)
@@ -140,4 +150,36 @@ TEST_F(Consultas, UnaEjecucionEstrechaLaLista)
     acciones.push_back([](QDialog*) { return int(QDialog::Rejected); });
     b->BtnConsultaClick();
     EXPECT_EQ(registros(b), QList<long long>{3});
+}
+
+// What is typed is compared with case and accents folded, as the lists'
+// type-ahead compares names; "Ñ" stays a letter of its own.
+TEST_F(Consultas, LaDescripcionSinMayusculasNiAcentos)
+{
+    asiento(1, "PCTEGRO", QDate(2013, 3, 1), "10", {{"DESCRIPCION", "Factura de alumbrado público, enero"}});
+    asiento(2, "PCTEGPO", QDate(2013, 3, 2), "10", {{"DESCRIPCION", "PAGO DEL ALUMBRADO PÚBLICO"}});
+    asiento(3, "PCTEGRO", QDate(2013, 3, 3), "10", {{"DESCRIPCION", "SUMINISTRO ELÉCTRICO DE LA CASA CONSISTORIAL"}});
+    asiento(4, "PCTEGRO", QDate(2013, 3, 4), "10", {{"DESCRIPCION", "PODA DE OTOÑO"}});
+    asiento(5, "PCTEGRO", QDate(2013, 3, 5), "10", {{"DESCRIPCION", "OBRA DEL AÑO PASADO"}});
+    auto* b = abre("\"PCTEGRO\",\"PCTEGPO\",\"PCTEGRP\"", "G");
+    auto busca = [&](const QString& tecleado) {
+        acciones.push_back([tecleado](QDialog* d) {
+            auto* gc = static_cast<TGeneraConsultas*>(d);
+            gc->show();
+            QApplication::processEvents();
+            gc->edDescripcion->setFocus();
+            tecleaTexto(gc->edDescripcion, tecleado);
+            QTest::mouseClick(gc->BtnAceptar, Qt::LeftButton);
+            return gc->result();
+        });
+        b->BtnConsultaClick();
+        return registros(b);
+    };
+    EXPECT_EQ(busca("alumbrado"), (QList<long long>{1, 2}));
+    EXPECT_EQ(busca("publico"), (QList<long long>{1, 2}));
+    EXPECT_EQ(busca("electrico"), QList<long long>{3});
+    EXPECT_EQ(busca("Eléctrico de la"), QList<long long>{3});
+    EXPECT_EQ(busca("otoño"), QList<long long>{4});
+    EXPECT_EQ(busca("ano"), QList<long long>{});
+    EXPECT_EQ(busca("año"), QList<long long>{5});
 }

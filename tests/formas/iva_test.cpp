@@ -2,10 +2,12 @@
 // the balances of the VAT accounts, the rows they write and their refusals.
 #include "Rechazos.h"
 
+#include "budget/FichaGastoCerrados.h"
 #include "journal/FichaLiqIVA.h"
 #include "journal/FichaNPIVA.h"
 #include "journal/PrnLiquidacionNP.h"
 
+#include <QMainWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +75,26 @@ TEST(LiquidacionIva, ProponeLosSaldosYVaciaLasCuentas)
     EXPECT_EQ(f.nRepercutido->value().aTexto(), "500");
     EXPECT_EQ(f.edDescripcion->text(), "PRIMER TRIMESTRE");
     f.hide();
+}
+
+// Three fields: as wide as the other entry forms, no taller than they need,
+// centred on the main window once the balances are in.
+TEST(LiquidacionIva, TamanoYPosicionComoLasDemasFormas)
+{
+    AnoFormas ano;
+    IvaDelAnio();
+    QMainWindow principal;
+    principal.setGeometry(40, 30, 1200, 700);
+    principal.show();
+    QApplication::setActiveWindow(&principal);
+    QApplication::processEvents();
+    TLiquidacionIva& f = *LiquidacionIva;
+    AnoFormas::muestra(&f, "A");
+    EXPECT_EQ(f.width(), GastoCerrados->width());
+    EXPECT_LE(f.height(), f.sizeHint().height()) << f.height() << " " << f.sizeHint().height();
+    EXPECT_LE((f.frameGeometry().center() - principal.frameGeometry().center()).manhattanLength(), 4)
+        << f.frameGeometry().x() << "," << f.frameGeometry().y() << " " << f.width() << "x" << f.height();
+    AnoFormas::cancela(&f);
 }
 
 TEST(LiquidacionIva, CeroAceptadoYNegativoRechazado)

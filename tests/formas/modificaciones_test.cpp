@@ -64,6 +64,9 @@ TEST(Transferencia, ChecksInOrder)
         {"lock date", "1.221.00", "1.222.00", "7", "20/03/2013", "10", "20/03/2013", [&] { return f.Fecha; }},
         {"number 0", "1.221.00", "1.222.00", "0", "20/03/2013", "10", "", [&] { return f.nNumero; }},
         {"no number", "1.221.00", "1.222.00", "", "20/03/2013", "10", "", [&] { return f.nNumero; }},
+        // Typed as the agreement is numbered: kept in sight and refused, never stored as 12026.
+        {"number with a slash", "1.221.00", "1.222.00", "1/2026", "20/03/2013", "10", "", [&] { return f.nNumero; }},
+        {"number with letters", "1.221.00", "1.222.00", "12A", "20/03/2013", "10", "", [&] { return f.nNumero; }},
         {"other year", "1.221.00", "1.222.00", "7", "20/03/2012", "10", "", [&] { return f.Fecha; }},
         {"zero amount", "1.221.00", "1.222.00", "7", "20/03/2013", "0", "", [&] { return f.nImporte; }},
         {"number 00, negative amount", "1.221.00", "1.222.00", "00", "20/03/2013", "-100", "", [] { return nullptr; }},
@@ -88,6 +91,9 @@ TEST(Transferencia, ChecksInOrder)
             EXPECT_EQ(ano.ui.vistos.size() - vistos, 1);
             if (!*c.bloqueo && !ano.ui.vistos.isEmpty())
                 EsperaAviso({ano.ui.vistos.last().texto}, foco);
+            if (foco == f.nNumero && QString(c.numero).size() > 1)
+                EXPECT_EQ(ano.ui.vistos.last().texto,
+                          QString("Número: solo admite cifras (hasta 10); «%1» no es un número válido.").arg(QString::fromUtf8(c.numero)));
             f.hide();
         } else {
             ASSERT_FALSE(f.isVisible());

@@ -78,6 +78,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "100,00"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// The words under the figure, as a council signs them: the figure's own
+// cents, singular for one, "DE" after round millions.
+TEST(Documentos, ImporteEnLetrasComoSeFirma)
+{
+    AnioDocumentos anio;
+    const struct {
+        const char* importe;
+        const char* cifra;
+        const char* letras;
+    } casos[] = {
+        {"21000000", "21.000.000,00", "VEINTIÚN MILLONES DE EUROS"},
+        {"1", "1,00", "UN EURO"},
+        {"1,995", "2,00", "DOS EUROS"},
+        {"16,01", "16,01", "DIECISÉIS EUROS CON UN CÉNTIMO"},
+    };
+    for (const auto& c : casos) {
+        const int r = anio.entrada("PCTEGRO", c.importe, "0", "0", "0", "0");
+        const PreviewPage& p = Dibuja([&] { DibujaPagoCorriente(r); });
+        EXPECT_EQ(Comprueba(p, {{198, 171, c.cifra}}), "") << c.importe;
+        EXPECT_EQ(Ajustado(p, 17, 182), QString::fromUtf8(c.letras)) << c.importe;
+    }
+}
+
 TEST(Documentos, LineasDeLasAplicacionesMultiples)
 {
     AnioDocumentos anio;

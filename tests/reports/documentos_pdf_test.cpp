@@ -40,7 +40,7 @@ TEST(DocumentosPdf, OrdenDePagoYDeTransferencia)
     const QString texto = ComoPdf(pago, [&] { ImprimePagoCorriente(r); });
     for (const QString& esperado :
          {Entidad, CifEntidad, Provincia, Comunidad, QString("MANDAMIENTO DE PAGO"), QString("1.234,56"),
-          QString("MIL DOSCIENTOS TREINTA Y CUATRO EUROS CON CINCUENTA Y SEIS CENTIMOS"),
+          QString("MIL DOSCIENTOS TREINTA Y CUATRO EUROS CON CINCUENTA Y SEIS CÉNTIMOS"),
           QString("Energía eléctrica"), QString("TRANSFERENCIA BANCARIA"), QString("asiento nº: 0001")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 
@@ -50,7 +50,7 @@ TEST(DocumentosPdf, OrdenDePagoYDeTransferencia)
         ComoPdf(orden, [&] { ImprimeOrdenTransferencia(r, BuscaCCCTercero(Tercero), Banco, "2"); });
     for (const QString& esperado :
          {Entidad, QString("ORDEN DE TRANSFERENCIA"), QString("1.234,56"), QString("C.C.C.: 21000001110123456789"),
-          QString("MIL DOSCIENTOS TREINTA Y CUATRO EUROS CON CINCUENTA Y SEIS CENTIMOS"),
+          QString("MIL DOSCIENTOS TREINTA Y CUATRO EUROS CON CINCUENTA Y SEIS CÉNTIMOS"),
           QString("5 de marzo de 2024")})
         EXPECT_TRUE(textoOrden.contains(esperado)) << esperado.toStdString() << "\n" << textoOrden.toStdString();
 

@@ -69,6 +69,30 @@ TEST(TPideNumero, MinimumRefusesLowerAndZeroAndStaysOpen)
     EXPECT_EQ(d.Resultado, QStringLiteral("2012"));
 }
 
+// A refused number keeps the dialog open on it, selected, so that what is
+// typed next replaces it.
+TEST(TPideNumero, ARefusedNumberStaysSelectedForTheNextKeys)
+{
+    UiGuionada ui;
+    TPideNumero d;
+    d.Minimo = 2010;
+    bool abierto = false;
+    QString seleccion;
+    testui::cuandoModal([&](QWidget*) {
+        teclea(d.Numero, QStringLiteral("2009"));
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        abierto = d.isVisible();
+        seleccion = d.Numero->selectedText();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2012"));
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(seleccion, QStringLiteral("2009"));
+    EXPECT_EQ(ui.textosVistos(), QStringList{QStringLiteral("Debe ser mayor o igual a 2010")});
+    EXPECT_EQ(d.Resultado, QStringLiteral("2012"));
+}
+
 TEST(TPideNumero, WithoutMinimumAcceptsAndLeavesResultadoEmpty)
 {
     UiGuionada ui;
@@ -127,7 +151,7 @@ TEST(TPideFechas, YearChecksSayWhyAndMoveTheFocus)
     }
 }
 
-TEST(TPideFechas, WithoutYearCheckAnyPairPassesAndBlankIsAConversionError)
+TEST(TPideFechas, WithoutYearCheckAnyPairPassesAndWhatIsNotADateIsRefused)
 {
     UiGuionada ui;
     TPideFechas libre;
@@ -141,14 +165,54 @@ TEST(TPideFechas, WithoutYearCheckAnyPairPassesAndBlankIsAConversionError)
     d.ValidaEjercicio = true;
     d.Ejercicio = QStringLiteral("2012");
     d.Fecha2->SetText(QStringLiteral("01/03/2012"));
+    bool abierto = false;
     testui::cuandoModal([&](QWidget*) {
         d.BtnAceptar->click();
+        abierto = d.isVisible();
         d.Button2->click();
     });
     d.exec();
+    EXPECT_TRUE(abierto);
     EXPECT_FALSE(d.Aceptado);
-    ASSERT_EQ(ui.vistos.size(), 1);
-    EXPECT_TRUE(ui.vistos[0].texto.contains(QStringLiteral("no es una fecha válida")));
+    EXPECT_EQ(ui.textosVistos(), QStringList{QStringLiteral("Fecha: falta el dato.")});
+}
+
+// "Cambiar Fecha Contable": the accounting date only shown, the new one
+// typed; an impossible date keeps the dialog open on it until corrected.
+TEST(TPideFechas, AnImpossibleDateKeepsTheDialogOpenOnIt)
+{
+    UiGuionada ui;
+    TPideFechas d;
+    d.Label1->setText(QStringLiteral("Fecha Contable:"));
+    d.Label2->setText(QStringLiteral("Nueva Fecha:"));
+    d.Fecha1->SetText(QStringLiteral("15/03/2026"));
+    d.Fecha1->setEnabled(false);
+    d.Fecha2->SetText(QStringLiteral("15/03/2026"));
+    auto escribe = [&](const QString& cifras) {
+        d.Fecha2->SetText(QString());
+        d.Fecha2->setFocus(Qt::TabFocusReason);
+        d.Fecha2->setCursorPosition(0);
+        QTest::keyClicks(d.Fecha2, cifras);
+    };
+    bool abierto = false;
+    QWidget* foco = nullptr;
+    QString seleccion;
+    testui::cuandoModal([&](QWidget*) {
+        escribe(QStringLiteral("31022026"));
+        QTest::mouseClick(d.BtnAceptar, Qt::LeftButton);
+        abierto = d.isVisible();
+        foco = QApplication::focusWidget();
+        seleccion = d.Fecha2->selectedText();
+        escribe(QStringLiteral("28022026"));
+        QTest::mouseClick(d.BtnAceptar, Qt::LeftButton);
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(foco, d.Fecha2);
+    EXPECT_EQ(seleccion, QStringLiteral("31/02/2026"));
+    EXPECT_EQ(ui.textosVistos(), QStringList{QStringLiteral("Nueva Fecha: «31/02/2026» no es una fecha válida.")});
+    EXPECT_TRUE(d.Aceptado);
+    EXPECT_EQ(d.Fecha2->Text(), QStringLiteral("28/02/2026"));
 }
 
 TEST(TClasificacion, ListsAndAnswers)

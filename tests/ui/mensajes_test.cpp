@@ -1,6 +1,7 @@
 #include "Modal.h"
 #include "common/UiGuionada.h"
 #include "core/Mensajes.h"
+#include "core/Pregunta.h"
 #include "core/ServiciosQt.h"
 #include "platform/db/DbError.h"
 #include "platform/values/Errores.h"
@@ -94,6 +95,11 @@ TEST(FormMensaje, KindsTitlesCaptionsAndOrder)
     EXPECT_EQ(TituloMensaje(2), QStringLiteral("Información"));
     EXPECT_EQ(TituloMensaje(3), QStringLiteral("Confirmación"));
     EXPECT_EQ(TituloMensaje(7), QString());
+    // "No" as the default is no button of its own.
+    auto no = CreaFormMensaje(QStringLiteral("¿Seguro?"), TipoConfirmacion, BotonSi | BotonNo | BotonNoPorDefecto);
+    ASSERT_EQ(no->ListaBotones.size(), 2);
+    EXPECT_FALSE(no->ListaBotones[0]->isDefault());
+    EXPECT_TRUE(no->ListaBotones[1]->isDefault());
     // Either order of CR and LF is one line break.
     auto dos = CreaFormMensaje(QStringLiteral("a\n\rb\r\nc"), TipoInformacion, BotonAceptar);
     EXPECT_EQ(dos->Etiqueta->text(), QStringLiteral("a\nb\nc"));
@@ -132,6 +138,9 @@ TEST(MuestraMensaje, CodesOfEachButtonSetWithEnterEscAndCloseBox)
         {BotonAceptar | BotonCancelar, Esc, mrCancel},
         {BotonAceptar | BotonCancelar, Cerrar, mrCancel},
         {BotonSi | BotonNo | BotonCancelar, Esc, mrCancel},
+        // A question whose "Si" goes on with something unusual: Enter says No.
+        {BotonSi | BotonNo | BotonNoPorDefecto, Enter, mrNo},
+        {BotonSi | BotonNo | BotonNoPorDefecto, Esc, mrNo},
     };
     for (const Caso& c : casos) {
         QString titulo;

@@ -240,18 +240,33 @@ TEST_F(Actualizacion, WithoutAServerNothingIsFetchedAndNothingOldIsUsed)
     apagado.port = PuertoLibre();
     apagado.user = ServidorFtp::Usuario;
     apagado.password = ServidorFtp::Clave;
-    for (const bool configurado : {true, false}) {
-        SCOPED_TRACE(configurado);
-        if (configurado)
+    // A server that is set and fails keeps its message; none set says where one is set.
+    const QString sinServidor = QStringLiteral("No hay ningún servidor de actualizaciones configurado. Se indica en "
+                                               "la sección Servidor del fichero ")
+                                + programa_ + QStringLiteral("ACTUALIZACION.INI.");
+    enum Caso { Configurado, SinFichero, SinNombre };
+    for (const Caso caso : {Configurado, SinFichero, SinNombre}) {
+        SCOPED_TRACE(caso);
+        if (caso == Configurado) {
             apuntaA(apagado);
-        else
+        } else {
             QFile::remove(programa_ + FicheroServidorActualizaciones);
+            if (caso == SinNombre)
+                apuntaA(FtpServer{});
+        }
+        const QString esperado = caso == Configurado
+                                     ? QStringLiteral("No fue posible acceder al fichero de versiones GTesmar2.ver")
+                                     : sinServidor;
         ui_.vistos.clear();
         EXPECT_FALSE(Actualizar(false));
         EXPECT_TRUE(ui_.vistos.isEmpty());   // silent
         QString mensaje;
         EXPECT_EQ(descarga(mensaje), CodigoSinVersiones);
-        EXPECT_EQ(mensaje, QStringLiteral("No fue posible acceder al fichero de versiones GTesmar2.ver"));
+        EXPECT_EQ(mensaje, esperado);
+        // "Buscar Actualizaciones" shows it.
+        EXPECT_FALSE(Actualizar(true));
+        ASSERT_EQ(ui_.vistos.size(), 1);
+        EXPECT_EQ(ui_.vistos[0].texto, esperado);
         sinCambios();
     }
 }

@@ -28,17 +28,18 @@ struct Linea {
     const char* prevision;
 };
 
-// Both sides balance at 70.000,00.
+// Both sides balance at 70.000,00. Names and descriptions in upper case, as
+// the program's own forms write them.
 const Linea kGastos[] = {
-    {"9", "120.00", "Retribuciones básicas del personal funcionario", "30000"},
-    {"1", "221.00", "Energía eléctrica", "12000"},
-    {"3", "226.09", "Actividades culturales y deportivas", "8000"},
-    {"1", "619.00", "Reposición de infraestructuras", "20000"},
+    {"9", "120.00", "RETRIBUCIONES BÁSICAS DEL PERSONAL FUNCIONARIO", "30000"},
+    {"1", "221.00", "ENERGÍA ELÉCTRICA", "12000"},
+    {"3", "226.09", "ACTIVIDADES CULTURALES Y DEPORTIVAS", "8000"},
+    {"1", "619.00", "REPOSICIÓN DE INFRAESTRUCTURAS", "20000"},
 };
 const Linea kIngresos[] = {
-    {"", "113.00", "Impuesto sobre Bienes Inmuebles. Urbana", "40000"},
-    {"", "290.00", "Impuesto sobre Construcciones, Instalaciones y Obras", "5000"},
-    {"", "420.00", "Participación en los tributos del Estado", "25000"},
+    {"", "113.00", "IMPUESTO SOBRE BIENES INMUEBLES. URBANA", "40000"},
+    {"", "290.00", "IMPUESTO SOBRE CONSTRUCCIONES, INSTALACIONES Y OBRAS", "5000"},
+    {"", "420.00", "PARTICIPACIÓN EN LOS TRIBUTOS DEL ESTADO", "25000"},
 };
 
 const QString kProveedor = QStringLiteral("0000000001");
@@ -119,14 +120,14 @@ void AsientaEntradas()
     const QString ibi = ClavePartidaIngresos(QStringLiteral("113"), QStringLiteral("113.00"));
     const QString icio = ClavePartidaIngresos(QStringLiteral("290"), QStringLiteral("290.00"));
     const Entrada entradas[] = {
-        {"PCTEGRO", luz, "Factura de alumbrado público, enero", "10/02/2026", "1250,4", "/  /", "0",
+        {"PCTEGRO", luz, "FACTURA DE ALUMBRADO PÚBLICO, ENERO", "10/02/2026", "1250,4", "/  /", "0",
          kProveedor, {}},
-        {"PCTEGPO", luz, "Pago de la factura de alumbrado público, enero", "/  /", "0", "20/02/2026", "1250,4",
+        {"PCTEGPO", luz, "PAGO DE LA FACTURA DE ALUMBRADO PÚBLICO, ENERO", "/  /", "0", "20/02/2026", "1250,4",
          kProveedor, kBanco},
-        {"PCTEIRD", ibi, "Liquidación del IBI urbano", "02/03/2026", "3400", "/  /", "0", kVecino, {}},
-        {"PCTEICD", ibi, "Cobro de la liquidación del IBI urbano", "/  /", "0", "16/03/2026", "3400",
+        {"PCTEIRD", ibi, "LIQUIDACIÓN DEL IBI URBANO", "02/03/2026", "3400", "/  /", "0", kVecino, {}},
+        {"PCTEICD", ibi, "COBRO DE LA LIQUIDACIÓN DEL IBI URBANO", "/  /", "0", "16/03/2026", "3400",
          kVecino, kBanco},
-        {"PCTEIRC", icio, "Autoliquidación del ICIO, obra menor", "07/04/2026", "180", "07/04/2026", "180",
+        {"PCTEIRC", icio, "AUTOLIQUIDACIÓN DEL ICIO, OBRA MENOR", "07/04/2026", "180", "07/04/2026", "180",
          kVecino, kCaja},
     };
     for (const Entrada& e : entradas)
