@@ -1032,8 +1032,14 @@ int TBackup::Restaurar()
                       .arg(faltan);
         return CopiaCorrupta;
     }
+    // Behind the question the window tells where the restore stands: the
+    // archive read and tested, the year's data not yet touched.
+    Msg1->setText(QStringLiteral("Copia leída y comprobada."));
+    Msg2->setText(QStringLiteral("Aún no se ha cambiado nada."));
+    Barra->setValue(0);
     const QString pregunta = QStringLiteral("Copia creada el ") + SubCadena(c, 65, 10) + QStringLiteral(" a las ")
                              + SubCadena(c, 76, 5) + QStringLiteral("\r\npor Mersano ") + SubCadena(c, 81, 25)
+                             + QStringLiteral("\r\nLa copia se ha leído y comprobado; aún no se ha cambiado nada.")
                              + QStringLiteral("\r\n¿Desea continuar con la restauración?");
     if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
         return CopiaCancelada;

@@ -84,10 +84,10 @@ bool TFormaAplica::PuedoGrabar()
         if (!FechaLibre(FechaReconoc))
             return false;
         if (!importeValido)
-            return Falla(nReconocido);
+            return ImporteConSigno(nReconocido, SignoImporte::Positivo);
     } else {
         if (!importeValido)
-            return Falla(nReconocido);
+            return ImporteConSigno(nReconocido, SignoImporte::Positivo);
         if (!FechaLibre(FechaReconoc))
             return false;
     }

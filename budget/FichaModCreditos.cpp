@@ -103,7 +103,10 @@ bool TModicredito::PuedoGrabar()
     if (tipo < 0)
         return Falla(ComboTipo);
     if ((tipo == 0) != Remanente())
-        return Falla(ComboTipo);
+        return Falla(ComboTipo, tipo == 0 ? QStringLiteral("Una modificación con cargo al remanente de tesorería se financia con la "
+                                                           "partida de ingresos 870.")
+                                          : QStringLiteral("La partida de ingresos 870 (remanente de tesorería) solo "
+                                                           "financia la modificación con cargo al remanente."));
     if (!LineaI->Resuelto())
         return Falla(LineaI->nGetPartida);
     if (!LineaG->Resuelto())

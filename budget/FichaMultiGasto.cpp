@@ -169,7 +169,7 @@ TFormaMulti::TFormaMulti(bool gastos, QWidget* parent) : TFormaAsiento(parent), 
     Browse->verticalHeader()->hide();
     gs->addWidget(Browse, 1);
     auto* bl = new QVBoxLayout;
-    BtnAniadir = new QPushButton(QStringLiteral("&Añadir"), sub);
+    BtnAniadir = new QPushButton(QStringLiteral("Añadi&r"), sub);
     BtnModificar = new QPushButton(QStringLiteral("&Modificar"), sub);
     BtnBorrar = new QPushButton(QStringLiteral("&Borrar"), sub);
     for (QPushButton* b : {BtnAniadir, BtnModificar, BtnBorrar}) {

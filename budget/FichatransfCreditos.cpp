@@ -54,7 +54,8 @@ bool TTransfercredito::PuedoGrabar()
     if (!LineaA->Resuelto())
         return Falla(LineaA->nGetPartida);
     if (LineaD->Clave() == LineaA->Clave())
-        return Falla(LineaD->nGetPartida);
+        return Falla(LineaD->nGetPartida,
+                     QStringLiteral("La partida que cede el crédito y la que lo recibe han de ser dos partidas distintas."));
     return CompruebaComunes(false);
 }
 

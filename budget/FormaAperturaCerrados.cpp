@@ -1,6 +1,7 @@
 #include "budget/FormaAperturaCerrados.h"
 
 #include "core/EditCodigo.h"
+#include "core/Rechazo.h"
 #include "core/Formas.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
@@ -198,10 +199,11 @@ bool TFormaAperturaCerrados::PuedoGrabar()
     // A year of origin of four digits, earlier than the open one.
     const QString anio = nEjercicio->text().trimmed();
     if (anio.size() != 4 || anio.toInt() >= Ejercicio.trimmed().toInt())
-        return Falla(nEjercicio);
-    const Importe i = nReconocido->value();
-    if (gastos_ ? i.esCero() : !(i > Importe()))
-        return Falla(nReconocido);
+        return Falla(nEjercicio, QStringLiteral("%1: el ejercicio de origen ha de ser un año de cuatro cifras anterior "
+                                                "a %2.")
+                                     .arg(EtiquetaDe(nEjercicio), Ejercicio.trimmed()));
+    if (!ImporteConSigno(nReconocido, gastos_ ? SignoImporte::NoCero : SignoImporte::Positivo))
+        return false;
     if (!nGetTercero->Resuelto())
         return Falla(nGetTercero);
     return true;

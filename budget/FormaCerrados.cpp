@@ -285,9 +285,8 @@ bool TFormaCerrados::PuedoGrabar()
         return Falla(nGetProyecto);
     if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
-    const Importe l = nLiquido->value();
-    if (l.esCero() || (l < Importe() && !clase().negativo))
-        return Falla(nLiquido);
+    if (!ImporteConSigno(nLiquido, clase().negativo ? SignoImporte::NoCero : SignoImporte::Positivo))
+        return false;
     if (!IvaCoherente(nIva, CbIVA))
         return false;
     if (!nIva->value().esCero() && !nConceptoNP->Resuelto())

@@ -109,10 +109,7 @@ bool TFormaModificacion::CompruebaComunes(bool soloPositivo)
                                   .arg(numero));
     if (!FechaDelEjercicio(Fecha))
         return false;
-    const Importe importe = nImporte->value();
-    if (soloPositivo ? !(importe > Importe()) : importe.esCero())
-        return Falla(nImporte);
-    return true;
+    return ImporteConSigno(nImporte, soloPositivo ? SignoImporte::Positivo : SignoImporte::NoCero);
 }
 
 void TFormaModificacion::LlenaComunes(RegistroApunte& a)

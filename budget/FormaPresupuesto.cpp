@@ -61,6 +61,10 @@ TFormaPresupuesto::TFormaPresupuesto(bool gastos, QWidget* parent)
     GrpLiquido = new QGroupBox(this);
     auto* gl = new QGridLayout(GrpLiquido);
     ColocaFechaImporte(gl, 0, GrpLiquido, FechaLiquido, nLiquido);
+    // The edits keep their own width; a kind of one phase alone ("Compromiso
+    // de Gasto") gives its group the whole row, the room goes beside them.
+    for (QGridLayout* g : {gr, gl})
+        g->setColumnStretch(2, 1);
     {
         const GrupoDescuentos d = CreaGrupoDescuentos(this, gastos_);
         GrpDescuentos = d.grupo;
@@ -322,6 +326,21 @@ void TFormaPresupuesto::RellenaDatos(const RegistroApunte& a)
     nGetTesoreria->PonCodigo(a.TESORERIA);
 }
 
+namespace {
+
+QString fase(const QAbstractButton* b) { return b->text().remove(u'&').toLower(); }
+
+} // namespace
+
+QString TFormaPresupuesto::AmbasFases(const QString& detalle) const
+{
+    const QString primera = fase(CBReconoc), segunda = fase(CBIngreso);
+    const QString y = segunda.startsWith(u'i') ? QStringLiteral("e") : QStringLiteral("y");
+    return QStringLiteral("Con %1 %2 %3 a la vez, el %3 es el líquido y en la misma fecha: %4. Un %3 parcial o en "
+                          "otra fecha se graba como un apunte aparte, con solo «%5» marcado.")
+        .arg(primera, y, segunda, detalle, CBIngreso->text().remove(u'&'));
+}
+
 bool TFormaPresupuesto::PuedoGrabar()
 {
     if (edDescripcion->text().trimmed().isEmpty())
@@ -330,33 +349,35 @@ bool TFormaPresupuesto::PuedoGrabar()
         return Falla(Linea->nGetPartida);
     if (nGetProyecto->Escrito() && !nGetProyecto->Resuelto())
         return Falla(nGetProyecto);
-    const Importe cero;
     // Expense: the first phase only non-zero, the payment above zero;
     // income the reverse.
     if (CBReconoc->isChecked()) {
         if (!FechaDelEjercicio(FechaReconoc))
             return false;
-        const Importe r = nReconocido->value();
-        if (gastos_ ? r.esCero() : !(r > cero))
-            return Falla(nReconocido);
+        if (!ImporteConSigno(nReconocido, gastos_ ? SignoImporte::NoCero : SignoImporte::Positivo))
+            return false;
         if (!FechaLibre(FechaReconoc))
             return false;
     }
     if (CBIngreso->isChecked() && Visible(CBIngreso)) {
         if (!FechaDelEjercicio(FechaLiquido))
             return false;
-        const Importe l = nLiquido->value();
-        if (gastos_ ? !(l > cero) : l.esCero())
-            return Falla(nLiquido);
+        if (!ImporteConSigno(nLiquido, gastos_ ? SignoImporte::Positivo : SignoImporte::NoCero))
+            return false;
         if (!FechaLibre(FechaLiquido))
             return false;
     }
     if (CBReconoc->isChecked() && CBIngreso->isChecked() && Visible(CBReconoc)) {
-        // Exact amounts: 0,10 + 0,20 is 0,30.
+        // Exact amounts: 0,10 + 0,20 is 0,30. Both values are well written:
+        // the message says the rule, and how a partial payment is recorded.
         if (nLiquido->value() != NetoCalculado())
-            return Falla(nReconocido);
+            return Falla(nReconocido, AmbasFases(QStringLiteral("el líquido es %1 (el importe más el I.V.A., menos las "
+                                                                "retenciones), que se pone como %2 al salir de los "
+                                                                "importes")
+                                                     .arg(NetoCalculado().formato(), fase(CBIngreso))));
         if (TextoFechaEdit(FechaReconoc) != TextoFechaEdit(FechaLiquido))
-            return Falla(FechaLiquido);
+            return Falla(FechaLiquido, AmbasFases(QStringLiteral("la fecha del %1 ha de ser %2")
+                                                      .arg(fase(CBIngreso), FechaReconoc->Text())));
     }
     if (!IvaCoherente(nIva, CbIVA))
         return false;

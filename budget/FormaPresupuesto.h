@@ -54,6 +54,8 @@ protected:
 
 private:
     Importe NetoCalculado() const;
+    // The refusal of a recognition and payment together that differ.
+    QString AmbasFases(const QString& detalle) const;
     void MuestraTesoreria(bool visible);
     void MuestraRetenciones(bool visible);
     void Atenua(TGetDate* f, NumericEdit* n, bool activo);

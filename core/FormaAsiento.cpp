@@ -293,6 +293,21 @@ bool TFormaAsiento::FechaLibreDelEjercicio(TGetDate* f)
     return FechaLibre(f) && FechaDelEjercicio(f);
 }
 
+bool TFormaAsiento::ImporteConSigno(NumericEdit* w, SignoImporte s)
+{
+    const Importe v = w->value();
+    const Importe cero;
+    switch (s) {
+    case SignoImporte::NoCero:
+        return !v.esCero() || Falla(w, QStringLiteral("%1: el importe no puede ser cero.").arg(EtiquetaDe(w)));
+    case SignoImporte::Positivo:
+        return v > cero || Falla(w, QStringLiteral("%1: el importe ha de ser mayor que cero.").arg(EtiquetaDe(w)));
+    case SignoImporte::NoNegativo:
+        break;
+    }
+    return !(v < cero) || Falla(w, QStringLiteral("%1: el importe no puede ser negativo.").arg(EtiquetaDe(w)));
+}
+
 bool TFormaAsiento::IvaCoherente(NumericEdit* iva, TComboIVA* cb)
 {
     const bool hayTipo = !cb->Texto().isEmpty();

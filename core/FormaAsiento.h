@@ -87,6 +87,10 @@ protected:
     bool FechaLibreDelEjercicio(TGetDate* f);
     // VAT amount 0 with a rate, or an amount with no rate: refused on the combo.
     bool IvaCoherente(NumericEdit* iva, TComboIVA* cb);
+    // An amount of the wrong sign is refused on `w` saying what it must be:
+    // its value is well written, so "not valid" would not tell the user why.
+    enum class SignoImporte { NoCero, Positivo, NoNegativo };
+    bool ImporteConSigno(NumericEdit* w, SignoImporte s);
 
     // Runs `f` when `w` is really left (Tab, Backtab, mouse), before the
     // widget's own handling of the focus loss.

@@ -82,7 +82,19 @@ void envia(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier, c
     QCoreApplication::sendEvent(w, &ev);
 }
 
-void siguiente(QWidget* w) { envia(w, Qt::Key_Tab); }
+void siguiente(QWidget* w)
+{
+    // A grid's own Tab moves its current cell, and from the last column onto
+    // another row: the row the user chose must stay the highlighted one, so
+    // the next field is reached past the grid's cell navigation.
+    auto* rejilla = qobject_cast<QAbstractItemView*>(w);
+    const bool celdas = rejilla && rejilla->tabKeyNavigation();
+    if (celdas)
+        rejilla->setTabKeyNavigation(false);
+    envia(w, Qt::Key_Tab);
+    if (celdas)
+        rejilla->setTabKeyNavigation(true);
+}
 void anterior(QWidget* w) { envia(w, Qt::Key_Backtab, Qt::ShiftModifier); }
 
 void pulsaPorDefecto(QWidget* w)

@@ -107,18 +107,15 @@ bool TPagoDeuda::PuedoGrabar()
         return Falla(nGetProyecto);
     if (!FechaLibreDelEjercicio(Fecha))
         return false;
-    const Importe cero;
-    if (nAmortizacion->value() < cero)
-        return Falla(nAmortizacion);
-    if (nInteres->value() < cero)
-        return Falla(nInteres);
+    if (!ImporteConSigno(nAmortizacion, SignoImporte::NoNegativo) || !ImporteConSigno(nInteres, SignoImporte::NoNegativo))
+        return false;
     // A line carries its amount: a resolved line needs one, and an amount
     // on a line that did not resolve would be paid from no budget line.
     const struct { TEditPartida* linea; NumericEdit* importe; } lados[] = {
         {LineaA, nAmortizacion}, {LineaI, nInteres}};
     for (const auto& l : lados) {
-        if (l.linea->Resuelto() && l.importe->value().esCero())
-            return Falla(l.importe);
+        if (l.linea->Resuelto() && !ImporteConSigno(l.importe, SignoImporte::NoCero))
+            return false;
         if (!l.linea->Resuelto() && !l.importe->value().esCero())
             return Falla(l.linea->nGetPartida);
     }

@@ -83,10 +83,8 @@ bool TLiquidacionIva::PuedoGrabar()
     if (!FechaLibreDelEjercicio(Fecha))
         return false;
     // Zero is a settlement of an account with nothing to settle.
-    if (nSoportado->value().esNegativo())
-        return Falla(nSoportado);
-    if (nRepercutido->value().esNegativo())
-        return Falla(nRepercutido);
+    if (!ImporteConSigno(nSoportado, SignoImporte::NoNegativo) || !ImporteConSigno(nRepercutido, SignoImporte::NoNegativo))
+        return false;
     return true;
 }
 

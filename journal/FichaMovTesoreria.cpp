@@ -57,8 +57,8 @@ bool TMovTesoreria::PuedoGrabar()
         return Falla(edDescripcion);
     if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
-    if (!(nLiquido->value() > Importe()))
-        return Falla(nLiquido);
+    if (!ImporteConSigno(nLiquido, SignoImporte::Positivo))
+        return false;
     if (!nGetSalida->Resuelto())
         return Falla(nGetSalida);
     if (!nGetTesoreria->Resuelto())
@@ -66,7 +66,8 @@ bool TMovTesoreria::PuedoGrabar()
     // Compared by the names shown, so the same account on both sides is
     // refused, and so are two accounts that share a name.
     if (nGetSalida->Nombre->text().trimmed() == nGetTesoreria->Nombre->text().trimmed())
-        return Falla(nGetSalida);
+        return Falla(nGetSalida, QStringLiteral("La tesorería de salida y la de entrada han de ser cuentas distintas, de "
+                                                  "nombres distintos."));
     return true;
 }
 

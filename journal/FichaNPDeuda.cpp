@@ -78,8 +78,8 @@ bool TNPDeuda::PuedoGrabar()
         return Falla(nGetDeuda);
     if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
-    if (!(nLiquido->value() > Importe()))
-        return Falla(nLiquido);
+    if (!ImporteConSigno(nLiquido, SignoImporte::Positivo))
+        return false;
     if (!nGetTercero->Resuelto())
         return Falla(nGetTercero);
     if (!nGetTesoreria->Resuelto())

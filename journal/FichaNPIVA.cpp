@@ -60,8 +60,8 @@ bool TNPIVA::PuedoGrabar()
         return Falla(edDescripcion);
     if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
-    if (!(nLiquido->value() > Importe()))
-        return Falla(nLiquido);
+    if (!ImporteConSigno(nLiquido, SignoImporte::Positivo))
+        return false;
     if (!nGetTesoreria->Resuelto())
         return Falla(nGetTesoreria);
     return true;

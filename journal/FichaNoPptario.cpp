@@ -82,8 +82,8 @@ bool TNoPresupuestario::PuedoGrabar()
         return Falla(nGetProyecto);
     if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
-    if (!(nLiquido->value() > Importe()))
-        return Falla(nLiquido);
+    if (!ImporteConSigno(nLiquido, SignoImporte::Positivo))
+        return false;
     if (!IvaCoherente(nIva, CbIVA))
         return false;
     if (!nGetTercero->Resuelto())

@@ -64,8 +64,8 @@ bool TNoPresupuestarioMS::PuedoGrabar()
         return Falla(nGetConcepto);
     if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
-    if (nLiquido->value().esCero())
-        return Falla(nLiquido);
+    if (!ImporteConSigno(nLiquido, SignoImporte::NoCero))
+        return false;
     if (!nGetTercero->Resuelto())
         return Falla(nGetTercero);
     return true;

@@ -92,8 +92,8 @@ bool TPteAplicar::PuedoGrabar()
     if (!FechaLibreDelEjercicio(FechaLiquido))
         return false;
     // Balance changes too: they are always positive amounts.
-    if (!(nLiquido->value() > Importe()))
-        return Falla(nLiquido);
+    if (!ImporteConSigno(nLiquido, SignoImporte::Positivo))
+        return false;
     if (!nGetTercero->Resuelto())
         return Falla(nGetTercero);
     if (ConTesoreria() && !nGetTesoreria->Resuelto())

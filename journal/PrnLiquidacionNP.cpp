@@ -108,13 +108,15 @@ void InformeNoPresupuestarios(bool Deudora)
     Linea(20, 153, 270, 153);
     for (int x : {120, 145, 170, 195, 220, 245})
         Linea(x, 50, x, 160);
-    auto cabeza = [](int x, const QString& a, const QString& b) {
-        Texto(x, 54, a, 8, Normal, Centrado);
-        Texto(x, 58, b, 8, Normal, Centrado);
+    // At 8 points "RECTIFICACIONES" runs over its 25 mm column: 7, as in
+    // the listings of closed budgets.
+    auto cabeza = [](int x, const QString& a, const QString& b, int puntos = 8) {
+        Texto(x, 54, a, puntos, Normal, Centrado);
+        Texto(x, 58, b, puntos, Normal, Centrado);
     };
     Texto(70, 57, QStringLiteral("CONCEPTO"), 8, Normal, Centrado);
     cabeza(132, QStringLiteral("SALDO A 1"), QStringLiteral("DE ENERO"));
-    cabeza(157, QStringLiteral("RECTIFICACIONES"), QStringLiteral("Y BAJAS"));
+    cabeza(157, QStringLiteral("RECTIFICACIONES"), QStringLiteral("Y BAJAS"), 7);
     cabeza(182, Deudora ? QStringLiteral("CARGOS DEL") : QStringLiteral("ABONOS DEL"), QStringLiteral("EJERCICIO"));
     Texto(207, 57, QStringLiteral("TOTAL"), 8, Normal, Centrado);
     cabeza(232, Deudora ? QStringLiteral("ABONOS DEL") : QStringLiteral("CARGOS DEL"), QStringLiteral("EJERCICIO"));

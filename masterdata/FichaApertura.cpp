@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 Precreado<TFApertura> FApertura;
@@ -108,8 +109,17 @@ void TListaApertura::abre(const QString& nombre)
                   Cuentas.isEmpty() ? QString() : QStringLiteral("CODIGO IN (%1)").arg(marcas.join(u',')), Cuentas);
     Browse->setColumnHidden(3, true);
     Browse->setColumnWidth(0, 90);
-    Browse->setColumnWidth(1, 300);
+    // The longest name shows whole ("Deudas a corto plazo por operaciones de
+    // tesorería"), and the window is made wide enough for it.
+    int ancho = 300;
+    for (int i = 0; i < modelo_->rowCount(); ++i)
+        ancho = qMax(ancho, Browse->fontMetrics().horizontalAdvance(modelo_->Valor(i, 1)) + 16);
+    Browse->setColumnWidth(1, ancho);
     Browse->horizontalHeader()->setStretchLastSection(true);
+    const int necesario = 90 + ancho + 120 + Browse->verticalScrollBar()->sizeHint().width() + 2 * Browse->frameWidth()
+        + layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    if (width() < necesario)
+        resize(necesario, height());
     if (modelo_->rowCount() == 0)
         return;
     // Sought on the name index: a long list holds only a window of its rows.

@@ -52,7 +52,7 @@ void ListadoRemanenteTesoreria(bool Interactivo)
         {144, "I. Remanente de Tesorería Total (1 + 2 + 3).", 12, true},
         {152, "II. Saldos de Dudoso Cobro.", 13, true},
         {158, "III. Exceso de Financiación afectada.", 14, true},
-        {169, "IV. Remanentede Tesorería para Gastos Generales ( I - II - III).", 15, true},
+        {169, "IV. Remanente de Tesorería para Gastos Generales ( I - II - III).", 15, true},
     };
     for (const Fila& f : filas) {
         const int estilo = f.principal ? Negrita : Normal;

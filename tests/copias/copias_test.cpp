@@ -216,8 +216,11 @@ TEST_F(Copias, BackupAndRestoreRoundTripTheYearByteForByte)
     ASSERT_GE(ui.vistos.size(), 2);
     const MensajeVisto pregunta = ui.vistos[ui.vistos.size() - 2];
     EXPECT_TRUE(pregunta.texto.startsWith("Copia creada el 15/06/2012 a las ")) << pregunta.texto.toStdString();
+    // The question tells what has been done so far: nothing changed yet.
     EXPECT_TRUE(pregunta.texto.endsWith("\r\npor Mersano Brisel 2010. Ver: 2.0.0.1\r\n"
-                                        "¿Desea continuar con la restauración?"));
+                                        "La copia se ha leído y comprobado; aún no se ha cambiado nada.\r\n"
+                                        "¿Desea continuar con la restauración?"))
+        << pregunta.texto.toStdString();
     EXPECT_EQ(pregunta.tipo, TipoConfirmacion);
     EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia finalizada correctamente.");
     const Carpeta despues = contenido();

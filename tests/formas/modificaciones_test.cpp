@@ -55,11 +55,13 @@ TEST(Transferencia, ChecksInOrder)
         const char* importe;
         const char* bloqueo;
         std::function<QWidget*()> foco;   // nullptr: accepted
+        const char* mensaje = "";         // a rule's own message
     };
     const Caso casos[] = {
         {"unknown source", "1.999.00", "1.222.00", "7", "20/03/2013", "10", "", [&] { return f.LineaD->nGetPartida; }},
         {"unknown target", "1.221.00", "4.221.00", "7", "20/03/2013", "10", "", [&] { return f.LineaA->nGetPartida; }},
-        {"same line", "1.221.00", "1.221.00", "7", "20/03/2013", "10", "", [&] { return f.LineaD->nGetPartida; }},
+        {"same line", "1.221.00", "1.221.00", "7", "20/03/2013", "10", "", [&] { return f.LineaD->nGetPartida; },
+         "La partida que cede el crédito y la que lo recibe han de ser dos partidas distintas."},
         {"blank date", "1.221.00", "1.222.00", "7", "", "10", "", [&] { return f.Fecha; }},
         {"lock date", "1.221.00", "1.222.00", "7", "20/03/2013", "10", "20/03/2013", [&] { return f.Fecha; }},
         {"number 0", "1.221.00", "1.222.00", "0", "20/03/2013", "10", "", [&] { return f.nNumero; }},
@@ -90,7 +92,8 @@ TEST(Transferencia, ChecksInOrder)
             // One box: the lock date's, or the one naming the field.
             EXPECT_EQ(ano.ui.vistos.size() - vistos, 1);
             if (!*c.bloqueo && !ano.ui.vistos.isEmpty())
-                EsperaAviso({ano.ui.vistos.last().texto}, foco);
+                EsperaAviso({ano.ui.vistos.last().texto}, foco,
+                            *c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
             if (foco == f.nNumero && QString(c.numero).size() > 1)
                 EXPECT_EQ(ano.ui.vistos.last().texto,
                           QString("Número: solo admite cifras (hasta 10); «%1» no es un número válido.").arg(QString::fromUtf8(c.numero)));

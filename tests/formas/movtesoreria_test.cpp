@@ -81,6 +81,9 @@ TEST(MovTesoreria, RechazosEnOrden)
     AnoPrueba::tesoreria("5710000002", "BANCO DOS");
     AnoPrueba::tesoreria("5710000003", "BANCO UNO");   // another bank, the same name
     TMovTesoreria& f = *MovTesoreria;
+    // Both accounts well written: the rule between them is told.
+    const QStringList distintas{
+        "La tesorería de salida y la de entrada han de ser cuentas distintas, de nombres distintos."};
     CompruebaRechazos(ano, &f, "", [&] { Rellena(f, "5711", "5712"); },
                       {{
                           {"sin descripcion", [&] { f.edDescripcion->clear(); }, [&] { return f.edDescripcion; }},
@@ -98,9 +101,9 @@ TEST(MovTesoreria, RechazosEnOrden)
                            [&] { return f.nGetSalida; }},
                           {"entrada sin resolver", [&] { f.nGetTesoreria->Limpia(); }, [&] { return f.nGetTesoreria; }},
                           {"la misma cuenta", [&] { AnoFormas::teclea(f.nGetTesoreria, "5711"); },
-                           [&] { return f.nGetSalida; }},
+                           [&] { return f.nGetSalida; }, distintas},
                           {"dos cuentas del mismo nombre", [&] { AnoFormas::teclea(f.nGetTesoreria, "5713"); },
-                           [&] { return f.nGetSalida; }},
+                           [&] { return f.nGetSalida; }, distintas},
                       }});
 }
 

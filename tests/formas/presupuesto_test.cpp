@@ -146,6 +146,77 @@ TEST(GastoPpto, LiquidoExactoYComprobacionesEnOrden)
     }
 }
 
+// A recognition and a payment ticked together pay the whole net amount on
+// the same day: a partial or later payment typed there is refused with the
+// rule itself, not as a value that "is not valid", and with the focus on the
+// field to change; leaving an amount puts the net amount as payment again.
+TEST(GastoPpto, ReconocimientoYPagoALaVezDicenLaRegla)
+{
+    AnoFormas ano;
+    TGastoPpto& f = *GastoPpto;
+    AnoFormas::muestra(&f, "A", "G");
+    Rellena(&f, {"", "", "2345,67", "", "", "", "", "5711"}, true);
+    AnoFormas::tecleaFecha(f.FechaReconoc, "15/03/2013");
+    AnoFormas::teclea(f.nLiquido, "1000");
+    ano.ui.vistos.clear();
+    AnoFormas::acepta(&f);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.FocoRechazo(), f.nReconocido);
+    EXPECT_EQ(ano.mensajes(),
+              QStringList{"Con reconocimiento y pago a la vez, el pago es el líquido y en la misma fecha: el líquido "
+                          "es 2.345,67 (el importe más el I.V.A., menos las retenciones), que se pone como pago al "
+                          "salir de los importes. Un pago parcial o en otra fecha se graba como un apunte aparte, con "
+                          "solo «Pago» marcado."});
+    // Leaving the amount puts the net amount back as payment.
+    AnoFormas::sal(f.nReconocido);
+    EXPECT_EQ(f.nLiquido->value(), Importe::desdeTexto("2345,67"));
+    AnoFormas::tecleaFecha(f.FechaLiquido, "30/03/2013");
+    ano.ui.vistos.clear();
+    AnoFormas::acepta(&f);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.FocoRechazo(), f.FechaLiquido);
+    EXPECT_EQ(ano.mensajes(),
+              QStringList{"Con reconocimiento y pago a la vez, el pago es el líquido y en la misma fecha: la fecha "
+                          "del pago ha de ser 15/03/2013. Un pago parcial o en otra fecha se graba como un apunte "
+                          "aparte, con solo «Pago» marcado."});
+    EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 0);
+    f.hide();
+    // The income form names its own phases.
+    TIngresoPpto& i = *IngresoPpto;
+    AnoFormas::muestra(&i, "A", "I");
+    Rellena(&i, {"", "", "50", "", "", "", "", "5711"}, false);
+    AnoFormas::teclea(i.nLiquido, "20");
+    ano.ui.vistos.clear();
+    AnoFormas::acepta(&i);
+    ASSERT_EQ(ano.mensajes().size(), 1);
+    EXPECT_TRUE(ano.mensajes()[0].startsWith("Con reconocimiento e ingreso a la vez, el ingreso es el líquido"))
+        << ano.mensajes()[0].toStdString();
+    EXPECT_EQ(i.FocoRechazo(), i.nReconocido);
+    i.hide();
+}
+
+// An amount of the wrong sign is told as such.
+TEST(GastoPpto, ImporteDeSignoContrarioDiceLoQueHaDeSer)
+{
+    AnoFormas ano;
+    TGastoPpto& f = *GastoPpto;
+    AnoFormas::muestra(&f, "A", "G");
+    Rellena(&f, {"", "", "", "", "", "", "", "5711"}, true);
+    ano.ui.vistos.clear();
+    AnoFormas::acepta(&f);
+    EXPECT_EQ(f.FocoRechazo(), f.nReconocido);
+    EXPECT_EQ(ano.mensajes(), QStringList{"Importe: el importe no puede ser cero."});
+    f.hide();
+    AnoFormas::muestra(&f, "A", "G");
+    Rellena(&f, {"", "", "10", "", "", "", "", "5711"}, true);
+    AnoFormas::teclea(f.nLiquido, "-10");
+    ano.ui.vistos.clear();
+    AnoFormas::acepta(&f);
+    EXPECT_EQ(f.FocoRechazo(), f.nLiquido);
+    EXPECT_EQ(ano.mensajes(), QStringList{"Importe: el importe ha de ser mayor que cero."});
+    f.hide();
+}
+
 TEST(GastoPpto, CasillasDeFaseYValoresPorDefecto)
 {
     AnoFormas ano;

@@ -9,6 +9,11 @@
 #include "budget/FichaGastoPpto.h"
 #include "budget/FichaIngresoppto.h"
 #include "budget/FichaMultiGasto.h"
+#include "masterdata/ShwTablas.h"
+#include "masterdata/ShwPresupuesto.h"
+#include "masterdata/ShwClasificacion.h"
+#include "budget/ShwSubNP.h"
+#include "budget/ShwCerrados.h"
 #include "masterdata/FichaBancos.h"
 #include "masterdata/FichaCompromisoF.h"
 #include "masterdata/FichaDeuda.h"
@@ -570,30 +575,82 @@ TEST(Teclado, AceptarRehusadoDiceElMotivoYEnfocaElCampo)
 }
 
 // Every button of a dialog shown has its own Alt+letter.
+// The letters of a window's buttons, check boxes and labelled fields: each
+// its own, so one Alt+letter reaches one control (a shared letter only moves
+// the focus between them). Every button has one.
+void LetrasPropias(QDialog* d)
+{
+    QMap<QString, QString> letras;
+    auto anota = [&](const QString& texto, bool obligada) {
+        const QKeySequence s = QKeySequence::mnemonic(texto);
+        if (s.isEmpty()) {
+            EXPECT_FALSE(obligada) << "no letter: " << texto.toStdString();
+            return;
+        }
+        const QString l = s.toString().section(u'+', -1).toLower();
+        EXPECT_FALSE(letras.contains(l)) << letras.value(l).toStdString() << " / " << texto.toStdString();
+        letras.insert(l, texto);
+    };
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+        if (w->window() != d || !w->isVisibleTo(d))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text() != "..." && !b->text().trimmed().isEmpty())
+                anota(b->text(), qobject_cast<QPushButton*>(b) != nullptr);
+        } else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy()) {
+            anota(l->text(), false);
+        }
+    }
+}
+
+// Every entry form of the browser, every card and every list and picker.
 TEST(Teclado, CadaBotonDeCadaDialogoTieneSuLetra)
 {
     Teclas ano;
-    std::vector<QDialog*> dialogos = {GastoPpto.get(), IngresoPpto.get(), NoPresupuestario.get(), MuestraAsientos.get()};
+    auto revisa = [](QDialog* d) {
+        SCOPED_TRACE(d->metaObject()->className());
+        if (!d->isVisible())
+            d->show();
+        QApplication::processEvents();
+        LetrasPropias(d);
+        d->hide();
+    };
+    std::set<QString> hechos;
+    ano.alModal = [&](QDialog* d) {
+        revisa(d);
+        return int(QDialog::Rejected);
+    };
+    for (const auto& [codigo, letra] : TablaSubtipos()) {
+        const FormaAsientoRegistrada* r = FormaDeOperacion(codigo);
+        if (!r || !hechos.insert(r->familia + "|" + letra).second)
+            continue;
+        PeticionFamilia p;
+        p.modo = "A";
+        p.subtipo = letra;
+        r->abre(p);
+    }
+    EXPECT_GE(hechos.size(), 20u);
     TPideFechas fechas;
     TFichaTercero tercero;
-    dialogos.push_back(&fechas);
-    dialogos.push_back(&tercero);
-    for (QDialog* d : dialogos) {
-        SCOPED_TRACE(d->metaObject()->className());
-        d->show();
-        QApplication::processEvents();
-        QStringList letras;
-        for (QPushButton* b : d->findChildren<QPushButton*>()) {
-            if (!b->isVisibleTo(d) || b->text() == "...")
-                continue;
-            const int y = b->text().indexOf('&');
-            ASSERT_GE(y, 0) << b->text().toStdString();
-            const QString letra = b->text().mid(y + 1, 1).toLower();
-            EXPECT_FALSE(letras.contains(letra)) << b->text().toStdString();
-            letras << letra;
-        }
-        d->hide();
+    TFichaBanco banco;
+    TFichaProyecto proyecto;
+    TDeuda deuda;
+    TFichaValor valor;
+    TFichaCompromiso compromiso;
+    TFPersonalFuncionario funcionario;
+    for (QDialog* d : std::initializer_list<QDialog*>{&fechas, &tercero, &banco, &proyecto, &deuda, &valor,
+                                                      &compromiso, &funcionario, MuestraAsientos.get()})
+        revisa(d);
+    for (const char* tipo : {"T", "B", "P", "S", "A", "V", "F", "C", "D"}) {
+        MuestraTablas->Tipo = tipo;
+        revisa(MuestraTablas.get());
     }
+    MuestraPresupuesto->Tipo = "G";
+    revisa(MuestraPresupuesto.get());
+    revisa(MuestraSubNP.get());
+    revisa(MuestraCerrados.get());
+    MuestraSubconceptos->Tipo = "G";
+    revisa(MuestraSubconceptos.get());
     EXPECT_EQ(fechas.BtnAceptar->text(), "&Aceptar");
     EXPECT_EQ(fechas.Button2->text(), "&Cancelar");
 }

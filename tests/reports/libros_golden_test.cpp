@@ -8,6 +8,7 @@
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,5 +83,29 @@ TEST_P(LibroGolden, CoincideConSuVolcado)
 
 INSTANTIATE_TEST_SUITE_P(Libros, LibroGolden, ::testing::ValuesIn(casos),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// Every heading of the non-budgetary report stays inside its column, as the
+// headings of the other year-end listings do.
+TEST(LibroNoPresupuestario, CadaCabeceraCabeEnSuColumna)
+{
+    AnioPrueba anio;
+    NoPresupuestario(anio);
+    Ejecuta([] { ListadoNoPresupuestarios(true); });
+    ASSERT_GE(Paginas(), 1);
+    const double columnas[] = {20, 120, 145, 170, 195, 220, 245, 270};
+    int vistas = 0;
+    for (const PageText& t : Pagina(0).texts()) {
+        if (t.anchorMm.y() < 50 || t.anchorMm.y() > 64)
+            continue;
+        ++vistas;
+        const double x = t.anchorMm.x();
+        const double* derecha = std::upper_bound(std::begin(columnas), std::end(columnas), x);
+        ASSERT_NE(derecha, std::begin(columnas));
+        ASSERT_NE(derecha, std::end(columnas));
+        EXPECT_GE(t.boundsMm.left(), *(derecha - 1)) << t.text.toStdString();
+        EXPECT_LE(t.boundsMm.right(), *derecha) << t.text.toStdString();
+    }
+    EXPECT_EQ(vistas, 12);
+}
 
 } // namespace

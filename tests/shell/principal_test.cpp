@@ -96,11 +96,11 @@ TEST_F(Ventana, ModulesSwitchMenusSideBarsAndCaption)
     };
     const Caso casos[] = {
         {"MnPresupuestoClick", Modulo::Presupuesto, "Valdoria Integrada. Presupuesto.",
-         {"&Utilidades", "&Presupuestos", "&Listados", "Presentación Telemática", "&Ayuda"},
+         {"&Utilidades", "&Presupuestos", "&Listados", "Presentación Telemát&ica", "&Ayuda"},
          {true, true, false, false, false}, {false, true}},
         {"MnContabilidadClick", Modulo::Contabilidad, "Valdoria Integrada. Contabilidad.",
-         {"&Utilidades", "&Archivos", "&Movimientos", "&Liquidación", "&Cuenta", "&Listados", "Presentación Telemát&ica",
-          "&Ayuda"},
+         {"&Utilidades", "&Archivos", "&Movimientos", "&Liquidación", "&Cuenta", "Lis&tados", "Presentación Telemát&ica",
+          "A&yuda"},
          {true, false, true, true, true}, {false, false, false, true, false}},
         {"MnSistema1Click", Modulo::Sistema, "Valdoria Integrada. Sistema.", {"&Utilidades", "&Ayuda"},
          {true, false, false, false, false}, {true, false}},
@@ -547,4 +547,96 @@ TEST_F(Ventana, EverySideBarCaptionShowsWholeInThePane)
     QApplication::processEvents();
     EXPECT_TRUE(b->isItemCut(0));
     EXPECT_EQ(b->itemToolTip(0), largo);
+}
+
+// Every menu of the three bars opens with one Alt+letter of its own, and no
+// two items of one menu share a letter (a shared letter only cycles between
+// them): the books, the ledgers and the help are reached without the mouse.
+TEST_F(Ventana, EveryMenuOpensWithOneAltLetterOfItsOwn)
+{
+    auto letra = [](const QString& t) {
+        const QKeySequence s = QKeySequence::mnemonic(t);
+        return s.isEmpty() ? QString() : s.toString().section(u'+', -1).toLower();
+    };
+    std::function<void(QMenu*)> sinRepetidas = [&](QMenu* menu) {
+        QMap<QString, QString> vistas;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            const QString l = letra(a->text());
+            if (!l.isEmpty()) {
+                EXPECT_FALSE(vistas.contains(l))
+                    << menu->title().toStdString() << ": " << vistas.value(l).toStdString() << " / " << a->text().toStdString();
+                vistas.insert(l, a->text());
+            }
+            if (a->menu())
+                sinRepetidas(a->menu());
+        }
+    };
+    anotaApunte(1, QStringLiteral("CIERRE"));   // the submission menu enabled
+    ventana_->compruebaCierre();
+    ventana_->show();
+    QApplication::setActiveWindow(ventana_.get());
+    QApplication::processEvents();
+    int telematica = 0;
+    ComandoDePrueba presentacion(QStringLiteral("PptpXBRLPenlocClick"), [&] { ++telematica; });
+    ventana_->ActualizaEstados();
+    for (const char* modulo : {"MnSistema1Click", "MnPresupuestoClick", "MnContabilidadClick"}) {
+        SCOPED_TRACE(modulo);
+        ventana_->Ejecuta(QLatin1String(modulo));
+        QApplication::processEvents();
+        // The tool bar's "&Salir" shares the window's Alt letters.
+        QStringList letras{letra(ventana_->BotonSalir->text())};
+        for (QAction* a : ventana_->BarraDeMenus(ventana_->ModuloActual())) {
+            SCOPED_TRACE(a->text().toStdString());
+            const QString l = letra(a->text());
+            ASSERT_FALSE(l.isEmpty());
+            EXPECT_FALSE(letras.contains(l));
+            letras << l;
+            ASSERT_TRUE(a->isEnabled());
+            const int antes = telematica;
+            QTest::keyClick(ventana_.get(), l.at(0).toLatin1(), Qt::AltModifier);
+            QApplication::processEvents();
+            if (a->menu()) {
+                EXPECT_EQ(QApplication::activePopupWidget(), a->menu());
+                a->menu()->hide();
+                QApplication::processEvents();
+                sinRepetidas(a->menu());
+            } else {
+                EXPECT_EQ(telematica, antes + 1);
+            }
+        }
+    }
+}
+
+// The hints of the listings that the Parts give: the status bar shows them.
+TEST_F(Ventana, ListingsCarryTheirStatusBarHints)
+{
+    struct Caso {
+        QStringList ruta;
+        const char* pista;
+    };
+    const QString listados = QStringLiteral("Lis&tados"), terceros = QStringLiteral("Listados de &Terceros");
+    const Caso casos[] = {
+        {{listados, terceros, "Presupuesto Corriente"}, "Listados de Terceros en Presupuesto Corriente"},
+        {{listados, terceros, "Presupuesto Corriente", "Acreedores"}, "Listado de Acreedores de Presupuesto Corriente"},
+        {{listados, terceros, "Presupuesto Corriente", "Deudores"}, "Deudores de Presupuesto Corriente."},
+        {{listados, terceros, "Presupuestos Cerrados"}, "Listados de Terceros en Presupuestos Cerrados"},
+        {{listados, terceros, "Presupuestos Cerrados", "Acreedores"}, "Listado de Acreedores de Presupuestos Cerrados"},
+        {{listados, terceros, "Presupuestos Cerrados", "Deudores"}, "Listado de Deudores de Presupuestos Cerrados"},
+        {{"&Liquidación", "Presupuesto &Corriente", "&Devoluciones de Ingresos"},
+         "Resumen de las Devoluciones sobre el Presupuesto de Ingresos"},
+        {{"&Cuenta", "&Ejecución Presupuestaria", "De&voluciones de Ingresos"},
+         "Resumen de las Devoluciones sobre el Presupuesto de Ingresos"},
+        {{"&Liquidación", "Informe de Estabilidad"}, "Informe sobre estabilidad presupuestaria en la ejecución del Presupuesto"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ruta.join(" > ").toStdString());
+        QAction* a = ventana_->AccionRuta(Modulo::Contabilidad, c.ruta);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->statusTip(), QString::fromUtf8(c.pista));
+    }
+    QAction* anexo = ventana_->AccionRuta(Modulo::Presupuesto, {"&Listados", "Anexo de Inversiones"});
+    ASSERT_NE(anexo, nullptr);
+    EXPECT_EQ(anexo->statusTip(), QStringLiteral("Anexo de las Inversiones a Realizar"));
 }
