@@ -297,6 +297,7 @@ bool TFormaCerrados::PuedoGrabar()
         return Falla(nGetTesoreria);
     // More than is pending stays possible (the balance is only shown), but
     // is never written without the user saying so.
+    const Importe l = nLiquido->value();
     const Importe pendiente = nReconocido->value();
     if (Signo(Operacion()) < 0 && l > pendiente
         && MuestraMensaje(QStringLiteral("El importe (%1) supera el pendiente (%2). ¿Desea continuar?")
