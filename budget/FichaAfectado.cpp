@@ -75,8 +75,7 @@ TFAfectado::TFAfectado(QWidget* parent) : QDialog(parent)
     auto* cab = new QGridLayout;
     cab->addWidget(new QLabel(QStringLiteral("Código:"), this), 0, 0);
     Codigo = new QLineEdit(this);
-    Codigo->setReadOnly(true);
-    Codigo->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(Codigo);
     Codigo->setFixedWidth(100);
     cab->addWidget(Codigo, 0, 1);
     cab->addWidget(new QLabel(QStringLiteral("Nombre:"), this), 1, 0);

@@ -25,12 +25,14 @@
 
 namespace {
 
+// `foco`: set only through its picker, which F1 opens from it, so Tab stops there.
 QLineEdit* SoloLectura(QWidget* parent, int ancho = 0, bool foco = false)
 {
     auto* e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    if (!foco)
-        e->setFocusPolicy(Qt::NoFocus);
+    if (foco)
+        e->setReadOnly(true);
+    else
+        makeReadOnly(e);
     if (ancho)
         e->setFixedWidth(ancho);
     return e;
@@ -63,8 +65,7 @@ TCdoPteSC::TCdoPteSC(QWidget* parent) : QDialog(parent)
     ga->addWidget(edTercero, 3, 1, 1, 2);
     ga->addWidget(new QLabel(QStringLiteral("Importe:"), antes), 4, 0);
     nImporte = NuevoImporte(antes);
-    nImporte->setReadOnly(true);
-    nImporte->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(nImporte);
     ga->addWidget(nImporte, 4, 1);
     raiz->addWidget(antes);
 

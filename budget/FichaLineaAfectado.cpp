@@ -32,11 +32,14 @@ TLineaAfectado::TLineaAfectado(bool gastos, QWidget* parent) : QDialog(parent), 
         Anios[i] = new QLabel(QString::number(ejercicio - i), this);
         Anios[i]->setAlignment(Qt::AlignCenter);
         cifras->addWidget(Anios[i], 0, i + 1);
-        Prevision[i] = NuevoImporte(this);
-        Realizado[i] = NuevoImporte(this);
-        cifras->addWidget(Prevision[i], 1, i + 1);
-        cifras->addWidget(Realizado[i], 2, i + 1);
-        // Only the current forecast is typed; the other years open by the start year.
+    }
+    // Made row by row, so Tab goes along the forecasts before the realised amounts.
+    for (int i = 0; i < 5; ++i)
+        cifras->addWidget(Prevision[i] = NuevoImporte(this), 1, i + 1);
+    for (int i = 0; i < 5; ++i)
+        cifras->addWidget(Realizado[i] = NuevoImporte(this), 2, i + 1);
+    // Only the current forecast is typed; the other years open by the start year.
+    for (int i = 0; i < 5; ++i) {
         Prevision[i]->setEnabled(i == 0);
         Realizado[i]->setEnabled(false);
     }
@@ -108,6 +111,8 @@ TIngAfectado::TIngAfectado(QWidget* parent) : TLineaAfectado(false, parent)
 {
     nGetTercero = new TEditCodigo(TipoCodigo::Tercero, this);
     ColocaCodigo(Rejilla, 1, QStringLiteral("Tercero:"), nGetTercero);
+    // Made after the amounts, placed under the line: Tab goes from the line to it.
+    QWidget::setTabOrder(Linea->nGetPartida, nGetTercero);
 }
 
 void TIngAfectado::showEvent(QShowEvent* e)

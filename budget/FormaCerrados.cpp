@@ -59,8 +59,7 @@ int Signo(const QString& op)
 QLineEdit* Muestra(QWidget* parent, int ancho = 0)
 {
     auto* e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(e);
     if (ancho)
         e->setFixedWidth(ancho);
     return e;
@@ -94,8 +93,7 @@ TFormaCerrados::TFormaCerrados(bool gastos, QWidget* parent) : TFormaAsiento(par
     gp->addWidget(nEjercicio, 1, 1);
     gp->addWidget(new QLabel(QStringLiteral("Importe:"), GrpPendiente), 1, 2);
     nReconocido = NuevoImporte(GrpPendiente);
-    nReconocido->setReadOnly(true);
-    nReconocido->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(nReconocido);
     gp->addWidget(nReconocido, 1, 3);
     nGetProyecto = new TEditCodigo(TipoCodigo::Proyecto, GrpPendiente);
     ColocaCodigo(gp, 2, QStringLiteral("Proyecto:"), nGetProyecto);

@@ -22,15 +22,10 @@
 
 namespace {
 
-// A read-only grey edit that Tab passes over.
 QLineEdit* edicionGris(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    QPalette pal = e->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    e->setPalette(pal);
+    makeReadOnly(e);
     return e;
 }
 

@@ -44,8 +44,7 @@ TFichaMaestra::TFichaMaestra(const QString& tabla, const QString& titulo, QWidge
     raiz->addLayout(form_);
     Codigo = new QLineEdit(this);
     Codigo->setObjectName(QStringLiteral("Codigo"));
-    Codigo->setReadOnly(true);
-    Codigo->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(Codigo);
     Codigo->setMaximumWidth(120);
     form_->addRow(QStringLiteral("Código:"), Codigo);
     raiz->addLayout(FilaBotones(this, {}, {{&BtnAceptar, QStringLiteral("&Aceptar")},
@@ -128,9 +127,8 @@ NumericEdit* TFichaMaestra::importe(const QString& columna, const QString& etiqu
     auto* e = new NumericEdit(this);
     e->setObjectName(columna);
     e->setMaximumWidth(160);
-    e->setReadOnly(soloLectura);
     if (soloLectura)
-        e->setFocusPolicy(Qt::NoFocus);
+        makeReadOnly(e);
     form_->addRow(etiqueta, e);
     enlaza([e] { e->setValue(Importe()); },
            [e, columna](const db::Table& t) { e->setValue(t.asImporte(columna)); },

@@ -350,8 +350,15 @@ void TGetDate::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
     leeControl();
-    QLineEdit::setText(construye());
-    selectAll();
+    if (e->reason() != Qt::PopupFocusReason)
+        QLineEdit::setText(construye());
+    entrada_.focusIn(*this, *e);
+}
+
+void TGetDate::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    entrada_.mouseReleased(*this);
 }
 
 void TGetDate::focusOutEvent(QFocusEvent* e)

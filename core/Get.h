@@ -5,6 +5,8 @@
 // A "/" (or "-", ".") typed ends the day or month: "1/1/2026", "31/12/2026"
 // and "31122026" give the same date. Two digits of year in a four-digit edit
 // ("31/12/26") are read by AnioDeDosCifras.
+#include "platform/widgets/LineEdit.h"
+
 #include <QDate>
 #include <QLineEdit>
 
@@ -50,6 +52,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     int largo() const { return picture_ == ddmmyyyy ? 10 : 8; }
@@ -66,6 +69,7 @@ private:
 
     TFormatDate picture_ = ddmmyyyy;
     int dia_ = 0, mes_ = 0, anio_ = 0;
+    WholeTextOnEntry entrada_;
 };
 
 // The year of a two-digit year `yy` typed in the year `actual`: the one of

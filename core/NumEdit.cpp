@@ -89,6 +89,13 @@ void TNumEdit::focusInEvent(QFocusEvent* e)
     QLineEdit::focusInEvent(e);
     if (AutoRounding && e->reason() != Qt::PopupFocusReason)
         reformatea();
+    entrada_.focusIn(*this, *e);
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    entrada_.mouseReleased(*this);
 }
 
 void TNumEdit::focusOutEvent(QFocusEvent* e)

@@ -2,7 +2,9 @@
 // The numeric edit of the electronic general account form: digits, one "-"
 // at the start, one "," decimal separator; optional rounding to a number of
 // decimals when the edit is left, when code sets its text, and on entering
-// with AutoRounding.
+// with AutoRounding. Its whole text is selected when the focus arrives.
+#include "platform/widgets/LineEdit.h"
+
 #include <QLineEdit>
 
 class TNumEdit : public QLineEdit {
@@ -26,7 +28,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void reformatea();
+    WholeTextOnEntry entrada_;
 };

@@ -8,9 +8,18 @@ std::vector<std::function<void()>>& liberadores()
     static std::vector<std::function<void()>> v;
     return v;
 }
+std::vector<std::function<QWidget*()>>& creadores()
+{
+    static std::vector<std::function<QWidget*()>> v;
+    return v;
+}
 } // namespace
 
 void precreado::registra(std::function<void()> libera) { liberadores().push_back(std::move(libera)); }
+
+void precreado::anota(std::function<QWidget*()> crea) { creadores().push_back(std::move(crea)); }
+
+std::vector<std::function<QWidget*()>> TodosLosPrecreados() { return creadores(); }
 
 void LiberaPrecreados()
 {

@@ -5,18 +5,30 @@
 // LiberaPrecreados() deletes them all while the application still exists.
 #include <QPointer>
 #include <functional>
+#include <vector>
+
+class QWidget;
 
 namespace precreado {
 void registra(std::function<void()> libera);
+void anota(std::function<QWidget*()> crea);
 } // namespace precreado
 
 // Deletes every pre-created form made so far (at shutdown, before the
 // QApplication goes away). A later use creates a fresh one.
 void LiberaPrecreados();
 
+// Every pre-created form of the program, each made on first call: what
+// holds for every form (its focus order) is checked over this list.
+std::vector<std::function<QWidget*()>> TodosLosPrecreados();
+
 template <class T>
 class Precreado {
 public:
+    Precreado()
+    {
+        precreado::anota([this]() -> QWidget* { return get(); });
+    }
     T* get()
     {
         if (!p_) {

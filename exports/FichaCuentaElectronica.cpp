@@ -338,7 +338,7 @@ TFichaCtaElectronica::TFichaCtaElectronica(QWidget* parent) : QDialog(parent)
         edCif_ = new QLineEdit(caja);
         edHabitantes_ = new QLineEdit(caja);
         for (QLineEdit* e : {edEntidad_, edProvincia_, edCif_, edHabitantes_})
-            e->setReadOnly(true);
+            makeReadOnly(e);
         f->addRow(QStringLiteral("Nombre:"), edEntidad_);
         f->addRow(QStringLiteral("Provincia:"), edProvincia_);
         f->addRow(QStringLiteral("C.I.F.:"), edCif_);

@@ -38,8 +38,7 @@ QLineEdit* codigo(QWidget* padre, int largo)
 QLineEdit* nombre(QWidget* padre)
 {
     auto* e = new QLineEdit(padre);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(e);
     return e;
 }
 

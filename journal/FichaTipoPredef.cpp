@@ -99,9 +99,14 @@ TPredefinidos::TPredefinidos(QWidget* parent) : QDialog(parent)
     auto* raiz = new QVBoxLayout(this);
     auto* grupoCaja = new QGroupBox(this);
     auto* columnas = new QHBoxLayout(grupoCaja);
-    QVBoxLayout* col[2] = {new QVBoxLayout, new QVBoxLayout};
-    columnas->addLayout(col[0]);
-    columnas->addLayout(col[1]);
+    // Two columns, each read down to its end before the next: a box of its own.
+    QVBoxLayout* col[2];
+    for (QVBoxLayout*& c : col) {
+        auto* caja = new QWidget(grupoCaja);
+        c = new QVBoxLayout(caja);
+        c->setContentsMargins(0, 0, 0, 0);
+        columnas->addWidget(caja);
+    }
     Grupo = new QButtonGroup(this);
     QVBoxLayout* actual = col[0];
     for (const TipoPredefinido& t : TiposPredefinidos()) {

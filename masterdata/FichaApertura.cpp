@@ -26,8 +26,7 @@ TFApertura::TFApertura(QWidget* parent) : QDialog(parent)
     auto* raiz = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     EdNombre = new QLineEdit(this);
-    EdNombre->setReadOnly(true);
-    EdNombre->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(EdNombre);
     EdNombre->setMaxLength(105);
     nImporte = new NumericEdit(this);
     nImporte->setMaximumWidth(160);

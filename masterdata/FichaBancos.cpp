@@ -26,8 +26,7 @@ TFichaBanco::TFichaBanco(QWidget* parent)
     // Balances computed from the journal, never stored by the card.
     auto saldo = [this](NumericEdit*& e, const QString& etiqueta) {
         e = new NumericEdit(this);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        makeReadOnly(e);
         e->setMaximumWidth(160);
         fila(etiqueta, e);
         enlaza([e] { e->setValue(Importe()); }, {}, {});

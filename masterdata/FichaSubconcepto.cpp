@@ -28,8 +28,7 @@ namespace {
 QLineEdit* soloLectura(QWidget* padre, int ancho = 0)
 {
     auto* e = new QLineEdit(padre);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    makeReadOnly(e);
     if (ancho)
         e->setMaximumWidth(ancho);
     return e;

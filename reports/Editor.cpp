@@ -810,6 +810,8 @@ void TEditor::creaBarras()
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36})
         Tamano->addItem(QString::number(s));
     Formato->addWidget(Tamano);
+    // The bar's boxes stand above the text, which is made before them.
+    QWidget::setTabOrder(Tamano, Texto);
     connect(Fuente, &QFontComboBox::textActivated, this, [this](const QString& f) {
         QTextCharFormat c;
         c.setFontFamilies({f});

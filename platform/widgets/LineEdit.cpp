@@ -1,5 +1,6 @@
 #include "platform/widgets/LineEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent)
@@ -53,4 +54,28 @@ bool selectDecimalsInstead(QLineEdit& edit, const TypedKey& k, QChar separator)
     const int at = there < k.at ? there : there + k.replaced;
     edit.setSelection(at + 1, int(k.text.size()) - at - 1);
     return true;
+}
+
+void WholeTextOnEntry::focusIn(QLineEdit& edit, const QFocusEvent& e)
+{
+    byClick_ = e.reason() == Qt::MouseFocusReason;
+    if (e.reason() != Qt::PopupFocusReason)
+        edit.selectAll();
+}
+
+void WholeTextOnEntry::mouseReleased(QLineEdit& edit)
+{
+    // The press that gave the focus has put the caret under the mouse.
+    if (byClick_ && !edit.hasSelectedText())
+        edit.selectAll();
+    byClick_ = false;
+}
+
+void makeReadOnly(QLineEdit* edit)
+{
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    edit->setPalette(pal);
 }

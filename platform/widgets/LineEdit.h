@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <optional>
 
+class QFocusEvent;
 class QKeyEvent;
 
 class LineEdit : public QLineEdit {
@@ -38,3 +39,25 @@ std::optional<TypedKey> typedKey(const QLineEdit& edit, const QKeyEvent& e);
 // A second decimal separator is not typed: the decimals after the one already
 // in the text are selected instead. True when there was one.
 bool selectDecimalsInstead(QLineEdit& edit, const TypedKey& k, QChar separator);
+
+// The whole text of an edit is selected whenever it receives the focus, so
+// that what is typed replaces it: its window opening or coming back, Tab,
+// Enter, a shortcut, and a click, which alone would leave the caret where it
+// lands (a drag still selects what it covers). The focus given back by a
+// pop-up (a context menu) leaves the text as it was. The edit calls both.
+class WholeTextOnEntry {
+public:
+    // At the end of its focusInEvent, once it has set the text it shows.
+    void focusIn(QLineEdit& edit, const QFocusEvent& e);
+    // At the end of its mouseReleaseEvent.
+    void mouseReleased(QLineEdit& edit);
+
+private:
+    bool byClick_ = false;
+};
+
+// A field the user cannot change: read-only, drawn on the window's colour as
+// a disabled field is (its text stays legible), passed over by Tab and Enter.
+// A click still gives it the focus, so that keys typed then go nowhere, not
+// into the field that had them; its text can be selected and copied.
+void makeReadOnly(QLineEdit* edit);

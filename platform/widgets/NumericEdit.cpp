@@ -1,6 +1,5 @@
 #include "platform/widgets/NumericEdit.h"
 #include "platform/values/Errores.h"
-#include "platform/widgets/LineEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,9 +177,17 @@ void NumericEdit::keyPressEvent(QKeyEvent* e)
 
 void NumericEdit::focusInEvent(QFocusEvent* e)
 {
-    if (e->reason() != Qt::PopupFocusReason)
+    // A figure that cannot be changed keeps the form it is shown in.
+    if (e->reason() != Qt::PopupFocusReason && !isReadOnly())
         QLineEdit::setText(plainText(value_));
     QLineEdit::focusInEvent(e);
+    entry_.focusIn(*this, *e);
+}
+
+void NumericEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    entry_.mouseReleased(*this);
 }
 
 void NumericEdit::focusOutEvent(QFocusEvent* e)

@@ -2,8 +2,10 @@
 // The amount edit of every amount field: Spanish separators ("." thousands,
 // "," decimals), a fixed number of decimals (0..4), optional limits and a
 // maximum length. Shown formatted ("1.234,50"); while it has the focus it
-// holds the plain number ("1234,50") for typing. Its value is an Importe.
+// holds the plain number ("1234,50") for typing, all of it selected when the
+// focus arrives. Its value is an Importe.
 #include "platform/values/Importe.h"
+#include "platform/widgets/LineEdit.h"
 
 #include <QLineEdit>
 
@@ -46,6 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
@@ -62,4 +65,5 @@ private:
     Importe min_, max_;
     int maxChars_ = 0;
     Importe value_;
+    WholeTextOnEntry entry_;
 };

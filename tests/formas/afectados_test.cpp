@@ -8,6 +8,7 @@
 #include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
 #include "core/ModeloConsulta.h"
+#include "core/Teclado.h"
 #include "masterdata/ShwTablas.h"
 
 #include <QLabel>
@@ -293,6 +294,44 @@ TEST(FichaAfectado, LinesAddedChangedAndDeleted)
     f.reject();
     // Changes of lines in "M" stay after a cancel.
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 2);
+}
+
+// Typed as a user types a new income line: the line, Enter, the third
+// party, Enter, the forecast, Enter up to "Aceptar".
+TEST(FichaAfectado, ElTerceroTecleadoTrasElSubconceptoVaATercero)
+{
+    AnoAfectados ano;
+    InstalaTeclado();
+    Muestra("M", P1);
+    TFAfectado& f = *FAfectado;
+    Cabecera("OBRA", "2012", "2014");
+    QStringList focos;
+    ano.alModal = [&focos](QDialog* d) {
+        auto* l = qobject_cast<TIngAfectado*>(d);
+        if (!l)
+            return int(QDialog::Rejected);
+        l->show();
+        QApplication::processEvents();
+        l->activateWindow();
+        QApplication::setActiveWindow(l);
+        QApplication::processEvents();
+        for (const char* t : {"45000", "12", "250"}) {
+            QWidget* w = QApplication::focusWidget();
+            focos << (w == l->Linea->nGetPartida ? "Subconcepto" : w == l->nGetTercero ? "Tercero"
+                      : w == l->Prevision[0]                      ? "Previsión"
+                                                                  : w->metaObject()->className());
+            QTest::keyClicks(w, QString::fromLatin1(t));
+            QTest::keyClick(w, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        QTest::mouseClick(l->BtnAceptar, Qt::LeftButton);
+        return l->result();
+    };
+    QTest::mouseClick(f.BtnNuevoI, Qt::LeftButton);
+    EXPECT_EQ(focos, (QStringList{"Subconcepto", "Tercero", "Previsión"}));
+    EXPECT_EQ(Linea(P1, "I 45000"), "0000000012|250|0|0");
+    f.reject();
+    DesinstalaTeclado();
 }
 
 TEST(FichaAfectado, AcceptWritesThePreviousYearsCancelOfANewProjectDropsItsLines)

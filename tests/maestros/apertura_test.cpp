@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 using Borrado = Maestros;
 
@@ -163,6 +164,30 @@ TEST_F(Apertura, SaldosInicialesDeBancos)
     QApplication::processEvents();
     EXPECT_EQ(l.Modelo()->rowCount(), 1);
     l.reject();
+}
+
+// The balance typed the moment the dialog shows, as a user does: the window
+// becomes active with the amount field focused, then the keys arrive.
+TEST_F(Apertura, ElSaldoTecleadoAlAbrirseElDialogoEsElQueSeGraba)
+{
+    AnoPrueba::fila("BANCOS", {{"CODIGO", "5710000000"}, {"NOMBRE", "Banco Rural"}, {"DEBE", "12,5"}});
+    TMuestraBancos l;
+    l.Modo = "AP";
+    l.show();
+    QApplication::processEvents();
+    for (const auto& [tecleado, grabado] : {std::pair{"45.678,90", "45678,9"}, {"1234,56", "1234,56"}, {"7", "7"}}) {
+        acciones.push_back([tecleado = QString::fromLatin1(tecleado)](QDialog* d) {
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), tecleado);
+            QTest::mouseClick(static_cast<TFApertura*>(d)->BtnAceptar, Qt::LeftButton);
+            return d->result();
+        });
+        ASSERT_EQ(l.NombreActual(), "Banco Rural");
+        l.BtnAceptarClick();
+        EXPECT_EQ(AnoPrueba::valor("SELECT DEBE FROM BANCOS WHERE CODIGO = '5710000000'"), grabado) << tecleado;
+    }
 }
 
 TEST_F(Apertura, SaldosInicialesNoPresupuestarios)

@@ -106,6 +106,25 @@ TEST(TPideNumero, WithoutMinimumAcceptsAndLeavesResultadoEmpty)
     EXPECT_TRUE(ui.vistos.isEmpty());
 }
 
+// The year typed the moment the dialog shows replaces the one proposed.
+TEST(TPideNumero, ElAnioTecleadoAlAbrirseReemplazaAlPropuesto)
+{
+    ServiciosQt qt;
+    Servicios* previos = EstableceUi(&qt);
+    PeticionNumero n;
+    n.titulo = QStringLiteral("Seleccionar Ejercicio");
+    n.etiqueta = QStringLiteral("Ejercicio: ");
+    n.minimo = 2010;
+    n.valor = QStringLiteral("2026");
+    testui::cuandoModal([](QWidget* m) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2025"));
+        QTest::mouseClick(static_cast<TPideNumero*>(m)->Button1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Ui().pideNumero(n));
+    EXPECT_EQ(n.valor, QStringLiteral("2025"));
+    EstableceUi(previos);
+}
+
 TEST(TPideFechas, YearChecksSayWhyAndMoveTheFocus)
 {
     UiGuionada ui;

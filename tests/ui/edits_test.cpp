@@ -4,6 +4,7 @@
 #include "core/GetMasked.h"
 #include "core/NewEdit.h"
 #include "core/NumEdit.h"
+#include "core/Teclado.h"
 #include "platform/values/Errores.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
@@ -13,7 +14,9 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -439,4 +442,125 @@ TEST(LineEdit, UpperCaseKeepsTheCaret)
     EXPECT_EQ(f.control->cursorPosition(), 3);
     f.control->setText(QStringLiteral("abc"));
     EXPECT_EQ(f.control->text(), QStringLiteral("ABC"));
+}
+
+namespace {
+
+// A dialog that gives its field the focus while it is being shown, as every
+// form does, so the focus really arrives when the window becomes active.
+template <class Control>
+struct AlMostrarse : QDialog {
+    QLineEdit* antes = new QLineEdit(this);
+    Control* control = new Control(this);
+    QLineEdit* despues = new QLineEdit(this);
+    AlMostrarse()
+    {
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(antes);
+        l->addWidget(control);
+        l->addWidget(despues);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        control->setFocus(Qt::OtherFocusReason);
+        control->selectAll();
+    }
+};
+
+// Each way the focus arrives in a field, then what the user types.
+template <class Control>
+void LoTecleadoReemplaza(const std::function<void(Control*)>& pon, const QString& teclas,
+                         const std::function<QString(Control*)>& lee, const QString& esperado)
+{
+    const char* const formas[] = {"al abrirse", "Tab", "Enter", "clic", "clic tras Tab", "la ventana vuelve"};
+    for (const char* como : formas) {
+        SCOPED_TRACE(como);
+        InstalaTeclado();
+        AlMostrarse<Control> d;
+        pon(d.control);
+        const QString forma = QString::fromUtf8(como);
+        if (forma != QLatin1String("al abrirse")) {
+            // Opened on another field first.
+            d.antes->setFocus(Qt::OtherFocusReason);
+        }
+        d.show();
+        QApplication::processEvents();
+        d.activateWindow();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        if (forma != QLatin1String("al abrirse"))
+            d.antes->setFocus(Qt::OtherFocusReason);
+        if (forma == QLatin1String("Tab")) {
+            QTest::keyClick(d.antes, Qt::Key_Tab);
+        } else if (forma == QLatin1String("Enter")) {
+            QTest::keyClick(d.antes, Qt::Key_Return);
+        } else if (forma == QLatin1String("clic")) {
+            // Past the end of the text, where the caret would land.
+            QTest::mouseClick(d.control, Qt::LeftButton, {}, QPoint(d.control->width() - 4, d.control->height() / 2));
+        } else if (forma == QLatin1String("clic tras Tab")) {
+            QTest::keyClick(d.antes, Qt::Key_Tab);
+            d.despues->setFocus(Qt::OtherFocusReason);
+            QTest::mouseClick(d.control, Qt::LeftButton, {}, QPoint(4, d.control->height() / 2));
+        } else if (forma == QLatin1String("la ventana vuelve")) {
+            QTest::keyClick(d.antes, Qt::Key_Tab);
+            QWidget otra;
+            testui::activa(&otra);
+            d.activateWindow();
+            QApplication::setActiveWindow(&d);
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(d.control->hasFocus());
+        EXPECT_EQ(d.control->selectedText(), d.control->text());
+        QTest::keyClicks(d.control, teclas);
+        EXPECT_EQ(lee(d.control), esperado);
+        DesinstalaTeclado();
+    }
+}
+
+} // namespace
+
+// Typed the moment a dialog shows, or after Tab, Enter or a click into it,
+// what is typed replaces what the field held.
+TEST(EditsDeCifrasYFechas, LoTecleadoAlRecibirElFocoReemplazaElTexto)
+{
+    LoTecleadoReemplaza<NumericEdit>([](NumericEdit* e) { e->setValue(Importe::desdeEntero(0)); },
+                                     QStringLiteral("45.678,90"),
+                                     [](NumericEdit* e) { return e->value().formato(); }, QStringLiteral("45.678,90"));
+    LoTecleadoReemplaza<NumericEdit>([](NumericEdit* e) { e->setValue(Importe::desdeCentimos(98765432)); },
+                                     QStringLiteral("1234,56"),
+                                     [](NumericEdit* e) { return e->value().formato(); }, QStringLiteral("1.234,56"));
+    LoTecleadoReemplaza<NumericEdit>(
+        [](NumericEdit* e) {
+            e->setDecimals(0);
+            e->setThousands(false);
+            e->setMaxChars(4);
+            e->setValue(Importe::desdeEntero(2026));
+        },
+        QStringLiteral("2025"), [](NumericEdit* e) { return e->text(); }, QStringLiteral("2025"));
+    LoTecleadoReemplaza<TGetDate>([](TGetDate* e) { e->SetText(QStringLiteral("10/05/2024")); },
+                                  QStringLiteral("15062023"), [](TGetDate* e) { return e->Text(); },
+                                  QStringLiteral("15/06/2023"));
+    LoTecleadoReemplaza<TNumEdit>([](TNumEdit* e) { e->setText(QStringLiteral("12,5")); }, QStringLiteral("7,25"),
+                                  [](TNumEdit* e) { return e->text(); }, QStringLiteral("7,25"));
+}
+
+// A drag into a field still selects the part it covers; a click into the
+// field that has the focus puts the caret there.
+TEST(EditsDeCifrasYFechas, ArrastrarSeleccionaParteYUnClicConFocoPoneElCursor)
+{
+    Form<NumericEdit> f;
+    f.control->setValue(Importe::desdeCentimos(123450));
+    f.antes->setFocus(Qt::OtherFocusReason);
+    const int y = f.control->height() / 2;
+    const int fin = f.control->width() - 3;
+    QTest::mousePress(f.control, Qt::LeftButton, {}, QPoint(fin, y));
+    QTest::mouseMove(f.control, QPoint(fin - f.control->fontMetrics().horizontalAdvance("50") - 1, y));
+    QTest::mouseRelease(f.control, Qt::LeftButton, {}, QPoint(fin - f.control->fontMetrics().horizontalAdvance("50") - 1, y));
+    EXPECT_TRUE(f.control->hasSelectedText());
+    EXPECT_NE(f.control->selectedText(), f.control->text());
+    QTest::mouseClick(f.control, Qt::LeftButton, {}, QPoint(2, y));
+    EXPECT_FALSE(f.control->hasSelectedText());
+    EXPECT_EQ(f.control->cursorPosition(), 0);
 }
