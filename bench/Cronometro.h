@@ -1,7 +1,7 @@
 #pragma once
 // What the list benchmarks time with: the median of the runs, a timer read
-// in milliseconds, and raw sqlite3 reading every row of a query, the floor
-// a list loaded eagerly would pay at least.
+// in milliseconds, the process's memory, and raw sqlite3 reading every row
+// of a query, the floor a list loaded eagerly would pay at least.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -17,16 +17,52 @@ inline double mediana(std::vector<double> v)
 
 inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Resident memory of the process now, in kB (0 when it cannot be read).
-inline long ResidenteKb()
+// A field of /proc/self/status in kB: "VmRSS:" now, "VmHWM:" the peak
+// (0 when it cannot be read).
+inline long MemoriaKb(const char* campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
+        if (l.startsWith(campo))
+            return l.mid(qsizetype(qstrlen(campo))).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+// Resident memory of the process now, in kB (0 when it cannot be read).
+inline long ResidenteKb() { return MemoriaKb("VmRSS:"); }
+
+// Starts a new peak: the kernel sets VmHWM back to the present VmRSS.
+inline void ReiniciaPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Milliseconds to open `fichero` read-only and step through `consulta`,
+// reading every column of each row as text, as a reader of those columns
+// must at least.
+inline double LecturaCrudaColumnas(const QString& fichero, const char* consulta)
+{
+    QElapsedTimer r;
+    r.start();
+    sqlite3* s = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fichero).constData(), &s, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(s, consulta, -1, &st, nullptr);
+    long bytes = 0;
+    const int n = st ? sqlite3_column_count(st) : 0;
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < n; ++c) {
+            sqlite3_column_text(st, c);
+            bytes += sqlite3_column_bytes(st, c);
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(s);
+    (void)bytes;
+    return ms(r);
 }
 
 // Milliseconds to open `fichero` read-only and step through `consulta`,
