@@ -2,11 +2,14 @@
 // What the list benchmarks time with: the median of the runs, a timer read
 // in milliseconds, the process's memory, and raw sqlite3 reading every row
 // of a query, the floor a list loaded eagerly would pay at least.
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QString>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 inline double mediana(std::vector<double> v)
@@ -42,31 +45,8 @@ inline void ReiniciaPico()
 }
 
 // Milliseconds to open `fichero` read-only and step through `consulta`,
-// reading every column of each row as text, as a reader of those columns
-// must at least.
-inline double LecturaCrudaColumnas(const QString& fichero, const char* consulta)
-{
-    QElapsedTimer r;
-    r.start();
-    sqlite3* s = nullptr;
-    sqlite3_open_v2(QFile::encodeName(fichero).constData(), &s, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(s, consulta, -1, &st, nullptr);
-    long bytes = 0;
-    const int n = st ? sqlite3_column_count(st) : 0;
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < n; ++c) {
-            sqlite3_column_text(st, c);
-            bytes += sqlite3_column_bytes(st, c);
-        }
-    sqlite3_finalize(st);
-    sqlite3_close(s);
-    (void)bytes;
-    return ms(r);
-}
-
-// Milliseconds to open `fichero` read-only and step through `consulta`,
-// touching the bytes of column `columna` of each row so none is skipped.
+// touching the bytes of column `columna` of each row so none is skipped
+// (with -1, reading every column as text, as a reader of them all must).
 inline double LecturaCruda(const QString& fichero, const char* consulta, int columna)
 {
     QElapsedTimer r;
@@ -76,10 +56,41 @@ inline double LecturaCruda(const QString& fichero, const char* consulta, int col
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(s, consulta, -1, &st, nullptr);
     long bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        bytes += sqlite3_column_bytes(st, columna);
+    const int n = st ? sqlite3_column_count(st) : 0;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        if (columna >= 0) {
+            bytes += sqlite3_column_bytes(st, columna);
+            continue;
+        }
+        for (int c = 0; c < n; ++c) {
+            sqlite3_column_text(st, c);
+            bytes += sqlite3_column_bytes(st, c);
+        }
+    }
     sqlite3_finalize(st);
     sqlite3_close(s);
     (void)bytes;
     return ms(r);
+}
+
+// One measurement in a fresh process, so that its peak memory is its own:
+// runs this program again with `args`, prints what it printed and gives the
+// fields of its line "= ..." (none when it failed). The line holds whole
+// numbers only: the process's locale may write a decimal comma.
+inline QList<QByteArray> EnProcesoNuevo(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    QList<QByteArray> campos;
+    for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
+        if (l.startsWith("= "))
+            campos = l.mid(2).split(' ');
+        else if (!l.isEmpty())
+            std::printf("%s\n", l.constData());
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        campos.clear();
+    return campos;
 }

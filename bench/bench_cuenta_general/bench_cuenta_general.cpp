@@ -23,7 +23,6 @@
 #include "reports/prnRemanenteTesoreria.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <cstdio>
 #include <functional>
 
@@ -81,16 +80,15 @@ void CreaAnio(int filas)
 // The floor: what the file must read at least, read raw.
 double Suelo()
 {
-    double t = LecturaCrudaColumnas(db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS")),
+    double t = LecturaCruda(db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS")),
                                     "SELECT OPERACION, PARTIDA, PARTIDA2, TESORERIA, TERCERO, EJERCICIO, "
                                     "NOMBREPARTIDA, DESCRIPCION, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, "
-                                    "IMPORTEIRPF, FECHAA, REGISTRO FROM ASIENTOS");
-    t += LecturaCrudaColumnas(db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS")),
-                              "SELECT * FROM TOTALESPARTIDA");
+                                    "IMPORTEIRPF, FECHAA, REGISTRO FROM ASIENTOS", -1);
+    t += LecturaCruda(db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS")), "SELECT * FROM TOTALESPARTIDA", -1);
     for (const char* tabla : {"PRESUPUESTOG", "PRESUPUESTOI", "BANCOS", "CONCILIACION", "SUBCONNP", "DEUDA",
                               "COMPROMISOS", "AFECTADOS", "LAFECTADOS"})
-        t += LecturaCrudaColumnas(db::resolveTableFile(RutaDatos, QString::fromLatin1(tabla)),
-                                  (QByteArray("SELECT * FROM ") + tabla).constData());
+        t += LecturaCruda(db::resolveTableFile(RutaDatos, QString::fromLatin1(tabla)),
+                          (QByteArray("SELECT * FROM ") + tabla).constData(), -1);
     return t;
 }
 
@@ -152,7 +150,7 @@ int UnTamano(int filas, int vueltas, bool secciones)
             std::printf("  %-26s %9.1f ms alone\n", nombre, mediana(solos));
         }
     }
-    // Whole numbers (microseconds, kB): the process's locale may write a decimal comma.
+    // Microseconds and kB.
     std::printf("= %d %lld %lld %ld\n", filas, (long long)(mediana(fichero) * 1000), (long long)(mediana(suelo) * 1000),
                 pico);
     return 0;
@@ -194,26 +192,15 @@ int main(int argc, char** argv)
     std::printf("budget lines: 500, bank accounts: 300, runs: %d\n", vueltas);
     std::vector<Medida> medidas;
     for (int filas : tamanos) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList a{QStringLiteral("--una"), QString::number(filas), QStringLiteral("--runs"), QString::number(vueltas)};
         if (secciones)
             a << QStringLiteral("--secciones");
-        p.start(QCoreApplication::applicationFilePath(), a);
-        p.waitForFinished(-1);
         std::printf("journal entries: %d\n", filas);
-        Medida m{filas, 0, 0, 0};
-        for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
-            if (l.startsWith("= ")) {
-                const QList<QByteArray> c = l.mid(2).split(' ');
-                m = {c.value(0).toInt(), c.value(1).toLongLong() / 1000.0, c.value(2).toLongLong() / 1000.0,
-                     c.value(3).toLong()};
-            } else if (!l.isEmpty()) {
-                std::printf("%s\n", l.constData());
-            }
-        }
-        if (p.exitCode() != 0 || m.suelo <= 0) {
-            std::printf("  the run failed (exit code %d)\n", p.exitCode());
+        const QList<QByteArray> c = EnProcesoNuevo(a);
+        const Medida m{c.value(0).toInt(), c.value(1).toLongLong() / 1000.0, c.value(2).toLongLong() / 1000.0,
+                       c.value(3).toLong()};
+        if (m.suelo <= 0) {
+            std::printf("  the run failed\n");
             return 1;
         }
         std::printf("  general-account file %9.1f ms   floor (raw sqlite3: journal once, its columns; the other "

@@ -149,7 +149,7 @@ int UnTamano(int filas, int vueltas)
         arranques.push_back(double(campos.value(0).toLongLong() - inicio));
         memoria = std::max(memoria, campos.value(1).toLong());
     }
-    // Whole numbers (microseconds, kB): the process's locale may write a decimal comma.
+    // Microseconds and kB.
     std::printf("= %d %lld %lld %ld %lld %ld\n", filas, (long long)(mediana(chequeo) * 1000),
                 (long long)(mediana(suelo) * 1000), pico, (long long)(mediana(arranques) * 1000), memoria);
     return 0;
@@ -186,23 +186,12 @@ int main(int argc, char** argv)
 
     std::vector<Medida> medidas;
     for (int filas : tamanos) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--una"), QString::number(filas), QStringLiteral("--runs"), QString::number(vueltas)});
-        p.waitForFinished(-1);
-        Medida m;
-        for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
-            if (l.startsWith("= ")) {
-                const QList<QByteArray> c = l.mid(2).split(' ');
-                m = {c.value(0).toInt(), c.value(1).toLongLong() / 1000.0, c.value(2).toLongLong() / 1000.0,
-                     c.value(3).toLong(), c.value(4).toLongLong() / 1000.0, c.value(5).toLong()};
-            } else if (!l.isEmpty()) {
-                std::printf("%s\n", l.constData());
-            }
-        }
-        if (p.exitCode() != 0 || m.suelo <= 0) {
-            std::printf("  the run failed (exit code %d)\n", p.exitCode());
+        const QList<QByteArray> c = EnProcesoNuevo(
+            {QStringLiteral("--una"), QString::number(filas), QStringLiteral("--runs"), QString::number(vueltas)});
+        const Medida m{c.value(0).toInt(), c.value(1).toLongLong() / 1000.0, c.value(2).toLongLong() / 1000.0,
+                       c.value(3).toLong(), c.value(4).toLongLong() / 1000.0, c.value(5).toLong()};
+        if (m.suelo <= 0) {
+            std::printf("  the run failed\n");
             return 1;
         }
         std::printf("  CompruebaTablas %7.1f ms   floor (schemas read raw) %6.1f ms   ratio %.1f   peak +%.1f MB\n"
