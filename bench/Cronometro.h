@@ -1,13 +1,15 @@
 #pragma once
 // What the list benchmarks time with: the median of the runs, a timer read
-// in milliseconds, and raw sqlite3 reading every row of a query, the floor
-// a list loaded eagerly would pay at least.
+// in milliseconds, the process's memory, and raw sqlite3 reading every row
+// of a query, the floor a list loaded eagerly would pay at least.
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QString>
 #include <sqlite3.h>
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <vector>
 
 inline double mediana(std::vector<double> v)
@@ -18,29 +20,28 @@ inline double mediana(std::vector<double> v)
 
 inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Resident memory of the process now, in kB (0 when it cannot be read).
-inline long ResidenteKb()
+// A field of /proc/self/status in kB: "VmRSS:" now, "VmHWM:" the peak
+// (0 when it cannot be read).
+inline long MemoriaKb(const char* campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
+        if (l.startsWith(campo))
+            return l.mid(qsizetype(qstrlen(campo))).trimmed().split(' ').first().toLong();
     return 0;
 }
 
 // Resident memory of the process in MB: now ("VmRSS:") or its peak ("VmHWM:").
 inline double MemoriaMB(const char* campo)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(campo))
-            return l.mid(int(std::strlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
+    const long kb = MemoriaKb(campo);
+    return kb > 0 ? kb / 1024.0 : -1;
 }
+
+// Resident memory of the process now, in kB (0 when it cannot be read).
+inline long ResidenteKb() { return MemoriaKb("VmRSS:"); }
 
 // Starts a new peak: the kernel sets VmHWM back to the present VmRSS.
 inline void ReiniciaPico()
@@ -51,7 +52,8 @@ inline void ReiniciaPico()
 }
 
 // Milliseconds to open `fichero` read-only and step through `consulta`,
-// touching the bytes of column `columna` of each row so none is skipped.
+// touching the bytes of column `columna` of each row so none is skipped
+// (with -1, reading every column as text, as a reader of them all must).
 inline double LecturaCruda(const QString& fichero, const char* consulta, int columna)
 {
     QElapsedTimer r;
@@ -61,10 +63,41 @@ inline double LecturaCruda(const QString& fichero, const char* consulta, int col
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(s, consulta, -1, &st, nullptr);
     long bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        bytes += sqlite3_column_bytes(st, columna);
+    const int n = st ? sqlite3_column_count(st) : 0;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        if (columna >= 0) {
+            bytes += sqlite3_column_bytes(st, columna);
+            continue;
+        }
+        for (int c = 0; c < n; ++c) {
+            sqlite3_column_text(st, c);
+            bytes += sqlite3_column_bytes(st, c);
+        }
+    }
     sqlite3_finalize(st);
     sqlite3_close(s);
     (void)bytes;
     return ms(r);
+}
+
+// One measurement in a fresh process, so that its peak memory is its own:
+// runs this program again with `args`, prints what it printed and gives the
+// fields of its line "= ..." (none when it failed). The line holds whole
+// numbers only: the process's locale may write a decimal comma.
+inline QList<QByteArray> EnProcesoNuevo(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    QList<QByteArray> campos;
+    for (const QByteArray& l : p.readAllStandardOutput().split('\n')) {
+        if (l.startsWith("= "))
+            campos = l.mid(2).split(' ');
+        else if (!l.isEmpty())
+            std::printf("%s\n", l.constData());
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        campos.clear();
+    return campos;
 }

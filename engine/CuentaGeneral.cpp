@@ -1,12 +1,13 @@
 #include "engine/CuentaGeneral.h"
 
 #include "engine/Globales.h"
+#include "engine/RecorridoDiario.h"
 #include "engine/Tesoreria.h"
 #include "platform/db/Query.h"
 #include "platform/values/Errores.h"
 #include "engine/prnLiquidacionPpto.h"
 
-#include <QDate>
+#include <QHash>
 
 namespace {
 
@@ -133,36 +134,44 @@ std::array<GrupoResultado, 6> GruposResultado(const SumasCapitulos& s)
 
 std::vector<CuentaConciliada> CuentasConciliacion()
 {
-    const QDate desde(Ejercicio.toInt(), 1, 1);
-    const QDate hasta(Ejercicio.toInt(), 12, 31);
+    SumaTesoreria saldos(false);
+    RecorreDiario(RutaDatos, {}, [&](const ApunteDiario& a) { saldos.Suma(a); });
+    return CuentasConciliacion(saldos);
+}
+
+std::vector<CuentaConciliada> CuentasConciliacion(const SumaTesoreria& Saldos)
+{
     std::vector<CuentaConciliada> cuentas;
-    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, NOMBRE, CCC, DEBE FROM BANCOS "
-                                          "WHERE CODIGO NOT IN (?, ?) ORDER BY CODIGO"));
+    QHash<QString, size_t> porCodigo;
+    db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, CCC FROM BANCOS WHERE CODIGO NOT IN (?, ?) ORDER BY CODIGO"));
     q.addBind(CuentaCaja);
     q.addBind(CuentaFormalizacion);
-    db::Query items(RutaDatos, QStringLiteral("SELECT OPERACION, IMPORTE FROM CONCILIACION WHERE BANCO = ?"));
     for (q.open(); !q.eof(); q.next()) {
         const QString codigo = q.asString(0);
-        const SaldosTesoreria s = SaldoTesoreria(codigo, q.asString(1), q.asString(3), desde, hasta);
+        const SaldosTesoreria s = Saldos.Cuenta(codigo);
         if (s.anterior.esCero() && s.cobros.esCero() && s.pagos.esCero())
             continue;
         CuentaConciliada c;
         c.Codigo = codigo;
-        c.Texto = q.asString(2).trimmed().isEmpty() ? RellenaIzquierda(codigo, 20, QLatin1Char('0')) : q.asString(2);
+        c.Texto = q.asString(1).trimmed().isEmpty() ? RellenaIzquierda(codigo, 20, QLatin1Char('0')) : q.asString(1);
         c.Anterior = s.anterior;
         c.Cobros = s.cobros;
         c.Pagos = s.pagos;
-        items.clearBindings();
-        items.addBind(codigo);
-        for (items.open(); !items.eof(); items.next()) {
-            const QString op = items.asString(0);
-            if (op == QLatin1String("C"))
-                c.CobrosBanco += items.asImporte(1);
-            else if (op == QLatin1String("P"))
-                c.PagosBanco += items.asImporte(1);
-        }
-        items.close();
+        porCodigo.insert(codigo, cuentas.size());
         cuentas.push_back(c);
+    }
+    // Every item read once; only those of the accounts listed count.
+    db::Query items(RutaDatos, QStringLiteral("SELECT BANCO, OPERACION, IMPORTE FROM CONCILIACION ORDER BY BANCO"));
+    for (items.open(); !items.eof(); items.next()) {
+        const auto it = porCodigo.constFind(items.asString(0));
+        if (it == porCodigo.constEnd())
+            continue;
+        CuentaConciliada& c = cuentas[it.value()];
+        const QString op = items.asString(1);
+        if (op == QLatin1String("C"))
+            c.CobrosBanco += items.asImporte(2);
+        else if (op == QLatin1String("P"))
+            c.PagosBanco += items.asImporte(2);
     }
     return cuentas;
 }

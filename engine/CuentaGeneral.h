@@ -8,6 +8,8 @@
 // column and value.
 #include "platform/values/Importe.h"
 
+class SumaTesoreria;
+
 #include <QString>
 #include <array>
 #include <vector>
@@ -81,7 +83,11 @@ struct CuentaConciliada {
     // (6) = (1) + (2) + (5) - ((4) + (3)); (2) and (3) are never recorded.
     Importe SaldoConciliado() const { return SaldoBanco() + PagosBanco - CobrosBanco; }
 };
+// Their balances from one pass over the journal for all of them.
 std::vector<CuentaConciliada> CuentasConciliacion();
+// The same from the totals of a pass already made (a SumaTesoreria of the
+// whole journal).
+std::vector<CuentaConciliada> CuentasConciliacion(const SumaTesoreria& Saldos);
 
 // One account of SUBCONNP.DB as stored; zeros when it is not there.
 struct CuentaNP {

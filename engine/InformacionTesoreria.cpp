@@ -13,6 +13,12 @@ FigurasTesoreria InformacionTesoreria;
 
 void CalculaInformacionTesoreria()
 {
+    SumaTesoreria tesoreria(true);
+    CalculaInformacionTesoreria(tesoreria);
+}
+
+void CalculaInformacionTesoreria(SumaTesoreria& tesoreria)
+{
     // Built aside: a failure part-way leaves the last computation whole.
     FigurasTesoreria f;
     TotalEjecutado(f.IngresosCorriente, f.GastosCorriente);
@@ -21,7 +27,6 @@ void CalculaInformacionTesoreria()
     // them all, read with the non-budgetary rewrite.
     db::Transaction t(RutaDatos);
     AcumulaDevoluciones devoluciones;
-    SumaTesoreria tesoreria(true);
     SumaCerrados obligaciones(true, false), derechos(false, false);
     SumaSaldosNP np;
     RecorreDiario(RutaDatos, {}, [&](const ApunteDiario& a) {

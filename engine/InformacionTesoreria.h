@@ -34,6 +34,11 @@ extern FigurasTesoreria InformacionTesoreria;
 // Recomputes both budget tables and the non-budgetary balances on the way,
 // and leaves the refunds and the by-year closed budgets in their arrays.
 void CalculaInformacionTesoreria();
+// The same, the treasury side summed into Tesoreria (made with the
+// formalisation account), which the caller keeps: its accounts' figures
+// serve whatever else needs them from the same journal.
+class SumaTesoreria;
+void CalculaInformacionTesoreria(SumaTesoreria& Tesoreria);
 // Balance at 1 January, receipts, payments and the final balance.
 void DatosInformacionTesoreria(Importe& SaldoInicial, Importe& TotalCobros, Importe& TotalPagos,
                                Importe& SaldoFinal);

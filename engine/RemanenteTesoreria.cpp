@@ -108,9 +108,13 @@ void CalculaRemanenteTesoreria()
     CalculaObligacionesCerrados();
     CalculaDerechosCerrados();
     RecalculaSaldosNP();
+    CalculaRemanenteTesoreria(TotalesTesoreria());
+}
 
+void CalculaRemanenteTesoreria(const SaldosTesoreria& t)
+{
+    RemanenteTesoreria = {};
     FigurasRemanente r;
-    const SaldosTesoreria t = TotalesTesoreria();
     r.FondosLiquidos = t.anterior + t.cobros - t.pagos;
     // Refunds recognised and paid cancel out: what is pending is what was
     // recognised and not collected.

@@ -47,5 +47,11 @@ extern FigurasRemanente RemanenteTesoreria;
 // not a number raises a conversion error after the other figures are
 // stored (doubtful balances then stay 0); a blank one counts as 0.
 void CalculaRemanenteTesoreria();
+// The figures from what is already there: the budget tables, the closed
+// budgets by year and the non-budgetary balances as a pass over the journal
+// left them, and the treasury totals (every account but formalisation) that
+// pass summed.
+struct SaldosTesoreria;
+void CalculaRemanenteTesoreria(const SaldosTesoreria& Tesoreria);
 // CalculaRemanenteTesoreria and its fifteen figures.
 FigurasRemanente DatosRemanenteTesoreria();

@@ -155,17 +155,19 @@ SumaTesoreria::SumaTesoreria(bool ConFormalizacion) : desde_(inicioEjercicio()),
     db::Query q(RutaDatos, QStringLiteral("SELECT CODIGO, DEBE FROM BANCOS ORDER BY CODIGO"));
     for (q.open(); !q.eof(); q.next()) {
         const QString codigo = q.asString(0);
-        const int g = codigo == CuentaFormalizacion ? 1 : 0;
-        if (g == 1 && !ConFormalizacion)
+        const bool formalizacion = codigo == CuentaFormalizacion;
+        if (formalizacion && !ConFormalizacion)
             continue;
-        grupo_.insert(codigo, g);
-        totales_[g].anterior += Importe::desdeTexto(q.asString(1).trimmed());
+        indice_.insert(codigo, qsizetype(cuentas_.size()));
+        Saldo c{formalizacion, {}};
+        c.s.anterior = Importe::desdeTexto(q.asString(1).trimmed());
+        cuentas_.push_back(c);
     }
 }
 
-void SumaTesoreria::Anota(const CobroPago& c, int grupo, bool antes)
+void SumaTesoreria::Anota(const CobroPago& c, Saldo& cuenta, bool antes)
 {
-    SaldosTesoreria& t = totales_[grupo];
+    SaldosTesoreria& t = cuenta.s;
     if (c.tipo == QLatin1String("C")) {
         if (antes)
             t.anterior += c.importe;
@@ -182,15 +184,15 @@ void SumaTesoreria::Anota(const CobroPago& c, int grupo, bool antes)
 void SumaTesoreria::Suma(const ApunteDiario& a)
 {
     const QString& tesoreria = a.Tesoreria();
-    const auto fin = grupo_.constEnd();
-    const auto porTesoreria = tesoreria.isEmpty() ? fin : grupo_.constFind(tesoreria);
+    const auto fin = indice_.constEnd();
+    const auto porTesoreria = tesoreria.isEmpty() ? fin : indice_.constFind(tesoreria);
     // Through its TERCERO only an internal movement moves an account; a row
     // naming one account in both columns is one row of that account.
     auto porTercero = fin;
     if (a.Operacion() == QLatin1String("NPMVINT")) {
         const QString& tercero = a.Tercero();
         if (!tercero.isEmpty() && tercero != tesoreria)
-            porTercero = grupo_.constFind(tercero);
+            porTercero = indice_.constFind(tercero);
     }
     if (porTesoreria == fin && porTercero == fin)
         return;
@@ -199,9 +201,27 @@ void SumaTesoreria::Suma(const ApunteDiario& a)
         return;
     const bool antes = !f.isValid() || f < desde_;
     if (porTesoreria != fin)
-        Anota(LadoDe(tesoreria, tesoreria, a), porTesoreria.value(), antes);
+        Anota(LadoDe(tesoreria, tesoreria, a), cuentas_[size_t(porTesoreria.value())], antes);
     if (porTercero != fin)
-        Anota(LadoDe(a.Tercero(), tesoreria, a), porTercero.value(), antes);
+        Anota(LadoDe(a.Tercero(), tesoreria, a), cuentas_[size_t(porTercero.value())], antes);
+}
+
+SaldosTesoreria SumaTesoreria::total(bool formalizacion) const
+{
+    SaldosTesoreria t;
+    for (const Saldo& c : cuentas_)
+        if (c.formalizacion == formalizacion) {
+            t.anterior += c.s.anterior;
+            t.cobros += c.s.cobros;
+            t.pagos += c.s.pagos;
+        }
+    return t;
+}
+
+SaldosTesoreria SumaTesoreria::Cuenta(const QString& Codigo) const
+{
+    const auto it = indice_.constFind(Codigo);
+    return it == indice_.constEnd() ? SaldosTesoreria() : cuentas_[size_t(it.value())].s;
 }
 
 SaldosTesoreria TotalesTesoreria()

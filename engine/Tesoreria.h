@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <vector>
 
 class ApunteDiario;
 
@@ -45,22 +46,31 @@ SaldosTesoreria TotalesTesoreria();
 // The formalisation account "5890000000" over the year; zeros when absent.
 SaldosTesoreria TotalesFormalizacion();
 
-// The year's totals of the accounts of BANCOS.DB (every one but the
-// formalisation account, and that one apart when asked) summed over one pass
+// The year's totals of each account of BANCOS.DB (every one but the
+// formalisation account, and that one too when asked) summed over one pass
 // of the journal: each row counts for the account in its TESORERIA and, an
 // internal movement, for the one in its TERCERO, by the same rule as
-// SaldoTesoreria's.
+// SaldoTesoreria's, so each account's figures are SaldoTesoreria's over the
+// year.
 class SumaTesoreria {
 public:
     explicit SumaTesoreria(bool ConFormalizacion);
     void Suma(const ApunteDiario& Apunte);
-    SaldosTesoreria Cuentas() const { return totales_[0]; }
-    SaldosTesoreria Formalizacion() const { return totales_[1]; }
+    // Every account but formalisation, summed.
+    SaldosTesoreria Cuentas() const { return total(false); }
+    SaldosTesoreria Formalizacion() const { return total(true); }
+    // One account; zeros for a code the pass did not count.
+    SaldosTesoreria Cuenta(const QString& Codigo) const;
 
 private:
-    void Anota(const CobroPago& c, int grupo, bool antes);
-    QHash<QString, int> grupo_;   // code -> 0 (ordinary) or 1 (formalisation)
-    SaldosTesoreria totales_[2];
+    struct Saldo {
+        bool formalizacion;
+        SaldosTesoreria s;
+    };
+    void Anota(const CobroPago& c, Saldo& cuenta, bool antes);
+    SaldosTesoreria total(bool formalizacion) const;
+    QHash<QString, qsizetype> indice_;   // code -> its place in cuentas_
+    std::vector<Saldo> cuentas_;
     QDate desde_, hasta_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/TotalesDiario.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -19,6 +20,7 @@ const QString kTabla = QStringLiteral("TOTALESPARTIDA");
 const QString kAlta = QStringLiteral("TOTALESPARTIDA_ALTA");
 const QString kBaja = QStringLiteral("TOTALESPARTIDA_BAJA");
 const QString kCambio = QStringLiteral("TOTALESPARTIDA_CAMBIO");
+const QString kSustituye = QStringLiteral("TOTALESPARTIDA_SUSTITUYE");
 const QString kDiario = QStringLiteral("ASIENTOS.DB");
 
 // ---- the rules -------------------------------------------------------------
@@ -163,11 +165,16 @@ QString Acumula(const QString& p, const QString& signo)
            sets.join(QStringLiteral(", ")) + QStringLiteral("; ");
 }
 
+// The row with LADO '' keeps the number of journal rows in MODIFICADO.
+QString FilaCuenta(const QString& valor)
+{
+    return QStringLiteral("UPDATE ") + kTabla +
+           QStringLiteral(" SET MODIFICADO = %1 WHERE LADO = '' AND CLAVE = ''; ").arg(valor);
+}
+
 QString Cuenta(int d)
 {
-    return QStringLiteral("UPDATE ") + kTabla + QStringLiteral(" SET MODIFICADO = MODIFICADO %1 1 "
-                                                                "WHERE LADO = '' AND CLAVE = ''; ")
-                                                    .arg(d > 0 ? QLatin1Char('+') : QLatin1Char('-'));
+    return FilaCuenta(QStringLiteral("MODIFICADO %1 1").arg(d > 0 ? QLatin1Char('+') : QLatin1Char('-')));
 }
 
 // The journal columns the rules read: a change of any other (a renumbering,
@@ -199,6 +206,13 @@ QStringList Construye()
              ColumnasLeidas() + QStringLiteral(" ON ASIENTOS BEGIN ") +
              Acumula(QStringLiteral("OLD."), QStringLiteral("-")) + Acumula(QStringLiteral("NEW."), QString()) +
              QStringLiteral("END");
+    // A row replaced through a conflict of its REGISTRO (INSERT OR REPLACE
+    // from another program) goes without its delete trigger: the count is
+    // then made unknown, and the next check makes the totals again.
+    l << QStringLiteral("CREATE TRIGGER ") + kSustituye +
+             QStringLiteral(" BEFORE INSERT ON ASIENTOS WHEN EXISTS (SELECT 1 FROM ASIENTOS WHERE REGISTRO = "
+                            "NEW.REGISTRO) BEGIN ") +
+             FilaCuenta(QStringLiteral("NULL")) + QStringLiteral("END");
     return l;
 }
 
@@ -225,6 +239,34 @@ long long Entero(const QString& carpeta, const QString& sql)
     db::Query q(carpeta, sql);
     q.open();
     return q.eof() || q.isNull(0) ? -1 : q.asInteger(0);
+}
+
+// The journal file's schema version, which the engine moves on at every
+// change of its tables, indexes or triggers, whoever makes it; and the one
+// its user_version keeps: the version at which the start-up check last found
+// the totals to be the journal's (0: never). While the two are the same, no
+// trigger was dropped or made since, so the triggers saw every change. The
+// file is attached by the caller's statements before.
+long long VersionEsquema(const QString& carpeta)
+{
+    return Entero(carpeta, QStringLiteral("PRAGMA ASIENTOS.schema_version"));
+}
+
+long long VersionComprobada(const QString& carpeta)
+{
+    return Entero(carpeta, QStringLiteral("PRAGMA ASIENTOS.user_version"));
+}
+
+// Sets the checked version (PRAGMA takes no bound value: a number made here).
+void MarcaComprobada(const QString& carpeta, long long version)
+{
+    Ejecuta(carpeta, QStringLiteral("PRAGMA ASIENTOS.user_version = %1").arg(version));
+}
+
+long long CuentaGuardada(const QString& carpeta)
+{
+    return Entero(carpeta, QStringLiteral("SELECT MODIFICADO FROM ASIENTOS.") + kTabla +
+                               QStringLiteral(" WHERE LADO = '' AND CLAVE = ''"));
 }
 
 // ---- the rebuild -----------------------------------------------------------
@@ -335,7 +377,7 @@ bool EstructuraCorrecta(const QString& Carpeta)
 {
     // The engine compares the stored statements: nothing long is read out.
     static const QStringList esperadas = Construye();
-    static const QStringList nombres{kTabla, kAlta, kBaja, kCambio};
+    static const QStringList nombres{kTabla, kAlta, kBaja, kCambio, kSustituye};
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ASIENTOS.sqlite_master WHERE ");
     for (int i = 0; i < nombres.size(); ++i)
         sql += QStringLiteral("%1(type = '%2' AND name = ? AND sql = ?)")
@@ -415,11 +457,13 @@ void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca)
 void Instala(const QString& Carpeta, const std::function<void()>& Refresca)
 {
     db::Transaction tx(Carpeta, QStringList{kDiario});
-    for (const QString& t : {kAlta, kBaja, kCambio})
+    for (const QString& t : {kAlta, kBaja, kCambio, kSustituye})
         Ejecuta(Carpeta, QStringLiteral("DROP TRIGGER IF EXISTS ASIENTOS.") + t);
     Ejecuta(Carpeta, QStringLiteral("DROP TABLE IF EXISTS ASIENTOS.") + kTabla);
     for (const QString& s : Construye())
         Ejecuta(Carpeta, EnElDiario(s));
+    // Made anew: checked from the next start-up check on.
+    MarcaComprobada(Carpeta, 0);
     Reconstruye(Carpeta, Refresca);
     tx.commit();
 }
@@ -427,7 +471,7 @@ void Instala(const QString& Carpeta, const std::function<void()>& Refresca)
 void EnBloque(const QString& Carpeta, const std::function<void()>& Cambio)
 {
     db::Transaction tx(Carpeta, QStringList{kDiario});
-    for (const QString& t : {kAlta, kBaja, kCambio})
+    for (const QString& t : {kAlta, kBaja, kCambio, kSustituye})
         Ejecuta(Carpeta, QStringLiteral("DROP TRIGGER IF EXISTS ASIENTOS.") + t);
     Cambio();
     Instala(Carpeta);
@@ -436,13 +480,33 @@ void EnBloque(const QString& Carpeta, const std::function<void()>& Cambio)
 
 bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca)
 {
-    if (EstructuraCorrecta(Carpeta) &&
-        Entero(Carpeta, QStringLiteral("SELECT MODIFICADO FROM ASIENTOS.") + kTabla +
-                            QStringLiteral(" WHERE LADO = '' AND CLAVE = ''")) ==
-            Entero(Carpeta, QStringLiteral("SELECT COUNT(*) FROM ASIENTOS")))
-        return false;
-    Instala(Carpeta, Refresca);
-    return true;
+    bool rehecho = false;
+    if (EstructuraCorrecta(Carpeta)) {
+        // Found right at this version before: nothing to read from the
+        // journal but its header.
+        const long long version = VersionEsquema(Carpeta);
+        const long long cuenta = CuentaGuardada(Carpeta);
+        if (version > 0 && cuenta >= 0 && VersionComprobada(Carpeta) == version)
+            return false;
+        // Otherwise (an older file, a trigger made again, a row replaced)
+        // the count the triggers kept is checked against the journal's.
+        rehecho = cuenta != Entero(Carpeta, QStringLiteral("SELECT COUNT(*) FROM ASIENTOS"));
+    } else {
+        rehecho = true;
+    }
+    try {
+        db::Transaction tx(Carpeta, QStringList{kDiario});
+        if (rehecho)
+            Instala(Carpeta, Refresca);
+        MarcaComprobada(Carpeta, VersionEsquema(Carpeta));
+        tx.commit();
+    } catch (const db::DbError&) {
+        // The totals could not be made again: that fails as before. A file
+        // only left unmarked (we may not write it now) is counted next time.
+        if (rehecho)
+            throw;
+    }
+    return rehecho;
 }
 
 } // namespace TotalesDiario

@@ -7,7 +7,8 @@
 // ten-thousandths. Triggers on ASIENTOS keep it in the same transaction as
 // every change of the journal, whatever program makes it, so recomputing a
 // budget copies a few hundred totals instead of rereading the journal. The
-// row with LADO '' holds the number of journal rows.
+// row with LADO '' holds the number of journal rows; the file's user_version
+// the schema version at which the start-up check last found them right.
 //
 // A figure is NULL once an amount the rules read was not one the SQL
 // function DIEZMILESIMAS could read with certainty: such a line is computed
@@ -43,8 +44,11 @@ void EnBloque(const QString& Carpeta, const std::function<void()>& Cambio);
 void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca = {});
 
 // The check of the start-up, of a restore and of an import: installs and
-// rebuilds when the structure is not ours or the row count disagrees.
-// True when it rebuilt.
+// rebuilds when the structure is not ours or the row count disagrees. The
+// journal is counted only when the file's schema changed since the totals
+// were last found right (a trigger dropped and made again, an older file) or
+// a row may have been replaced past its triggers; otherwise nothing of it is
+// read. Marks the file once its totals are right. True when it rebuilt.
 bool Comprueba(const QString& Carpeta, const std::function<void()>& Refresca = {});
 
 // The one scan of the journal Reconstruye runs (the columns the rules read,

@@ -19,6 +19,7 @@
 #include "engine/InformacionTesoreria.h"
 #include "engine/Desviaciones.h"
 #include "engine/RemanenteTesoreria.h"
+#include "engine/Tesoreria.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -31,6 +32,27 @@ namespace {
 // The document being built: one at a time.
 std::unique_ptr<XmlLines> LineasXML;
 QString EspacioNombres;
+// The treasury totals of the run's one pass over the journal, which also
+// left the refunds, the closed budgets by year and the non-budgetary
+// balances in place; null outside a run, or when that pass failed and each
+// section gathers its own figures (and reports its failure at its step).
+std::unique_ptr<SumaTesoreria> Recorrido;
+
+// The pass every section after the budget liquidation reads from: the
+// treasury information's, which sums the refunds, the closed budgets, the
+// non-budgetary balances and every treasury account on one read of the
+// journal.
+void RecorreDiarioCuenta()
+{
+    Recorrido.reset();
+    auto s = std::make_unique<SumaTesoreria>(true);
+    try {
+        CalculaInformacionTesoreria(*s);
+    } catch (const Error&) {
+        return;
+    }
+    Recorrido = std::move(s);
+}
 
 XmlLines& Doc()
 {
@@ -294,7 +316,8 @@ void CierraEjecucionPresupuesto() { Cierra(T(1), "EjePpto"); }
 
 void EscribeDevolucionesIngresos()
 {
-    CalculaDevolucionesIngresos();
+    if (!Recorrido)
+        CalculaDevolucionesIngresos();
     AbreLista(2, QStringLiteral("DEVOLUCIONES DE INGRESOS"), "DevIng", QStringLiteral("Devoluciones de Ingresos"));
     std::array<Importe, 6> t{};
     auto fila = [&](const QString& codigo, const QString& nombre, const std::array<Importe, 6>& v, bool primera) {
@@ -373,7 +396,8 @@ void EscribeCerrados(const ListaCerrados& l, const std::vector<RegistroCerrado>&
 
 void EscribeObligacionesCerrados()
 {
-    CalculaObligacionesCerrados();
+    if (!Recorrido)
+        CalculaObligacionesCerrados();
     EscribeCerrados({"OBLIGACIONES DE PRESUPUESTOS CERRADOS", "ObligPptosCerr", "Obligaciones de Presupuestos Cerrados",
                      "ObligPptosCerrAnio", "TOTALES DE OBLIGACIONES DE PRESUPUESTOS CERRADOS",
                      "TotObligPptosCerrAnio", "AÑO DEL PRESPUESTO",
@@ -388,7 +412,8 @@ void EscribeObligacionesCerrados()
 
 void EscribeDerechosCerrados()
 {
-    CalculaDerechosCerrados();
+    if (!Recorrido)
+        CalculaDerechosCerrados();
     EscribeCerrados({"DERECHOS A COBRAR DE PRESUPUESTOS CERRADOS", "DerACobPptosCerr",
                      "Derechos a Cobrar de Presupuestos Cerrados", "DerACobPptosCerrAnio",
                      "TOTALES DE DERECHOS A COBRAR DE PRESUPUESTOS CERRADOS", "TotDerACobPptosCerrAnio",
@@ -478,7 +503,11 @@ void EscribeRecursosAfectados()
 
 void EscribeRemanenteTesoreria()
 {
-    const FigurasRemanente f = DatosRemanenteTesoreria();
+    if (Recorrido)
+        CalculaRemanenteTesoreria(Recorrido->Cuentas());
+    else
+        CalculaRemanenteTesoreria();
+    const FigurasRemanente f = RemanenteTesoreria;
     AbreLista(2, QStringLiteral("REMANENTE DE TESORERÍA"), "RemTes", QStringLiteral("Remanente de Tesorería"));
     const std::pair<const char*, const char*> grupos[15] = {
         {"FondLiq", "Fondos líquidos"},
@@ -506,7 +535,8 @@ void EscribeRemanenteTesoreria()
 
 void EscribeTesoreria()
 {
-    CalculaInformacionTesoreria();
+    if (!Recorrido)
+        CalculaInformacionTesoreria();
     const FigurasTesoreria& f = InformacionTesoreria;
     Comentario(T(1), QStringLiteral("INFORMACIÓN SOBRE TESORERÍA"));
     Abre(T(1), "Tes", "L", QStringLiteral("Información sobre Tesorería"));
@@ -539,7 +569,7 @@ void EscribeConciliacionBancaria()
                                            "DifSald"};
     std::array<Importe, 8> t{};
     bool primera = true;
-    for (const CuentaConciliada& c : CuentasConciliacion()) {
+    for (const CuentaConciliada& c : Recorrido ? CuentasConciliacion(*Recorrido) : CuentasConciliacion()) {
         const std::array<Importe, 8> v{c.SaldoBanco(), Importe(), Importe(), c.CobrosBanco, c.PagosBanco,
                                        c.SaldoConciliado(), c.SaldoEntidad(),
                                        c.SaldoConciliado() - c.SaldoEntidad()};
@@ -696,7 +726,8 @@ void EscribeNoPresupuestariasAcreedoras() { EscribeListaNP(false); }
 
 void EscribeNoPresupuestarias()
 {
-    RecalculaSaldosNP();
+    if (!Recorrido)
+        RecalculaSaldosNP();
     Comentario(T(1), QStringLiteral("INFORMACIÓN SOBRE OPERACIONES NO PRESUPUESTARIAS"));
     Abre(T(1), "OpsNoPres");
     EscribeNoPresupuestariasDeudoras();
@@ -720,6 +751,7 @@ QString GeneraCuentaGeneralXML()
         {
             enMarcha = false;
             LineasXML.reset();
+            Recorrido.reset();
             EspacioNombres.clear();
         }
     } fin;
@@ -739,7 +771,7 @@ QString GeneraCuentaGeneralXML()
         {"Liquidación del Presupuesto de Gastos.", [] { AbreLiquidacionPresupuesto(); EscribeLiquidacionGastos(); }},
         {"Liquidación del Presupuesto de Ingresos.", [] { EscribeLiquidacionIngresos(); }},
         {"Resultado Presupuestario.", [] { EscribeResultadoPresupuestario(); CierraLiquidacionPresupuesto(); }},
-        {"Devoluciones de Ingresos.", [] { AbreEjecucionPresupuesto(); EscribeDevolucionesIngresos(); }},
+        {"Devoluciones de Ingresos.", [] { RecorreDiarioCuenta(); AbreEjecucionPresupuesto(); EscribeDevolucionesIngresos(); }},
         {"Liquidación Presupuestos cerrados de Gastos.", [] { EscribeObligacionesCerrados(); }},
         {"Liquidación Presupuestos cerrados de Ingresos.", [] { EscribeDerechosCerrados(); }},
         {"Compromisos de Gastos.", [] { EscribeCompromisosGasto(); }},

@@ -3,11 +3,15 @@
 // validator reads it, one file per entity and year in the year folder:
 // SoloAlfanumericos(CifEntidad) + "_" + Ejercicio + "_BAS_CUENTA-ENTIDADLOCAL.XML".
 //
-// The document is built in memory, section by section, each section
-// gathering its own figures (several recompute stored ones on the way: the
+// The document is built in memory, section by section, and saved in one
+// piece at the end. The sections recompute stored figures on the way (the
 // execution columns of both budget tables, the movements of SUBCONNP.DB and
-// the debt columns of DEUDA.DB), and saved in one piece at the end. A step
-// that fails writes nothing: the earlier file stays as it was.
+// the debt columns of DEUDA.DB); in a run, those from the refunds on read
+// the journal once, in one pass made at the refunds' step that feeds the
+// refunds, the closed budgets, the remainder, the treasury, the
+// reconciliation and the non-budgetary balances alike. Called alone, each
+// gathers its own. A step that fails writes nothing: the earlier file stays
+// as it was.
 #include <QString>
 
 // The whole run on the progress window, 16 steps. Returns the path written,

@@ -1,10 +1,12 @@
-// Times the general-account file on a year of 100,000 journal entries over
-// 500 budget lines and 300 bank accounts, beside the gatherers it calls,
-// each timed alone in the same run: their sum is the floor the file cannot
-// beat (the rest is the writing of the lines and the save). Medians of the
-// runs and their ratio.
+// Times the general-account file on years of 100,000 and 1,000,000 journal
+// entries over 500 budget lines and 300 bank accounts, each size in a fresh
+// process, beside its floor read in the same run by raw sqlite3: the
+// journal once with every column the file's figures read, and every row of
+// the other tables it reads. Medians of the runs, their ratio, the growth
+// from one size to the next and the peak memory the first run adds (VmHWM).
+// With --secciones, the gatherers the file's sections call, each timed alone.
 //
-//   bench_cuenta_general [entries] [runs]
+//   bench_cuenta_general [entries ...] [--runs N] [--secciones]
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/CuentaGeneral.h"
@@ -74,15 +76,25 @@ void CreaAnio(int filas)
     }
 }
 
-} // namespace
 
-int main(int argc, char** argv)
+// The floor: what the file must read at least, read raw.
+double Suelo()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    double t = LecturaCruda(db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS")),
+                                    "SELECT OPERACION, PARTIDA, PARTIDA2, TESORERIA, TERCERO, EJERCICIO, "
+                                    "NOMBREPARTIDA, DESCRIPCION, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, "
+                                    "IMPORTEIRPF, FECHAA, REGISTRO FROM ASIENTOS", -1);
+    t += LecturaCruda(db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS")), "SELECT * FROM TOTALESPARTIDA", -1);
+    for (const char* tabla : {"PRESUPUESTOG", "PRESUPUESTOI", "BANCOS", "CONCILIACION", "SUBCONNP", "DEUDA",
+                              "COMPROMISOS", "AFECTADOS", "LAFECTADOS"})
+        t += LecturaCruda(db::resolveTableFile(RutaDatos, QString::fromLatin1(tabla)),
+                          (QByteArray("SELECT * FROM ") + tabla).constData(), -1);
+    return t;
+}
+
+// One size in this process: prints its figures, then a line the parent reads.
+int UnTamano(int filas, int vueltas, bool secciones)
+{
     AnioPrueba anio;
     {
         AnioPrueba::Relleno r;
@@ -93,49 +105,115 @@ int main(int argc, char** argv)
     cta.setString("Fechas", "AprobacionPpto", "15/01/2024");
     cta.setString("Fechas", "AprobacionCta", "30/09/2025");
     cta.save();
-    std::printf("journal entries: %d, budget lines: 500, bank accounts: 300\n", filas);
 
-    // What the file's sections call, in their order.
-    const std::pair<const char*, std::function<void()>> gatherers[] = {
-        {"expense liquidation", [] { LineasLiquidacionGastos(); }},
-        {"income liquidation", [] { LineasLiquidacionIngresos(); }},
-        {"budget result sums", [] { SumasResultado(); }},
-        {"income refunds", [] { CalculaDevolucionesIngresos(); }},
-        {"closed obligations", [] { CalculaObligacionesCerrados(); }},
-        {"closed rights", [] { CalculaDerechosCerrados(); }},
-        {"commitments", [] { LeeCompromisos(); }},
-        {"treasury remainder", [] { DatosRemanenteTesoreria(); }},
-        {"treasury information", [] { CalculaInformacionTesoreria(); }},
-        {"bank reconciliation", [] { CuentasConciliacion(); }},
-        {"indebtedness", [] { CalculaEndeudamiento(); }},
-        {"non-budgetary balances", [] { RecalculaSaldosNP(); }},
-    };
-    const size_t n = sizeof gatherers / sizeof gatherers[0];
-    std::vector<double> fichero, suma;
-    std::vector<std::vector<double>> solos(n);
+    std::vector<double> fichero, suelo;
+    long pico = 0;
     for (int v = 0; v < vueltas; ++v) {
+        const long base = MemoriaKb("VmRSS:");
+        ReiniciaPico();
         QElapsedTimer t;
         t.start();
         const QString ruta = GeneraCuentaGeneralXML();
         fichero.push_back(ms(t));
+        if (v == 0)
+            pico = MemoriaKb("VmHWM:") - base;
         if (ruta.isEmpty()) {
             std::printf("the file was not written\n");
             return 1;
         }
-        double total = 0;
-        for (size_t k = 0; k < n; ++k) {
-            QElapsedTimer g;
-            g.start();
-            gatherers[k].second();
-            solos[k].push_back(ms(g));
-            total += solos[k].back();
-        }
-        suma.push_back(total);
+        suelo.push_back(Suelo());
     }
-    for (size_t k = 0; k < n; ++k)
-        std::printf("  %-26s %9.1f ms\n", gatherers[k].first, mediana(solos[k]));
-    const double a = mediana(fichero), b = mediana(suma);
-    std::printf("%-28s %9.1f ms   its gatherers alone (the floor) %9.1f ms   ratio %.2f\n", "general-account file", a, b,
-                b > 0 ? a / b : 0.0);
+    if (secciones) {
+        // What the file's sections call, in their order.
+        const std::pair<const char*, std::function<void()>> gatherers[] = {
+            {"expense liquidation", [] { LineasLiquidacionGastos(); }},
+            {"income liquidation", [] { LineasLiquidacionIngresos(); }},
+            {"budget result sums", [] { SumasResultado(); }},
+            {"income refunds", [] { CalculaDevolucionesIngresos(); }},
+            {"closed obligations", [] { CalculaObligacionesCerrados(); }},
+            {"closed rights", [] { CalculaDerechosCerrados(); }},
+            {"commitments", [] { LeeCompromisos(); }},
+            {"treasury remainder", [] { DatosRemanenteTesoreria(); }},
+            {"treasury information", [] { CalculaInformacionTesoreria(); }},
+            {"bank reconciliation", [] { CuentasConciliacion(); }},
+            {"indebtedness", [] { CalculaEndeudamiento(); }},
+            {"non-budgetary balances", [] { RecalculaSaldosNP(); }},
+        };
+        for (const auto& [nombre, g] : gatherers) {
+            std::vector<double> solos;
+            for (int v = 0; v < vueltas; ++v) {
+                QElapsedTimer t;
+                t.start();
+                g();
+                solos.push_back(ms(t));
+            }
+            std::printf("  %-26s %9.1f ms alone\n", nombre, mediana(solos));
+        }
+    }
+    // Microseconds and kB.
+    std::printf("= %d %lld %lld %ld\n", filas, (long long)(mediana(fichero) * 1000), (long long)(mediana(suelo) * 1000),
+                pico);
+    return 0;
+}
+
+struct Medida {
+    int filas;
+    double fichero, suelo;
+    long pico;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> tamanos;
+    int vueltas = 3, una = 0;
+    bool secciones = false;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            vueltas = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--una") && i + 1 < args.size())
+            una = args[++i].toInt();
+        else if (args[i] == QLatin1String("--secciones"))
+            secciones = true;
+        else if (args[i].toInt() > 0)
+            tamanos << args[i].toInt();
+    }
+    if (una > 0)
+        return UnTamano(una, vueltas, secciones);
+    if (tamanos.isEmpty())
+        tamanos = {100000, 1000000};
+
+    // Each size in a process of its own, so that its peak is its own.
+    std::printf("budget lines: 500, bank accounts: 300, runs: %d\n", vueltas);
+    std::vector<Medida> medidas;
+    for (int filas : tamanos) {
+        QStringList a{QStringLiteral("--una"), QString::number(filas), QStringLiteral("--runs"), QString::number(vueltas)};
+        if (secciones)
+            a << QStringLiteral("--secciones");
+        std::printf("journal entries: %d\n", filas);
+        const QList<QByteArray> c = EnProcesoNuevo(a);
+        const Medida m{c.value(0).toInt(), c.value(1).toLongLong() / 1000.0, c.value(2).toLongLong() / 1000.0,
+                       c.value(3).toLong()};
+        if (m.suelo <= 0) {
+            std::printf("  the run failed\n");
+            return 1;
+        }
+        std::printf("  general-account file %9.1f ms   floor (raw sqlite3: journal once, its columns; the other "
+                    "tables) %8.1f ms   ratio %.2f   peak +%.1f MB\n",
+                    m.fichero, m.suelo, m.fichero / m.suelo, double(m.pico) / 1024.0);
+        medidas.push_back(m);
+    }
+    for (size_t k = 1; k < medidas.size(); ++k) {
+        const Medida& a = medidas[k - 1];
+        const Medida& b = medidas[k];
+        std::printf("growth %d -> %d entries (x%.1f): file x%.2f, floor x%.2f, peak %+.1f MB\n", a.filas, b.filas,
+                    double(b.filas) / a.filas, b.fichero / a.fichero, b.suelo / a.suelo,
+                    double(b.pico - a.pico) / 1024.0);
+    }
     return 0;
 }

@@ -1,14 +1,18 @@
-// Start-up of a large year.
+// Start-up of a large year, at each journal size (default 100,000 and
+// 1,000,000 rows), each size in a fresh process:
+//   - CompruebaTablas on the up-to-date year, beside its floor: raw sqlite3
+//     opening every table file of the year and reading its schema once (what
+//     any check of the files' schemas must at least do), their ratio and the
+//     peak memory the check adds (VmHWM);
 //   - the host program started as a user starts it, until its main window has
 //     been shown and its first activation (year, settings, table check, closed
 //     and pending states) has finished: wall time from the process start, and
 //     the resident memory then;
-//   - CompruebaTablas on the same, already up-to-date, year, beside its floor:
-//     raw sqlite3 opening every table file of the year and reading its schema
-//     once (what any check of the files' schemas must at least do).
-// Usage: bench_startup [journal rows] [runs]
+// then the growth of each from one size to the next.
+// Usage: bench_startup [journal rows ...] [--runs N]
 // TM_PROGRAMA in the environment names another program folder to start the
 // host from (a build kept aside, to compare in one run).
+#include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
 #include "engine/TblUtils.h"
@@ -75,20 +79,9 @@ void leeEsquemas(const QString& carpeta)
     }
 }
 
-double mediana(std::vector<double> v)
+// One size in this process: prints a line the parent reads.
+int UnTamano(int filas, int vueltas)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    const int filas = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-
     // The year in use, with its journal, as after a year of work, in a
     // program folder with the host program beside the library.
     QTemporaryDir runtime;
@@ -104,15 +97,20 @@ int main(int argc, char** argv)
     t.start();
     creaDiario(filas);
     std::printf("journal: %d rows written in %.0f ms\n", filas, double(t.elapsed()));
+    std::fflush(stdout);
 
     // The table check on the up-to-date year, on a fresh session each time as
     // at a start.
     std::vector<double> chequeo, suelo;
+    long pico = 0;
     for (int i = 0; i < vueltas; ++i) {
         db::closeAll();
+        const long base = MemoriaKb("VmRSS:");
+        ReiniciaPico();
         QElapsedTimer c;
         c.start();
         CompruebaTablas();
+        pico = std::max(pico, MemoriaKb("VmHWM:") - base);
         chequeo.push_back(double(c.nsecsElapsed()) / 1e6);
         db::closeAll();
         c.restart();
@@ -120,9 +118,6 @@ int main(int argc, char** argv)
         suelo.push_back(double(c.nsecsElapsed()) / 1e6);
     }
     db::closeAll();
-    std::printf("CompruebaTablas (up-to-date year): median %.1f ms, min %.1f ms | schemas read raw: %.1f ms | "
-                "ratio %.1f\n", mediana(chequeo), *std::min_element(chequeo.begin(), chequeo.end()), mediana(suelo),
-                mediana(chequeo) / mediana(suelo));
 
     // The host program, as a user starts it, until the main window is up.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -154,9 +149,62 @@ int main(int argc, char** argv)
         arranques.push_back(double(campos.value(0).toLongLong() - inicio));
         memoria = std::max(memoria, campos.value(1).toLong());
     }
-    std::printf("start to main window shown (%s): median %.0f ms, min %.0f ms\n",
-                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))), mediana(arranques),
-                *std::min_element(arranques.begin(), arranques.end()));
-    std::printf("resident memory then: %ld kB (%.1f MB)\n", memoria, memoria / 1024.0);
+    // Microseconds and kB.
+    std::printf("= %d %lld %lld %ld %lld %ld\n", filas, (long long)(mediana(chequeo) * 1000),
+                (long long)(mediana(suelo) * 1000), pico, (long long)(mediana(arranques) * 1000), memoria);
+    return 0;
+}
+
+struct Medida {
+    int filas = 0;
+    double chequeo = 0, suelo = 0;
+    long pico = 0;
+    double arranque = 0;
+    long memoria = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> tamanos;
+    int vueltas = 5, una = 0;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            vueltas = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--una") && i + 1 < args.size())
+            una = args[++i].toInt();
+        else if (args[i].toInt() > 0)
+            tamanos << args[i].toInt();
+    }
+    if (una > 0)
+        return UnTamano(una, vueltas);
+    if (tamanos.isEmpty())
+        tamanos = {100000, 1000000};
+
+    std::vector<Medida> medidas;
+    for (int filas : tamanos) {
+        const QList<QByteArray> c = EnProcesoNuevo(
+            {QStringLiteral("--una"), QString::number(filas), QStringLiteral("--runs"), QString::number(vueltas)});
+        const Medida m{c.value(0).toInt(), c.value(1).toLongLong() / 1000.0, c.value(2).toLongLong() / 1000.0,
+                       c.value(3).toLong(), c.value(4).toLongLong() / 1000.0, c.value(5).toLong()};
+        if (m.suelo <= 0) {
+            std::printf("  the run failed\n");
+            return 1;
+        }
+        std::printf("  CompruebaTablas %7.1f ms   floor (schemas read raw) %6.1f ms   ratio %.1f   peak +%.1f MB\n"
+                    "  start to main window shown %6.0f ms   resident then %.1f MB\n",
+                    m.chequeo, m.suelo, m.chequeo / m.suelo, m.pico / 1024.0, m.arranque, m.memoria / 1024.0);
+        medidas.push_back(m);
+    }
+    for (size_t k = 1; k < medidas.size(); ++k) {
+        const Medida& a = medidas[k - 1];
+        const Medida& b = medidas[k];
+        std::printf("growth %d -> %d rows (x%.1f): check x%.2f, its floor x%.2f, start x%.2f, resident %+.1f MB\n",
+                    a.filas, b.filas, double(b.filas) / a.filas, b.chequeo / a.chequeo, b.suelo / a.suelo,
+                    b.arranque / a.arranque, (b.memoria - a.memoria) / 1024.0);
+    }
     return 0;
 }

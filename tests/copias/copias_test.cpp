@@ -944,7 +944,8 @@ TEST_F(Copias, AHostileArchiveLosesWhatIsNotOursOrIsRefused)
         EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "6");
         EXPECT_EQ(valor("SELECT group_concat(name, ',') FROM (SELECT name FROM ASIENTOS.sqlite_master "
                         "WHERE type IN ('trigger', 'view', 'table') ORDER BY name)"),
-                  "ASIENTOS,TOTALESPARTIDA,TOTALESPARTIDA_ALTA,TOTALESPARTIDA_BAJA,TOTALESPARTIDA_CAMBIO");
+                  "ASIENTOS,TOTALESPARTIDA,TOTALESPARTIDA_ALTA,TOTALESPARTIDA_BAJA,TOTALESPARTIDA_CAMBIO,"
+                  "TOTALESPARTIDA_SUSTITUYE");
     }
 }
 

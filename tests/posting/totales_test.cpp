@@ -331,6 +331,10 @@ TEST(TotalesDiario, OtroProgramaYTotalesNoFiables)
              EXPECT_TRUE(o.sql("CREATE TRIGGER TOTALESPARTIDA_BAJA AFTER DELETE ON ASIENTOS BEGIN SELECT 1; END"));
              EXPECT_TRUE(o.sql("DELETE FROM ASIENTOS WHERE REGISTRO = 2"));
          }, true, false},
+        {"sustituye una fila por su REGISTRO", [&](OtroPrograma& o) {
+             EXPECT_TRUE(o.sql("INSERT OR REPLACE INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) "
+                               "VALUES (1, 'PCTEGRO', 'G122100', '7,5')"));
+         }, true, true},
         {"escribe sin disparadores y los repone", [&](OtroPrograma& o) {
              const QByteArray alta = o.texto("SELECT sql FROM sqlite_master WHERE name = 'TOTALESPARTIDA_ALTA'").toUtf8();
              EXPECT_TRUE(o.sql("DROP TRIGGER TOTALESPARTIDA_ALTA"));
@@ -359,6 +363,39 @@ TEST(TotalesDiario, OtroProgramaYTotalesNoFiables)
         CompruebaTodo();
         EXPECT_TRUE(TotalesDiario::EstructuraCorrecta(RutaDatos));
     }
+}
+
+// The check counts the journal only when the file's schema changed since
+// its totals were last found right (or never were, in an older file): then
+// it marks the file at that version, and later checks read nothing of the
+// journal but its header.
+TEST(TotalesDiario, ComprobacionSinLeerElDiario)
+{
+    Ano ano;
+    const QString cuenta = "SELECT MODIFICADO FROM ASIENTOS.TOTALESPARTIDA WHERE LADO = '' AND CLAVE = ''";
+    auto marcada = [] {
+        const QString marca = AnoPrueba::valor("PRAGMA ASIENTOS.user_version");
+        return marca != "0" && marca == AnoPrueba::valor("PRAGMA ASIENTOS.schema_version");
+    };
+    EXPECT_TRUE(marcada());
+    // An older file: counted, found right, marked.
+    AnoPrueba::sql("PRAGMA ASIENTOS.user_version = 0");
+    AnoPrueba::sql("INSERT INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) VALUES (1, 'PCTEGRO', 'G122100', '4')");
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    EXPECT_TRUE(marcada());
+    // Marked, the count is what the triggers kept: the journal is not read
+    // (a count set by hand goes unnoticed)...
+    AnoPrueba::sql("UPDATE ASIENTOS.TOTALESPARTIDA SET MODIFICADO = 7 WHERE LADO = ''");
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
+    // ...until the schema changes: then it is counted and made again.
+    {
+        OtroPrograma otro(true);
+        EXPECT_TRUE(otro.sql("CREATE INDEX OTRO ON ASIENTOS (DESCRIPCION)"));
+    }
+    EXPECT_TRUE(TotalesDiario::Comprueba(RutaDatos));
+    EXPECT_EQ(AnoPrueba::valor(cuenta), "1");
+    EXPECT_TRUE(marcada());
+    EXPECT_FALSE(TotalesDiario::Comprueba(RutaDatos));
 }
 
 // A journal made from the shipped template and the table check carries the

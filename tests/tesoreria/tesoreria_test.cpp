@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <map>
+
 namespace {
 
 Importe I(const char* t) { return Importe::desdeTexto(QString::fromLatin1(t)); }
@@ -334,6 +338,7 @@ TEST(Tesoreria, UnaPasadaIgualQueCadaFuente)
                                          {"PARTIDA2", uno(2) ? "4720" : "5600"}});
         }
         SaldosTesoreria porCuenta;
+        std::map<QString, SaldosTesoreria> cadaCuenta;
         // 5790000000 is no account of BANCOS.DB: its rows count for none.
         const QStringList deBancos =
             AnoPrueba::valor("SELECT group_concat(CODIGO, ',') FROM BANCOS WHERE CODIGO <> '5890000000'").split(',');
@@ -341,6 +346,7 @@ TEST(Tesoreria, UnaPasadaIgualQueCadaFuente)
         for (const QString& c : deBancos) {
             const QString debe = AnoPrueba::valor("SELECT DEBE FROM BANCOS WHERE CODIGO = ?", {c});
             const SaldosTesoreria x = SaldoTesoreria(c, {}, debe, QDate(2013, 1, 1), QDate(2013, 12, 31));
+            cadaCuenta[c] = x;
             porCuenta.anterior += x.anterior;
             porCuenta.cobros += x.cobros;
             porCuenta.pagos += x.pagos;
@@ -360,7 +366,17 @@ TEST(Tesoreria, UnaPasadaIgualQueCadaFuente)
         const QString np = AnoPrueba::valor(columnas);
         AnoPrueba::sql("UPDATE SUBCONNP SET CARGOS = '0', ABONOS = '0'");
 
-        CalculaInformacionTesoreria();
+        // The pass keeps each account's figures too (the reconciliation's).
+        SumaTesoreria pasada(true);
+        CalculaInformacionTesoreria(pasada);
+        cadaCuenta[CuentaFormalizacion] = formalizacion;
+        for (const auto& [c, x] : cadaCuenta) {
+            SCOPED_TRACE(c.toStdString());
+            const SaldosTesoreria y = pasada.Cuenta(c);
+            EXPECT_EQ(y.anterior, x.anterior);
+            EXPECT_EQ(y.cobros, x.cobros);
+            EXPECT_EQ(y.pagos, x.pagos);
+        }
         const FigurasTesoreria& f = InformacionTesoreria;
         EXPECT_EQ(f.SaldoTesoreria, total.anterior);
         EXPECT_EQ(f.CobrosTesoreria, total.cobros);
