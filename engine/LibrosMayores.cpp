@@ -30,43 +30,6 @@ void Crea(const char* fichero)
         db::createTable(RutaDatos, s);
 }
 
-// The engine reads an autoincrement key back as an integer column.
-db::FieldType Tipo(db::FieldType t) { return t == db::FieldType::AutoInc ? db::FieldType::Integer : t; }
-
-bool MismaEstructura(const db::TableSchema& s)
-{
-    const QList<db::FieldDef> hay = db::tableFields(RutaDatos, s.fileName);
-    if (hay.size() != s.fields.size())
-        return false;
-    for (int i = 0; i < hay.size(); ++i) {
-        const db::FieldDef& a = hay[i];
-        const db::FieldDef& b = s.fields[i];
-        if (a.name.compare(b.name, Qt::CaseInsensitive) != 0 || Tipo(a.type) != Tipo(b.type)
-            || (b.type == db::FieldType::Text && a.width != b.width))
-            return false;
-    }
-    return true;
-}
-
-// A work table of this build's structure, kept with its rows (the fill
-// replaces them inside its transaction); any other, or one that cannot be
-// read, is deleted and made again.
-void AseguraTabla(const db::TableSchema& s)
-{
-    if (db::tableExists(RutaDatos, s.fileName)) {
-        bool bien = false;
-        try {
-            bien = MismaEstructura(s);
-        } catch (const db::DbError&) {
-            bien = false;
-        }
-        if (bien)
-            return;
-        db::deleteTable(RutaDatos, s.fileName);
-    }
-    db::createTable(RutaDatos, s);
-}
-
 QString Subconcepto(const QString& linea) { return linea.mid(2, 3) + QLatin1Char('.') + linea.mid(5, 2); }
 
 QString ClaveGasto(const QString& grupo, const QString& sub)
@@ -525,7 +488,8 @@ QString NombreArea(const QString& Area)
 
 struct RellenoMayor::Impl {
     enum Columna { Ejercicio, Tipo, Partida, Grupo, Subconcepto, Fecha, Indicativo, Numoper, Importe, Descripcion, Tercero };
-    QString tabla;
+    db::TableSchema nueva;   // the table being filled, beside the one it replaces
+    QString final, tabla;
     std::unique_ptr<db::Transaction> tx;
     db::Query insercion;
     QStringList columnas;
@@ -537,8 +501,17 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
     const db::TableSchema* s = BuscaEsquema(Tabla);
     if (!s)
         throw db::NoSuchTableError(QStringLiteral("No existe la tabla \"%1\".").arg(Tabla), Tabla);
-    AseguraTabla(*s);
-    d->tabla = db::tableBaseName(s->fileName);
+    // A fresh file, filled beside the previous table and put in its place
+    // at the end: emptying the previous rows inside the fill's transaction
+    // would read and journal every page of them before the first new row.
+    // Its indexes are built once it is full.
+    d->final = s->fileName;
+    d->nueva = *s;
+    d->nueva.fileName = db::tableBaseName(s->fileName) + QStringLiteral("_N.DB");
+    d->nueva.indexes.clear();
+    db::createTable(RutaDatos, d->nueva);
+    d->nueva.indexes = s->indexes;
+    d->tabla = db::tableBaseName(d->nueva.fileName);
     for (const db::FieldDef& f : s->fields)
         if (f.name != QLatin1String("REGISTRO"))
             d->columnas << f.name;
@@ -556,7 +529,6 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
         d->orden.push_back(Impl::Columna(k));
     }
     d->tx = std::make_unique<db::Transaction>(RutaDatos, QStringList{d->tabla});
-    db::Query(RutaDatos, QStringLiteral("DELETE FROM ") + d->tabla).exec();
     d->insercion = db::Query(RutaDatos, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                             .arg(d->tabla, d->columnas.join(QLatin1Char(',')),
                                                  marcas.join(QLatin1Char(','))));
@@ -565,7 +537,12 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
 RellenoMayor::~RellenoMayor()
 {
     d->insercion.close();
-    d->tx.reset();   // rolls back unless Termina committed
+    d->tx.reset();
+    // Unfinished, the previous table stays as it was.
+    try {
+        db::deleteTable(RutaDatos, d->nueva.fileName);
+    } catch (const db::DbError&) {
+    }
     delete d;
 }
 
@@ -596,6 +573,9 @@ void RellenoMayor::Termina()
 {
     d->insercion.close();
     d->tx->commit();
+    d->tx.reset();
+    db::declareIndexes(RutaDatos, d->nueva);
+    db::replaceTable(RutaDatos, d->nueva.fileName, d->final);
 }
 
 void AgregaMovimientoNP(RellenoMayor& Relleno, const QString& Cuenta, const QString& Indicativo,

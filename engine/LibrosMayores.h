@@ -101,9 +101,9 @@ void PreparaMayorNoPresupuestario();
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe);
 
-// The work table being filled: the rows of the previous fill go and the new
-// ones come in one transaction, kept by Termina (undone when the object goes
-// away without it).
+// The work table being filled: the new rows go to a fresh file that Termina
+// puts in the place of the previous table; when the object goes away
+// without it, the fresh file goes and the previous rows stay.
 class RellenoMayor {
 public:
     explicit RellenoMayor(const QString& Tabla);

@@ -403,6 +403,20 @@ void reindex(const QString& folder, const QString& name)
     }
 }
 
+void replaceTable(const QString& folder, const QString& from, const QString& to)
+{
+    const QString label = tableBaseName(to);
+    auto s = Session::get(folder);
+    const QString src = s->resolve(from);
+    if (src.isEmpty())
+        throw NoSuchTableError(QStringLiteral("No existe la tabla %1 en la carpeta %2.")
+                                   .arg(tableFileName(from), QDir::toNativeSeparators(s->folder())),
+                               tableBaseName(from));
+    s->detachForFileWork(tableBaseName(from), label);
+    s->detachForFileWork(label, label);
+    installFile(src, s->folder() + tableFileName(to), s->resolve(to), label);
+}
+
 void copyTable(const QString& folder, const QString& from, const QString& toName)
 {
     auto s = Session::get(folder);

@@ -41,6 +41,10 @@ void reindex(const QString& folder, const QString& name);
 // Copies table file `from` to `toName` in the same folder (replacing it),
 // renaming the table inside to the new base name.
 void copyTable(const QString& folder, const QString& from, const QString& toName);
+// Puts table file `from` in the place of `to` by renaming it (one rename: a
+// crash leaves one or the other); the table inside takes the new name when
+// the file is next opened. LockedError while either is open.
+void replaceTable(const QString& folder, const QString& from, const QString& to);
 // Deletes every row.
 void emptyTable(const QString& folder, const QString& name);
 // Deletes the table file (nothing happens when it does not exist).

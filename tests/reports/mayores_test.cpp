@@ -372,6 +372,8 @@ TEST(MayorConceptos, UnImporteQueNoEsNumeroParaElLibroYDejaLaTablaAnterior)
     for (const char* parte : {"ASIENTOS", "IMPORTEA", "12x", "asiento número 2"})
         EXPECT_TRUE(e.contains(QString::fromUtf8(parte))) << e.toStdString();
     EXPECT_EQ(LeeMayorConceptos().size(), 2u);
+    // The fill's own file goes with it, finished or not.
+    EXPECT_EQ(db::tableFiles(RutaDatos).filter(QStringLiteral("MCTOSCO")), QStringList{"MCTOSCO"});
     EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
 }
 
