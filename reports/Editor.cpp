@@ -994,6 +994,9 @@ bool TEditor::Prepara()
     TextoModificado = false;
     paginas_ = CuentaPaginas(*doc, Margenes);
     Texto->moveCursor(QTextCursor::Start);
+    // What is typed first goes into the text, not into the format bar that
+    // stands before it in the focus order.
+    Texto->setFocus();
     aplicaVista();
     actualizaEstado();
     AcDeshacer->setEnabled(false);

@@ -340,6 +340,10 @@ TEST(VentanaEditor, AbreRellenaSinModificarYTituloDelDocumento)
     EXPECT_TRUE(e.editor.Texto->toPlainText().contains("INF"));
     EXPECT_FALSE(e.editor.Texto->document()->isUndoAvailable());
     EXPECT_TRUE(e.editor.TextoEstado().startsWith("Página 1 de 1"));
+    // The first keys go into the text, not into the format bar before it.
+    e.editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e.editor));
+    EXPECT_EQ(QApplication::focusWidget(), e.editor.Texto);
     e.escribe("x");
     EXPECT_TRUE(TextoModificado);
 }
