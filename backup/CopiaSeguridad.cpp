@@ -58,7 +58,9 @@ const QString kFallida = QStringLiteral(".restore-failed");   // a new year that
 // What a backup holds and what it leaves out (the indexes are rebuilt).
 const QStringList kTipos = {QStringLiteral("*.DB"), QStringLiteral("*.DAT"), QStringLiteral("*.INI")};
 const QStringList kExcluidos = {QStringLiteral("*.PX"), QStringLiteral("*.XG?"), QStringLiteral("*.YG?"),
-                                QStringLiteral("DBDWORK.*")};
+                                QStringLiteral("DBDWORK.*"),
+                                // a ledger's fill cut short leaves its fresh work file
+                                QStringLiteral("MCTOS??_N.DB")};
 // A version-1.xx archive also carries the Paradox engine's own files.
 const QStringList kTiposAnterior = {QStringLiteral("*.DB"),  QStringLiteral("*.DAT"), QStringLiteral("*.INI"),
                                     QStringLiteral("*.PX"),  QStringLiteral("*.MB"),  QStringLiteral("*.VAL"),

@@ -178,6 +178,8 @@ TEST_F(Copias, BackupAndRestoreRoundTripTheYearByteForByte)
     const Carpeta antes = contenido();
     ASSERT_TRUE(antes.contains("ASIENTOS.DB"));
     ASSERT_TRUE(antes.contains("DATOS.INI"));
+    // A ledger's work file left by a fill that was cut short: not the year's.
+    writeFile(RutaDatos + "MCTOSCO_N.DB", "half a fill");
 
     const QTime desde = QTime::currentTime();
     EXPECT_EQ(ejecuta(1), CopiaCorrecta);
@@ -203,6 +205,7 @@ TEST_F(Copias, BackupAndRestoreRoundTripTheYearByteForByte)
     for (const auto& e : z.entries())
         nombres << e.name;
     EXPECT_FALSE(nombres.contains("ASIENTOS.PX"));
+    EXPECT_FALSE(nombres.contains("MCTOSCO_N.DB"));
     z.close();
 
     // Something changes after the backup...
