@@ -4,6 +4,7 @@
 #include "core/Formas.h"
 #include "core/Mensajes.h"
 #include "core/main.h"
+#include "engine/LibrosMayores.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -236,6 +237,8 @@ bool AsistenteDisponible(const AsistenteImpresion& a)
 
 void EjecutaAsistente(const AsistenteImpresion& a)
 {
+    // Modal, the run posts nothing: a ledger and its auxiliary share one fill.
+    const MayoresSinCambios sinCambios;
     TFrmWizardPrn& w = *FrmWizardPrn;
     w.PasoInicial = 1;
     w.PasoFinal = int(a.pasos.size());

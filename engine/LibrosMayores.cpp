@@ -470,9 +470,43 @@ std::vector<MovimientoMayor> Todas(const std::function<void(const RecibeMovimien
     return v;
 }
 
+int sinCambios = 0;
+QHash<QString, QString> rellenos;   // work file -> what its last fill in the run holds
+long long rellenosHechos = 0;
+
+QString ClaveRelleno(const QString& tabla) { return RutaDatos + QLatin1Char('|') + tabla; }
+
+// Whether the run may read Tabla back for these parameters, reading it to
+// Recibe when so.
+bool Reutiliza(const QString& tabla, const QString& parametros, const RecibeMovimiento& recibe)
+{
+    const auto i = rellenos.constFind(ClaveRelleno(tabla));
+    if (!sinCambios || i == rellenos.constEnd() || *i != parametros)
+        return false;
+    if (recibe)
+        LeeMayorConceptos({}, recibe);
+    return true;
+}
+
+void Rellenado(const QString& tabla, const QString& parametros)
+{
+    if (sinCambios)
+        rellenos.insert(ClaveRelleno(tabla), parametros);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
+
+MayoresSinCambios::MayoresSinCambios() { ++sinCambios; }
+
+MayoresSinCambios::~MayoresSinCambios()
+{
+    if (--sinCambios == 0)
+        rellenos.clear();
+}
+
+long long RellenosMayorHechos() { return rellenosHechos; }
 
 void CreaTablaMCTOSCO() { Crea("MCTOSCO.DB"); }
 void CreaTablaMCTOSCE() { Crea("MCTOSCE.DB"); }
@@ -506,6 +540,7 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
     // would read and journal every page of them before the first new row.
     // Its indexes are built once it is full.
     d->final = s->fileName;
+    rellenos.remove(ClaveRelleno(d->final));
     d->nueva = *s;
     d->nueva.fileName = db::tableBaseName(s->fileName) + QStringLiteral("_N.DB");
     d->nueva.indexes.clear();
@@ -576,6 +611,7 @@ void RellenoMayor::Termina()
     d->tx.reset();
     db::declareIndexes(RutaDatos, d->nueva);
     db::replaceTable(RutaDatos, d->nueva.fileName, d->final);
+    ++rellenosHechos;
 }
 
 void AgregaMovimientoNP(RellenoMayor& Relleno, const QString& Cuenta, const QString& Indicativo,
@@ -595,9 +631,12 @@ void AgregaMovimientoNP(RellenoMayor& Relleno, const QString& Cuenta, const QStr
 
 void PreparaMayorGastos(const RecibeMovimiento& Recibe)
 {
+    const QString tabla = QStringLiteral("MCTOSCO.DB"), lineas = QStringLiteral("G%");
+    if (Reutiliza(tabla, lineas, Recibe))
+        return;
     db::Query p(RutaDatos, QStringLiteral("SELECT * FROM PRESUPUESTOG ORDER BY GRUPO, CAPITULO, SUBCONCEPTO"));
     p.nameRowsBy("SUBCONCEPTO", QStringLiteral("partida %1"));
-    RellenoMayor r(QStringLiteral("MCTOSCO.DB"));
+    RellenoMayor r(tabla);
     QHash<QString, QString> areas;
     std::vector<Pendiente> aperturas;
     for (p.open(); !p.eof(); p.next()) {
@@ -616,18 +655,22 @@ void PreparaMayorGastos(const RecibeMovimiento& Recibe)
         aperturas.push_back(std::move(a));
     }
     p.close();
-    MovimientosCorrientes(r, std::move(aperturas), QStringLiteral("G%"), true, Recibe);
+    MovimientosCorrientes(r, std::move(aperturas), lineas, true, Recibe);
     r.Termina();
+    Rellenado(tabla, lineas);
 }
 
 void PreparaMayorIngresos(const QString& Capitulo, const RecibeMovimiento& Recibe)
 {
     const QString patron = Capitulo == QLatin1String("A") ? QStringLiteral("%") : Capitulo + QLatin1Char('%');
+    const QString tabla = QStringLiteral("MCTOSCO.DB"), lineas = QStringLiteral("I ") + patron + QLatin1Char('%');
+    if (Reutiliza(tabla, lineas, Recibe))
+        return;
     db::Query p(RutaDatos,
                 QStringLiteral("SELECT * FROM PRESUPUESTOI WHERE CAPITULO LIKE ? ORDER BY CAPITULO, SUBCONCEPTO"));
     p.addBind(patron);
     p.nameRowsBy("SUBCONCEPTO", QStringLiteral("partida %1"));
-    RellenoMayor r(QStringLiteral("MCTOSCO.DB"));
+    RellenoMayor r(tabla);
     std::vector<Pendiente> aperturas;
     for (p.open(); !p.eof(); p.next()) {
         Pendiente a;
@@ -641,8 +684,9 @@ void PreparaMayorIngresos(const QString& Capitulo, const RecibeMovimiento& Recib
         aperturas.push_back(std::move(a));
     }
     p.close();
-    MovimientosCorrientes(r, std::move(aperturas), QStringLiteral("I ") + patron + QLatin1Char('%'), false, Recibe);
+    MovimientosCorrientes(r, std::move(aperturas), lineas, false, Recibe);
     r.Termina();
+    Rellenado(tabla, lineas);
 }
 
 QString PatronMayorGastos(const QString& Area, const QString& Capitulo)

@@ -101,6 +101,21 @@ void PreparaMayorNoPresupuestario();
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe);
 
+// While one lives, a ledger asked again for the rows its work table holds
+// from a fill made in its life, with the same parameters, reads them back
+// in the book's order instead of filling again: for a run over which the
+// journal cannot change (the print-all wizard, modal and posting nothing).
+// A fill stopped or failed leaves nothing to reuse.
+class MayoresSinCambios {
+public:
+    MayoresSinCambios();
+    ~MayoresSinCambios();
+    MayoresSinCambios(const MayoresSinCambios&) = delete;
+    MayoresSinCambios& operator=(const MayoresSinCambios&) = delete;
+};
+// How many work-table fills this process has finished (tests count them).
+long long RellenosMayorHechos();
+
 // The work table being filled: the new rows go to a fresh file that Termina
 // puts in the place of the previous table; when the object goes away
 // without it, the fresh file goes and the previous rows stay.

@@ -12,6 +12,8 @@
 // made of, every column it reads, in the book's order (the budget lines and
 // the journal rows of each line column by line, date and entry; the
 // closed-budget rows by year and line; the non-budgetary rows by entry).
+// And the books' wizard printing its seven ledgers (the bank book skipped,
+// the last step cancelled), beside the same sum of floors.
 // The benchmark uses the books' commands only, so the same source measures
 // an older build too.
 // Usage: bench_mayores [journal rows] [runs]
@@ -20,10 +22,14 @@
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
 #include "core/ShwPreview.h"
+#include "books/WizardPrn.h"
 #include "books/prnLibrosMayores.h"
+#include "core/Comandos.h"
+#include "core/Formas.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include <malloc.h>
@@ -182,7 +188,7 @@ int main(int argc, char** argv)
         {"no presupuestarios     ", [] { ListadoMayorNoPresupuestarios(); }, {}, CrudasNoPresupuestarias(), false},
     };
     std::vector<Cifras> cifras(libros.size());
-    std::vector<double> seguidos, seguidosPico, seguidosCrudo;
+    std::vector<double> seguidos, seguidosPico, seguidosCrudo, asistente, asistentePico;
     for (int vez = 0; vez < nVeces; ++vez) {
         for (size_t k = 0; k < libros.size(); ++k) {
             const Libro& l = libros[k];
@@ -251,6 +257,30 @@ int main(int argc, char** argv)
         }
         seguidos.push_back(ms(reloj));
         seguidosPico.push_back(MemoriaMB("VmHWM:") - base);
+        VistaPreliminar->Visor->clear();
+
+        // The wizard: each of its showings answered by a button.
+        std::deque<QString> clasificaciones;
+        for (const Libro& l : libros)
+            clasificaciones.insert(clasificaciones.end(), l.clasificaciones.begin(), l.clasificaciones.end());
+        anio.ui.clasificaciones = clasificaciones;
+        int vista = 0;
+        const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
+            auto* w = qobject_cast<TFrmWizardPrn*>(d);
+            if (!w)
+                return d->exec();
+            const int n = vista++;
+            (n == 0 ? w->BtnSig : n <= 7 ? w->BtnPrn : w->BtnCancel)->click();
+            return w->result();
+        });
+        malloc_trim(0);
+        const double baseAsistente = MemoriaMB("VmRSS:");
+        ReiniciaPico();
+        reloj.restart();
+        EjecutaComando(QStringLiteral("ImprimirtodoslibrosClick"));
+        asistente.push_back(ms(reloj));
+        asistentePico.push_back(MemoriaMB("VmHWM:") - baseAsistente);
+        EstableceManejadorModal(previo);
         VistaPreliminar->muestraModal = nullptr;
         VistaPreliminar->Visor->clear();
         db::closeAll();
@@ -278,6 +308,9 @@ int main(int argc, char** argv)
     const double w = mediana(seguidos), ws = mediana(seguidosCrudo);
     std::printf("los siete seguidos       %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", w, ws, w / ws,
                 *std::max_element(seguidosPico.begin(), seguidosPico.end()));
+    const double a = mediana(asistente);
+    std::printf("asistente de libros      %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", a, ws, a / ws,
+                *std::max_element(asistentePico.begin(), asistentePico.end()));
     VistaPreliminar.libera();
     return 0;
 }

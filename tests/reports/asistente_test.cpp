@@ -2,12 +2,14 @@
 // answered by a button (or Esc, or the close box), the printouts its steps
 // run recorded as the preview is shown.
 #include "Vista.h"
+#include "common/Golden.h"
 
 #include "books/WizardPrn.h"
 #include "core/Comandos.h"
 #include "core/Formas.h"
 #include "core/MenuPrincipal.h"
 #include "core/ShwPreview.h"
+#include "engine/LibrosMayores.h"
 #include "reports/Editor.h"
 
 #include <QLabel>
@@ -26,6 +28,7 @@ struct Vista {
 struct Recorrido {
     QList<Vista> vistas;
     QStringList impresos;   // captions of the previews shown
+    QStringList volcados;   // and their pages
 };
 
 // Runs the wizard of `manejador` answering its showings with the letters of
@@ -54,6 +57,7 @@ Recorrido Recorre(const char* manejador, const QString& guion, const ManejadorMo
     });
     VistaPreliminar->muestraModal = [&] {
         r.impresos << VistaPreliminar->windowTitle();
+        r.volcados << golden::Volcado(*VistaPreliminar->Visor);
         return 0;
     };
     EjecutaComando(QLatin1String(manejador));
@@ -173,6 +177,55 @@ TEST(Asistente, RecorridosDelAsistenteDeLibros)
             EXPECT_EQ(r.impresos, c.impresos) << c.nombre;
         EXPECT_EQ(FrmWizardPrn->Paso, -1) << c.nombre;
     }
+}
+
+// The seven ledgers as the wizard prints them: a ledger and its auxiliary
+// share one fill of their work table, and every page is the page of the
+// book printed alone.
+TEST(Asistente, LosMayoresDelAsistenteSonLosLibrosSueltosConUnRellenoPorTabla)
+{
+    AnioPrueba anio;
+    const QString e1 = anio.gasto("1", "221.00", "Energía eléctrica", "20000");
+    const QString i1 = anio.ingreso("112.00", "Sobre bienes inmuebles de naturaleza rústica", "8000");
+    anio.anota({"MCMCRTE", i1, "1000", "0", "0", "0", "0", e1, {}, "05/02/2024", "SUPLEMENTO DE CREDITO"});
+    for (int i = 0; i < 60; ++i) {
+        const QString dia = QStringLiteral("%1/04/2024").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        anio.anota({"PCTEGRO", e1, "75,25", "0", "0", "0", "0", "", {}, dia, "FACTURA DE ALUMBRADO"});
+        anio.anota({"PCTEIRD", i1, "12,5", "0", "0", "0", "0", "", {}, dia, "LIQUIDACION DE ALTA"});
+    }
+    anio.anota({"PCDOGAP", "G122100", "900", "0", "0", "0", "0", "", {}, "31/12/2022", "",
+                {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Energía eléctrica"}}});
+    anio.anota({"NPINGRE", "", "121", "0", "21", "0", "0", "5600", {}, "30/06/2024", "FIANZA RECIBIDA"});
+
+    const QStringList pasos = {"MayordeConceptosdePresupuestoCorriente1Click", "AuxiliarMayordeGastosClick",
+                               "MayordeConceptosdeGastosPresupeustosCerrados1Click",
+                               "MayordeConceptosdeIngresosPresupuestoCorriente1Click",
+                               "AuxiliarMayordeConceptosdeIngreso1Click",
+                               "MayordeConceptosdeIngresosPresupuestosCerrados1Click",
+                               "MayordeConceptosNoPresupuestarios1Click"};
+    QStringList sueltos;
+    VistaPreliminar->muestraModal = [&] {
+        sueltos << golden::Volcado(*VistaPreliminar->Visor);
+        return 0;
+    };
+    anio.ui.clasificaciones.assign(6, QStringLiteral("A"));
+    const long long antes = RellenosMayorHechos();
+    for (const QString& m : pasos)
+        EjecutaComando(m);
+    VistaPreliminar->muestraModal = nullptr;
+    EXPECT_EQ(RellenosMayorHechos() - antes, 7);
+    ASSERT_EQ(sueltos.size(), 7);
+
+    // The bank book skipped, the seven ledgers printed, the last step cancelled.
+    anio.ui.clasificaciones.assign(6, QStringLiteral("A"));
+    const long long enMedio = RellenosMayorHechos();
+    const Recorrido r = Recorre("ImprimirtodoslibrosClick", QStringLiteral("SPPPPPPPC"), {});
+    EXPECT_EQ(r.vistas.size(), 9);
+    EXPECT_EQ(RellenosMayorHechos() - enMedio, 5);
+    ASSERT_EQ(r.volcados.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(r.volcados[i], sueltos[i]) << pasos[i].toStdString();
+    VistaPreliminar->muestraModal = nullptr;
 }
 
 TEST(Asistente, UnPasoQueFallaTerminaElRecorrido)
