@@ -101,3 +101,32 @@ inline QList<QByteArray> EnProcesoNuevo(const QStringList& args)
         campos.clear();
     return campos;
 }
+
+// The command line of a benchmark that measures each journal size in a fresh
+// process: the sizes, "--runs N", "--una N" (the child's own size) and
+// "--secciones".
+struct ArgumentosTamanos {
+    QList<int> tamanos;
+    int vueltas = 1, una = 0;
+    bool secciones = false;
+};
+
+inline ArgumentosTamanos LeeArgumentosTamanos(int vueltasPorDefecto)
+{
+    ArgumentosTamanos a;
+    a.vueltas = vueltasPorDefecto;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            a.vueltas = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--una") && i + 1 < args.size())
+            a.una = args[++i].toInt();
+        else if (args[i] == QLatin1String("--secciones"))
+            a.secciones = true;
+        else if (args[i].toInt() > 0)
+            a.tamanos << args[i].toInt();
+    }
+    if (a.tamanos.isEmpty())
+        a.tamanos = {100000, 1000000};
+    return a;
+}

@@ -169,24 +169,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> tamanos;
-    int vueltas = 3, una = 0;
-    bool secciones = false;
-    const QStringList args = app.arguments().mid(1);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
-            vueltas = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--una") && i + 1 < args.size())
-            una = args[++i].toInt();
-        else if (args[i] == QLatin1String("--secciones"))
-            secciones = true;
-        else if (args[i].toInt() > 0)
-            tamanos << args[i].toInt();
-    }
-    if (una > 0)
-        return UnTamano(una, vueltas, secciones);
-    if (tamanos.isEmpty())
-        tamanos = {100000, 1000000};
+    const ArgumentosTamanos argumentos = LeeArgumentosTamanos(3);
+    const QList<int>& tamanos = argumentos.tamanos;
+    const int vueltas = argumentos.vueltas;
+    const bool secciones = argumentos.secciones;
+    if (argumentos.una > 0)
+        return UnTamano(argumentos.una, vueltas, secciones);
 
     // Each size in a process of its own, so that its peak is its own.
     std::printf("budget lines: 500, bank accounts: 300, runs: %d\n", vueltas);

@@ -168,21 +168,11 @@ struct Medida {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> tamanos;
-    int vueltas = 5, una = 0;
-    const QStringList args = app.arguments().mid(1);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
-            vueltas = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--una") && i + 1 < args.size())
-            una = args[++i].toInt();
-        else if (args[i].toInt() > 0)
-            tamanos << args[i].toInt();
-    }
-    if (una > 0)
-        return UnTamano(una, vueltas);
-    if (tamanos.isEmpty())
-        tamanos = {100000, 1000000};
+    const ArgumentosTamanos argumentos = LeeArgumentosTamanos(5);
+    const QList<int>& tamanos = argumentos.tamanos;
+    const int vueltas = argumentos.vueltas;
+    if (argumentos.una > 0)
+        return UnTamano(argumentos.una, vueltas);
 
     std::vector<Medida> medidas;
     for (int filas : tamanos) {
