@@ -6,6 +6,7 @@
 #include "engine/LibrosMayores.h"
 #include "engine/Operaciones.h"
 #include "core/prnComunes.h"
+#include "platform/values/Fecha.h"
 
 #include <QHash>
 
@@ -20,7 +21,6 @@ using namespace Listado;
 using Fila = MovimientoMayor;
 
 QString Etiqueta() { return QStringLiteral("SALDO INICIAL A 1 DE ENERO DE ") + Ejercicio; }
-QString FechaTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString Pagina(int n) { return QStringLiteral("Página %1").arg(n); }
 void Cifra8(int x, int y, const Importe& v) { Cifra(x, y, v, 8); }
 void T8(int x, int y, const QString& t, int alineacion = Izquierda) { Texto(x, y, t, 8, Normal, alineacion); }
@@ -30,7 +30,7 @@ void C7(int x, int y, const QString& t) { Texto(x, y, t, 7, Normal, Centrado); }
 // Date, entry number and indicator of a movement row.
 void Identifica(const Fila& f, int y, int xNumero = 36, bool conIndicativo = true)
 {
-    C8(23, y, FechaTexto(f.fecha));
+    C8(23, y, Fecha::aTexto(f.fecha));
     C8(xNumero, y, QString::number(f.numoper));
     if (conIndicativo)
         C8(46, y, f.indicativo);
