@@ -13,7 +13,11 @@
 // the journal rows of each line column by line, date and entry; the
 // closed-budget rows by year and line; the non-budgetary rows by entry).
 // And the books' wizard printing its seven ledgers (the bank book skipped,
-// the last step cancelled), beside the same sum of floors.
+// the last step cancelled), beside the same sum of floors; then the wizard
+// printing all nine of its books (the bank book of the cash account and 30
+// banks, and the formalisation account, too) beside the sum of the nine
+// floors (for the two treasury books, each account's rows read as the bank
+// book reads them).
 // The benchmark uses the books' commands only, so the same source measures
 // an older build too.
 // Usage: bench_mayores [journal rows] [runs]
@@ -24,6 +28,8 @@
 #include "core/ShwPreview.h"
 #include "books/WizardPrn.h"
 #include "books/prnLibrosMayores.h"
+#include "engine/Tesoreria.h"
+#include "journal/prnlibrobancos.h"
 #include "core/Comandos.h"
 #include "core/Formas.h"
 #include "platform/db/Database.h"
@@ -102,6 +108,19 @@ std::vector<std::pair<QString, QByteArray>> CrudasCerrados(const char* codigos)
                  + codigos + ") ORDER BY EJERCICIO, PARTIDA, FECHAA, REGISTRO"}};
 }
 
+// The treasury books read each account's rows by date and entry.
+std::vector<std::pair<QString, QByteArray>> CrudasTesoreria(const QStringList& cuentas)
+{
+    std::vector<std::pair<QString, QByteArray>> c;
+    c.emplace_back(QStringLiteral("BANCOS.DB"), "SELECT CODIGO, NOMBRE, DEBE FROM BANCOS ORDER BY CODIGO");
+    for (const QString& k : cuentas)
+        c.emplace_back(QStringLiteral("ASIENTOS.DB"),
+                       "SELECT OPERACION, TESORERIA, TERCERO, IMPORTEA, IMPORTEB, FECHAA, DESCRIPCION FROM ASIENTOS "
+                       "WHERE TESORERIA = '" + k.toLatin1() + "' OR TERCERO = '" + k.toLatin1()
+                           + "' ORDER BY FECHAA, REGISTRO");
+    return c;
+}
+
 std::vector<std::pair<QString, QByteArray>> CrudasNoPresupuestarias()
 {
     return {{QStringLiteral("SUBCONNP.DB"), "SELECT * FROM SUBCONNP ORDER BY CODIGO"},
@@ -140,12 +159,17 @@ int main(int argc, char** argv)
     const int nVeces = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     AnioPrueba anio(QStringLiteral("2024"));
-    QStringList gastos, ingresos;
+    QStringList gastos, ingresos, tesorerias;
     QElapsedTimer reloj;
     reloj.start();
     {
         AnioPrueba::Relleno relleno;
         anio.tercero("0000000001", "PROVEEDOR DE PRUEBA SL");
+        tesorerias << CuentaCaja;   // the cash and formalisation accounts come with the year
+        for (int i = 1; i <= 30; ++i) {
+            tesorerias << QStringLiteral("57200000%1").arg(i, 2, 10, QLatin1Char('0'));
+            AnioPrueba::tesoreria(tesorerias.back(), QStringLiteral("BANCO NUMERO %1 DE LA PRUEBA").arg(i));
+        }
         for (int i = 0; i < 400; ++i)
             gastos << anio.gasto(QString::number(1 + i % 9), QStringLiteral("%1.%2").arg(120 + i / 9).arg(i % 9, 2, 10, QLatin1Char('0')),
                                  QStringLiteral("Partida de gastos %1").arg(i), "100000");
@@ -165,6 +189,8 @@ int main(int argc, char** argv)
                               {"PARTIDA2", op.startsWith(QLatin1String("NP")) ? QStringLiteral("5600") : QString()},
                               {"EJERCICIO", op.startsWith(QLatin1String("PCDO")) ? QStringLiteral("2022") : QString()},
                               {"FECHAA", QDate(2024, 1, 1).addDays(azar.hasta(366))}, {"TERCERO", "0000000001"},
+                              // One in 64 on the formalisation account.
+                              {"TESORERIA", i % 64 == 63 ? CuentaFormalizacion : tesorerias[azar.hasta(31)]},
                               {"IMPORTEA", Importe::desdeCentimos(100 + azar.hasta(90000)).aTexto()},
                               {"IMPORTEB", Importe::desdeCentimos(100 + azar.hasta(90000)).aTexto()},
                               {"IMPORTEIVA", Importe::desdeCentimos(azar.hasta(2000)).aTexto()},
@@ -172,7 +198,8 @@ int main(int argc, char** argv)
         }
         relleno.termina();
     }
-    std::printf("datos: 500 partidas, %d apuntes (%.0f ms para crearlos)\n", nFilas, ms(reloj));
+    std::printf("datos: 500 partidas, 31 cuentas de tesorería y la de formalización, %d apuntes (%.0f ms para crearlos)\n",
+                nFilas, ms(reloj));
 
     const auto gastosCrudas = CrudasCorrientes("G", "H", "PRESUPUESTOG", "PCTEGAM");
     const auto ingresosCrudas = CrudasCorrientes("I ", "I!", "PRESUPUESTOI", "PCTEIAM");
@@ -187,8 +214,13 @@ int main(int argc, char** argv)
          CrudasCerrados("'PCDOIAP','PCDOIRD','PCDOIRS','PCDOIBD'"), false},
         {"no presupuestarios     ", [] { ListadoMayorNoPresupuestarios(); }, {}, CrudasNoPresupuestarias(), false},
     };
+    // The wizard's two treasury books, measured only as its steps.
+    const std::vector<Libro> tesoreria = {
+        {"libro de bancos        ", [] { ListadoLibroBancos(); }, {}, CrudasTesoreria(tesorerias), false},
+        {"formalización          ", [] { ListadoFormalizacion(); }, {}, CrudasTesoreria({CuentaFormalizacion}), false},
+    };
     std::vector<Cifras> cifras(libros.size());
-    std::vector<double> seguidos, seguidosPico, seguidosCrudo, asistente, asistentePico;
+    std::vector<double> seguidos, seguidosPico, seguidosCrudo, asistente, asistentePico, nueve, nuevePico, nueveCrudo;
     for (int vez = 0; vez < nVeces; ++vez) {
         for (size_t k = 0; k < libros.size(); ++k) {
             const Libro& l = libros[k];
@@ -259,34 +291,50 @@ int main(int argc, char** argv)
         seguidosPico.push_back(MemoriaMB("VmHWM:") - base);
         VistaPreliminar->Visor->clear();
 
-        // The wizard: each of its showings answered by a button.
-        std::deque<QString> clasificaciones;
-        for (const Libro& l : libros)
-            clasificaciones.insert(clasificaciones.end(), l.clasificaciones.begin(), l.clasificaciones.end());
-        anio.ui.clasificaciones = clasificaciones;
-        int vista = 0;
-        const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
-            auto* w = qobject_cast<TFrmWizardPrn*>(d);
-            if (!w)
-                return d->exec();
-            const int n = vista++;
-            (n == 0 ? w->BtnSig : n <= 7 ? w->BtnPrn : w->BtnCancel)->click();
-            return w->result();
-        });
-        malloc_trim(0);
-        const double baseAsistente = MemoriaMB("VmRSS:");
-        ReiniciaPico();
-        reloj.restart();
-        EjecutaComando(QStringLiteral("ImprimirtodoslibrosClick"));
-        asistente.push_back(ms(reloj));
-        asistentePico.push_back(MemoriaMB("VmHWM:") - baseAsistente);
-        EstableceManejadorModal(previo);
-        VistaPreliminar->muestraModal = nullptr;
-        VistaPreliminar->Visor->clear();
-        db::closeAll();
+        // The wizard: each of its showings answered by a button; with
+        // todos, every book printed, else the bank book skipped and the last
+        // step cancelled.
+        auto asistenteDeLibros = [&](bool todos, std::vector<double>& tiempos, std::vector<double>& picos) {
+            std::deque<QString> clasificaciones;
+            for (const Libro& l : libros)
+                clasificaciones.insert(clasificaciones.end(), l.clasificaciones.begin(), l.clasificaciones.end());
+            anio.ui.clasificaciones = clasificaciones;
+            if (todos)
+                anio.ui.fechas.push_back(QPair<QString, QString>(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")));
+            int vista = 0;
+            const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
+                auto* w = qobject_cast<TFrmWizardPrn*>(d);
+                if (!w)
+                    return d->exec();
+                const int n = vista++;
+                (todos ? w->BtnPrn : n == 0 ? w->BtnSig : n <= 7 ? w->BtnPrn : w->BtnCancel)->click();
+                return w->result();
+            });
+            VistaPreliminar->muestraModal = [] { return 0; };
+            VistaPreliminar->Visor->clear();
+            malloc_trim(0);
+            const double baseAsistente = MemoriaMB("VmRSS:");
+            ReiniciaPico();
+            reloj.restart();
+            EjecutaComando(QStringLiteral("ImprimirtodoslibrosClick"));
+            tiempos.push_back(ms(reloj));
+            if (todos && (!anio.ui.fechas.empty() || vista != 9))
+                std::printf("el asistente no imprimió sus nueve libros (%d vistas)\n", vista);
+            picos.push_back(MemoriaMB("VmHWM:") - baseAsistente);
+            EstableceManejadorModal(previo);
+            VistaPreliminar->muestraModal = nullptr;
+            VistaPreliminar->Visor->clear();
+            db::closeAll();
+        };
+        asistenteDeLibros(false, asistente, asistentePico);
+        asistenteDeLibros(true, nueve, nuevePico);
         double suma = 0;
         for (const Libro& l : libros)
             suma += Cruda(l.crudas);
+        double sumaTesoreria = 0;
+        for (const Libro& l : tesoreria)
+            sumaTesoreria += Cruda(l.crudas);
+        nueveCrudo.push_back(suma + sumaTesoreria);
         seguidosCrudo.push_back(suma);
     }
 
@@ -311,6 +359,9 @@ int main(int argc, char** argv)
     const double a = mediana(asistente);
     std::printf("asistente de libros      %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", a, ws, a / ws,
                 *std::max_element(asistentePico.begin(), asistentePico.end()));
+    const double n9 = mediana(nueve), n9s = mediana(nueveCrudo);
+    std::printf("asistente, nueve pasos   %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", n9, n9s,
+                n9 / n9s, *std::max_element(nuevePico.begin(), nuevePico.end()));
     VistaPreliminar.libera();
     return 0;
 }
