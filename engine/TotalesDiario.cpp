@@ -21,6 +21,7 @@ const QString kAlta = QStringLiteral("TOTALESPARTIDA_ALTA");
 const QString kBaja = QStringLiteral("TOTALESPARTIDA_BAJA");
 const QString kCambio = QStringLiteral("TOTALESPARTIDA_CAMBIO");
 const QString kSustituye = QStringLiteral("TOTALESPARTIDA_SUSTITUYE");
+const QString kMueve = QStringLiteral("TOTALESPARTIDA_MUEVE");
 const QString kDiario = QStringLiteral("ASIENTOS.DB");
 
 // ---- the rules -------------------------------------------------------------
@@ -213,6 +214,11 @@ QStringList Construye()
              QStringLiteral(" BEFORE INSERT ON ASIENTOS WHEN EXISTS (SELECT 1 FROM ASIENTOS WHERE REGISTRO = "
                             "NEW.REGISTRO) BEGIN ") +
              FilaCuenta(QStringLiteral("NULL")) + QStringLiteral("END");
+    // So is a row another one is moved onto (UPDATE OR REPLACE of REGISTRO).
+    l << QStringLiteral("CREATE TRIGGER ") + kMueve +
+             QStringLiteral(" BEFORE UPDATE OF REGISTRO ON ASIENTOS WHEN NEW.REGISTRO IS NOT OLD.REGISTRO AND "
+                            "EXISTS (SELECT 1 FROM ASIENTOS WHERE REGISTRO = NEW.REGISTRO) BEGIN ") +
+             FilaCuenta(QStringLiteral("NULL")) + QStringLiteral("END");
     return l;
 }
 
@@ -377,7 +383,7 @@ bool EstructuraCorrecta(const QString& Carpeta)
 {
     // The engine compares the stored statements: nothing long is read out.
     static const QStringList esperadas = Construye();
-    static const QStringList nombres{kTabla, kAlta, kBaja, kCambio, kSustituye};
+    static const QStringList nombres{kTabla, kAlta, kBaja, kCambio, kSustituye, kMueve};
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ASIENTOS.sqlite_master WHERE ");
     for (int i = 0; i < nombres.size(); ++i)
         sql += QStringLiteral("%1(type = '%2' AND name = ? AND sql = ?)")
@@ -457,7 +463,7 @@ void Reconstruye(const QString& Carpeta, const std::function<void()>& Refresca)
 void Instala(const QString& Carpeta, const std::function<void()>& Refresca)
 {
     db::Transaction tx(Carpeta, QStringList{kDiario});
-    for (const QString& t : {kAlta, kBaja, kCambio, kSustituye})
+    for (const QString& t : {kAlta, kBaja, kCambio, kSustituye, kMueve})
         Ejecuta(Carpeta, QStringLiteral("DROP TRIGGER IF EXISTS ASIENTOS.") + t);
     Ejecuta(Carpeta, QStringLiteral("DROP TABLE IF EXISTS ASIENTOS.") + kTabla);
     for (const QString& s : Construye())
@@ -471,7 +477,7 @@ void Instala(const QString& Carpeta, const std::function<void()>& Refresca)
 void EnBloque(const QString& Carpeta, const std::function<void()>& Cambio)
 {
     db::Transaction tx(Carpeta, QStringList{kDiario});
-    for (const QString& t : {kAlta, kBaja, kCambio, kSustituye})
+    for (const QString& t : {kAlta, kBaja, kCambio, kSustituye, kMueve})
         Ejecuta(Carpeta, QStringLiteral("DROP TRIGGER IF EXISTS ASIENTOS.") + t);
     Cambio();
     Instala(Carpeta);

@@ -1124,8 +1124,9 @@ void Session::lockForWrite(const QString& schema, const QString& label)
 {
     // A write that changes nothing still begins the file's write transaction
     // (its reserved lock), and begins it on that file alone. An update of the
-    // first column compiles none of the table's insert or delete triggers,
-    // so it works also while those are broken (a companion table gone).
+    // last column compiles none of the table's insert or delete triggers, nor
+    // the update triggers of its key and figures, so it works also while
+    // those are broken (a companion table gone).
     const QByteArray key = "\x01" + schema.toUtf8();
     sqlite3_stmt* st = takeCached(key, nullptr);
     if (!st) {
@@ -1133,7 +1134,7 @@ void Session::lockForWrite(const QString& schema, const QString& label)
         if (cols.empty())
             throw NoSuchTableError(QStringLiteral("No existe la tabla %1.").arg(label), label);
         st = prepare("UPDATE " + quoteId(schema) + "." + quoteId(tableOf(schema)) + " SET " +
-                         cols.front().quoted + " = " + cols.front().quoted + " WHERE 0",
+                         cols.back().quoted + " = " + cols.back().quoted + " WHERE 0",
                      label);
     }
     int rc;

@@ -948,7 +948,7 @@ TEST_F(Copias, AHostileArchiveLosesWhatIsNotOursOrIsRefused)
         EXPECT_EQ(valor("SELECT group_concat(name, ',') FROM (SELECT name FROM ASIENTOS.sqlite_master "
                         "WHERE type IN ('trigger', 'view', 'table') ORDER BY name)"),
                   "ASIENTOS,TOTALESPARTIDA,TOTALESPARTIDA_ALTA,TOTALESPARTIDA_BAJA,TOTALESPARTIDA_CAMBIO,"
-                  "TOTALESPARTIDA_SUSTITUYE");
+                  "TOTALESPARTIDA_MUEVE,TOTALESPARTIDA_SUSTITUYE");
     }
 }
 

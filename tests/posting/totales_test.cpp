@@ -335,6 +335,9 @@ TEST(TotalesDiario, OtroProgramaYTotalesNoFiables)
              EXPECT_TRUE(o.sql("INSERT OR REPLACE INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, IMPORTEA) "
                                "VALUES (1, 'PCTEGRO', 'G122100', '7,5')"));
          }, true, true},
+        {"mueve una fila sobre otra por su REGISTRO", [&](OtroPrograma& o) {
+             EXPECT_TRUE(o.sql("UPDATE OR REPLACE ASIENTOS SET REGISTRO = 1 WHERE REGISTRO = 2"));
+         }, true, true},
         {"escribe sin disparadores y los repone", [&](OtroPrograma& o) {
              const QByteArray alta = o.texto("SELECT sql FROM sqlite_master WHERE name = 'TOTALESPARTIDA_ALTA'").toUtf8();
              EXPECT_TRUE(o.sql("DROP TRIGGER TOTALESPARTIDA_ALTA"));
