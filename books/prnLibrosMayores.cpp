@@ -469,10 +469,12 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
     bool bloque = false;   // the pages of an estimates block have no grid yet
     int pagina = 0;
     Libro l;
-    std::span<const Fila> grupo;
+    // The estimates block heads a line's rows: its opening row, then its
+    // modifications, known before the line's first row is read.
+    const QHash<QString, std::vector<Fila>> modificaciones =
+        auxiliar ? QHash<QString, std::vector<Fila>>() : ModificacionesIngresos(capitulo);
+    std::vector<Fila> previsiones;
     l.paso = auxiliar ? 8 : 4;
-    // The estimates block heads a line's rows: the main ledger reads the line whole first.
-    l.entero = !auxiliar;
     l.clave = [](const Fila& f) { return f.partida; };
     l.cabecera = [&] {
         if (auxiliar)
@@ -491,7 +493,14 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
         l.arrastre = [&] { Cifra8(98, 66, pendienteReconocer); };
     l.inicia = [&](std::span<const Fila> g) {
         const Fila* f = g.empty() ? nullptr : g.data();
-        grupo = g;
+        previsiones.clear();
+        if (f && f->apertura())
+            previsiones.push_back(*f);
+        if (f && !auxiliar) {
+            const auto m = modificaciones.constFind(f->partida);
+            if (m != modificaciones.constEnd())
+                previsiones.insert(previsiones.end(), m->begin(), m->end());
+        }
         fig = {};
         pendienteReconocer = Importe();
         cabLinea.clear();
@@ -511,7 +520,7 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
             Cifra8(98, 66, pendienteReconocer);
             return;
         }
-        const int h = BloquePrevisiones(grupo, [&] { filasPagina.NuevaPagina(false); });
+        const int h = BloquePrevisiones(previsiones, [&] { filasPagina.NuevaPagina(false); });
         bloque = false;
         RejillaMayorIngresos(h);
         filasPagina.Desplaza(h);

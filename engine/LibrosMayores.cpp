@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -178,8 +179,9 @@ class Corriente {
 public:
     // Columna 1 is PARTIDA, 2..9 PARTIDAn; Repartidas: only the operations
     // spread over PARTIDA2..9 (no other one appends rows on PARTIDA3..9).
+    // Codigos, when given, are the only operation codes read.
     Corriente(int columna, const QString& lado, const QString& patron, const std::vector<Operacion>& tabla,
-              const QHash<QString, QString>& terceros, bool gastos)
+              const QHash<QString, QString>& terceros, bool gastos, const QStringList& codigos = {})
         : columna_(columna), tabla_(tabla), terceros_(terceros), gastos_(gastos), lado_(lado)
     {
         nombre_ = columna == 1 ? QStringLiteral("PARTIDA") : QStringLiteral("PARTIDA%1").arg(columna);
@@ -194,8 +196,15 @@ public:
                 repartidas << QLatin1Char('\'') + QLatin1String(o.codigo) + QLatin1Char('\'');
         if (columna >= 3)
             sql += QStringLiteral("OPERACION IN (%1) AND ").arg(repartidas.join(QLatin1Char(',')));
+        QStringList marcas;
+        for (qsizetype k = 0; k < codigos.size(); ++k)
+            marcas << QStringLiteral(":c%1").arg(k);
+        if (!codigos.isEmpty())
+            sql += QStringLiteral("OPERACION IN (%1) AND ").arg(marcas.join(QLatin1Char(',')));
         sql += CondicionLineas() + QStringLiteral(" ORDER BY %1, FECHAA, REGISTRO").arg(nombre_);
         q_ = db::Query(RutaDatos, sql);
+        for (qsizetype k = 0; k < codigos.size(); ++k)
+            q_.bind(marcas[k], codigos[k]);
         // The lines of the side begin with its text: those between it and
         // the text one code point past its last character.
         QString hasta = lado;
@@ -744,6 +753,41 @@ std::vector<MovimientoMayor> LeePrevisionesPartida(const QString& Partida)
                            "ORDER BY FECHA, NUMOPER, REGISTRO"),
             Partida, r);
     });
+}
+
+QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QString& Capitulo)
+{
+    // The journal's codes, each found by one seek of the operation index:
+    // those an income modification row comes from.
+    const std::vector<Operacion>& tabla = OperacionesIngresos();
+    QStringList codigos;
+    db::Query siguiente(RutaDatos, QStringLiteral("SELECT MIN(OPERACION) FROM ASIENTOS WHERE OPERACION > ?"));
+    for (QString codigo;;) {
+        siguiente.clearBindings();
+        siguiente.addBind(codigo);
+        siguiente.open();
+        if (siguiente.eof() || siguiente.isNull(0))
+            break;
+        codigo = siguiente.asString(0);
+        siguiente.close();
+        const Operacion* op = Busca(tabla, codigo);
+        if (op && std::any_of(op->filas.begin(), op->filas.end(), [](const Fila& f) {
+                return QLatin1String(f.linea) == QLatin1String("PARTIDA") && QLatin1String(f.indicativo) == QLatin1String("MC");
+            }))
+            codigos << codigo;
+    }
+    QHash<QString, std::vector<MovimientoMayor>> porLinea;
+    if (codigos.isEmpty())
+        return porLinea;
+    const QString patron = Capitulo == QLatin1String("A") ? QStringLiteral("%") : Capitulo + QLatin1Char('%');
+    const QHash<QString, QString> terceros = NombresTerceros();
+    // The same reader the fill merges, on those entries alone: the same rows.
+    Corriente c(1, QStringLiteral("I "), QStringLiteral("I ") + patron + QLatin1Char('%'), tabla, terceros, false,
+                codigos);
+    for (; !c.vacia(); c.avanza())
+        if (c.cabeza().m.indicativo == QLatin1String("MC"))
+            porLinea[c.cabeza().m.partida].push_back(c.cabeza().m);
+    return porLinea;
 }
 
 void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosGastos, true, Recibe); }

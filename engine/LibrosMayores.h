@@ -14,6 +14,7 @@
 #include "platform/values/Importe.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -83,6 +84,11 @@ void LeeMayorConceptos(const QString& Patron, const RecibeMovimiento& Recibe);
 // The estimates of one line in MCTOSCO.DB: its opening row and its credit
 // modification rows ("MC"), by date.
 std::vector<MovimientoMayor> LeePrevisionesPartida(const QString& Partida);
+// The credit modification rows ("MC") that PreparaMayorIngresos gives each
+// line of the chapter, by line, in the book's order: read from the journal's
+// modification entries alone, so that a book heads each line with its
+// estimates without holding the line's rows.
+QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QString& Capitulo);
 
 // --- Closed budgets, MCTOSCE.DB: one row per closed-budget entry, written
 // in the book's order and handed to Recibe as it is.

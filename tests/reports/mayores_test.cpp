@@ -569,6 +569,38 @@ TEST(MayorIngresos, ElBloqueDePrevisionesYLasFilasDeLaPartida)
     EXPECT_EQ(TextoEn(Pagina(0), 98, 271), "10.800,00");
 }
 
+// A line's movements are drawn as they are read: with its estimates known
+// at once, the book's second page starts while the fill still reads the
+// line, and the block still holds every modification.
+TEST(MayorIngresos, LaPartidaSeDibujaMientrasSeLee)
+{
+    AnioPrueba anio;
+    const QString i1 = anio.ingreso("112.00", "Rústica", "1000");
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "0");
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 150; ++i)
+            anio.anota({"PCTEIRD", i1, "1"});
+        anio.anota({"MCMCRTE", i1, "300", "0", "0", "0", "0", e1, {}, "20/06/2024"});
+        for (int i = 0; i < 150; ++i)
+            anio.anota({"PCTEIRD", i1, "1", "0", "0", "0", "0", {}, {}, "30/06/2024"});
+        r.termina();
+    }
+    const long long antes = RellenosMayorHechos();
+    long long alEmpezarLaSegunda = -1;
+    const auto c = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pageStarted, [&](int n) {
+        if (n == 2 && alEmpezarLaSegunda < 0)
+            alEmpezarLaSegunda = RellenosMayorHechos();
+    });
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    QObject::disconnect(c);
+    EXPECT_EQ(alEmpezarLaSegunda, antes);
+    EXPECT_EQ(RellenosMayorHechos(), antes + 1);
+    EXPECT_EQ(FilaEn(Pagina(0), 71), QStringList({"20/06/2024", "151", "MC", "300,00", "300,00"}));
+    EXPECT_EQ(FilaEn(Pagina(0), 79), QStringList({"TOTAL ACUMULADO", "1.000,00", "300,00", "0,00", "1.300,00"}));
+}
+
 TEST(MayorIngresos, UnBloqueDe45FilasSigueEnLaPaginaSiguiente)
 {
     AnioPrueba anio;
