@@ -4,13 +4,15 @@
 #include "engine/Globales.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FreshTable.h"
+#include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <memory>
 
 namespace {
@@ -123,10 +125,12 @@ const std::vector<Operacion>& OperacionesIngresos()
     return t;
 }
 
-const Operacion* Busca(const std::vector<Operacion>& tabla, const QString& codigo)
+// The operation of a journal code, as the column's bytes give it.
+const Operacion* Busca(const std::vector<Operacion>& tabla, QByteArrayView codigo)
 {
+    const std::string_view c(codigo.data(), size_t(codigo.size()));
     for (const Operacion& o : tabla)
-        if (o.contiene ? codigo.contains(QLatin1String(o.codigo)) : codigo == QLatin1String(o.codigo))
+        if (o.contiene ? c.find(o.codigo) != std::string_view::npos : c == o.codigo)
             return &o;
     return nullptr;
 }
@@ -182,7 +186,7 @@ public:
     // Codigos, when given, are the only operation codes read.
     Corriente(int columna, const QString& lado, const QString& patron, const std::vector<Operacion>& tabla,
               const QHash<QString, QString>& terceros, bool gastos, const QStringList& codigos = {})
-        : columna_(columna), tabla_(tabla), terceros_(terceros), gastos_(gastos), lado_(lado)
+        : columna_(columna), tabla_(tabla), terceros_(terceros), gastos_(gastos), ladoUtf8_(lado.toUtf8())
     {
         nombre_ = columna == 1 ? QStringLiteral("PARTIDA") : QStringLiteral("PARTIDA%1").arg(columna);
         importe_ = QStringLiteral("IMPORTE%1").arg(columna);
@@ -238,27 +242,34 @@ private:
 
     void entrada()
     {
-        const Operacion* op = Busca(tabla_, q_.asString(1));
+        const Operacion* op = Busca(tabla_, q_.asUtf8(1));
         if (!op)
             return;
-        const QString linea = q_.asString(5);
-        if (linea.isEmpty() || !linea.startsWith(lado_))
+        const QByteArrayView linea = q_.asUtf8(5);
+        if (linea.isEmpty() || !linea.startsWith(ladoUtf8_))
             return;
+        // The rows come by line: the texts of one are made once for all.
+        if (linea != QByteArrayView(lineaUtf8_)) {
+            lineaUtf8_ = linea.toByteArray();
+            linea_ = QString::fromUtf8(linea);
+            grupo_ = gastos_ ? linea_.mid(1, 1) : QString();
+            subconcepto_ = Subconcepto(linea_);
+        }
         const bool repartida = !op->filas.empty() && QLatin1String(op->filas.front().linea) == QLatin1String("*");
         Pendiente p;
         p.m.fecha = q_.asDate(2);
         p.m.numoper = q_.asInteger(0);
-        p.m.partida = linea;
-        p.m.grupo = gastos_ ? linea.mid(1, 1) : QString();
-        p.m.subconcepto = Subconcepto(linea);
-        p.orden.linea = linea.toUtf8();
+        p.m.partida = linea_;
+        p.m.grupo = grupo_;
+        p.m.subconcepto = subconcepto_;
+        p.orden.linea = lineaUtf8_;
         p.orden.dia = Dia(p.m.fecha);
         p.orden.numoper = p.m.numoper;
         bool descrita = false;
         auto agrega = [&](const char* indicativo, const Importe& importe) {
             if (!descrita) {
                 p.m.descripcion = q_.asString(3);
-                p.m.tercero = terceros_.value(q_.asString(4));
+                p.m.tercero = tercero(q_.asUtf8(4));
                 descrita = true;
             }
             p.m.indicativo = QLatin1String(indicativo);
@@ -284,11 +295,27 @@ private:
         }
     }
 
+    // The name of a third party by its code, the last one kept: the codes
+    // of most rows are blank or repeat.
+    const QString& tercero(QByteArrayView codigo)
+    {
+        if (!terceroLeido_ || codigo != QByteArrayView(terceroCodigo_)) {
+            terceroLeido_ = true;
+            terceroCodigo_ = codigo.toByteArray();
+            terceroNombre_ = terceros_.value(QString::fromUtf8(codigo));
+        }
+        return terceroNombre_;
+    }
+
     int columna_;
     const std::vector<Operacion>& tabla_;
     const QHash<QString, QString>& terceros_;
     bool gastos_;
-    QString lado_, nombre_, importe_;
+    QString nombre_, importe_;
+    QByteArray ladoUtf8_;
+    QByteArray lineaUtf8_, terceroCodigo_;   // of the last row taken
+    QString linea_, grupo_, subconcepto_, terceroNombre_;
+    bool terceroLeido_ = false;
     db::Query q_;
     std::vector<Pendiente> filas_;
     size_t i_ = 0;
@@ -306,6 +333,7 @@ void MovimientosCorrientes(RellenoMayor& r, std::vector<Pendiente> aperturas, co
     const QHash<QString, QString> terceros = NombresTerceros();
     const std::vector<Operacion>& tabla = gastos ? OperacionesGastos() : OperacionesIngresos();
     const QString lado = gastos ? QStringLiteral("G") : QStringLiteral("I ");
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
     std::vector<std::unique_ptr<Corriente>> columnas;
     for (int n = 1; n <= 9; ++n)
         columnas.push_back(std::make_unique<Corriente>(n, lado, patron, tabla, terceros, gastos));
@@ -360,25 +388,38 @@ void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos, const Reci
         q.addBind(QString::fromLatin1(o.codigo));
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
     RellenoMayor r(QStringLiteral("MCTOSCE.DB"));
+    enum { Ejercicio, Partida, Fecha, Codigo, Registro, NombrePartida = 9, Descripcion };
+    // The rows come by year and line: their texts are made once for each.
+    MovimientoMayor m;
+    QByteArray ejercicio, partida;
+    bool primera = true;
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
     for (q.open(); !q.eof(); q.next()) {
-        const QString codigo = q.asString("OPERACION");
-        for (const OperacionCerrada& o : tabla) {
-            if (codigo != QLatin1String(o.codigo))
-                continue;
-            MovimientoMayor m;
-            m.ejercicio = q.asString("EJERCICIO");
-            m.partida = q.asString("PARTIDA");
-            m.fecha = q.asDate("FECHAA");
+        const QByteArrayView codigo = q.asUtf8(Codigo);
+        const OperacionCerrada* o = std::find_if(std::begin(tabla), std::end(tabla), [&](const OperacionCerrada& c) {
+            return codigo == QByteArrayView(c.codigo);
+        });
+        if (o == std::end(tabla))
+            continue;
+        if (const QByteArrayView e = q.asUtf8(Ejercicio); primera || e != QByteArrayView(ejercicio)) {
+            ejercicio = e.toByteArray();
+            m.ejercicio = q.asString(Ejercicio);
+        }
+        if (const QByteArrayView p = q.asUtf8(Partida); primera || p != QByteArrayView(partida)) {
+            partida = p.toByteArray();
+            m.partida = q.asString(Partida);
             m.grupo = gastos ? m.partida.mid(1, 1) : QString();
             m.subconcepto = Subconcepto(m.partida);
-            m.indicativo = QLatin1String(o.indicativo);
-            m.numoper = q.asInteger("REGISTRO");
-            m.importe = o.cantidad(q);
-            m.descripcion = m.apertura() ? q.asString("NOMBREPARTIDA") : q.asString("DESCRIPCION");
-            r.Agrega(m);
-            if (recibe)
-                recibe(m);
         }
+        primera = false;
+        m.fecha = q.asDate(Fecha);
+        m.indicativo = QLatin1String(o->indicativo);
+        m.numoper = q.asInteger(Registro);
+        m.importe = o->cantidad(q);
+        m.descripcion = q.asString(m.apertura() ? NombrePartida : Descripcion);
+        r.Agrega(m);
+        if (recibe)
+            recibe(m);
     }
     r.Termina();
 }
@@ -531,95 +572,72 @@ QString NombreArea(const QString& Area)
 
 struct RellenoMayor::Impl {
     enum Columna { Ejercicio, Tipo, Partida, Grupo, Subconcepto, Fecha, Indicativo, Numoper, Importe, Descripcion, Tercero };
-    db::TableSchema nueva;   // the table being filled, beside the one it replaces
-    QString final, tabla;
-    std::unique_ptr<db::Transaction> tx;
-    db::Query insercion;
-    QStringList columnas;
-    std::vector<Columna> orden;   // what each "?" of the insertion takes
+    std::unique_ptr<db::FreshTable> nueva;   // beside the table it replaces
+    std::vector<Columna> orden;              // what each column written takes
 };
 
 RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
 {
+    std::unique_ptr<Impl> guarda(d);
     const db::TableSchema* s = BuscaEsquema(Tabla);
     if (!s)
         throw db::NoSuchTableError(QStringLiteral("No existe la tabla \"%1\".").arg(Tabla), Tabla);
+    rellenos.remove(ClaveRelleno(s->fileName));
+    static const char* const nombres[] = {"EJERCICIO", "TIPO", "PARTIDA", "GRUPO", "SUBCONCEPTO", "FECHA",
+                                          "INDICATIVO", "NUMOPER", "IMPORTE", "DESCRIPCION", "TERCERO"};
+    QStringList columnas;
+    for (const db::FieldDef& f : s->fields) {
+        if (f.name == QLatin1String("REGISTRO"))
+            continue;
+        int k = 0;
+        while (k < int(std::size(nombres)) && f.name != QLatin1String(nombres[k]))
+            ++k;
+        if (k == int(std::size(nombres)))
+            throw db::NoSuchColumnError(
+                QStringLiteral("La tabla \"%1\" tiene un campo desconocido %2.").arg(Tabla, f.name), Tabla);
+        columnas << f.name;
+        d->orden.push_back(Impl::Columna(k));
+    }
     // A fresh file, filled beside the previous table and put in its place
     // at the end: emptying the previous rows inside the fill's transaction
     // would read and journal every page of them before the first new row.
-    // Its indexes are built once it is full.
-    d->final = s->fileName;
-    rellenos.remove(ClaveRelleno(d->final));
-    d->nueva = *s;
-    d->nueva.fileName = db::tableBaseName(s->fileName) + QStringLiteral("_N.DB");
-    d->nueva.indexes.clear();
-    db::createTable(RutaDatos, d->nueva);
-    d->nueva.indexes = s->indexes;
-    d->tabla = db::tableBaseName(d->nueva.fileName);
-    for (const db::FieldDef& f : s->fields)
-        if (f.name != QLatin1String("REGISTRO"))
-            d->columnas << f.name;
-    static const char* const nombres[] = {"EJERCICIO", "TIPO", "PARTIDA", "GRUPO", "SUBCONCEPTO", "FECHA",
-                                          "INDICATIVO", "NUMOPER", "IMPORTE", "DESCRIPCION", "TERCERO"};
-    QStringList marcas;
-    for (const QString& c : d->columnas) {
-        marcas << QStringLiteral("?");
-        int k = 0;
-        while (k < int(std::size(nombres)) && c != QLatin1String(nombres[k]))
-            ++k;
-        if (k == int(std::size(nombres)))
-            throw db::NoSuchColumnError(QStringLiteral("La tabla \"%1\" tiene un campo desconocido %2.").arg(Tabla, c),
-                                        Tabla);
-        d->orden.push_back(Impl::Columna(k));
-    }
-    d->tx = std::make_unique<db::Transaction>(RutaDatos, QStringList{d->tabla});
-    d->insercion = db::Query(RutaDatos, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                            .arg(d->tabla, d->columnas.join(QLatin1Char(',')),
-                                                 marcas.join(QLatin1Char(','))));
+    d->nueva = std::make_unique<db::FreshTable>(RutaDatos, *s, columnas);
+    guarda.release();
 }
 
-RellenoMayor::~RellenoMayor()
-{
-    d->insercion.close();
-    d->tx.reset();
-    // Unfinished, the previous table stays as it was.
-    try {
-        db::deleteTable(RutaDatos, d->nueva.fileName);
-    } catch (const db::DbError&) {
-    }
-    delete d;
-}
+RellenoMayor::~RellenoMayor() { delete d; }
 
 void RellenoMayor::Agrega(const MovimientoMayor& m)
 {
-    db::Query& q = d->insercion;
+    db::FreshTable& t = *d->nueva;
     int n = 0;
     for (const Impl::Columna c : d->orden) {
-        ++n;
         switch (c) {
-        case Impl::Ejercicio: q.bind(n, m.ejercicio); break;
-        case Impl::Tipo: q.bind(n, m.tipo); break;
-        case Impl::Partida: q.bind(n, m.partida); break;
-        case Impl::Grupo: q.bind(n, m.grupo); break;
-        case Impl::Subconcepto: q.bind(n, m.subconcepto); break;
-        case Impl::Fecha: q.bind(n, m.fecha); break;
-        case Impl::Indicativo: q.bind(n, m.indicativo); break;
-        case Impl::Numoper: q.bind(n, m.numoper ? db::Value(m.numoper) : db::Value(db::null)); break;
-        case Impl::Importe: q.bind(n, m.importe); break;
-        case Impl::Descripcion: q.bind(n, m.descripcion); break;
-        case Impl::Tercero: q.bind(n, m.tercero); break;
+        case Impl::Ejercicio: t.setText(n, m.ejercicio); break;
+        case Impl::Tipo: t.setText(n, m.tipo); break;
+        case Impl::Partida: t.setText(n, m.partida); break;
+        case Impl::Grupo: t.setText(n, m.grupo); break;
+        case Impl::Subconcepto: t.setText(n, m.subconcepto); break;
+        case Impl::Fecha: t.setDate(n, m.fecha); break;
+        case Impl::Indicativo: t.setText(n, m.indicativo); break;
+        case Impl::Numoper:
+            if (m.numoper)
+                t.setInteger(n, m.numoper);
+            else
+                t.setNull(n);
+            break;
+        case Impl::Importe: t.setAmount(n, m.importe); break;
+        case Impl::Descripcion: t.setText(n, m.descripcion); break;
+        case Impl::Tercero: t.setText(n, m.tercero); break;
         }
+        ++n;
     }
-    q.exec();
+    t.insert();
 }
 
 void RellenoMayor::Termina()
 {
-    d->insercion.close();
-    d->tx->commit();
-    d->tx.reset();
-    db::declareIndexes(RutaDatos, d->nueva);
-    db::replaceTable(RutaDatos, d->nueva.fileName, d->final);
+    d->nueva->finish();
     ++rellenosHechos;
 }
 
@@ -770,7 +788,7 @@ QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QStrin
             break;
         codigo = siguiente.asString(0);
         siguiente.close();
-        const Operacion* op = Busca(tabla, codigo);
+        const Operacion* op = Busca(tabla, codigo.toUtf8());
         if (op && std::any_of(op->filas.begin(), op->filas.end(), [](const Fila& f) {
                 return QLatin1String(f.linea) == QLatin1String("PARTIDA") && QLatin1String(f.indicativo) == QLatin1String("MC");
             }))

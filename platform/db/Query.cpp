@@ -141,21 +141,8 @@ struct Query::Impl final : detail::Client {
         }
         QByteArray& b = textos[size_t(p) - 1];
         // Through a view: QString::utf16() copies a literal's text to end it.
-        const QStringView s(v.text());
-        // The buffer only grows: the length bound is the text's own.
-        if (b.size() < s.size() * 3)
-            b.resize(s.size() * 3);
-        // Most bound texts are plain ASCII (codes, amounts, dates): copied
-        // byte for byte, the encoder only for the rest.
-        const char16_t* u = s.utf16();
-        char* const inicio = b.data();
-        char* fin = inicio;
-        qsizetype i = 0;
-        for (; i < s.size() && u[i] < 0x80; ++i)
-            *fin++ = char(u[i]);
-        if (i < s.size())
-            fin = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(fin, s.mid(i));
-        if (sqlite3_bind_text(t, p, inicio, int(fin - inicio), SQLITE_STATIC) != SQLITE_OK)
+        const int n = detail::utf8Into(b, QStringView(v.text()));
+        if (sqlite3_bind_text(t, p, b.constData(), n, SQLITE_STATIC) != SQLITE_OK)
             detail::bindValue(t, p, v);
     }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -377,6 +378,42 @@ QByteArray quoteId(const QString& id)
 
 QString labelOf(const QString& fileName) { return tableBaseName(fileName); }
 
+int utf8Into(QByteArray& buffer, QStringView text)
+{
+    // The length bound is the text's own.
+    if (buffer.size() < text.size() * 3)
+        buffer.resize(text.size() * 3);
+    // Most texts are plain ASCII (codes, amounts, dates): copied byte for
+    // byte, the encoder only for the rest.
+    const char16_t* u = text.utf16();
+    char* const start = buffer.data();
+    char* end = start;
+    qsizetype i = 0;
+    for (; i < text.size() && u[i] < 0x80; ++i)
+        *end++ = char(u[i]);
+    if (i < text.size())
+        end = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(end, text.mid(i));
+    return int(end - start);
+}
+
+int isoDateInto(const QDate& date, char (&out)[10])
+{
+    int y, m, d;
+    date.getDate(&y, &m, &d);
+    if (y < 0 || y > 9999)
+        return 0;
+    const auto put = [&](int at, int value, int digits) {
+        for (int k = at + digits - 1; k >= at; --k, value /= 10)
+            out[k] = char('0' + value % 10);
+    };
+    put(0, y, 4);
+    out[4] = '-';
+    put(5, m, 2);
+    out[7] = '-';
+    put(8, d, 2);
+    return 10;
+}
+
 void bindValue(sqlite3_stmt* st, int i, const Value& v)
 {
     int rc = SQLITE_OK;
@@ -401,6 +438,11 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v)
         break;
     }
     case Value::Kind::Date: {
+        char iso[10];
+        if (const int n = isoDateInto(v.date(), iso)) {
+            rc = sqlite3_bind_text(st, i, iso, n, SQLITE_TRANSIENT);
+            break;
+        }
         const QByteArray b = v.date().toString(Qt::ISODate).toUtf8();
         rc = sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -16,12 +17,6 @@ int64_t redondeaEntero(long double x)
     if (!std::isfinite(x) || x >= 9.2233720368547758e18L || x <= -9.2233720368547758e18L)
         throw ErrorConversion(QStringLiteral("Importe fuera de rango."));
     return std::llround(x);
-}
-
-// Digits of a non-negative magnitude, without grouping.
-QString digitos(uint64_t n)
-{
-    return QString::number(static_cast<qulonglong>(n));
 }
 
 // "1234567" -> "1.234.567"
@@ -177,22 +172,43 @@ Importe Importe::desdeTexto(const QString& texto)
     return i;
 }
 
-QString Importe::aTexto() const
+int Importe::aTexto(char* texto) const
 {
-    if (v_ == 0)
-        return QStringLiteral("0");
+    if (v_ == 0) {
+        texto[0] = '0';
+        return 1;
+    }
     const uint64_t m = magnitud(v_);
-    QString r = digitos(m / Escala);
+    // Written backwards from the end of a local buffer, then copied.
+    char b[kTextoMax];
+    char* p = b + kTextoMax;
     uint64_t frac = m % Escala;
     if (frac != 0) {
-        QString f = QString::number(static_cast<qulonglong>(frac)).rightJustified(4, QLatin1Char('0'));
-        while (f.endsWith(QLatin1Char('0')))
-            f.chop(1);
-        r += QLatin1Char(',') + f;
+        int cifras = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --cifras;
+        }
+        for (int i = 0; i < cifras; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = ',';
     }
+    uint64_t entero = m / Escala;
+    do {
+        *--p = char('0' + entero % 10);
+        entero /= 10;
+    } while (entero != 0);
     if (v_ < 0)
-        r.prepend(QLatin1Char('-'));
-    return r;
+        *--p = '-';
+    const int n = int(b + kTextoMax - p);
+    std::memcpy(texto, p, size_t(n));
+    return n;
+}
+
+QString Importe::aTexto() const
+{
+    char t[kTextoMax];
+    return QString::fromLatin1(t, aTexto(t));
 }
 
 QString Importe::formato(int decimales, bool miles) const

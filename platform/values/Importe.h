@@ -49,6 +49,10 @@ public:
     // Stored form: "," decimal separator, no grouping, no trailing zeros in the
     // decimals, at most four decimals, exactly "0" for zero.
     QString aTexto() const;
+    // The same text in ASCII into `texto` (room for kTextoMax bytes, not
+    // ended), for a writer that binds it per row; its length.
+    static constexpr int kTextoMax = 24;
+    int aTexto(char* texto) const;
 
     // Display form "#,###,##0.00": "." thousands, "," decimals, rounded to cents
     // half away from zero; never "-0,00". With other `decimales` (0..4) and

@@ -331,6 +331,78 @@ TEST(MayorConceptos, LaTablaDeTrabajoSeCreaConSuEstructura)
     EXPECT_FALSE(NombreArea("1").isEmpty());
 }
 
+// Every stored value of a fill, its type included, as a row written
+// through a Query with the movement's typed values stores it (what Paradox
+// readers and the goldens of the books depend on), and the indexes of a
+// table made by its creation.
+TEST(MayorConceptos, LaTablaDeTrabajoGuardaLoQueGuardaUnaConsulta)
+{
+    AnioPrueba anio;
+    anio.tercero("0000000001", "ÑANDÚ Y CÍA, S.L.");
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos y salarios", "1234567890,1234");
+    const QString e2 = anio.gasto("2", "221.00", "Energía eléctrica", "0");
+    const QString i1 = anio.ingreso("112.00", "Rústica", "0,5");
+    const QList<Apunte> apuntes = {
+        {"PCTEGRO", e1, "0,0001", "0", "0", "0", "0", "", {}, "01/01/2024", "CAFÉ", {{"TERCERO", "0000000001"}}},
+        {"PCTEGPO", e1, "0", "1000,5", "210,25", "50", "150,125", "", {}, "31/12/2024", ""},
+        {"MCBAJAS", e2, "98765,4321", "0", "0", "0", "0", "", {}, "29/02/2024", "BAJA"},
+        {"PCTEGAM", "", "0", "0", "0", "0", "0", "", {{e2, "25"}, {e1, "-15,5"}}, "", "REPARTO"},
+        {"PCTEIRC", i1, "500", "605", "105", "0", "0", "", {}, "05/01/2024", "PADRÓN"},
+        {"PCDOGAP", "G112000", "1000", "0", "0", "0", "0", "", {}, "31/12/2022", "",
+         {{"EJERCICIO", "2022"}, {"NOMBREPARTIDA", "Sueldos 2022"}}},
+        {"PCDOGPO", "G112000", "1000", "0", "210", "0", "150,75", "", {}, "", "Pago", {{"EJERCICIO", "2022"}}},
+        {"NPGASTO", "", "100", "0", "21", "0", "0", "5600", {}, "", "NO PRESUPUESTARIO"},
+    };
+    for (const Apunte& a : apuntes)
+        anio.anota(a);
+    const auto compara = [](const char* fichero, const std::vector<MovimientoMayor>& leidas) {
+        db::TableSchema ref = *BuscaEsquema(QLatin1String(fichero));
+        ref.fileName = QStringLiteral("REFERENCIA.DB");
+        db::createTable(RutaDatos, ref);
+        for (const MovimientoMayor& m : leidas) {
+            AnioPrueba::Columnas c;
+            for (const db::FieldDef& f : ref.fields) {
+                const QString& n = f.name;
+                const db::Value v = n == "REGISTRO"   ? db::Value(m.registro)
+                    : n == "FECHA"                    ? db::Value(m.fecha)
+                    : n == "NUMOPER"                  ? (m.numoper ? db::Value(m.numoper) : db::Value(db::null))
+                    : n == "IMPORTE"                  ? db::Value(m.importe)
+                    : n == "EJERCICIO"                ? db::Value(m.ejercicio)
+                    : n == "TIPO"                     ? db::Value(m.tipo)
+                    : n == "PARTIDA"                  ? db::Value(m.partida)
+                    : n == "GRUPO"                    ? db::Value(m.grupo)
+                    : n == "SUBCONCEPTO"              ? db::Value(m.subconcepto)
+                    : n == "INDICATIVO"               ? db::Value(m.indicativo)
+                    : n == "DESCRIPCION"              ? db::Value(m.descripcion)
+                                                      : db::Value(m.tercero);
+                c.emplace_back(n, v);
+            }
+            AnioPrueba::fila(QStringLiteral("REFERENCIA"), c);
+        }
+        QStringList cols;
+        for (const db::FieldDef& f : ref.fields)
+            cols << QStringLiteral("typeof(%1) || quote(%1)").arg(f.name);
+        const QString filas = QStringLiteral("SELECT group_concat(f, '\n') FROM (SELECT %1 AS f FROM %2 ORDER BY REGISTRO)")
+                                  .arg(cols.join(QStringLiteral(" || '|' || ")));
+        const QString tabla = db::tableBaseName(QLatin1String(fichero));
+        EXPECT_FALSE(AnioPrueba::valor(filas.arg(tabla)).isEmpty()) << fichero;
+        EXPECT_EQ(AnioPrueba::valor(filas.arg(tabla)), AnioPrueba::valor(filas.arg("REFERENCIA"))) << fichero;
+        const QString indices = QStringLiteral(
+            "SELECT group_concat(i, ' ') FROM (SELECT m.name || ':' || (SELECT group_concat(coalesce(x.name, 'REGISTRO') || x.coll || x.desc, ',') "
+            "FROM pragma_index_xinfo(m.name, '%1') AS x) AS i FROM %1.sqlite_master AS m WHERE m.type = 'index' ORDER BY m.name)");
+        EXPECT_EQ(AnioPrueba::valor(indices.arg(tabla)), AnioPrueba::valor(indices.arg("REFERENCIA"))) << fichero;
+        db::deleteTable(RutaDatos, ref.fileName);
+    };
+    PreparaMayorGastos();
+    compara("MCTOSCO.DB", LeeMayorConceptos());
+    PreparaMayorIngresos(QStringLiteral("A"));
+    compara("MCTOSCO.DB", LeeMayorConceptos());
+    PreparaMayorGastosCerrados();
+    compara("MCTOSCE.DB", LeeMayorCerrados());
+    PreparaMayorNoPresupuestario();
+    compara("MCTOSNP.DB", LeeMayorNoPresupuestario());
+}
+
 TEST(MayorConceptos, UnaTablaDeOtraEstructuraODaniadaSeRehace)
 {
     AnioPrueba anio;

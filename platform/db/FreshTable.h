@@ -1,0 +1,59 @@
+#pragma once
+// A table file written whole and then put in the place of a table: a work
+// table filled again from scratch, row after row.
+//
+// The rows go to a fresh file beside the table ("NAME_N.DB", no indexes yet)
+// in one transaction of the folder's session. Nobody reads that file before
+// it takes the table's place, and a fill that fails or is cut short throws
+// it away: while it fills it keeps no rollback journal and is not synced.
+// finish() builds its indexes (journalled and synced as any other write,
+// which makes the whole file durable) and renames it over the table, so a
+// power cut leaves the previous table or the new one, never a mix. The
+// object going away without finish() deletes the fresh file and leaves the
+// previous table as it was. A fill killed midway leaves the fresh file,
+// replaced by the next one.
+//
+// The values of a row are set per column (by their place in `columns`) and
+// stored as a Query binding the same db::Value stores them; texts are
+// copied into buffers of the writer's own, no allocation per row.
+//
+//   db::FreshTable t(RutaDatos, schema, {"PARTIDA", "FECHA", "IMPORTE"});
+//   for (...) { t.setText(0, p); t.setDate(1, f); t.setAmount(2, i); t.insert(); }
+//   t.finish();
+#include "platform/db/Schema.h"
+#include "platform/values/Importe.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+
+class FreshTable {
+public:
+    FreshTable(const QString& folder, const TableSchema& schema, const QStringList& columns);
+    ~FreshTable();
+    FreshTable(const FreshTable&) = delete;
+    FreshTable& operator=(const FreshTable&) = delete;
+
+    // The file a fill of `fileName` writes before it takes its place.
+    static QString freshName(const QString& fileName);
+
+    void setText(int column, QStringView text);
+    void setInteger(int column, long long value);
+    void setNull(int column);
+    void setDate(int column, const QDate& date);   // an invalid date is null
+    void setAmount(int column, Importe amount);
+    // Appends the row set; every column must have been set once since the
+    // last one.
+    void insert();
+
+    void finish();
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace db
