@@ -87,12 +87,11 @@ private:
 // What a ledger gives the walk every ledger shares.
 struct Libro {
     int paso = 4;                                       // mm a movement takes
-    bool entero = false;                                // a group read whole before it is drawn
     std::function<QString(const Fila&)> clave;          // the group of a row
     std::function<void()> cabecera;                     // frame, page number, headings
     std::function<void()> pie;                          // the running figures at y 271
-    // A new group: its rows (all of them when `entero`, else its first; none
-    // when there are no rows at all).
+    // A new group: its first row (none when there are no rows at all).
+    // What a group's heading needs of its later rows the book reads first.
     std::function<void(std::span<const Fila>)> inicia;
     std::function<void(TFilasListado&)> apertura;       // the group's first page, after its frame
     std::function<void()> arrastre;                     // the figures carried to the top of a page
@@ -102,8 +101,7 @@ struct Libro {
 
 // One group of pages per key, a page full at y 267, every page's foot
 // carrying the figures so far. The rows come one at a time, sorted by their
-// key, and each is drawn as it comes: only a book that must see its group
-// whole before drawing it (`entero`) keeps that group's rows.
+// key, and each is drawn as it comes: no book keeps a group's rows.
 class Recorrido {
 public:
     explicit Recorrido(Libro& l) : l_(l), f_(71, l.paso, 266, l.cabecera, l.pie) {}
@@ -117,14 +115,7 @@ public:
             cierra();
             leido_ = true;
             clave_ = std::move(clave);
-            if (l_.entero) {
-                grupo_.push_back(r);
-                return;
-            }
             abre(std::span<const Fila>(&r, 1));
-        } else if (l_.entero) {
-            grupo_.push_back(r);
-            return;
         }
         fila(r);
     }
@@ -149,15 +140,9 @@ private:
         l_.apertura(f_);
     }
 
-    // The group read so far ends: a whole group is drawn now; then its foot.
+    // The group read so far ends: its foot.
     void cierra()
     {
-        if (l_.entero && !grupo_.empty()) {
-            abre(grupo_);
-            for (const Fila& r : grupo_)
-                fila(r);
-            grupo_.clear();
-        }
         if (grupos_)
             f_.Pie();
     }
@@ -173,7 +158,6 @@ private:
 
     Libro& l_;
     TFilasListado f_;
-    std::vector<Fila> grupo_;
     QString clave_;
     bool leido_ = false;
     int grupos_ = 0;
@@ -565,8 +549,6 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
 // ---------------------------------------------------------------------------
 // Closed budgets.
 
-QString ClaveCerrado(const Fila& f) { return f.ejercicio + QLatin1Char('|') + f.partida; }
-
 void MayorCerrados(bool gastos)
 {
     // Expense: SALDO (pending) and PAGOS. Income: initial balance,
@@ -577,9 +559,10 @@ void MayorCerrados(bool gastos)
     const std::array<int, 5> x{94, 119, 144, 169, 194};
     Areas areas;
     Libro l;
-    // The opening rows of a group may stand anywhere in it.
-    l.entero = true;
-    l.clave = ClaveCerrado;
+    // The opening rows of a group may stand anywhere in it: known before
+    // its first row is read.
+    const QHash<QString, std::vector<Fila>> aperturas = AperturasCerrados(gastos);
+    l.clave = ClaveMayorCerrado;
     l.cabecera = [&] {
         gastos ? CabeceraMayorGastosCerrados(anio) : CabeceraMayorIngresosCerrados(anio);
         T8(195, 277, Pagina(++pagina), Derecha);
@@ -613,7 +596,7 @@ void MayorCerrados(bool gastos)
         // The opening rows of the group, wherever they stand in it, make its
         // initial balance; the heading is the first one's.
         bool primera = true;
-        for (const Fila& r : g)
+        for (const Fila& r : aperturas.value(ClaveMayorCerrado(*f)))
             if (r.apertura()) {
                 if (primera)
                     cabLinea = r.subconcepto + QLatin1Char(' ') + r.descripcion;

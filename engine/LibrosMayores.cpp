@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <memory>
 
@@ -371,13 +372,11 @@ const OperacionCerrada kCerradosGastos[] = {
 const OperacionCerrada kCerradosIngresos[] = {
     {"PCDOIAP", "", A}, {"PCDOIRD", "RD", AMenosIva}, {"PCDOIRS", "RS", A}, {"PCDOIBD", "BD", A}};
 
-// One row per entry, read in the book's order: each is handed on as it is
-// written.
-template <size_t N>
-void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos, const RecibeMovimiento& recibe)
+// One row per entry of the operations given, in the book's order.
+void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
 {
     QStringList marcas;
-    for (size_t i = 0; i < N; ++i)
+    for (size_t i = 0; i < tabla.size(); ++i)
         marcas << QStringLiteral("?");
     db::Query q(RutaDatos, QStringLiteral("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, "
                                           "IMPORTEIVA, IMPORTESS, IMPORTEIRPF, NOMBREPARTIDA, DESCRIPCION "
@@ -387,7 +386,6 @@ void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos, const Reci
     for (const OperacionCerrada& o : tabla)
         q.addBind(QString::fromLatin1(o.codigo));
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-    RellenoMayor r(QStringLiteral("MCTOSCE.DB"));
     enum { Ejercicio, Partida, Fecha, Codigo, Registro, NombrePartida = 9, Descripcion };
     // The rows come by year and line: their texts are made once for each.
     MovimientoMayor m;
@@ -396,10 +394,10 @@ void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos, const Reci
     db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
     for (q.open(); !q.eof(); q.next()) {
         const QByteArrayView codigo = q.asUtf8(Codigo);
-        const OperacionCerrada* o = std::find_if(std::begin(tabla), std::end(tabla), [&](const OperacionCerrada& c) {
+        const auto o = std::find_if(tabla.begin(), tabla.end(), [&](const OperacionCerrada& c) {
             return codigo == QByteArrayView(c.codigo);
         });
-        if (o == std::end(tabla))
+        if (o == tabla.end())
             continue;
         if (const QByteArrayView e = q.asUtf8(Ejercicio); primera || e != QByteArrayView(ejercicio)) {
             ejercicio = e.toByteArray();
@@ -417,10 +415,19 @@ void PreparaCerrados(const OperacionCerrada (&tabla)[N], bool gastos, const Reci
         m.numoper = q.asInteger(Registro);
         m.importe = o->cantidad(q);
         m.descripcion = q.asString(m.apertura() ? NombrePartida : Descripcion);
+        recibe(m);
+    }
+}
+
+// Each row is handed on as it is written.
+void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
+{
+    RellenoMayor r(QStringLiteral("MCTOSCE.DB"));
+    LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) {
         r.Agrega(m);
         if (recibe)
             recibe(m);
-    }
+    });
     r.Termina();
 }
 
@@ -806,6 +813,20 @@ QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QStrin
         if (c.cabeza().m.indicativo == QLatin1String("MC"))
             porLinea[c.cabeza().m.partida].push_back(c.cabeza().m);
     return porLinea;
+}
+
+QString ClaveMayorCerrado(const MovimientoMayor& m) { return m.ejercicio + QLatin1Char('|') + m.partida; }
+
+QHash<QString, std::vector<MovimientoMayor>> AperturasCerrados(bool Gastos)
+{
+    std::vector<OperacionCerrada> aperturas;
+    for (const OperacionCerrada& o : Gastos ? std::span<const OperacionCerrada>(kCerradosGastos)
+                                            : std::span<const OperacionCerrada>(kCerradosIngresos))
+        if (!*o.indicativo)
+            aperturas.push_back(o);
+    QHash<QString, std::vector<MovimientoMayor>> porGrupo;
+    LeeCerrados(aperturas, Gastos, [&](const MovimientoMayor& m) { porGrupo[ClaveMayorCerrado(m)].push_back(m); });
+    return porGrupo;
 }
 
 void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosGastos, true, Recibe); }

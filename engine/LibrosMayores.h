@@ -94,6 +94,12 @@ QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QStrin
 // in the book's order and handed to Recibe as it is.
 void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe = {});
 void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe = {});
+// The group of a closed-budget row in its book: its year and line.
+QString ClaveMayorCerrado(const MovimientoMayor& m);
+// The opening rows (indicator "") those fills give each group, by group, in
+// the book's order: read from the opening entries alone, so that a book
+// heads each group with its balance without holding the group's rows.
+QHash<QString, std::vector<MovimientoMayor>> AperturasCerrados(bool Gastos);
 // By EJERCICIO, PARTIDA, FECHA, NUMOPER, REGISTRO.
 std::vector<MovimientoMayor> LeeMayorCerrados();
 void LeeMayorCerrados(const RecibeMovimiento& Recibe);

@@ -744,6 +744,36 @@ TEST(MayoresCerrados, GruposPorEjercicioYPartida)
     EXPECT_EQ(FilaEn(Pagina(1), 271), QStringList({"SUMA TOTAL", "90,00", "0,00", "0,00", "0,00", "90,00"}));
 }
 
+// A group is drawn as it is read: its balance, from an opening entry that
+// stands after its movements, is known before them, and the book's second
+// page starts while the fill still reads the group.
+TEST(MayoresCerrados, ElGrupoSeDibujaMientrasSeLee)
+{
+    AnioPrueba anio;
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 150; ++i)
+            anio.anota({"PCDOIRD", "I 11200", "1", "0", "0", "0", "0", "", {}, "01/02/2024", "",
+                        {{"EJERCICIO", "2021"}}});
+        anio.anota({"PCDOIAP", "I 11200", "500", "0", "0", "0", "0", "", {}, "31/12/2024", "",
+                    {{"EJERCICIO", "2021"}, {"NOMBREPARTIDA", "Rústica"}}});
+        r.termina();
+    }
+    const long long antes = RellenosMayorHechos();
+    long long alEmpezarLaSegunda = -1;
+    const auto c = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pageStarted, [&](int n) {
+        if (n == 2 && alEmpezarLaSegunda < 0)
+            alEmpezarLaSegunda = RellenosMayorHechos();
+    });
+    Ejecuta([] { ListadoMayorIngresosCerrados(); });
+    QObject::disconnect(c);
+    EXPECT_EQ(alEmpezarLaSegunda, antes);
+    EXPECT_EQ(RellenosMayorHechos(), antes + 1);
+    EXPECT_EQ(TextoEn(Pagina(0), 38, 51), "112.00 Rústica");
+    EXPECT_EQ(FilaEn(Pagina(0), 66), QStringList({"SALDO INICIAL A 1 DE ENERO DE 2024", "500,00", "500,00"}));
+    EXPECT_EQ(FilaEn(Pagina(Paginas() - 1), 271), QStringList({"SUMA TOTAL", "500,00", "0,00", "0,00", "150,00", "350,00"}));
+}
+
 TEST(MayoresCerrados, SinEntradasUnaPaginaACero)
 {
     AnioPrueba anio;
