@@ -180,8 +180,10 @@ QString Motivo(const std::exception& e)
 // year `anio` (or drops): N's own are never kept.
 QStringList Reemplazados(int anio)
 {
+    // A ledger's fresh work file left by a fill cut short goes with the work tables.
     QStringList m{QStringLiteral("CTA_") + TextoAnio(anio) + QStringLiteral(".DAT"), QStringLiteral("MCTOS??.*"),
-                  QStringLiteral("PREDEF.*"), QStringLiteral("TERCEROS.*"), QStringLiteral("CONCILIACION.*")};
+                  QStringLiteral("MCTOS??_N.*"), QStringLiteral("PREDEF.*"), QStringLiteral("TERCEROS.*"),
+                  QStringLiteral("CONCILIACION.*")};
     return m << TablasArrastradas();
 }
 

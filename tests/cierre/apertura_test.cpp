@@ -152,6 +152,7 @@ struct AnioConTodo {
 
         escribe(RutaDatos + "CTA_2024.DAT", "cuenta general 2024");
         escribe(RutaDatos + "MCTOS01.DB", "trabajo");
+        escribe(RutaDatos + "MCTOSCO_N.DB", "relleno cortado");
         escribe(RutaDatos + "DATOS.INI", "[DATOS]\r\nPagos=2\r\n");
     }
 };
@@ -177,6 +178,7 @@ TEST(Apertura, CarriesEveryTableAndWritesTheOpeningEntries)
     EXPECT_FALSE(QFile::exists(n + "CTA_2024.DAT"));
     EXPECT_TRUE(QFile::exists(RutaDatos + "CTA_2024.DAT"));
     EXPECT_FALSE(QFile::exists(n + "MCTOS01.DB"));
+    EXPECT_FALSE(QFile::exists(n + "MCTOSCO_N.DB"));
     EXPECT_TRUE(QFile::exists(n + "DATOS.INI"));
 
     EXPECT_EQ(filas(n, "SELECT CODIGO FROM PROYECTO ORDER BY CODIGO"), QStringList({"0000000002"}));
