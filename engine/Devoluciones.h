@@ -7,8 +7,9 @@
 #include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
-#include <QHash>
 #include <QStringList>
+#include <map>
+#include <string>
 #include <vector>
 
 class ApunteDiario;
@@ -55,7 +56,8 @@ private:
         long long registroNombre = 0;
         bool conNombre = false;
     };
-    QHash<QString, Linea> lineas_;
+    // By PARTIDA as stored, in its byte order.
+    std::map<std::string, Linea, std::less<>> lineas_;
 };
 // Refunds paid in the year: CalculaDevolucionesIngresos, then the sum of
 // Pagadas.

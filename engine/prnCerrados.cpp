@@ -27,32 +27,31 @@ const LadoCerrados& Lado(bool gastos) { return gastos ? kGastos : kIngresos; }
 SumaCerrados::SumaCerrados(bool Gastos, bool PorPartida) : gastos_(Gastos), porPartida_(PorPartida)
 {
     const LadoCerrados& l = Lado(gastos_);
-    for (const char* c : {l.apertura, l.realizado, l.rectificacion, l.baja})
+    int k = 0;
+    for (const char* c : {l.apertura, l.realizado, l.rectificacion, l.baja}) {
         codigos_ << QString::fromLatin1(c);
+        claves_[k++] = ClaveOperacion(c);
+    }
 }
 
 void SumaCerrados::Suma(const ApunteDiario& a)
 {
     const LadoCerrados& lado = Lado(gastos_);
-    const QString& op = a.Operacion();
-    // Every code of both sides starts "PCDO".
-    if (op.size() < 4 || op.at(2) != QLatin1Char('D') || op.at(3) != QLatin1Char('O'))
+    const quint64 op = a.Codigo();
+    const bool apertura = op == claves_[0];
+    const bool realizado = op == claves_[1];
+    const bool rectificacion = op == claves_[2];
+    if (!apertura && !realizado && !rectificacion && op != claves_[3])
         return;
-    const bool apertura = op == QLatin1String(lado.apertura);
-    const bool realizado = !apertura && op == QLatin1String(lado.realizado);
-    const bool rectificacion = !apertura && !realizado && op == QLatin1String(lado.rectificacion);
-    if (!apertura && !realizado && !rectificacion && op != QLatin1String(lado.baja))
-        return;
-    const QString& ej = a.Ejercicio();
-    const QString pa = porPartida_ ? a.Partida() : QString();
     // Keys in the byte order of their stored texts, as the journal sorts them.
     // (Years and lines fit the strings' own buffers: no allocation per row.)
-    std::pair<std::string, std::string> clave{ej.toStdString(), pa.toStdString()};
+    std::pair<std::string, std::string> clave{VistaUtf8(a.EjercicioUtf8()),
+                                              porPartida_ ? VistaUtf8(a.PartidaUtf8()) : std::string_view()};
     auto it = filas_.find(clave);
     if (it == filas_.end()) {
         Fila f;
-        f.r.Anio = ej;
-        f.r.Partida = pa;
+        f.r.Anio = a.Ejercicio();
+        f.r.Partida = porPartida_ ? a.Partida() : QString();
         it = filas_.emplace(std::move(clave), std::move(f)).first;
     }
     Fila& f = it->second;

@@ -62,6 +62,7 @@ private:
     };
     bool gastos_, porPartida_;
     QStringList codigos_;
+    quint64 claves_[4];   // apertura, realizado, rectificación, baja
     std::map<std::pair<std::string, std::string>, Fila> filas_;
 };
 
