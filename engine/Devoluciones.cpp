@@ -16,9 +16,9 @@ QString Subconcepto(const QString& partida)
     return partida.mid(2, 3) + QLatin1Char('.') + partida.mid(5, 2);
 }
 
-enum class Devolucion { Ninguna, PendienteInicial, Rectificacion, Anulacion, Reconocida, Devuelta, Pagada, PagoB };
+enum class Devolucion : quint8 { Ninguna, PendienteInicial, Rectificacion, Anulacion, Reconocida, Devuelta, Pagada, PagoB };
 
-Devolucion Clase(quint64 op)
+Devolucion ClaseDe(quint64 op)
 {
     switch (op) {
     case ClaveOperacion("PCDOIDA"): return Devolucion::PendienteInicial;
@@ -60,11 +60,17 @@ const QStringList& AcumulaDevoluciones::Codigos()
     return c;
 }
 
+quint8 AcumulaDevoluciones::Clase(quint64 Codigo) { return quint8(ClaseDe(Codigo)); }
+
 void AcumulaDevoluciones::Suma(const ApunteDiario& a)
 {
-    const Devolucion d = Clase(a.Codigo());
-    if (d == Devolucion::Ninguna)
-        return;
+    if (const quint8 c = Clase(a.Codigo()))
+        Suma(a, c);
+}
+
+void AcumulaDevoluciones::Suma(const ApunteDiario& a, quint8 Clase)
+{
+    const auto d = Devolucion(Clase);
     const std::string_view pa = VistaUtf8(a.PartidaUtf8());
     auto it = lineas_.find(pa);
     if (it == lineas_.end()) {

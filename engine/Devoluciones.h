@@ -48,6 +48,10 @@ class AcumulaDevoluciones {
 public:
     static const QStringList& Codigos();
     void Suma(const ApunteDiario& Apunte);
+    // The same in a pass that routes each row by its code (RepartoPorCodigo):
+    // what a code is to the refunds (0 nothing), and a row of a class not 0.
+    static quint8 Clase(quint64 Codigo);
+    void Suma(const ApunteDiario& Apunte, quint8 Clase);
     void Termina();
 
 private:

@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,38 @@ private:
     mutable Importe importes_[nImportes];
     mutable QDate fecha_;
     mutable long long registro_ = 0;
+};
+
+// Routes the rows of one pass to the totals that count their code. What
+// each total does with a code (its class, 0 for nothing) depends on the code
+// alone: the classes of a code are asked once and kept by code, so a row
+// costs one look-up however many totals share the pass.
+template <size_t N>
+class RepartoPorCodigo {
+public:
+    using Clases = std::array<quint8, N>;
+    // Clasifica(Codigo, Codigo7) gives the N classes of a code.
+    explicit RepartoPorCodigo(std::function<Clases(quint64, quint64)> Clasifica) : clasifica_(std::move(Clasifica)) {}
+
+    const Clases& De(const ApunteDiario& a)
+    {
+        // The whole code, or its first seven characters when it has more (the
+        // top bit, never set in a seven-byte key, tells them apart).
+        const quint64 clave = a.Codigo() ? a.Codigo() : a.Codigo7() | (quint64(1) << 63);
+        Entrada& e = tabla_[size_t((clave * 0x9E3779B97F4A7C15ull) >> 56)];
+        if (!e.lleno || e.clave != clave)
+            e = {clave, true, clasifica_(a.Codigo(), a.Codigo7())};
+        return e.clases;
+    }
+
+private:
+    struct Entrada {
+        quint64 clave = 0;
+        bool lleno = false;
+        Clases clases{};
+    };
+    std::function<Clases(quint64, quint64)> clasifica_;
+    std::array<Entrada, 256> tabla_{};
 };
 
 // Calls Cada for every journal row (ASIENTOS.DB of RutaDatos) whose

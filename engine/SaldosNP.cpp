@@ -51,7 +51,7 @@ public:
 
 namespace {
 
-enum class Regla {
+enum class Regla : quint8 {
     Ninguna, GRO, GPO, GRP_GAM, GAO, GRE, DOGPO, GAD, IRD, ICD, IRC_IAM, IBD_IDR, IDP, IDV, DOIRD, DOIDE, IAD,
     INGRE, GASTO, MODIF, INIVA, PAIVA, GPAAF, GPARF, GPAMS, IPAIF, IPAMS, INDEU, PADEU, LQIVA,
 };
@@ -112,12 +112,9 @@ Movimientos* Concepto(SumaSaldosNP::Cuentas& k, const ApunteDiario& f)
 // The posting table: the additions of one journal row. The amounts are the
 // row's IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS and IMPORTEIRPF, each read
 // where its rule uses it; the concept is the account in PARTIDA2.
-void aplica(SumaSaldosNP::Cuentas& k, const ApunteDiario& f)
+void aplica(SumaSaldosNP::Cuentas& k, const ApunteDiario& f, Regla regla)
 {
     using K = SumaSaldosNP::Cuentas;
-    const Regla regla = ReglaDe(f.Codigo7());
-    if (regla == Regla::Ninguna)
-        return;
     auto cp = [&] { return Concepto(k, f); };
     switch (regla) {
     case Regla::Ninguna: break;
@@ -185,7 +182,15 @@ SumaSaldosNP::SumaSaldosNP() : k_(std::make_unique<Cuentas>())
 
 SumaSaldosNP::~SumaSaldosNP() = default;
 
-void SumaSaldosNP::Suma(const ApunteDiario& Apunte) { aplica(*k_, Apunte); }
+quint8 SumaSaldosNP::Clase(quint64 Codigo7) { return quint8(ReglaDe(Codigo7)); }
+
+void SumaSaldosNP::Suma(const ApunteDiario& Apunte)
+{
+    if (const quint8 c = Clase(Apunte.Codigo7()))
+        Suma(Apunte, c);
+}
+
+void SumaSaldosNP::Suma(const ApunteDiario& Apunte, quint8 Clase) { aplica(*k_, Apunte, Regla(Clase)); }
 
 void SumaSaldosNP::Escribe() const
 {

@@ -38,6 +38,10 @@ Clase ClaseDe(quint64 codigo)
     }
 }
 
+// A class in one byte, for RepartoPorCodigo: 0 none, then tipo and monto.
+quint8 Codifica(Clase c) { return c.tipo ? quint8(1 + (c.tipo == 'P' ? 3 : 0) + int(c.monto)) : 0; }
+Clase Descodifica(quint8 k) { return {k > 3 ? 'P' : 'C', Monto((k - 1) % 3)}; }
+
 // The amount a class takes, read only when asked.
 template <class A, class B>
 Importe ImporteDe(Monto m, A&& importeA, B&& importeB)
@@ -185,13 +189,19 @@ SumaTesoreria::Saldo* SumaTesoreria::busca(QByteArrayView codigo)
     return it == indice_.end() ? nullptr : &cuentas_[size_t(it->second)];
 }
 
+quint8 SumaTesoreria::Clase(quint64 Codigo) { return Codifica(ClaseDe(Codigo)); }
+
 void SumaTesoreria::Suma(const ApunteDiario& a)
 {
-    // LadoTesoreria's rule on the row's keys. A code that moves no treasury
-    // is no movement of any account.
-    const Clase clase = ClaseDe(a.Codigo());
-    if (!clase.tipo)
-        return;
+    // A code that moves no treasury is no movement of any account.
+    if (const quint8 c = Clase(a.Codigo()))
+        Suma(a, c);
+}
+
+void SumaTesoreria::Suma(const ApunteDiario& a, quint8 Clase)
+{
+    // LadoTesoreria's rule on the row's keys.
+    const auto clase = Descodifica(Clase);
     const QByteArrayView tesoreria = a.TesoreriaUtf8();
     Saldo* porTesoreria = tesoreria.isEmpty() ? nullptr : busca(tesoreria);
     // Through its TERCERO only an internal movement moves an account; a row

@@ -56,6 +56,10 @@ class SumaTesoreria {
 public:
     explicit SumaTesoreria(bool ConFormalizacion);
     void Suma(const ApunteDiario& Apunte);
+    // The same in a pass that routes each row by its code (RepartoPorCodigo):
+    // what a code is to the treasury (0 nothing), and a row of a class not 0.
+    static quint8 Clase(quint64 Codigo);
+    void Suma(const ApunteDiario& Apunte, quint8 Clase);
     // Every account but formalisation, summed.
     SaldosTesoreria Cuentas() const { return total(false); }
     SaldosTesoreria Formalizacion() const { return total(true); }

@@ -34,15 +34,26 @@ SumaCerrados::SumaCerrados(bool Gastos, bool PorPartida) : gastos_(Gastos), porP
     }
 }
 
+quint8 SumaCerrados::Clase(quint64 Codigo) const
+{
+    for (quint8 k = 0; k < 4; ++k)
+        if (Codigo == claves_[k])
+            return k + 1;
+    return 0;
+}
+
 void SumaCerrados::Suma(const ApunteDiario& a)
 {
+    if (const quint8 c = Clase(a.Codigo()))
+        Suma(a, c);
+}
+
+void SumaCerrados::Suma(const ApunteDiario& a, quint8 Clase)
+{
     const LadoCerrados& lado = Lado(gastos_);
-    const quint64 op = a.Codigo();
-    const bool apertura = op == claves_[0];
-    const bool realizado = op == claves_[1];
-    const bool rectificacion = op == claves_[2];
-    if (!apertura && !realizado && !rectificacion && op != claves_[3])
-        return;
+    const bool apertura = Clase == 1;
+    const bool realizado = Clase == 2;
+    const bool rectificacion = Clase == 3;
     // Keys in the byte order of their stored texts, as the journal sorts them.
     // (Years and lines fit the strings' own buffers: no allocation per row.)
     std::pair<std::string, std::string> clave{VistaUtf8(a.EjercicioUtf8()),
