@@ -4,7 +4,6 @@
 #include "engine/RecorridoDiario.h"
 #include "engine/Ui.h"
 
-
 namespace {
 
 enum class Monto { A, B, AmasB };
