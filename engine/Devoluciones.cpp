@@ -16,7 +16,9 @@ QString Subconcepto(const QString& partida)
     return partida.mid(2, 3) + QLatin1Char('.') + partida.mid(5, 2);
 }
 
-enum class Devolucion : quint8 { Ninguna, PendienteInicial, Rectificacion, Anulacion, Reconocida, Devuelta, Pagada, PagoB };
+enum class Devolucion : quint8 {
+    Ninguna, PendienteInicial, Rectificacion, Anulacion, Reconocida, Devuelta, Pagada, PagoB
+};
 
 Devolucion ClaseDe(quint64 op)
 {

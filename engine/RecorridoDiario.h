@@ -111,7 +111,10 @@ class RepartoPorCodigo {
 public:
     using Clases = std::array<quint8, N>;
     // Clasifica(Codigo, Codigo7) gives the N classes of a code.
-    explicit RepartoPorCodigo(std::function<Clases(quint64, quint64)> Clasifica) : clasifica_(std::move(Clasifica)) {}
+    explicit RepartoPorCodigo(std::function<Clases(quint64, quint64)> Clasifica)
+        : clasifica_(std::move(Clasifica))
+    {
+    }
 
     const Clases& De(const ApunteDiario& a)
     {

@@ -102,8 +102,7 @@ Movimientos* Concepto(SumaSaldosNP::Cuentas& k, const ApunteDiario& f)
         v = v.sliced(1);
     while (!v.isEmpty() && v.back() == ' ')
         v.chop(1);
-    const bool ascii = std::all_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
+    if (std::all_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return k.busca(VistaUtf8(v.first(std::min<qsizetype>(v.size(), 7))));
     // Seven characters of another script are not seven bytes.
     return k.busca(QuitaEspacios(f.Partida2()).left(7).toStdString());

@@ -225,8 +225,8 @@ void SumaTesoreria::Suma(const ApunteDiario& a, quint8 Clase)
         if (recibido)
             Anota('P', a.A(), *porTesoreria, antes);
         else
-            Anota(clase.tipo, ImporteDe(clase.monto, [&] { return a.A(); }, [&] { return a.B(); }), *porTesoreria,
-                  antes);
+            Anota(clase.tipo, ImporteDe(clase.monto, [&] { return a.A(); }, [&] { return a.B(); }),
+                  *porTesoreria, antes);
     }
     if (porTercero)
         Anota('P', a.A(), *porTercero, antes);
