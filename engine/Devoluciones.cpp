@@ -5,8 +5,6 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
-#include <QSet>
-#include <algorithm>
 
 std::vector<RegistroDevolucion> DevolucionesIngresos;
 
@@ -18,25 +16,41 @@ QString Subconcepto(const QString& partida)
     return partida.mid(2, 3) + QLatin1Char('.') + partida.mid(5, 2);
 }
 
-void SumaFila(RegistroDevolucion& r, const QString& op, Importe a, Importe b)
+enum class Devolucion : quint8 {
+    Ninguna, PendienteInicial, Rectificacion, Anulacion, Reconocida, Devuelta, Pagada, PagoB
+};
+
+Devolucion ClaseDe(quint64 op)
 {
-    if (op == QLatin1String("PCDOIDA"))
-        r.PendienteInicial += a;
-    else if (op == QLatin1String("PCDOIDS") || op == QLatin1String("PCDOIDB"))
-        r.Rectificaciones += a;
+    switch (op) {
+    case ClaveOperacion("PCDOIDA"): return Devolucion::PendienteInicial;
+    case ClaveOperacion("PCDOIDS"): case ClaveOperacion("PCDOIDB"): return Devolucion::Rectificacion;
+    case ClaveOperacion("PCTEIDA"): return Devolucion::Anulacion;
+    case ClaveOperacion("PCTEIDR"): return Devolucion::Reconocida;
+    case ClaveOperacion("PCTEIDV"): return Devolucion::Devuelta;
+    case ClaveOperacion("PCDOIDE"): return Devolucion::Pagada;
+    case ClaveOperacion("PCTEIDP"): return Devolucion::PagoB;
+    default: return Devolucion::Ninguna;
+    }
+}
+
+void SumaFila(RegistroDevolucion& r, Devolucion d, Importe a, Importe b)
+{
+    switch (d) {
+    case Devolucion::PendienteInicial: r.PendienteInicial += a; break;
+    case Devolucion::Rectificacion: r.Rectificaciones += a; break;
     // The form stores a cancelled refund as a positive amount: it lowers
     // what is owed, as it lowers the liquidation's recognised refunds.
-    else if (op == QLatin1String("PCTEIDA"))
-        r.Rectificaciones -= a;
-    else if (op == QLatin1String("PCTEIDR"))
-        r.Reconocidas += a;
-    else if (op == QLatin1String("PCTEIDV")) {
+    case Devolucion::Anulacion: r.Rectificaciones -= a; break;
+    case Devolucion::Reconocida: r.Reconocidas += a; break;
+    case Devolucion::Devuelta:
         r.Reconocidas += a;
         r.Pagadas += a;
-    } else if (op == QLatin1String("PCDOIDE"))
-        r.Pagadas += a;
-    else if (op == QLatin1String("PCTEIDP"))
-        r.Pagadas += b;
+        break;
+    case Devolucion::Pagada: r.Pagadas += a; break;
+    case Devolucion::PagoB: r.Pagadas += b; break;
+    case Devolucion::Ninguna: break;
+    }
 }
 
 } // namespace
@@ -48,25 +62,29 @@ const QStringList& AcumulaDevoluciones::Codigos()
     return c;
 }
 
+quint8 AcumulaDevoluciones::Clase(quint64 Codigo) { return quint8(ClaseDe(Codigo)); }
+
 void AcumulaDevoluciones::Suma(const ApunteDiario& a)
 {
-    static const QSet<QString> codigos(Codigos().begin(), Codigos().end());
-    const QString& op = a.Operacion();
-    // Every code is "PCDOID." or "PCTEID.".
-    if (op.size() < 6 || op.at(4) != QLatin1Char('I') || op.at(5) != QLatin1Char('D') || !codigos.contains(op))
-        return;
-    const QString& pa = a.Partida();
+    if (const quint8 c = Clase(a.Codigo()))
+        Suma(a, c);
+}
+
+void AcumulaDevoluciones::Suma(const ApunteDiario& a, quint8 Clase)
+{
+    const auto d = Devolucion(Clase);
+    const std::string_view pa = VistaUtf8(a.PartidaUtf8());
     auto it = lineas_.find(pa);
     if (it == lineas_.end()) {
         Linea l;
-        l.r.Partida = pa;
-        l.r.Capitulo = pa.mid(2, 1);
-        it = lineas_.insert(pa, std::move(l));
+        l.r.Partida = a.Partida();
+        l.r.Capitulo = a.Partida().mid(2, 1);
+        it = lineas_.emplace(std::string(pa), std::move(l)).first;
     }
-    Linea& l = *it;
-    SumaFila(l.r, op, a.A(), a.B());
+    Linea& l = it->second;
+    SumaFila(l.r, d, a.A(), a.B());
     // The name of the line's last opening entry.
-    if (op == QLatin1String("PCDOIDA") && (!l.conNombre || a.Registro() > l.registroNombre)) {
+    if (d == Devolucion::PendienteInicial && (!l.conNombre || a.Registro() > l.registroNombre)) {
         l.r.Denominacion = a.NombrePartida();
         l.registroNombre = a.Registro();
         l.conNombre = true;
@@ -76,16 +94,10 @@ void AcumulaDevoluciones::Suma(const ApunteDiario& a)
 void AcumulaDevoluciones::Termina()
 {
     // In the byte order of the keys' stored texts, as the journal sorts them.
-    std::vector<std::pair<QByteArray, RegistroDevolucion*>> orden;
-    orden.reserve(size_t(lineas_.size()));
-    for (auto it = lineas_.begin(); it != lineas_.end(); ++it)
-        orden.emplace_back(it.key().toUtf8(), &it->r);
-    std::sort(orden.begin(), orden.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
     std::vector<RegistroDevolucion> filas;
-    filas.reserve(orden.size());
-    for (auto& [clave, r] : orden)
-        filas.push_back(std::move(*r));
+    filas.reserve(lineas_.size());
+    for (auto& [clave, l] : lineas_)
+        filas.push_back(std::move(l.r));
     lineas_.clear();
     if (filas.empty()) {
         filas.emplace_back();

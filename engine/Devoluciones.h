@@ -7,8 +7,9 @@
 #include "engine/aLibros.h"
 #include "platform/values/Importe.h"
 
-#include <QHash>
 #include <QStringList>
+#include <map>
+#include <string>
 #include <vector>
 
 class ApunteDiario;
@@ -47,6 +48,10 @@ class AcumulaDevoluciones {
 public:
     static const QStringList& Codigos();
     void Suma(const ApunteDiario& Apunte);
+    // The same in a pass that routes each row by its code (RepartoPorCodigo):
+    // what a code is to the refunds (0 nothing), and a row of a class not 0.
+    static quint8 Clase(quint64 Codigo);
+    void Suma(const ApunteDiario& Apunte, quint8 Clase);
     void Termina();
 
 private:
@@ -55,7 +60,8 @@ private:
         long long registroNombre = 0;
         bool conNombre = false;
     };
-    QHash<QString, Linea> lineas_;
+    // By PARTIDA as stored, in its byte order.
+    std::map<std::string, Linea, std::less<>> lineas_;
 };
 // Refunds paid in the year: CalculaDevolucionesIngresos, then the sum of
 // Pagadas.

@@ -29,12 +29,24 @@ void CalculaInformacionTesoreria(SumaTesoreria& tesoreria)
     AcumulaDevoluciones devoluciones;
     SumaCerrados obligaciones(true, false), derechos(false, false);
     SumaSaldosNP np;
+    // Each row goes only to the totals its code moves, in this order.
+    RepartoPorCodigo<5> reparto([&](quint64 codigo, quint64 codigo7) {
+        return RepartoPorCodigo<5>::Clases{AcumulaDevoluciones::Clase(codigo), SumaTesoreria::Clase(codigo),
+                                           obligaciones.Clase(codigo), derechos.Clase(codigo),
+                                           SumaSaldosNP::Clase(codigo7)};
+    });
     RecorreDiario(RutaDatos, {}, [&](const ApunteDiario& a) {
-        devoluciones.Suma(a);
-        tesoreria.Suma(a);
-        obligaciones.Suma(a);
-        derechos.Suma(a);
-        np.Suma(a);
+        const auto& k = reparto.De(a);
+        if (k[0])
+            devoluciones.Suma(a, k[0]);
+        if (k[1])
+            tesoreria.Suma(a, k[1]);
+        if (k[2])
+            obligaciones.Suma(a, k[2]);
+        if (k[3])
+            derechos.Suma(a, k[3]);
+        if (k[4])
+            np.Suma(a, k[4]);
     });
     np.Escribe();
     t.commit();

@@ -11,6 +11,38 @@ const QString& ApunteDiario::texto(int c) const
     return textos_[c];
 }
 
+quint64 ClaveOperacionTexto(const QString& Codigo)
+{
+    if (Codigo.size() != 7)
+        return 0;
+    char b[7];
+    for (int i = 0; i < 7; ++i) {
+        // Every code is ASCII: another character makes no code.
+        if (Codigo.at(i).unicode() >= 0x80)
+            return 0;
+        b[i] = char(Codigo.at(i).unicode());
+    }
+    return ClaveOperacion(std::string_view(b, 7));
+}
+
+QByteArrayView ApunteDiario::utf8(int c) const
+{
+    if (!(leidosUtf8_ & (1u << c))) {
+        vistas_[c] = q_.asUtf8(c);
+        leidosUtf8_ |= 1u << c;
+    }
+    return vistas_[c];
+}
+
+void ApunteDiario::nuevaFila()
+{
+    leidos_ = 0;
+    leidosUtf8_ = 0;
+    const QByteArrayView op = utf8(cOperacion);
+    codigo_ = ClaveOperacionUtf8(op);
+    codigo7_ = op.size() >= 7 ? ClaveOperacionUtf8(op.first(7)) : 0;
+}
+
 Importe ApunteDiario::importe(int c) const
 {
     if (!leido(c)) {

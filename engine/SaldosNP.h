@@ -34,6 +34,11 @@ public:
     SumaSaldosNP();
     ~SumaSaldosNP();
     void Suma(const ApunteDiario& Apunte);
+    // The same in a pass that routes each row by its code (RepartoPorCodigo):
+    // what a code's first seven characters are to the rules (0 nothing), and
+    // a row of a class not 0.
+    static quint8 Clase(quint64 Codigo7);
+    void Suma(const ApunteDiario& Apunte, quint8 Clase);
     void Escribe() const;
     class Cuentas;
 

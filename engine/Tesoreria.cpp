@@ -4,8 +4,6 @@
 #include "engine/RecorridoDiario.h"
 #include "engine/Ui.h"
 
-#include <QHash>
-
 namespace {
 
 enum class Monto { A, B, AmasB };
@@ -14,23 +12,49 @@ struct Clase {
     Monto monto;
 };
 
-const QHash<QString, Clase>& tablaCobrosPagos()
+constexpr quint64 kMovimientoInterno = ClaveOperacion("NPMVINT");
+
+// The codes that move a treasury account; tipo 0 for any other.
+Clase ClaseDe(quint64 codigo)
 {
-    static const QHash<QString, Clase> t{
-        {"PCTEGPO", {'P', Monto::B}}, {"PCTEGRP", {'P', Monto::B}},
-        {"PCTEGRE", {'C', Monto::B}},
-        {"PCTEGPD", {'P', Monto::AmasB}}, {"PCTEGRD", {'C', Monto::AmasB}},
-        {"PCTEGAM", {'P', Monto::B}},
-        {"PCTEICD", {'C', Monto::B}}, {"PCTEIRC", {'C', Monto::B}},
-        {"PCTEIDP", {'P', Monto::B}}, {"PCTEIDV", {'P', Monto::B}},
-        {"PCTEIAM", {'C', Monto::B}},
-        {"PCDOGPO", {'P', Monto::A}}, {"PCDOIRD", {'C', Monto::A}}, {"PCDOIDE", {'P', Monto::A}},
-        {"NPGPAAF", {'P', Monto::A}}, {"NPGPARF", {'C', Monto::A}}, {"NPIPAIF", {'C', Monto::A}},
-        {"NPINGRE", {'C', Monto::A}}, {"NPINIVA", {'C', Monto::A}}, {"NPINDEU", {'C', Monto::A}},
-        {"NPGASTO", {'P', Monto::A}}, {"NPPAIVA", {'P', Monto::A}}, {"NPPADEU", {'P', Monto::A}},
-        {"NPMVINT", {'C', Monto::A}},
-    };
-    return t;
+    switch (codigo) {
+    case ClaveOperacion("PCTEGPO"): case ClaveOperacion("PCTEGRP"): case ClaveOperacion("PCTEGAM"):
+    case ClaveOperacion("PCTEIDP"): case ClaveOperacion("PCTEIDV"):
+        return {'P', Monto::B};
+    case ClaveOperacion("PCTEGRE"): case ClaveOperacion("PCTEICD"): case ClaveOperacion("PCTEIRC"):
+    case ClaveOperacion("PCTEIAM"):
+        return {'C', Monto::B};
+    case ClaveOperacion("PCTEGPD"): return {'P', Monto::AmasB};
+    case ClaveOperacion("PCTEGRD"): return {'C', Monto::AmasB};
+    case ClaveOperacion("PCDOGPO"): case ClaveOperacion("PCDOIDE"): case ClaveOperacion("NPGPAAF"):
+    case ClaveOperacion("NPGASTO"): case ClaveOperacion("NPPAIVA"): case ClaveOperacion("NPPADEU"):
+        return {'P', Monto::A};
+    case ClaveOperacion("PCDOIRD"): case ClaveOperacion("NPGPARF"): case ClaveOperacion("NPIPAIF"):
+    case ClaveOperacion("NPINGRE"): case ClaveOperacion("NPINIVA"): case ClaveOperacion("NPINDEU"):
+    case ClaveOperacion("NPMVINT"):
+        return {'C', Monto::A};
+    default: return {0, Monto::A};
+    }
+}
+
+// A class in one byte, for RepartoPorCodigo: 0 none, then tipo and monto.
+quint8 Codifica(Clase c) { return c.tipo ? quint8(1 + (c.tipo == 'P' ? 3 : 0) + int(c.monto)) : 0; }
+Clase Descodifica(quint8 k) { return {k > 3 ? 'P' : 'C', Monto((k - 1) % 3)}; }
+
+// The amount a class takes, read only when asked.
+template <class A, class B>
+Importe ImporteDe(Monto m, A&& importeA, B&& importeB)
+{
+    return m == Monto::A ? importeA() : m == Monto::B ? importeB() : importeA() + importeB();
+}
+
+CobroPago Clasifica(quint64 codigo, Importe A, Importe B)
+{
+    const Clase c = ClaseDe(codigo);
+    if (!c.tipo)
+        return {};
+    return {c.tipo == 'C' ? QStringLiteral("C") : QStringLiteral("P"),
+            ImporteDe(c.monto, [&] { return A; }, [&] { return B; })};
 }
 
 void suma(const CobroPago& c, Importe& cobros, Importe& pagos)
@@ -55,21 +79,6 @@ CobroPago ReglaLado(bool traspasoRecibido, bool deLaCuenta, A&& importeA, Propia
     return propia();
 }
 
-// LadoTesoreria of a journal row read on demand: only the amount its rule
-// takes is read.
-CobroPago LadoDe(const QString& cuenta, const QString& tesoreria, const ApunteDiario& a)
-{
-    const QString& op = a.Operacion();
-    return ReglaLado(op == QLatin1String("NPMVINT") && a.Tercero() == cuenta, tesoreria == cuenta,
-                     [&] { return a.A(); }, [&]() -> CobroPago {
-        auto it = tablaCobrosPagos().constFind(op);
-        if (it == tablaCobrosPagos().constEnd())
-            return {};
-        const Importe i = it->monto == Monto::A ? a.A() : it->monto == Monto::B ? a.B() : a.A() + a.B();
-        return {it->tipo == 'C' ? QStringLiteral("C") : QStringLiteral("P"), i};
-    });
-}
-
 QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
 QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
 
@@ -85,7 +94,7 @@ CobroPago MovimientosCuenta::Lado() const
     const bool traspasoRecibido = q_.asUtf8(0) == QByteArrayView("NPMVINT") && q_.asUtf8(2) == codigoUtf8_;
     const bool deLaCuenta = q_.asUtf8(1) == codigoUtf8_;
     return ReglaLado(traspasoRecibido, deLaCuenta, [&] { return a; },
-                     [&] { return ClasificaCobroPago(q_.asString(0), a, b); });
+                     [&] { return Clasifica(ClaveOperacionUtf8(q_.asUtf8(0)), a, b); });
 }
 
 MovimientosCuenta::MovimientosCuenta(const QString& Codigo, const QString& Apertura, const QDate& Desde)
@@ -107,18 +116,15 @@ MovimientosCuenta::MovimientosCuenta(const QString& Codigo, const QString& Apert
 CobroPago ClasificaCobroPago(const QString& Operacion, Importe A, Importe B, Importe, Importe, Importe,
                              Importe)
 {
-    auto it = tablaCobrosPagos().constFind(Operacion);
-    if (it == tablaCobrosPagos().constEnd())
-        return {};
-    Importe i = it->monto == Monto::A ? A : it->monto == Monto::B ? B : A + B;
-    return {it->tipo == 'C' ? QStringLiteral("C") : QStringLiteral("P"), i};
+    return Clasifica(ClaveOperacionTexto(Operacion), A, B);
 }
 
 CobroPago LadoTesoreria(const QString& Cuenta, const QString& Operacion, const QString& Tesoreria,
                         const QString& Tercero, Importe A, Importe B)
 {
-    return ReglaLado(Operacion == QLatin1String("NPMVINT") && Tercero == Cuenta, Tesoreria == Cuenta,
-                     [&] { return A; }, [&] { return ClasificaCobroPago(Operacion, A, B); });
+    const quint64 codigo = ClaveOperacionTexto(Operacion);
+    return ReglaLado(codigo == kMovimientoInterno && Tercero == Cuenta, Tesoreria == Cuenta,
+                     [&] { return A; }, [&] { return Clasifica(codigo, A, B); });
 }
 
 SaldosTesoreria SaldoTesoreria(const QString& Codigo, const QString&, const QString& Apertura,
@@ -158,52 +164,72 @@ SumaTesoreria::SumaTesoreria(bool ConFormalizacion) : desde_(inicioEjercicio()),
         const bool formalizacion = codigo == CuentaFormalizacion;
         if (formalizacion && !ConFormalizacion)
             continue;
-        indice_.insert(codigo, qsizetype(cuentas_.size()));
+        indice_.emplace(codigo.toStdString(), qsizetype(cuentas_.size()));
         Saldo c{formalizacion, {}};
         c.s.anterior = Importe::desdeTexto(q.asString(1).trimmed());
         cuentas_.push_back(c);
     }
 }
 
-void SumaTesoreria::Anota(const CobroPago& c, Saldo& cuenta, bool antes)
+void SumaTesoreria::Anota(char tipo, Importe importe, Saldo& cuenta, bool antes)
 {
     SaldosTesoreria& t = cuenta.s;
-    if (c.tipo == QLatin1String("C")) {
-        if (antes)
-            t.anterior += c.importe;
-        else
-            t.cobros += c.importe;
-    } else if (c.tipo == QLatin1String("P")) {
-        if (antes)
-            t.anterior -= c.importe;
-        else
-            t.pagos += c.importe;
-    }
+    if (tipo == 'C')
+        (antes ? t.anterior : t.cobros) += importe;
+    else if (antes)
+        t.anterior -= importe;
+    else
+        t.pagos += importe;
 }
+
+SumaTesoreria::Saldo* SumaTesoreria::busca(QByteArrayView codigo)
+{
+    const auto it = indice_.find(VistaUtf8(codigo));
+    return it == indice_.end() ? nullptr : &cuentas_[size_t(it->second)];
+}
+
+quint8 SumaTesoreria::Clase(quint64 Codigo) { return Codifica(ClaseDe(Codigo)); }
 
 void SumaTesoreria::Suma(const ApunteDiario& a)
 {
-    const QString& tesoreria = a.Tesoreria();
-    const auto fin = indice_.constEnd();
-    const auto porTesoreria = tesoreria.isEmpty() ? fin : indice_.constFind(tesoreria);
+    // A code that moves no treasury is no movement of any account.
+    if (const quint8 c = Clase(a.Codigo()))
+        Suma(a, c);
+}
+
+void SumaTesoreria::Suma(const ApunteDiario& a, quint8 Clase)
+{
+    // LadoTesoreria's rule on the row's keys.
+    const auto clase = Descodifica(Clase);
+    const QByteArrayView tesoreria = a.TesoreriaUtf8();
+    Saldo* porTesoreria = tesoreria.isEmpty() ? nullptr : busca(tesoreria);
     // Through its TERCERO only an internal movement moves an account; a row
     // naming one account in both columns is one row of that account.
-    auto porTercero = fin;
-    if (a.Operacion() == QLatin1String("NPMVINT")) {
-        const QString& tercero = a.Tercero();
-        if (!tercero.isEmpty() && tercero != tesoreria)
-            porTercero = indice_.constFind(tercero);
+    const bool interno = a.Codigo() == kMovimientoInterno;
+    Saldo* porTercero = nullptr;
+    bool recibido = false;   // TERCERO names the row's own account
+    if (interno) {
+        const QByteArrayView tercero = a.TerceroUtf8();
+        recibido = tercero == tesoreria;
+        if (!tercero.isEmpty() && !recibido)
+            porTercero = busca(tercero);
     }
-    if (porTesoreria == fin && porTercero == fin)
+    if (!porTesoreria && !porTercero)
         return;
     const QDate f = a.Fecha();
     if (f.isValid() && f > hasta_)
         return;
     const bool antes = !f.isValid() || f < desde_;
-    if (porTesoreria != fin)
-        Anota(LadoDe(tesoreria, tesoreria, a), cuentas_[size_t(porTesoreria.value())], antes);
-    if (porTercero != fin)
-        Anota(LadoDe(a.Tercero(), tesoreria, a), cuentas_[size_t(porTercero.value())], antes);
+    // An internal transfer received pays IMPORTEA out of the account.
+    if (porTesoreria) {
+        if (recibido)
+            Anota('P', a.A(), *porTesoreria, antes);
+        else
+            Anota(clase.tipo, ImporteDe(clase.monto, [&] { return a.A(); }, [&] { return a.B(); }),
+                  *porTesoreria, antes);
+    }
+    if (porTercero)
+        Anota('P', a.A(), *porTercero, antes);
 }
 
 SaldosTesoreria SumaTesoreria::total(bool formalizacion) const
@@ -220,8 +246,8 @@ SaldosTesoreria SumaTesoreria::total(bool formalizacion) const
 
 SaldosTesoreria SumaTesoreria::Cuenta(const QString& Codigo) const
 {
-    const auto it = indice_.constFind(Codigo);
-    return it == indice_.constEnd() ? SaldosTesoreria() : cuentas_[size_t(it.value())].s;
+    const auto it = indice_.find(Codigo.toStdString());
+    return it == indice_.end() ? SaldosTesoreria() : cuentas_[size_t(it->second)].s;
 }
 
 SaldosTesoreria TotalesTesoreria()

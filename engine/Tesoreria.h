@@ -2,6 +2,7 @@
 // The treasury balances. No table keeps them; they are computed from the
 // journal each time, by the one rule that says whether a journal row is a
 // receipt or a payment of a treasury account.
+#include "engine/RecorridoDiario.h"
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"
@@ -10,7 +11,6 @@
 #include <QString>
 #include <vector>
 
-class ApunteDiario;
 
 // Kind "C" (receipt), "P" (payment) or "" (no treasury movement) of an
 // operation code, and its amount from the row's amounts (IMPORTEA, IMPORTEB,
@@ -56,6 +56,10 @@ class SumaTesoreria {
 public:
     explicit SumaTesoreria(bool ConFormalizacion);
     void Suma(const ApunteDiario& Apunte);
+    // The same in a pass that routes each row by its code (RepartoPorCodigo):
+    // what a code is to the treasury (0 nothing), and a row of a class not 0.
+    static quint8 Clase(quint64 Codigo);
+    void Suma(const ApunteDiario& Apunte, quint8 Clase);
     // Every account but formalisation, summed.
     SaldosTesoreria Cuentas() const { return total(false); }
     SaldosTesoreria Formalizacion() const { return total(true); }
@@ -67,9 +71,11 @@ private:
         bool formalizacion;
         SaldosTesoreria s;
     };
-    void Anota(const CobroPago& c, Saldo& cuenta, bool antes);
+    void Anota(char tipo, Importe importe, Saldo& cuenta, bool antes);
+    Saldo* busca(QByteArrayView codigo);
     SaldosTesoreria total(bool formalizacion) const;
-    QHash<QString, qsizetype> indice_;   // code -> its place in cuentas_
+    // code (as the journal stores it) -> its place in cuentas_
+    PorClaveUtf8<qsizetype> indice_;
     std::vector<Saldo> cuentas_;
     QDate desde_, hasta_;
 };

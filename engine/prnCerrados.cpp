@@ -27,32 +27,42 @@ const LadoCerrados& Lado(bool gastos) { return gastos ? kGastos : kIngresos; }
 SumaCerrados::SumaCerrados(bool Gastos, bool PorPartida) : gastos_(Gastos), porPartida_(PorPartida)
 {
     const LadoCerrados& l = Lado(gastos_);
-    for (const char* c : {l.apertura, l.realizado, l.rectificacion, l.baja})
+    int k = 0;
+    for (const char* c : {l.apertura, l.realizado, l.rectificacion, l.baja}) {
         codigos_ << QString::fromLatin1(c);
+        claves_[k++] = ClaveOperacion(c);
+    }
+}
+
+quint8 SumaCerrados::Clase(quint64 Codigo) const
+{
+    for (quint8 k = 0; k < 4; ++k)
+        if (Codigo == claves_[k])
+            return k + 1;
+    return 0;
 }
 
 void SumaCerrados::Suma(const ApunteDiario& a)
 {
+    if (const quint8 c = Clase(a.Codigo()))
+        Suma(a, c);
+}
+
+void SumaCerrados::Suma(const ApunteDiario& a, quint8 Clase)
+{
     const LadoCerrados& lado = Lado(gastos_);
-    const QString& op = a.Operacion();
-    // Every code of both sides starts "PCDO".
-    if (op.size() < 4 || op.at(2) != QLatin1Char('D') || op.at(3) != QLatin1Char('O'))
-        return;
-    const bool apertura = op == QLatin1String(lado.apertura);
-    const bool realizado = !apertura && op == QLatin1String(lado.realizado);
-    const bool rectificacion = !apertura && !realizado && op == QLatin1String(lado.rectificacion);
-    if (!apertura && !realizado && !rectificacion && op != QLatin1String(lado.baja))
-        return;
-    const QString& ej = a.Ejercicio();
-    const QString pa = porPartida_ ? a.Partida() : QString();
+    const bool apertura = Clase == 1;
+    const bool realizado = Clase == 2;
+    const bool rectificacion = Clase == 3;
     // Keys in the byte order of their stored texts, as the journal sorts them.
     // (Years and lines fit the strings' own buffers: no allocation per row.)
-    std::pair<std::string, std::string> clave{ej.toStdString(), pa.toStdString()};
+    std::pair<std::string, std::string> clave{VistaUtf8(a.EjercicioUtf8()),
+                                              porPartida_ ? VistaUtf8(a.PartidaUtf8()) : std::string_view()};
     auto it = filas_.find(clave);
     if (it == filas_.end()) {
         Fila f;
-        f.r.Anio = ej;
-        f.r.Partida = pa;
+        f.r.Anio = a.Ejercicio();
+        f.r.Partida = porPartida_ ? a.Partida() : QString();
         it = filas_.emplace(std::move(clave), std::move(f)).first;
     }
     Fila& f = it->second;

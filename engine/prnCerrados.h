@@ -52,6 +52,10 @@ public:
     // The four operation codes of the side.
     const QStringList& Codigos() const { return codigos_; }
     void Suma(const ApunteDiario& Apunte);
+    // The same in a pass that routes each row by its code (RepartoPorCodigo):
+    // what a code is to the side (0 nothing), and a row of a class not 0.
+    quint8 Clase(quint64 Codigo) const;
+    void Suma(const ApunteDiario& Apunte, quint8 Clase);
     void Termina();
 
 private:
@@ -62,6 +66,7 @@ private:
     };
     bool gastos_, porPartida_;
     QStringList codigos_;
+    quint64 claves_[4];   // apertura, realizado, rectificación, baja
     std::map<std::pair<std::string, std::string>, Fila> filas_;
 };
 

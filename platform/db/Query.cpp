@@ -61,7 +61,7 @@ struct Query::Impl final : detail::Client {
     QHash<QString, int> byName;        // upper-case names
     QHash<QByteArray, int> byLatin;    // the same, for names given as literals
     mutable QByteArray scratch;
-    mutable QByteArray utf8;           // asUtf8 of a value not stored as text
+    mutable std::vector<QByteArray> utf8;   // asUtf8 of values not stored as text, per column
 
     ~Impl() override
     {
@@ -626,8 +626,12 @@ QByteArrayView Query::asUtf8(int i) const
         return QByteArrayView(c.p, c.n);
     if (c.type == SQLITE_NULL)
         return {};
-    d->utf8 = detail::cellString(c, d->origin(i)).toUtf8();
-    return d->utf8;
+    // One buffer per column, so that the views of one row stand together.
+    if (d->utf8.size() <= size_t(i))
+        d->utf8.resize(d->cols.size());
+    QByteArray& b = d->utf8[size_t(i)];
+    b = detail::cellString(c, d->origin(i)).toUtf8();
+    return b;
 }
 
 bool Query::asDiezmilesimas(int i, long long* out) const

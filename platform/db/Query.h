@@ -88,8 +88,8 @@ public:
 
     // For scans over many rows, without a QString per value. A column's
     // stored text as UTF-8, not copied: valid until the walk moves on or the
-    // next asUtf8 of a value that is not stored as text (those read as
-    // asString reads them); empty for NULL.
+    // same column's next asUtf8 (a value not stored as text reads as
+    // asString reads it); empty for NULL.
     QByteArrayView asUtf8(int i) const;
     // A column as the SQL function DIEZMILESIMAS reads it: the exact amount
     // in ten-thousandths; false where that function gives NULL.

@@ -305,6 +305,44 @@ TEST(CuentaGeneral, UnPasoQueFallaDejaElFicheroAnterior)
     EXPECT_EQ(testutil::readFile(ruta), antes);
 }
 
+// A stored amount that is no amount stops the run where a rule of the
+// journal's pass reads it, naming the entry; one no rule reads is let be.
+TEST(CuentaGeneral, UnImporteMaloDelDiarioParaElPasoQueLoLee)
+{
+    struct Caso { const char* op; const char* columna; const char* paso; };
+    const Caso casos[] = {
+        {"PCDOIDA", "IMPORTEB", "paso 6"},     // the refunds read both amounts
+        {"PCTEGPO", "IMPORTEB", "paso 11"},    // a payment of the treasury
+        {"PCDOGPO", "IMPORTEIRPF", "paso 7"},  // a closed budget's payment
+        {"NPINGRE", "IMPORTEIVA", "paso 11"},  // a non-budgetary rule
+        {"NPINGRE", "IMPORTEB", nullptr},      // read by no rule
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.columna);
+        AnioPrueba anio;
+        CifValido();
+        DatosCuenta("10/02/2024", "01/10/2025");
+        AnioPrueba::tesoreria("5710000001", "BANCO");
+        AnioPrueba::sql(QStringLiteral("INSERT INTO ASIENTOS (REGISTRO, OPERACION, FECHAA, TESORERIA, PARTIDA, "
+                                       "PARTIDA2, EJERCICIO, IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF) "
+                                       "VALUES (41, ?, '2024-03-01', '5710000001', 'I 10000', '4190', '2022', "
+                                       "'10', '5', '1', '0', '0')"),
+                        {QString::fromLatin1(c.op)});
+        AnioPrueba::sql(QStringLiteral("UPDATE ASIENTOS SET %1 = '12x' WHERE REGISTRO = 41").arg(c.columna));
+        const QString ruta = GeneraCuentaGeneralXML();
+        if (!c.paso) {
+            EXPECT_FALSE(ruta.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(ruta, QString());
+        ASSERT_EQ(anio.ui.vistos.size(), 1);
+        const QString m = anio.ui.vistos.front().texto;
+        EXPECT_TRUE(m.contains(c.paso) && m.contains(c.columna) && m.contains("12x") &&
+                    m.contains(QStringLiteral("asiento número 41")))
+            << m.toStdString();
+    }
+}
+
 TEST(CuentaGeneral, AjustesYAvisosAntesDeEscribir)
 {
     AnioPrueba anio;

@@ -402,3 +402,61 @@ TEST(Tesoreria, UnaPasadaIgualQueCadaFuente)
         }
     }
 }
+
+// The codes and keys as the journal file holds them, stored raw: the
+// non-budgetary rules read a code's first seven characters, the treasury and
+// the refunds the whole code; TESORERIA and TERCERO stored as bytes (no
+// text) are the accounts they spell; a concept is cut at seven characters, not bytes.
+TEST(Tesoreria, CodigosYClavesComoLosGuardaElFichero)
+{
+    struct Caso {
+        const char* op;
+        QString np5600, np4400;   // ABONOS of 5600, CARGOS of 4400
+        const char* cobros;       // of 5710000000
+        const char* devuelto;     // the refunds' Pagadas
+    };
+    const Caso casos[] = {
+        {"NPINGRE", "100", "0", "121", "0"},  {"NPINGREX", "100", "0", "0", "0"},
+        {"NPINGRE ", "100", "0", "0", "0"},   {"NPINGR", "0", "0", "0", "0"},
+        {"npingre", "0", "0", "0", "0"},      {"NPINGRÉ", "0", "0", "0", "0"},
+        {"PCTEIDP", "0", "21", "0", "50"},    {"PCTEIDPX", "0", "21", "0", "0"},
+    };
+    AnoPrueba ano;
+    UiGuionada ui;
+    banco("5710000000", "0");
+    banco("5710000001", "0");
+    const QString inserta = "INSERT INTO ASIENTOS (REGISTRO, OPERACION, FECHAA, TESORERIA, TERCERO, PARTIDA, "
+                            "IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF, PARTIDA2) "
+                            "VALUES (?, ?, '2013-03-01', ?, ?, 'I 10000', '121', '50', '21', '0', '0', ?)";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.op);
+        AnoPrueba::sql("DELETE FROM ASIENTOS");
+        AnoPrueba::sql(inserta, {1, QString::fromUtf8(c.op), "5710000000", "", "5600"});
+        SumaTesoreria pasada(true);
+        CalculaInformacionTesoreria(pasada);
+        EXPECT_EQ(columnasNP("5600").ab, c.np5600);
+        EXPECT_EQ(columnasNP("4400").c, c.np4400);
+        EXPECT_EQ(pasada.Cuenta("5710000000").cobros, I(c.cobros));
+        EXPECT_EQ(DevolucionesIngresos.front().Pagadas, I(c.devuelto));
+    }
+
+    // An internal movement with both accounts stored as bytes: each column
+    // names its own account.
+    AnoPrueba::sql("DELETE FROM ASIENTOS");
+    AnoPrueba::sql("INSERT INTO ASIENTOS (REGISTRO, OPERACION, FECHAA, TESORERIA, TERCERO, IMPORTEA, IMPORTEB) "
+                   "VALUES (1, 'NPMVINT', '2013-03-01', CAST('5710000000' AS BLOB), CAST('5710000001' AS BLOB), '30', '0')");
+    {
+        SumaTesoreria pasada(true);
+        CalculaInformacionTesoreria(pasada);
+        EXPECT_EQ(pasada.Cuenta("5710000000").cobros, I("30"));
+        EXPECT_EQ(pasada.Cuenta("5710000001").pagos, I("30"));
+    }
+
+    // Seven characters of a concept outside ASCII are more than seven bytes.
+    AnoPrueba::sql("DELETE FROM ASIENTOS");
+    AnoPrueba::sql("INSERT INTO SUBCONNP (CODIGO, DEBE, HABER, RECTIFICACIONES, CARGOS, ABONOS) "
+                   "VALUES ('ÑÑÑÑÑÑÑ', '0', '0', '0', '0', '0')");
+    AnoPrueba::sql(inserta, {1, "NPINGRE", "", "", " ÑÑÑÑÑÑÑÑ"});
+    RecalculaSaldosNP();
+    EXPECT_EQ(columnasNP("ÑÑÑÑÑÑÑ").ab, "100");
+}
