@@ -494,20 +494,31 @@ const std::vector<OperacionNP>& EfectosNP()
 
 bool EnPartida2(const EfectoNP& e) { return qstrcmp(e.cuenta, "PARTIDA2") == 0; }
 
+// The codes of the operations with an effect on the account in PARTIDA2.
+QStringList CodigosPartida2()
+{
+    QStringList codigos;
+    for (const OperacionNP& o : EfectosNP())
+        if (std::any_of(o.efectos.begin(), o.efectos.end(), EnPartida2))
+            codigos << QLatin1String(o.codigo);
+    return codigos;
+}
+
+QString Marcas(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
 // The movement rows of one reader of the journal, in the book's order (by
-// account, date, entry, then as the entry appends them), one entry's rows at
-// a time. Each reader walks an index in that order: the entries of one
-// operation by date and entry (the code's index), for their effects on one
-// fixed account or on an empty PARTIDA2; or the entries that name an account
-// in PARTIDA2, by that account (its index; the engine sorts each account's
-// entries by date and entry as it reaches them), for their effects on it.
+// date, entry, then as the entry appends them), one entry's rows at a time:
+// the entries of one operation on its code's index, which keeps them by
+// date and entry, for their effects on one fixed account or on an empty
+// PARTIDA2; or the entries that name one account in PARTIDA2 (its index;
+// the engine sorts them, one account's), for their effects on it.
 class LectorNP {
 public:
     // The effects of Operacion's entries on the fixed account Cuenta.
     static LectorNP Fija(const OperacionNP& operacion, const QString& cuenta)
     {
-        return LectorNP(QStringLiteral("OPERACION = ? ORDER BY FECHAA, REGISTRO"), {operacion.codigo}, &operacion,
-                        cuenta, nullptr);
+        return LectorNP(QStringLiteral("OPERACION = ? ORDER BY FECHAA, REGISTRO"), {QLatin1String(operacion.codigo)},
+                        &operacion, cuenta, nullptr);
     }
 
     // The effects on PARTIDA2 of Operacion's entries that leave it empty:
@@ -515,23 +526,17 @@ public:
     static LectorNP SinCuenta(const OperacionNP& operacion)
     {
         return LectorNP(QStringLiteral("OPERACION = ? AND coalesce(PARTIDA2, '') = '' ORDER BY FECHAA, REGISTRO"),
-                        {operacion.codigo}, &operacion, QString(), nullptr);
+                        {QLatin1String(operacion.codigo)}, &operacion, QString(), nullptr);
     }
 
-    // The effects on PARTIDA2 of every entry that names an account there.
-    // The unary + keeps the engine on PARTIDA2's index.
-    static LectorNP Partida2(const QHash<QString, const OperacionNP*>& operaciones)
+    // The effects on PARTIDA2 of the entries that name Cuenta there. The
+    // unary + keeps the engine on PARTIDA2's index.
+    static LectorNP Partida2(const QString& cuenta, const QHash<QString, const OperacionNP*>& operaciones)
     {
-        std::vector<const char*> codigos;
-        QStringList marcas;
-        for (const OperacionNP* o : operaciones)
-            if (std::any_of(o->efectos.begin(), o->efectos.end(), EnPartida2)) {
-                codigos.push_back(o->codigo);
-                marcas << QStringLiteral("?");
-            }
-        return LectorNP(QStringLiteral("PARTIDA2 > '' AND +OPERACION IN (%1) ORDER BY PARTIDA2, FECHAA, REGISTRO")
-                            .arg(marcas.join(QLatin1Char(','))),
-                        codigos, nullptr, QString(), &operaciones);
+        const QStringList codigos = CodigosPartida2();
+        return LectorNP(QStringLiteral("PARTIDA2 = ? AND +OPERACION IN (%1) ORDER BY FECHAA, REGISTRO")
+                            .arg(Marcas(codigos.size())),
+                        QStringList{cuenta} + codigos, nullptr, QString(), &operaciones);
     }
 
     bool vacio() const { return i_ >= filas_.size(); }
@@ -545,16 +550,16 @@ public:
 private:
     // Operacion: that of every row, else looked up in Operaciones; Cuenta
     // null: the account in PARTIDA2.
-    LectorNP(const QString& donde, const std::vector<const char*>& codigos, const OperacionNP* operacion,
-             const QString& cuenta, const QHash<QString, const OperacionNP*>* operaciones)
+    LectorNP(const QString& donde, const QStringList& valores, const OperacionNP* operacion, const QString& cuenta,
+             const QHash<QString, const OperacionNP*>* operaciones)
         : operacion_(operacion), operaciones_(operaciones), cuenta_(cuenta), linea_(cuenta.toUtf8())
     {
         q_ = db::Query(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, "
                                                  "IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF "
                                                  "FROM ASIENTOS WHERE ")
                                       + donde);
-        for (const char* c : codigos)
-            q_.addBind(QString::fromLatin1(c));
+        for (const QString& v : valores)
+            q_.addBind(v);
         q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
         q_.open();
         llena();
@@ -608,6 +613,44 @@ private:
     db::Query q_;
     std::vector<Pendiente> filas_;
     size_t i_ = 0;
+};
+
+// The accounts the journal names in PARTIDA2 on entries of an operation with
+// an effect there, one after another in their bytes' order, each found on
+// PARTIDA2's index from the one before.
+class CuentasPartida2 {
+public:
+    CuentasPartida2()
+    {
+        const QStringList codigos = CodigosPartida2();
+        q_ = db::Query(RutaDatos, QStringLiteral("SELECT PARTIDA2 FROM ASIENTOS WHERE PARTIDA2 > ? AND "
+                                                 "+OPERACION IN (%1) ORDER BY PARTIDA2 LIMIT 1")
+                                      .arg(Marcas(codigos.size())));
+        q_.addBind(QString(QLatin1String("")));
+        for (const QString& c : codigos)
+            q_.addBind(c);
+        busca();
+    }
+
+    bool vacia() const { return q_.eof(); }
+    // The account as its bytes compare, valid until the next one is looked up.
+    const QByteArray& actual() const { return actual_; }
+    QString cuenta() const { return q_.asString(0); }
+    void avanza()
+    {
+        q_.bind(1, cuenta());
+        busca();
+    }
+
+private:
+    void busca()
+    {
+        q_.open();
+        actual_ = q_.eof() ? QByteArray() : q_.asString(0).toUtf8();
+    }
+
+    db::Query q_;
+    QByteArray actual_;
 };
 
 // The rows of a work table as the query gives them, one at a time.
@@ -982,9 +1025,9 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
     std::stable_sort(aperturas.begin(), aperturas.end(),
                      [](const Pendiente& a, const Pendiente& b) { return a.orden.linea < b.orden.linea; });
     // The accounts in the book's order: those of SUBCONNP, the fixed ones of
-    // the effects and "" (an entry that leaves PARTIDA2 empty), and the
-    // accounts PARTIDA2's reader comes to; each from its opening row, its
-    // movements merged from the readers of its effects.
+    // the effects, "" (entries that leave PARTIDA2 empty) and those named in
+    // PARTIDA2; each its opening row, then its movements merged from the
+    // readers of its effects.
     std::vector<QByteArray> cuentas{QByteArray("")};
     for (const Pendiente& a : aperturas)
         cuentas.push_back(a.orden.linea);
@@ -997,31 +1040,28 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
     }
     std::sort(cuentas.begin(), cuentas.end());
     cuentas.erase(std::unique(cuentas.begin(), cuentas.end()), cuentas.end());
-    LectorNP partida2 = LectorNP::Partida2(porCodigo);
-    const auto enCuenta = [&](const QByteArray& cuenta) {
-        return !partida2.vacio() && partida2.cabeza().orden.linea == cuenta;
-    };
+    CuentasPartida2 nombradas;
     size_t c = 0, a = 0;
-    while (c < cuentas.size() || !partida2.vacio()) {
-        QByteArray cuenta = c < cuentas.size() ? cuentas[c] : partida2.cabeza().orden.linea;
-        if (!partida2.vacio() && partida2.cabeza().orden.linea < cuenta)
-            cuenta = partida2.cabeza().orden.linea;
+    while (c < cuentas.size() || !nombradas.vacia()) {
+        const bool nombrada = !nombradas.vacia() && (c == cuentas.size() || nombradas.actual() <= cuentas[c]);
+        const QByteArray cuenta = nombrada ? nombradas.actual() : cuentas[c];
         if (c < cuentas.size() && cuentas[c] == cuenta)
             ++c;
         for (; a < aperturas.size() && aperturas[a].orden.linea == cuenta; ++a)
             entrega(aperturas[a].m);
         std::vector<LectorNP> lectores;
         for (const OperacionNP& o : EfectosNP()) {
-            for (const EfectoNP& e : o.efectos)
-                if (cuenta == e.cuenta) {
-                    lectores.push_back(LectorNP::Fija(o, QLatin1String(e.cuenta)));
-                    break;
-                }
+            if (std::any_of(o.efectos.begin(), o.efectos.end(), [&](const EfectoNP& e) { return cuenta == e.cuenta; }))
+                lectores.push_back(LectorNP::Fija(o, QString::fromUtf8(cuenta)));
             if (cuenta.isEmpty() && std::any_of(o.efectos.begin(), o.efectos.end(), EnPartida2))
                 lectores.push_back(LectorNP::SinCuenta(o));
         }
+        if (nombrada) {
+            lectores.push_back(LectorNP::Partida2(nombradas.cuenta(), porCodigo));
+            nombradas.avanza();
+        }
         for (;;) {
-            LectorNP* de = enCuenta(cuenta) ? &partida2 : nullptr;
+            LectorNP* de = nullptr;
             for (LectorNP& l : lectores)
                 if (!l.vacio() && (!de || l.cabeza().orden < de->cabeza().orden))
                     de = &l;
