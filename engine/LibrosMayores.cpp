@@ -517,7 +517,7 @@ public:
     // The effects of Operacion's entries on the fixed account Cuenta.
     static LectorNP Fija(const OperacionNP& operacion, const QString& cuenta)
     {
-        return LectorNP(QStringLiteral("OPERACION = ? ORDER BY FECHAA, REGISTRO"), {QLatin1String(operacion.codigo)},
+        return LectorNP(QStringLiteral("OPERACION = ? ORDER BY FECHAA, REGISTRO"), {operacion.codigo},
                         &operacion, cuenta, nullptr);
     }
 
@@ -526,17 +526,19 @@ public:
     static LectorNP SinCuenta(const OperacionNP& operacion)
     {
         return LectorNP(QStringLiteral("OPERACION = ? AND coalesce(PARTIDA2, '') = '' ORDER BY FECHAA, REGISTRO"),
-                        {QLatin1String(operacion.codigo)}, &operacion, QString(), nullptr);
+                        {operacion.codigo}, &operacion, QString(), nullptr);
     }
 
-    // The effects on PARTIDA2 of the entries that name Cuenta there. The
-    // unary + keeps the engine on PARTIDA2's index.
-    static LectorNP Partida2(const QString& cuenta, const QHash<QString, const OperacionNP*>& operaciones)
+    // The effects on PARTIDA2 of the entries that hold Cuenta there (as it
+    // is stored). The unary + keeps the engine on PARTIDA2's index.
+    static LectorNP Partida2(const db::Value& cuenta, const QHash<QString, const OperacionNP*>& operaciones)
     {
+        std::vector<db::Value> valores{cuenta};
         const QStringList codigos = CodigosPartida2();
+        valores.insert(valores.end(), codigos.begin(), codigos.end());
         return LectorNP(QStringLiteral("PARTIDA2 = ? AND +OPERACION IN (%1) ORDER BY FECHAA, REGISTRO")
                             .arg(Marcas(codigos.size())),
-                        QStringList{cuenta} + codigos, nullptr, QString(), &operaciones);
+                        valores, nullptr, QString(), &operaciones);
     }
 
     bool vacio() const { return i_ >= filas_.size(); }
@@ -550,15 +552,15 @@ public:
 private:
     // Operacion: that of every row, else looked up in Operaciones; Cuenta
     // null: the account in PARTIDA2.
-    LectorNP(const QString& donde, const QStringList& valores, const OperacionNP* operacion, const QString& cuenta,
-             const QHash<QString, const OperacionNP*>* operaciones)
+    LectorNP(const QString& donde, const std::vector<db::Value>& valores, const OperacionNP* operacion,
+             const QString& cuenta, const QHash<QString, const OperacionNP*>* operaciones)
         : operacion_(operacion), operaciones_(operaciones), cuenta_(cuenta), linea_(cuenta.toUtf8())
     {
         q_ = db::Query(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, "
                                                  "IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF "
                                                  "FROM ASIENTOS WHERE ")
                                       + donde);
-        for (const QString& v : valores)
+        for (const db::Value& v : valores)
             q_.addBind(v);
         q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
         q_.open();
@@ -617,7 +619,8 @@ private:
 
 // The accounts the journal names in PARTIDA2 on entries of an operation with
 // an effect there, one after another in their bytes' order, each found on
-// PARTIDA2's index from the one before.
+// PARTIDA2's index past the one before as it is stored (whatever its type:
+// one that is no text still moves the search on).
 class CuentasPartida2 {
 public:
     CuentasPartida2()
@@ -633,9 +636,9 @@ public:
     }
 
     bool vacia() const { return q_.eof(); }
-    // The account as its bytes compare, valid until the next one is looked up.
+    // The account as its bytes compare, and as it is stored.
     const QByteArray& actual() const { return actual_; }
-    QString cuenta() const { return q_.asString(0); }
+    db::Value cuenta() const { return q_.value(0); }
     void avanza()
     {
         q_.bind(1, cuenta());

@@ -282,8 +282,8 @@ QStringList EnteraNP(const std::vector<MovimientoMayor>& filas)
 // The non-budgetary fill reads the journal account by account and hands on
 // each row as it writes it, in the order the table sorted by PARTIDA, FECHA
 // and the order of appending in the journal's order gives: accounts by their
-// bytes, one only in SUBCONNP, ones only in the journal, "" for an empty
-// PARTIDA2; within one, the opening row, an undated entry, then by date and
+// bytes, one only in SUBCONNP, ones only in the journal (one stored as no
+// text), "" for an empty PARTIDA2; within one, the opening row, an undated entry, then by date and
 // entry, an entry's two rows on one account as it appends them.
 TEST(MayorNoPresupuestario, LasFilasSeEntreganEnElOrdenDelLibro)
 {
@@ -305,10 +305,13 @@ TEST(MayorNoPresupuestario, LasFilasSeEntreganEnElOrdenDelLibro)
         {"NPLQIVA", "", "70", "70", "0", "0", "0", "", {}, "01/01/2024", "SALDADA"},
         {"NPINIVA", "", "9", "0", "0", "0", "0", "", {}, "", "SIN FECHA"},
         {"NPMODIF", "", "-20", "0", "0", "0", "0", "5600", {}, "04/03/2024", "RECTIFICA"},
+        {"NPINDEU", "", "60", "0", "0", "0", "0", "5602", {}, "05/03/2024", "CUENTA NO TEXTO"},
     };
     for (const Apunte& a : apuntes)
         anio.anota(a);
     AnioPrueba::sql("UPDATE ASIENTOS SET FECHAA = NULL WHERE REGISTRO = 11");
+    // Stored by another program as no text, which the engine orders past every text.
+    AnioPrueba::sql("UPDATE ASIENTOS SET PARTIDA2 = CAST('5602' AS BLOB) WHERE REGISTRO = 13");
     const QStringList esperadas = {
         "||2024-03-02|6|A|50,00|SIN CUENTA|",
         "0001|D||0||0,00|SIN MOVIMIENTOS|ASIENTO DE APERTURA",
@@ -331,6 +334,7 @@ TEST(MayorNoPresupuestario, LasFilasSeEntreganEnElOrdenDelLibro)
         "5600||2024-03-04|12|I|-20,00|RECTIFICA|",
         "5600||2024-03-10|1|C|100,00|GASTO|",
         "5601||2024-03-05|7|A|30,00|FUERA DE SUBCONNP|",
+        "5602||2024-03-05|13|A|60,00|CUENTA NO TEXTO|",
         "5780||2024-03-05|4|C|40,00|TRASPASO|",
         "5780||2024-03-05|4|A|40,00|TRASPASO|",
     };
