@@ -723,9 +723,8 @@ void MayorNoPresupuestario()
         }
         Cifra8(194, y, debe - haber);
     };
-    PreparaMayorNoPresupuestario();
     Recorrido recorrido(l);
-    LeeMayorNoPresupuestario(std::ref(recorrido));
+    PreparaMayorNoPresupuestario(std::ref(recorrido));
     recorrido.Termina();
 }
 

@@ -444,6 +444,13 @@ struct OperacionNP {
     std::vector<EfectoNP> efectos;
 };
 
+// A VAT settlement's third row goes by the sign of IMPORTEA - IMPORTEB: a
+// balance to pay to the debit of 4700, one to get back to the credit of
+// 4751 (a zero balance gives neither, as a zero amount never does).
+Importe Liquidacion(const db::Query& q) { return A(q) - B(q); }
+Importe LiquidacionAPagar(const db::Query& q) { return std::max(Liquidacion(q), Importe()); }
+Importe LiquidacionADevolver(const db::Query& q) { return -std::min(Liquidacion(q), Importe()); }
+
 const std::vector<OperacionNP>& EfectosNP()
 {
     static const std::vector<OperacionNP> t = {
@@ -471,8 +478,8 @@ const std::vector<OperacionNP>& EfectosNP()
         {"NPMODIF", {{"PARTIDA2", "I", AMenosIva}}},
         {"NPINIVA", {{"4700", "A", A}}},
         {"NPPAIVA", {{"4751", "C", A}}},
-        // The settlement's third row depends on the sign of IMPORTEA - IMPORTEB.
-        {"NPLQIVA", {{"4720", "A", A}, {"4770", "C", B}}},
+        {"NPLQIVA", {{"4720", "A", A}, {"4770", "C", B}, {"4700", "C", LiquidacionAPagar},
+                     {"4751", "A", LiquidacionADevolver}}},
         {"NPGPAAF", {{"5550", "C", A}}},
         {"NPGPAMS", {{"5550", "C", A}}},
         {"NPGPARF", {{"5550", "A", A}}},
@@ -484,6 +491,170 @@ const std::vector<OperacionNP>& EfectosNP()
     };
     return t;
 }
+
+bool EnPartida2(const EfectoNP& e) { return qstrcmp(e.cuenta, "PARTIDA2") == 0; }
+
+// The codes of the operations with an effect on the account in PARTIDA2.
+QStringList CodigosPartida2()
+{
+    QStringList codigos;
+    for (const OperacionNP& o : EfectosNP())
+        if (std::any_of(o.efectos.begin(), o.efectos.end(), EnPartida2))
+            codigos << QLatin1String(o.codigo);
+    return codigos;
+}
+
+QString Marcas(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
+// The movement rows of one reader of the journal, in the book's order (by
+// date, entry, then as the entry appends them), one entry's rows at a time:
+// the entries of one operation on its code's index, which keeps them by
+// date and entry, for their effects on one fixed account or on an empty
+// PARTIDA2; or the entries that name one account in PARTIDA2 (its index;
+// the engine sorts them, one account's), for their effects on it.
+class LectorNP {
+public:
+    // The effects of Operacion's entries on the fixed account Cuenta.
+    static LectorNP Fija(const OperacionNP& operacion, const QString& cuenta)
+    {
+        return LectorNP(QStringLiteral("OPERACION = ? ORDER BY FECHAA, REGISTRO"), {operacion.codigo},
+                        &operacion, cuenta, nullptr);
+    }
+
+    // The effects on PARTIDA2 of Operacion's entries that leave it empty:
+    // the account "".
+    static LectorNP SinCuenta(const OperacionNP& operacion)
+    {
+        return LectorNP(QStringLiteral("OPERACION = ? AND coalesce(PARTIDA2, '') = '' ORDER BY FECHAA, REGISTRO"),
+                        {operacion.codigo}, &operacion, QString(), nullptr);
+    }
+
+    // The effects on PARTIDA2 of the entries that hold Cuenta there (as it
+    // is stored). The unary + keeps the engine on PARTIDA2's index.
+    static LectorNP Partida2(const db::Value& cuenta, const QHash<QString, const OperacionNP*>& operaciones)
+    {
+        std::vector<db::Value> valores{cuenta};
+        const QStringList codigos = CodigosPartida2();
+        valores.insert(valores.end(), codigos.begin(), codigos.end());
+        return LectorNP(QStringLiteral("PARTIDA2 = ? AND +OPERACION IN (%1) ORDER BY FECHAA, REGISTRO")
+                            .arg(Marcas(codigos.size())),
+                        valores, nullptr, QString(), &operaciones);
+    }
+
+    bool vacio() const { return i_ >= filas_.size(); }
+    const Pendiente& cabeza() const { return filas_[i_]; }
+    void avanza()
+    {
+        if (++i_ >= filas_.size())
+            llena();
+    }
+
+private:
+    // Operacion: that of every row, else looked up in Operaciones; Cuenta
+    // null: the account in PARTIDA2.
+    LectorNP(const QString& donde, const std::vector<db::Value>& valores, const OperacionNP* operacion,
+             const QString& cuenta, const QHash<QString, const OperacionNP*>* operaciones)
+        : operacion_(operacion), operaciones_(operaciones), cuenta_(cuenta), linea_(cuenta.toUtf8())
+    {
+        q_ = db::Query(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, "
+                                                 "IMPORTEA, IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF "
+                                                 "FROM ASIENTOS WHERE ")
+                                      + donde);
+        for (const db::Value& v : valores)
+            q_.addBind(v);
+        q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
+        q_.open();
+        llena();
+    }
+
+    // The rows of the next entry that gives any.
+    void llena()
+    {
+        filas_.clear();
+        i_ = 0;
+        for (; filas_.empty() && !q_.eof(); q_.next())
+            entrada();
+    }
+
+    void entrada()
+    {
+        const OperacionNP* op = operacion_ ? operacion_ : operaciones_->value(q_.asString(1));
+        if (!op)
+            return;
+        const bool fija = !cuenta_.isNull();
+        Pendiente p;
+        bool leida = false;
+        for (size_t k = 0; k < op->efectos.size(); ++k) {
+            const EfectoNP& e = op->efectos[k];
+            if (fija ? cuenta_ != QLatin1String(e.cuenta) : !EnPartida2(e))
+                continue;
+            const Importe importe = e.cantidad(q_);
+            if (importe == Importe())
+                continue;
+            if (!leida) {
+                p.m.partida = fija ? cuenta_ : q_.asString(2);
+                p.m.fecha = q_.asDate(3);
+                p.m.numoper = q_.asInteger(0);
+                p.m.descripcion = q_.asString(4);
+                p.orden.linea = fija ? linea_ : p.m.partida.toUtf8();
+                p.orden.dia = Dia(p.m.fecha);
+                p.orden.numoper = p.m.numoper;
+                leida = true;
+            }
+            p.m.indicativo = QLatin1String(e.indicativo);
+            p.m.importe = importe;
+            p.orden.rango = int(k);
+            filas_.push_back(p);
+        }
+    }
+
+    const OperacionNP* operacion_;
+    const QHash<QString, const OperacionNP*>* operaciones_;
+    QString cuenta_;     // null: the account in PARTIDA2
+    QByteArray linea_;   // cuenta_ as its bytes compare
+    db::Query q_;
+    std::vector<Pendiente> filas_;
+    size_t i_ = 0;
+};
+
+// The accounts the journal names in PARTIDA2 on entries of an operation with
+// an effect there, one after another in their bytes' order, each found on
+// PARTIDA2's index past the one before as it is stored (whatever its type:
+// one that is no text still moves the search on).
+class CuentasPartida2 {
+public:
+    CuentasPartida2()
+    {
+        const QStringList codigos = CodigosPartida2();
+        q_ = db::Query(RutaDatos, QStringLiteral("SELECT PARTIDA2 FROM ASIENTOS WHERE PARTIDA2 > ? AND "
+                                                 "+OPERACION IN (%1) ORDER BY PARTIDA2 LIMIT 1")
+                                      .arg(Marcas(codigos.size())));
+        q_.addBind(QString(QLatin1String("")));
+        for (const QString& c : codigos)
+            q_.addBind(c);
+        busca();
+    }
+
+    bool vacia() const { return q_.eof(); }
+    // The account as its bytes compare, and as it is stored.
+    const QByteArray& actual() const { return actual_; }
+    db::Value cuenta() const { return q_.value(0); }
+    void avanza()
+    {
+        q_.bind(1, cuenta());
+        busca();
+    }
+
+private:
+    void busca()
+    {
+        q_.open();
+        actual_ = q_.eof() ? QByteArray() : q_.asString(0).toUtf8();
+    }
+
+    db::Query q_;
+    QByteArray actual_;
+};
 
 // The rows of a work table as the query gives them, one at a time.
 void Lee(const QString& sql, const QString& patron, const RecibeMovimiento& recibe)
@@ -646,21 +817,6 @@ void RellenoMayor::Termina()
 {
     d->nueva->finish();
     ++rellenosHechos;
-}
-
-void AgregaMovimientoNP(RellenoMayor& Relleno, const QString& Cuenta, const QString& Indicativo,
-                        const db::Query& Asiento, const Importe& Importe)
-{
-    if (Importe == ::Importe())
-        return;
-    MovimientoMayor m;
-    m.partida = Cuenta;
-    m.indicativo = Indicativo;
-    m.importe = Importe;
-    m.fecha = Asiento.asDate("FECHAA");
-    m.numoper = Asiento.asInteger("REGISTRO");
-    m.descripcion = Asiento.asString("DESCRIPCION");
-    Relleno.Agrega(m);
 }
 
 void PreparaMayorGastos(const RecibeMovimiento& Recibe)
@@ -842,14 +998,21 @@ std::vector<MovimientoMayor> LeeMayorCerrados()
     return Todas([](const RecibeMovimiento& r) { LeeMayorCerrados(r); });
 }
 
-void PreparaMayorNoPresupuestario()
+void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
 {
     RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
+    const auto entrega = [&](const MovimientoMayor& m) {
+        r.Agrega(m);
+        if (Recibe)
+            Recibe(m);
+    };
+    std::vector<Pendiente> aperturas;
     {
         db::Query c(RutaDatos, QStringLiteral("SELECT * FROM SUBCONNP ORDER BY CODIGO"));
         c.nameRowsBy("CODIGO", QStringLiteral("cuenta %1"));
         for (c.open(); !c.eof(); c.next()) {
-            MovimientoMayor m;
+            Pendiente a;
+            MovimientoMayor& m = a.m;
             m.tipo = c.asString("TIPO");
             m.partida = c.asString("CODIGO");
             if (m.tipo == QLatin1String("H"))
@@ -858,36 +1021,57 @@ void PreparaMayorNoPresupuestario()
                 m.importe = c.asImporte("DEBE");
             m.descripcion = c.asString("NOMBRE");
             m.tercero = QStringLiteral("ASIENTO DE APERTURA");
-            r.Agrega(m);
+            a.orden.linea = m.partida.toUtf8();
+            aperturas.push_back(std::move(a));
         }
     }
+    std::stable_sort(aperturas.begin(), aperturas.end(),
+                     [](const Pendiente& a, const Pendiente& b) { return a.orden.linea < b.orden.linea; });
+    // The accounts in the book's order: those of SUBCONNP, the fixed ones of
+    // the effects, "" (entries that leave PARTIDA2 empty) and those named in
+    // PARTIDA2; each its opening row, then its movements merged from the
+    // readers of its effects.
+    std::vector<QByteArray> cuentas{QByteArray("")};
+    for (const Pendiente& a : aperturas)
+        cuentas.push_back(a.orden.linea);
     QHash<QString, const OperacionNP*> porCodigo;
-    for (const OperacionNP& o : EfectosNP())
+    for (const OperacionNP& o : EfectosNP()) {
         porCodigo.insert(QLatin1String(o.codigo), &o);
-    QStringList codigos;
-    for (const OperacionNP& o : EfectosNP())
-        codigos << QLatin1Char('\'') + QLatin1String(o.codigo) + QLatin1Char('\'');
-    db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, IMPORTEA, "
-                                          "IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF FROM ASIENTOS "
-                                          "WHERE OPERACION IN (%1) ORDER BY REGISTRO")
-                               .arg(codigos.join(QLatin1Char(','))));
-    q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-    for (q.open(); !q.eof(); q.next()) {
-        const QString codigo = q.asString("OPERACION");
-        const OperacionNP* o = porCodigo.value(codigo);
-        if (!o)
-            continue;
-        for (const EfectoNP& e : o->efectos) {
-            const QString cuenta = QLatin1String(e.cuenta) == QLatin1String("PARTIDA2") ? q.asString("PARTIDA2")
-                                                                                          : QLatin1String(e.cuenta);
-            AgregaMovimientoNP(r, cuenta, QLatin1String(e.indicativo), q, e.cantidad(q));
+        for (const EfectoNP& e : o.efectos)
+            if (!EnPartida2(e))
+                cuentas.push_back(e.cuenta);
+    }
+    std::sort(cuentas.begin(), cuentas.end());
+    cuentas.erase(std::unique(cuentas.begin(), cuentas.end()), cuentas.end());
+    CuentasPartida2 nombradas;
+    size_t c = 0, a = 0;
+    while (c < cuentas.size() || !nombradas.vacia()) {
+        const bool nombrada = !nombradas.vacia() && (c == cuentas.size() || nombradas.actual() <= cuentas[c]);
+        const QByteArray cuenta = nombrada ? nombradas.actual() : cuentas[c];
+        if (c < cuentas.size() && cuentas[c] == cuenta)
+            ++c;
+        for (; a < aperturas.size() && aperturas[a].orden.linea == cuenta; ++a)
+            entrega(aperturas[a].m);
+        std::vector<LectorNP> lectores;
+        for (const OperacionNP& o : EfectosNP()) {
+            if (std::any_of(o.efectos.begin(), o.efectos.end(), [&](const EfectoNP& e) { return cuenta == e.cuenta; }))
+                lectores.push_back(LectorNP::Fija(o, QString::fromUtf8(cuenta)));
+            if (cuenta.isEmpty() && std::any_of(o.efectos.begin(), o.efectos.end(), EnPartida2))
+                lectores.push_back(LectorNP::SinCuenta(o));
         }
-        if (codigo == QLatin1String("NPLQIVA")) {
-            const Importe dif = A(q) - B(q);
-            if (dif > Importe())
-                AgregaMovimientoNP(r, QStringLiteral("4700"), QStringLiteral("C"), q, dif);
-            else
-                AgregaMovimientoNP(r, QStringLiteral("4751"), QStringLiteral("A"), q, dif.abs());
+        if (nombrada) {
+            lectores.push_back(LectorNP::Partida2(nombradas.cuenta(), porCodigo));
+            nombradas.avanza();
+        }
+        for (;;) {
+            LectorNP* de = nullptr;
+            for (LectorNP& l : lectores)
+                if (!l.vacio() && (!de || l.cabeza().orden < de->cabeza().orden))
+                    de = &l;
+            if (!de)
+                break;
+            entrega(de->cabeza().m);
+            de->avanza();
         }
     }
     r.Termina();

@@ -19,10 +19,6 @@
 #include <functional>
 #include <vector>
 
-namespace db {
-class Query;
-}
-
 // Create the work table in RutaDatos with its fields and indexes when it does
 // not exist; leave it alone when it does.
 void CreaTablaMCTOSCO();
@@ -106,10 +102,13 @@ void LeeMayorCerrados(const RecibeMovimiento& Recibe);
 
 // --- Non-budgetary accounts, MCTOSNP.DB.
 
-// An opening row per account of SUBCONNP.DB, then the account effects of
-// every entry of the journal in REGISTRO order.
-void PreparaMayorNoPresupuestario();
-// By PARTIDA, FECHA, REGISTRO.
+// An opening row per account of SUBCONNP.DB and the account effects of every
+// entry of the journal (none of amount 0), written in the book's order (by
+// PARTIDA as its bytes compare, FECHA with the opening row first, the entry,
+// then as the entry appends them) and handed to Recibe as each is written,
+// as PreparaMayorGastos does.
+void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe = {});
+// By PARTIDA, FECHA, REGISTRO: the order the fill wrote them in.
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe);
 
@@ -145,9 +144,3 @@ public:
 private:
     Impl* d;
 };
-
-// Appends to MCTOSNP.DB the movement of account Cuenta with the indicator
-// and amount given, FECHA, NUMOPER and DESCRIPCION from the journal row the
-// query Asiento stands on; nothing when Importe is 0.
-void AgregaMovimientoNP(RellenoMayor& Relleno, const QString& Cuenta, const QString& Indicativo,
-                        const db::Query& Asiento, const Importe& Importe);

@@ -5,8 +5,8 @@
 //   - the book built whole on the preview, and the peak resident memory it
 //     adds (VmHWM, its peak started anew before each book, the free heap
 //     handed back first so the memory of what ran before does not hide it),
-//   - for the expense and income ledgers, the time from the command to the
-//     first page painted in the preview, whether the book was still being
+//   - for the expense, income and non-budgetary ledgers, the time from the
+//     command to the first page painted in the preview, whether the book was still being
 //     built then, and how soon the command returns once the window closes,
 // beside the floor of the same run: raw sqlite3 reading the rows the book is
 // made of, every column it reads, in the book's order (the budget lines and
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
         {"auxiliar de ingresos   ", [] { ListadoAuxiliarMayorIngresos(); }, {"A"}, ingresosCrudas, false},
         {"ingresos cerrados      ", [] { ListadoMayorIngresosCerrados(); }, {},
          CrudasCerrados("'PCDOIAP','PCDOIRD','PCDOIRS','PCDOIBD'"), false},
-        {"no presupuestarios     ", [] { ListadoMayorNoPresupuestarios(); }, {}, CrudasNoPresupuestarias(), false},
+        {"no presupuestarios     ", [] { ListadoMayorNoPresupuestarios(); }, {}, CrudasNoPresupuestarias(), true},
     };
     // The wizard's two treasury books, measured only as its steps.
     const std::vector<Libro> tesoreria = {

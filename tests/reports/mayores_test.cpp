@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,23 +268,90 @@ TEST(MayorConceptos, LasFilasSeEntreganEnElOrdenDelLibro)
     EXPECT_EQ(Entera(entregadas), Entera(LeeMayorCerrados()));
 }
 
-// The preview comes up with the expense ledger's first page while the rest
-// is still drawn; closing it stops the book, and the work table keeps the
-// rows of the run before, never part of the new one.
-TEST(MayorGastos, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
+// Every field of a non-budgetary row; its opening row's amount and nature.
+QStringList EnteraNP(const std::vector<MovimientoMayor>& filas)
+{
+    QStringList l;
+    for (const MovimientoMayor& m : filas)
+        l << QStringList{m.partida, m.tipo, m.fecha.toString(Qt::ISODate), QString::number(m.numoper), m.indicativo,
+                         m.importe.formato(), m.descripcion, m.tercero}
+                 .join(QLatin1Char('|'));
+    return l;
+}
+
+// The non-budgetary fill reads the journal account by account and hands on
+// each row as it writes it, in the order the table sorted by PARTIDA, FECHA
+// and the order of appending in the journal's order gives: accounts by their
+// bytes, one only in SUBCONNP, ones only in the journal (one stored as no
+// text), "" for an empty PARTIDA2; within one, the opening row, an undated entry, then by date and
+// entry, an entry's two rows on one account as it appends them.
+TEST(MayorNoPresupuestario, LasFilasSeEntreganEnElOrdenDelLibro)
 {
     AnioPrueba anio;
-    {
-        AnioPrueba::Relleno r;
-        for (int i = 0; i < 120; ++i) {
-            const QString e = anio.gasto("1", QStringLiteral("%1.00").arg(100 + i), QStringLiteral("Partida %1").arg(i), "10");
-            anio.anota({"PCTEGRO", e, "1", "0", "0", "0", "0", "", {}, "02/02/2024", "OBLIGACION"});
-        }
-        r.termina();
-    }
-    PreparaMayorGastos();
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    AnioPrueba::fila("SUBCONNP", {{"CODIGO", "4720"}, {"NOMBRE", "IVA SOPORTADO"}, {"TIPO", "D"}, {"DEBE", "100"}});
+    AnioPrueba::fila("SUBCONNP", {{"CODIGO", "5600"}, {"NOMBRE", "FIANZAS"}, {"TIPO", "H"}, {"HABER", "1000"}});
+    AnioPrueba::fila("SUBCONNP", {{"CODIGO", "0001"}, {"NOMBRE", "SIN MOVIMIENTOS"}, {"TIPO", "D"}});
+    const QList<Apunte> apuntes = {
+        {"NPGASTO", "", "121", "0", "21", "0", "0", "5600", {}, "10/03/2024", "GASTO"},
+        {"NPLQIVA", "", "300", "200", "0", "0", "0", "", {}, "05/03/2024", "A PAGAR"},
+        {"NPLQIVA", "", "100", "250", "0", "0", "0", "", {}, "05/03/2024", "A DEVOLVER"},
+        {"NPMVINT", "", "40", "0", "0", "0", "0", "", {}, "05/03/2024", "TRASPASO"},
+        {"PCTEGRO", "G112000", "80", "0", "0", "0", "0", "", {}, "01/03/2024", "SIN IVA"},
+        {"NPINGRE", "", "50", "0", "0", "0", "0", "", {}, "02/03/2024", "SIN CUENTA"},
+        {"NPINGRE", "", "30", "0", "0", "0", "0", "5601", {}, "05/03/2024", "FUERA DE SUBCONNP"},
+        {"NPGASTO", "", "10", "0", "2", "0", "0", "4720", {}, "05/03/2024", "DOS VECES 4720"},
+        {"PCTEGRO", "G112000", "100", "0", "5", "0", "0", "", {}, "05/03/2024", "CON IVA"},
+        {"NPLQIVA", "", "70", "70", "0", "0", "0", "", {}, "01/01/2024", "SALDADA"},
+        {"NPINIVA", "", "9", "0", "0", "0", "0", "", {}, "", "SIN FECHA"},
+        {"NPMODIF", "", "-20", "0", "0", "0", "0", "5600", {}, "04/03/2024", "RECTIFICA"},
+        {"NPINDEU", "", "60", "0", "0", "0", "0", "5602", {}, "05/03/2024", "CUENTA NO TEXTO"},
+    };
+    for (const Apunte& a : apuntes)
+        anio.anota(a);
+    AnioPrueba::sql("UPDATE ASIENTOS SET FECHAA = NULL WHERE REGISTRO = 11");
+    // Stored by another program as no text, which the engine orders past every text.
+    AnioPrueba::sql("UPDATE ASIENTOS SET PARTIDA2 = CAST('5602' AS BLOB) WHERE REGISTRO = 13");
+    const QStringList esperadas = {
+        "||2024-03-02|6|A|50,00|SIN CUENTA|",
+        "0001|D||0||0,00|SIN MOVIMIENTOS|ASIENTO DE APERTURA",
+        "4100||2024-03-05|9|A|5,00|CON IVA|",
+        "4700|||11|A|9,00|SIN FECHA|",
+        "4700||2024-03-05|2|C|100,00|A PAGAR|",
+        "4720|D||0||100,00|IVA SOPORTADO|ASIENTO DE APERTURA",
+        "4720||2024-01-01|10|A|70,00|SALDADA|",
+        "4720||2024-03-05|2|A|300,00|A PAGAR|",
+        "4720||2024-03-05|3|A|100,00|A DEVOLVER|",
+        "4720||2024-03-05|8|C|2,00|DOS VECES 4720|",
+        "4720||2024-03-05|8|C|8,00|DOS VECES 4720|",
+        "4720||2024-03-05|9|C|5,00|CON IVA|",
+        "4720||2024-03-10|1|C|21,00|GASTO|",
+        "4751||2024-03-05|3|A|150,00|A DEVOLVER|",
+        "4770||2024-01-01|10|C|70,00|SALDADA|",
+        "4770||2024-03-05|2|C|200,00|A PAGAR|",
+        "4770||2024-03-05|3|C|250,00|A DEVOLVER|",
+        "5600|H||0||1.000,00|FIANZAS|ASIENTO DE APERTURA",
+        "5600||2024-03-04|12|I|-20,00|RECTIFICA|",
+        "5600||2024-03-10|1|C|100,00|GASTO|",
+        "5601||2024-03-05|7|A|30,00|FUERA DE SUBCONNP|",
+        "5602||2024-03-05|13|A|60,00|CUENTA NO TEXTO|",
+        "5780||2024-03-05|4|C|40,00|TRASPASO|",
+        "5780||2024-03-05|4|A|40,00|TRASPASO|",
+    };
+    std::vector<MovimientoMayor> entregadas;
+    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { entregadas.push_back(m); });
+    EXPECT_EQ(EnteraNP(entregadas), esperadas);
+    EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), esperadas);
+}
+
+// The preview comes up with a ledger's first page while the rest is still
+// drawn; closing it stops the book, and the work table keeps the rows of
+// the run before, never part of the new one. The journal holds a page's
+// worth for each of 120 lines or accounts, half of it deleted after a fill.
+void CerrarLaVistaEnLaPrimeraPagina(AnioPrueba& anio, const QString& tabla, const std::function<void()>& libro)
+{
     AnioPrueba::sql(QStringLiteral("DELETE FROM ASIENTOS WHERE REGISTRO % 2 = 0"));
-    const int antes = AnioPrueba::cuenta(QStringLiteral("MCTOSCO"));
+    const int antes = AnioPrueba::cuenta(tabla);
     ASSERT_EQ(antes, 240);
 
     VistaPreliminar->muestraModal = nullptr;
@@ -300,14 +368,46 @@ TEST(MayorGastos, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
                                          QTimer::singleShot(0, VistaPreliminar->Visor,
                                                             [] { VistaPreliminar->Salir1Click(); });
                                      });
-    EXPECT_TRUE(Protege([] { ListadoMayorConceptosGastos(); }));
+    EXPECT_TRUE(Protege(libro));
     QObject::disconnect(conexion);
     EXPECT_TRUE(construyendo);
     EXPECT_GE(hechas, 1);
     EXPECT_LT(hechas, 60);
     EXPECT_FALSE(VistaPreliminar->isVisible());
-    EXPECT_EQ(AnioPrueba::cuenta(QStringLiteral("MCTOSCO")), antes);
+    EXPECT_EQ(AnioPrueba::cuenta(tabla), antes);
     VistaPreliminar->Visor->clear();
+}
+
+TEST(MayorGastos, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
+{
+    AnioPrueba anio;
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 120; ++i) {
+            const QString e = anio.gasto("1", QStringLiteral("%1.00").arg(100 + i), QStringLiteral("Partida %1").arg(i), "10");
+            anio.anota({"PCTEGRO", e, "1", "0", "0", "0", "0", "", {}, "02/02/2024", "OBLIGACION"});
+        }
+        r.termina();
+    }
+    PreparaMayorGastos();
+    CerrarLaVistaEnLaPrimeraPagina(anio, QStringLiteral("MCTOSCO"), [] { ListadoMayorConceptosGastos(); });
+}
+
+TEST(MayorNoPresupuestario, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
+{
+    AnioPrueba anio;
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 120; ++i) {
+            const QString cuenta = QString::number(6000 + i);
+            AnioPrueba::fila("SUBCONNP", {{"CODIGO", cuenta}, {"NOMBRE", "CUENTA"}, {"TIPO", "H"}});
+            anio.anota({"NPINGRE", "", "1", "0", "0", "0", "0", cuenta, {}, "02/02/2024", "INGRESO"});
+        }
+        r.termina();
+    }
+    PreparaMayorNoPresupuestario();
+    CerrarLaVistaEnLaPrimeraPagina(anio, QStringLiteral("MCTOSNP"), [] { ListadoMayorNoPresupuestarios(); });
 }
 
 TEST(MayorConceptos, LaTablaDeTrabajoSeCreaConSuEstructura)
