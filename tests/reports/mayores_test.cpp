@@ -21,6 +21,22 @@ namespace {
 
 using Apunte = AnioPrueba::Apunte;
 
+// Runs a ledger; whether its second page began while its work table was
+// still being filled (the fill finished once, after).
+bool SegundaPaginaMientrasSeLlena(const std::function<void()>& libro)
+{
+    const long long antes = RellenosMayorHechos();
+    long long alEmpezarLaSegunda = -1;
+    const auto c = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pageStarted, [&](int n) {
+        if (n == 2 && alEmpezarLaSegunda < 0)
+            alEmpezarLaSegunda = RellenosMayorHechos();
+    });
+    Ejecuta(libro);
+    QObject::disconnect(c);
+    EXPECT_EQ(RellenosMayorHechos(), antes + 1);
+    return alEmpezarLaSegunda == antes;
+}
+
 // The movement rows of a work table as "line indicator amount", in the
 // order the book reads them.
 QStringList Movimientos(const std::vector<MovimientoMayor>& filas)
@@ -758,17 +774,8 @@ TEST(MayorIngresos, LaPartidaSeDibujaMientrasSeLee)
             anio.anota({"PCTEIRD", i1, "1", "0", "0", "0", "0", {}, {}, "30/06/2024"});
         r.termina();
     }
-    const long long antes = RellenosMayorHechos();
-    long long alEmpezarLaSegunda = -1;
-    const auto c = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pageStarted, [&](int n) {
-        if (n == 2 && alEmpezarLaSegunda < 0)
-            alEmpezarLaSegunda = RellenosMayorHechos();
-    });
     anio.ui.clasificaciones = {"A"};
-    Ejecuta([] { ListadoMayorConceptosIngresos(); });
-    QObject::disconnect(c);
-    EXPECT_EQ(alEmpezarLaSegunda, antes);
-    EXPECT_EQ(RellenosMayorHechos(), antes + 1);
+    EXPECT_TRUE(SegundaPaginaMientrasSeLlena([] { ListadoMayorConceptosIngresos(); }));
     EXPECT_EQ(FilaEn(Pagina(0), 71), QStringList({"20/06/2024", "151", "MC", "300,00", "300,00"}));
     EXPECT_EQ(FilaEn(Pagina(0), 79), QStringList({"TOTAL ACUMULADO", "1.000,00", "300,00", "0,00", "1.300,00"}));
 }
@@ -859,16 +866,7 @@ TEST(MayoresCerrados, ElGrupoSeDibujaMientrasSeLee)
                     {{"EJERCICIO", "2021"}, {"NOMBREPARTIDA", "Rústica"}}});
         r.termina();
     }
-    const long long antes = RellenosMayorHechos();
-    long long alEmpezarLaSegunda = -1;
-    const auto c = QObject::connect(VistaPreliminar->Visor, &PrintPreview::pageStarted, [&](int n) {
-        if (n == 2 && alEmpezarLaSegunda < 0)
-            alEmpezarLaSegunda = RellenosMayorHechos();
-    });
-    Ejecuta([] { ListadoMayorIngresosCerrados(); });
-    QObject::disconnect(c);
-    EXPECT_EQ(alEmpezarLaSegunda, antes);
-    EXPECT_EQ(RellenosMayorHechos(), antes + 1);
+    EXPECT_TRUE(SegundaPaginaMientrasSeLlena([] { ListadoMayorIngresosCerrados(); }));
     EXPECT_EQ(TextoEn(Pagina(0), 38, 51), "112.00 Rústica");
     EXPECT_EQ(FilaEn(Pagina(0), 66), QStringList({"SALDO INICIAL A 1 DE ENERO DE 2024", "500,00", "500,00"}));
     EXPECT_EQ(FilaEn(Pagina(Paginas() - 1), 271), QStringList({"SUMA TOTAL", "500,00", "0,00", "0,00", "150,00", "350,00"}));
