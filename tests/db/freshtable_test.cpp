@@ -1,0 +1,96 @@
+// A table file filled whole beside a table and put in its place: the rows
+// stored as a Query stores them, nothing of a fill that does not finish, and
+// a fill killed midway leaving the previous table and a fresh file that
+// reads as the empty table.
+#include "DbFixture.h"
+#include "platform/db/FreshTable.h"
+#include "platform/db/DbError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace dbtest;
+
+namespace {
+
+db::TableSchema work()
+{
+    db::TableSchema s;
+    s.fileName = QStringLiteral("W.DB");
+    s.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"PARTIDA", db::FieldType::Text, 7},
+                {"DESCRIPCION", db::FieldType::Text, 1000}};
+    s.primaryKey = {"REGISTRO"};
+    s.indexes = {{"_PARTIDA", {"PARTIDA"}, false, true}};
+    return s;
+}
+
+void fill(const QString& folder, const QStringList& lines, bool finish = true)
+{
+    db::FreshTable t(folder, work(), {"PARTIDA", "DESCRIPCION"});
+    for (const QString& l : lines) {
+        t.setText(0, l);
+        t.setText(1, QStringLiteral("Línea ") + l);
+        t.insert();
+    }
+    if (finish)
+        t.finish();
+}
+
+QString lines(const QString& folder)
+{
+    return scalar(folder, "SELECT group_concat(PARTIDA, ' ') FROM (SELECT PARTIDA FROM W ORDER BY REGISTRO)");
+}
+
+} // namespace
+
+TEST_F(DbTest, FreshTableTakesThePlaceOfTheTableOnlyWhenFinished)
+{
+    fill(dir(), {"G1", "G2", "G3"});
+    EXPECT_EQ(lines(dir()), "G1 G2 G3");
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM W.sqlite_master WHERE name = '_PARTIDA'"), "1");
+    fill(dir(), {"G7", "G8"}, false);
+    EXPECT_EQ(lines(dir()), "G1 G2 G3");
+    EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
+    // A table the fill cannot replace (open on a cursor) keeps its rows.
+    {
+        db::Query open(dir(), "SELECT * FROM W");
+        open.open();
+        EXPECT_THROW(fill(dir(), {"G9"}), db::LockedError);
+    }
+    EXPECT_EQ(lines(dir()), "G1 G2 G3");
+    fill(dir(), {"G5", "G4"});
+    EXPECT_EQ(lines(dir()), "G5 G4");
+    EXPECT_EQ(scalar(dir(), "SELECT group_concat(PARTIDA, ' ') FROM (SELECT PARTIDA FROM W ORDER BY PARTIDA)"),
+              "G4 G5");
+    EXPECT_EQ(scalar(dir(), "PRAGMA W.integrity_check"), "ok");
+    EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
+}
+
+TEST_F(DbTest, FreshTableKilledInTheMiddleLeavesThePreviousTable)
+{
+    fill(dir(), {"G1", "G2", "G3"});
+    db::closeAll();
+    const QByteArray before = testutil::readFile(dir() + "W.DB");
+    QProcess child;
+    // Rows enough to outgrow the page cache: pages reach the fresh file.
+    child.start(DB_CRASH_CHILD, {dir(), "fresh", "6000"});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("READY") && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("READY")) << child.readAllStandardError().toStdString();
+    EXPECT_GT(QFileInfo(dir() + "W_N.DB").size(), 2 * 1024 * 1024);
+    child.kill();
+    child.waitForFinished();
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(testutil::readFile(dir() + "W.DB"), before);
+    EXPECT_EQ(lines(dir()), "G1 G2 G3");
+    // What the killed fill left reads as the empty table it began with.
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM W_N"), "0");
+    EXPECT_EQ(scalar(dir(), "PRAGMA W_N.integrity_check"), "ok");
+    fill(dir(), {"G4"});
+    EXPECT_EQ(lines(dir()), "G4");
+    EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
+}
