@@ -1,8 +1,9 @@
-// A table file filled whole beside a table and put in its place: the rows
-// stored as a Query stores them, nothing of a fill that does not finish, and
-// a fill killed midway leaving the previous table and a fresh file that
-// reads as the empty table.
+// A table file filled whole beside a table and put in its place: its rows
+// and indexes once finished, nothing of a fill that does not finish, and a
+// fill killed midway leaving the previous table and a fresh file that reads
+// as the empty table.
 #include "DbFixture.h"
+#include "crash/TablaFresca.h"
 #include "platform/db/FreshTable.h"
 #include "platform/db/DbError.h"
 
@@ -13,17 +14,6 @@
 using namespace dbtest;
 
 namespace {
-
-db::TableSchema work()
-{
-    db::TableSchema s;
-    s.fileName = QStringLiteral("W.DB");
-    s.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"PARTIDA", db::FieldType::Text, 7},
-                {"DESCRIPCION", db::FieldType::Text, 1000}};
-    s.primaryKey = {"REGISTRO"};
-    s.indexes = {{"_PARTIDA", {"PARTIDA"}, false, true}};
-    return s;
-}
 
 void fill(const QString& folder, const QStringList& lines, bool finish = true)
 {

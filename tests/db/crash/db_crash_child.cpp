@@ -13,6 +13,7 @@
 //   db_crash_child <folder> fresh <n> fills W.DB again through a FreshTable,
 //                                     says "READY" after n rows and waits there
 //                                     to be killed.
+#include "TablaFresca.h"
 #include "platform/db/FreshTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -92,13 +93,7 @@ int crashInCommit(const QString& folder, bool atSuperSync)
 
 int killedFill(const QString& folder, int stopAt)
 {
-    db::TableSchema s;
-    s.fileName = QStringLiteral("W.DB");
-    s.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"PARTIDA", db::FieldType::Text, 7},
-                {"DESCRIPCION", db::FieldType::Text, 1000}};
-    s.primaryKey = {"REGISTRO"};
-    s.indexes = {{"_PARTIDA", {"PARTIDA"}, false, true}};
-    db::FreshTable t(folder, s, {"PARTIDA", "DESCRIPCION"});
+    db::FreshTable t(folder, dbtest::work(), {"PARTIDA", "DESCRIPCION"});
     for (int n = 1;; ++n) {
         t.setText(0, QStringLiteral("G%1").arg(n % 1000, 6, 10, QChar('0')));
         t.setText(1, QString(900, QChar('N')));
