@@ -84,3 +84,39 @@ TEST_F(DbTest, FreshTableKilledInTheMiddleLeavesThePreviousTable)
     EXPECT_EQ(lines(dir()), "G4");
     EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
 }
+
+// Dates and amounts at their edges stored as their texts (Qt's ISO date, the
+// amount's stored form) bound through a Query: the same text, the same type.
+TEST_F(DbTest, FreshTableStoresDatesAndAmountsAsTheirTexts)
+{
+    struct Caso {
+        QDate fecha;
+        int64_t bruto;
+    };
+    const Caso casos[] = {
+        {QDate(1, 1, 1), 0},           {QDate(999, 12, 31), 1},       {QDate(2024, 2, 29), -12345000},
+        {QDate(9999, 12, 31), 99990}, {QDate(10000, 1, 1), INT64_MIN}, {QDate(-44, 3, 15), INT64_MAX},
+        {QDate(), 5},
+    };
+    db::createTable(dir(), journal("Q.DB"));
+    {
+        db::FreshTable t(dir(), journal("F.DB"), {"REGISTRO", "FECHAA", "IMPORTEA"});
+        db::Query q(dir(), "INSERT INTO Q (REGISTRO, FECHAA, IMPORTEA) VALUES (?, ?, ?)");
+        int r = 0;
+        for (const Caso& c : casos) {
+            t.setInteger(0, ++r);
+            t.setDate(1, c.fecha);
+            t.setAmount(2, Importe::desdeBruto(c.bruto));
+            t.insert();
+            q.bind(1, r);
+            q.bind(2, c.fecha.isValid() ? db::Value(c.fecha.toString(Qt::ISODate)) : db::Value(db::null));
+            q.bind(3, Importe::desdeBruto(c.bruto).aTexto());
+            q.exec();
+        }
+        t.finish();
+    }
+    const QString filas = "SELECT group_concat(typeof(FECHAA) || quote(FECHAA) || typeof(IMPORTEA) || quote(IMPORTEA), "
+                          "' ') FROM (SELECT * FROM %1 ORDER BY REGISTRO)";
+    EXPECT_EQ(scalar(dir(), filas.arg("F")), scalar(dir(), filas.arg("Q")));
+    EXPECT_EQ(scalar(dir(), "SELECT FECHAA || ' ' || IMPORTEA FROM F WHERE REGISTRO = 3"), "2024-02-29 -1234,5");
+}
