@@ -45,7 +45,6 @@ struct FreshTable::Impl : detail::Client {
     sqlite3_stmt* st = nullptr;
     std::unique_ptr<Transaction> tx;
     std::unique_ptr<Session::Pin> pin;
-    bool unsynced = false;
     std::vector<QByteArray> texts;   // the bound texts, one buffer per column
 
     ~Impl() override
@@ -88,16 +87,6 @@ struct FreshTable::Impl : detail::Client {
             st = session().prepare(insertSql, label);
         return st;
     }
-
-    // The fresh file synced as the session syncs any other; nothing to do
-    // once it has gone.
-    void synced()
-    {
-        if (!unsynced || !s || !s->isOpen() || !s->isAttached(schema))
-            return;
-        s->exec("PRAGMA " + quoteId(schema) + ".synchronous=FULL", label);
-        unsynced = false;
-    }
 };
 
 QString FreshTable::freshName(const QString& fileName)
@@ -124,10 +113,8 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
     // of the program's) keeps it. The rollback journal stays: it holds only
     // the few pages the empty file had (no page past them is journalled), and
     // a fill killed midway leaves a file that reads as the empty table.
-    if (sqlite3_get_autocommit(d->s->db())) {
-        d->unsynced = true;
+    if (sqlite3_get_autocommit(d->s->db()))
         d->s->exec("PRAGMA " + quoteId(d->schema) + ".synchronous=OFF", d->label);
-    }
     d->tx = std::make_unique<Transaction>(folder, QStringList{d->fresh.fileName});
     QByteArray names, marks;
     for (const QString& c : columns) {
@@ -196,8 +183,9 @@ void FreshTable::finish()
     d->finalize();
     d->tx->commit();
     d->tx.reset();
-    d->synced();
     d->pin.reset();
+    // Built unsynced too: one sync makes the whole file durable before it
+    // takes the table's place (the swap detaches it, and the setting with it).
     declareIndexes(d->folder, d->fresh);
     syncFile(d->s->folder() + tableFileName(d->fresh.fileName), d->label);
     replaceTable(d->folder, d->fresh.fileName, d->finalName);
