@@ -45,7 +45,6 @@ struct FreshTable::Impl : detail::Client {
     sqlite3_stmt* st = nullptr;
     std::unique_ptr<Transaction> tx;
     std::unique_ptr<Session::Pin> pin;
-    bool unjournalled = false;
     std::vector<QByteArray> texts;   // the bound texts, one buffer per column
 
     ~Impl() override
@@ -88,18 +87,6 @@ struct FreshTable::Impl : detail::Client {
             st = session().prepare(insertSql, label);
         return st;
     }
-
-    // The journal and sync of the fresh file as the session keeps any
-    // other's; nothing to do once the file has gone.
-    void journalled()
-    {
-        if (!unjournalled || !s || !s->isOpen() || !s->isAttached(schema))
-            return;
-        const QByteArray p = "PRAGMA " + quoteId(schema) + ".";
-        s->exec(p + "journal_mode=DELETE", label);
-        s->exec(p + "synchronous=FULL", label);
-        unjournalled = false;
-    }
 };
 
 QString FreshTable::freshName(const QString& fileName)
@@ -122,14 +109,12 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
     d->s->addClient(d.get());
     d->schema = d->s->attach(d->fresh.fileName);
     d->pin = std::make_unique<Session::Pin>(*d->s, d->schema);
-    // The level of either cannot change inside a transaction: a fill within
-    // one (none of the program's) keeps them.
-    if (sqlite3_get_autocommit(d->s->db())) {
-        const QByteArray p = "PRAGMA " + quoteId(d->schema) + ".";
-        d->unjournalled = true;
-        d->s->exec(p + "journal_mode=OFF", d->label);
-        d->s->exec(p + "synchronous=OFF", d->label);
-    }
+    // The level cannot change inside a transaction: a fill within one (none
+    // of the program's) keeps it. The rollback journal stays: it holds only
+    // the few pages the empty file had (no page past them is journalled), and
+    // a fill killed midway leaves a file that reads as the empty table.
+    if (sqlite3_get_autocommit(d->s->db()))
+        d->s->exec("PRAGMA " + quoteId(d->schema) + ".synchronous=OFF", d->label);
     d->tx = std::make_unique<Transaction>(folder, QStringList{d->fresh.fileName});
     QByteArray names, marks;
     for (const QString& c : columns) {
@@ -198,8 +183,9 @@ void FreshTable::finish()
     d->finalize();
     d->tx->commit();
     d->tx.reset();
-    d->journalled();
     d->pin.reset();
+    // Built unsynced too: one sync makes the whole file durable before it
+    // takes the table's place (the swap detaches it, and the setting with it).
     declareIndexes(d->folder, d->fresh);
     syncFile(d->s->folder() + tableFileName(d->fresh.fileName), d->label);
     replaceTable(d->folder, d->fresh.fileName, d->finalName);

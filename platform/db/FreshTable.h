@@ -5,13 +5,13 @@
 // The rows go to a fresh file beside the table ("NAME_N.DB", no indexes yet)
 // in one transaction of the folder's session. Nobody reads that file before
 // it takes the table's place, and a fill that fails or is cut short throws
-// it away: while it fills it keeps no rollback journal and is not synced.
-// finish() builds its indexes (journalled and synced as any other write,
-// which makes the whole file durable) and renames it over the table, so a
-// power cut leaves the previous table or the new one, never a mix. The
-// object going away without finish() deletes the fresh file and leaves the
-// previous table as it was. A fill killed midway leaves the fresh file,
-// replaced by the next one.
+// it away: nothing is synced while it fills (its rollback journal holds only
+// the pages of the empty file, so a fill killed midway leaves the empty
+// table). finish() builds its indexes, syncs the file and renames it over
+// the table, so a power cut leaves the previous table or the new one, never
+// a mix. The object going away without finish() deletes the fresh file and
+// leaves the previous table as it was; the next fill replaces one a killed
+// fill left.
 //
 // The values of a row are set per column (by their place in `columns`) and
 // stored as a Query binding the same db::Value stores them; texts are

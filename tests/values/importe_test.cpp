@@ -96,6 +96,7 @@ TEST(Importe, StoredTextAndDisplay)
         EXPECT_EQ(I(c.texto), i) << c.texto;
     }
     EXPECT_EQ((-Importe()).aTexto(), "0");
+    EXPECT_EQ(Importe::desdeBruto(INT64_MIN).aTexto(), "-922337203685477,5808");
     // Other decimals, with and without grouping.
     EXPECT_EQ(I("1234567,5").formato(0), "1.234.568");
     EXPECT_EQ(I("-1234,5678").formato(3, false), "-1234,568");

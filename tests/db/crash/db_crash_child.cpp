@@ -10,6 +10,11 @@
 //   db_crash_child <folder> phase1    the same, killed at the first write to a
 //                                     table file, when the first file's journal
 //                                     already names the super-journal.
+//   db_crash_child <folder> fresh <n> fills W.DB again through a FreshTable,
+//                                     says "READY" after n rows and waits there
+//                                     to be killed.
+#include "TablaFresca.h"
+#include "platform/db/FreshTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
@@ -86,6 +91,22 @@ int crashInCommit(const QString& folder, bool atSuperSync)
     return 3;   // never reached: the commit kills the process
 }
 
+int killedFill(const QString& folder, int stopAt)
+{
+    db::FreshTable t(folder, dbtest::work(), {"PARTIDA", "DESCRIPCION"});
+    for (int n = 1;; ++n) {
+        t.setText(0, QStringLiteral("G%1").arg(n % 1000, 6, 10, QChar('0')));
+        t.setText(1, QString(900, QChar('N')));
+        t.insert();
+        if (n == stopAt) {
+            std::printf("READY\n");
+            std::fflush(stdout);
+            for (;;)
+                pause();
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,6 +117,8 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (std::strcmp(argv[2], "super") == 0 || std::strcmp(argv[2], "phase1") == 0)
         return crashInCommit(folder, std::strcmp(argv[2], "super") == 0);
+    if (std::strcmp(argv[2], "fresh") == 0 && argc > 3)
+        return killedFill(folder, atoi(argv[3]));
     const int stopAt = atoi(argv[2]);
     db::Transaction tx(folder);
     db::Table t(folder, "ASIENTOS.DB");
