@@ -177,10 +177,52 @@ struct Pendiente {
     MovimientoMayor m;
 };
 
+// A reader of journal entries that gives, entry after entry, the rows each
+// one appends to a work table, one row at a time in the reader's order; an
+// entry that gives none is passed over. A reader prepares q_ and calls
+// empieza(); its entrada() appends to filas_ the rows of the entry q_ is on.
+class LectorEntradas {
+public:
+    LectorEntradas() = default;
+    LectorEntradas(LectorEntradas&&) = default;
+    LectorEntradas& operator=(LectorEntradas&&) = default;
+    virtual ~LectorEntradas() = default;
+    bool vacio() const { return i_ >= filas_.size(); }
+    const Pendiente& cabeza() const { return filas_[i_]; }
+    void avanza()
+    {
+        if (++i_ >= filas_.size())
+            llena();
+    }
+
+protected:
+    void empieza()
+    {
+        q_.open();
+        llena();
+    }
+    virtual void entrada() = 0;
+
+    db::Query q_;
+    std::vector<Pendiente> filas_;
+
+private:
+    // The rows of the next entry that gives any.
+    void llena()
+    {
+        filas_.clear();
+        i_ = 0;
+        for (; filas_.empty() && !q_.eof(); q_.next())
+            entrada();
+    }
+
+    size_t i_ = 0;
+};
+
 // The rows one journal column gives, read in its own order (the column,
 // FECHAA, REGISTRO): the entries whose line in that column is of the
 // ledger's side, each giving the rows its operation appends on that column.
-class Corriente {
+class Corriente : public LectorEntradas {
 public:
     // Columna 1 is PARTIDA, 2..9 PARTIDAn; Repartidas: only the operations
     // spread over PARTIDA2..9 (no other one appends rows on PARTIDA3..9).
@@ -219,29 +261,11 @@ public:
         q_.bind(QStringLiteral(":p"), patron);
         q_.bind(QStringLiteral(":e"), Ejercicio);
         q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-        q_.open();
-        llena();
-    }
-
-    bool vacia() const { return i_ >= filas_.size(); }
-    const Pendiente& cabeza() const { return filas_[i_]; }
-    void avanza()
-    {
-        if (++i_ >= filas_.size())
-            llena();
+        empieza();
     }
 
 private:
-    // The rows of the next entry that gives any on this column.
-    void llena()
-    {
-        filas_.clear();
-        i_ = 0;
-        for (; filas_.empty() && !q_.eof(); q_.next())
-            entrada();
-    }
-
-    void entrada()
+    void entrada() override
     {
         const Operacion* op = Busca(tabla_, q_.asUtf8(1));
         if (!op)
@@ -317,9 +341,6 @@ private:
     QByteArray lineaUtf8_, terceroCodigo_;   // of the last row taken
     QString linea_, grupo_, subconcepto_, terceroNombre_;
     bool terceroLeido_ = false;
-    db::Query q_;
-    std::vector<Pendiente> filas_;
-    size_t i_ = 0;
 };
 
 // The opening rows (in the budget's order) and the movements of every
@@ -343,7 +364,7 @@ void MovimientosCorrientes(RellenoMayor& r, std::vector<Pendiente> aperturas, co
         const Pendiente* menor = a < aperturas.size() ? &aperturas[a] : nullptr;
         Corriente* de = nullptr;
         for (const auto& c : columnas)
-            if (!c->vacia() && (!menor || c->cabeza().orden < menor->orden)) {
+            if (!c->vacio() && (!menor || c->cabeza().orden < menor->orden)) {
                 menor = &c->cabeza();
                 de = c.get();
             }
@@ -512,7 +533,7 @@ QString Marcas(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QL
 // date and entry, for their effects on one fixed account or on an empty
 // PARTIDA2; or the entries that name one account in PARTIDA2 (its index;
 // the engine sorts them, one account's), for their effects on it.
-class LectorNP {
+class LectorNP : public LectorEntradas {
 public:
     // The effects of Operacion's entries on the fixed account Cuenta.
     static LectorNP Fija(const OperacionNP& operacion, const QString& cuenta)
@@ -541,14 +562,6 @@ public:
                         valores, nullptr, QString(), &operaciones);
     }
 
-    bool vacio() const { return i_ >= filas_.size(); }
-    const Pendiente& cabeza() const { return filas_[i_]; }
-    void avanza()
-    {
-        if (++i_ >= filas_.size())
-            llena();
-    }
-
 private:
     // Operacion: that of every row, else looked up in Operaciones; Cuenta
     // null: the account in PARTIDA2.
@@ -563,20 +576,10 @@ private:
         for (const db::Value& v : valores)
             q_.addBind(v);
         q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-        q_.open();
-        llena();
+        empieza();
     }
 
-    // The rows of the next entry that gives any.
-    void llena()
-    {
-        filas_.clear();
-        i_ = 0;
-        for (; filas_.empty() && !q_.eof(); q_.next())
-            entrada();
-    }
-
-    void entrada()
+    void entrada() override
     {
         const OperacionNP* op = operacion_ ? operacion_ : operaciones_->value(q_.asString(1));
         if (!op)
@@ -612,9 +615,6 @@ private:
     const QHash<QString, const OperacionNP*>* operaciones_;
     QString cuenta_;     // null: the account in PARTIDA2
     QByteArray linea_;   // cuenta_ as its bytes compare
-    db::Query q_;
-    std::vector<Pendiente> filas_;
-    size_t i_ = 0;
 };
 
 // The accounts the journal names in PARTIDA2 on entries of an operation with
@@ -965,7 +965,7 @@ QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QStrin
     // The same reader the fill merges, on those entries alone: the same rows.
     Corriente c(1, QStringLiteral("I "), QStringLiteral("I ") + patron + QLatin1Char('%'), tabla, terceros, false,
                 codigos);
-    for (; !c.vacia(); c.avanza())
+    for (; !c.vacio(); c.avanza())
         if (c.cabeza().m.indicativo == QLatin1String("MC"))
             porLinea[c.cabeza().m.partida].push_back(c.cabeza().m);
     return porLinea;
