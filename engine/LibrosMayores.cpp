@@ -736,6 +736,12 @@ MayoresSinCambios::~MayoresSinCambios()
 
 long long RellenosMayorHechos() { return rellenosHechos; }
 
+void BorraRellenosCortados(const QString& Carpeta)
+{
+    for (const db::TableSchema& t : EsquemasTrabajo())
+        db::deleteTable(Carpeta, db::FreshTable::freshName(t.fileName));
+}
+
 void CreaTablaMCTOSCO() { Crea("MCTOSCO.DB"); }
 void CreaTablaMCTOSCE() { Crea("MCTOSCE.DB"); }
 void CreaTablaMCTOSNP() { Crea("MCTOSNP.DB"); }

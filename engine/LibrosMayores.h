@@ -112,6 +112,11 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe = {});
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe);
 
+// A fill cut short (killed, a power cut) leaves its fresh work file beside
+// the table. Outside a fill nothing reads it, and unsynced it may be damaged:
+// the start-up check and the index rebuild remove it from Carpeta first.
+void BorraRellenosCortados(const QString& Carpeta);
+
 // While one lives, a ledger asked again for the rows its work table holds
 // from a fill made in its life, with the same parameters, reads them back
 // in the book's order instead of filling again: for a run over which the

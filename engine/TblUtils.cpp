@@ -2,6 +2,7 @@
 
 #include "engine/Esquema.h"
 #include "engine/Globales.h"
+#include "engine/LibrosMayores.h"
 #include "engine/TotalesDiario.h"
 #include "engine/Ui.h"
 #include "platform/db/Database.h"
@@ -401,6 +402,7 @@ bool CompruebaTablas()
     QString ajeno;
     QSet<QString> conTabla;
     try {
+        BorraRellenosCortados(RutaDatos);
         ajeno = QuitaLoAjenoDe(RutaDatos, &conTabla);
     } catch (const Error& e) {
         throw Error(e.mensaje() + QStringLiteral(" Restaure una copia de seguridad del ejercicio."));
@@ -488,6 +490,7 @@ void ReconstruyeIndices(const QString& Carpeta)
 {
     const auto espera = Ui().espera(QStringLiteral("Reindexando"),
                                     QStringLiteral("Reconstruyendo Indices..."));
+    BorraRellenosCortados(Carpeta);
     for (const QString& t : db::tableFiles(Carpeta)) {
         db::reindex(Carpeta, t);
         Ui().procesaEventos();

@@ -3,6 +3,7 @@
 #include "common/AnioPrueba.h"
 #include "common/UiGuionada.h"
 #include "engine/Esquema.h"
+#include "engine/LibrosMayores.h"
 #include "engine/TblUtils.h"
 #include "engine/TotalesDiario.h"
 #include "platform/db/DbError.h"
@@ -183,6 +184,35 @@ TEST(CompruebaTablas, FicheroSinTablaSeCreaDeNuevo)
     EXPECT_EQ(mensaje, QStringLiteral("No se puede crear la tabla ASIENTOS.DB: su plantilla en %1 no contiene ninguna tabla.")
                            .arg(RutaBases));
     EXPECT_FALSE(QFileInfo::exists(asientos));
+}
+
+// A ledger's fresh work file that a power cut left damaged beside its table
+// keeps neither the start-up check nor the index rebuild from running: it
+// goes, the work table stays.
+TEST(CompruebaTablas, UnRellenoCortadoNoDetieneLaComprobacion)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    CreaTablaMCTOSCO();
+    db::closeAll();
+    const QString cortado = RutaDatos + "MCTOSCO_N.DB";
+    const auto deja = [&] {
+        // A real table file whose pages after the header were never written.
+        QFile f(RutaDatos + "PREDEF.DB");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        testutil::writeFile(cortado, f.read(100) + QByteArray(3 * 4096, '\xA5'));
+        testutil::writeFile(cortado + "-journal", QByteArray(512, '\0'));
+    };
+    deja();
+    EXPECT_NO_THROW(CompruebaTablas());
+    EXPECT_FALSE(QFileInfo::exists(cortado));
+    EXPECT_FALSE(QFileInfo::exists(cortado + "-journal"));
+    EXPECT_TRUE(QFileInfo::exists(RutaDatos + "MCTOSCO.DB"));
+    db::closeAll();
+    deja();
+    ReconstruyeIndices(RutaDatos);
+    EXPECT_FALSE(QFileInfo::exists(cortado));
+    EXPECT_TRUE(QFileInfo::exists(RutaDatos + "MCTOSCO.DB"));
 }
 
 // A template that cannot be copied stops the check at once, naming the
