@@ -43,6 +43,14 @@ QString ClaveGasto(const QString& grupo, const QString& sub)
 
 QString ClaveIngreso(const QString& sub) { return QStringLiteral("I ") + sub.left(3) + sub.mid(4, 2); }
 
+// The income chapters asked ("A" every one, else its digit) as a pattern of
+// PRESUPUESTOI's CAPITULO, and of the income lines.
+QString PatronCapitulo(const QString& capitulo)
+{
+    return capitulo == QLatin1String("A") ? QStringLiteral("%") : capitulo + QLatin1Char('%');
+}
+QString LineasIngresos(const QString& capitulo) { return QStringLiteral("I ") + PatronCapitulo(capitulo) + QLatin1Char('%'); }
+
 // Names of the third parties, read once per fill.
 QHash<QString, QString> NombresTerceros()
 {
@@ -228,7 +236,7 @@ public:
     // spread over PARTIDA2..9 (no other one appends rows on PARTIDA3..9).
     // Codigos, when given, are the only operation codes read.
     Corriente(int columna, const QString& lado, const QString& patron, const std::vector<Operacion>& tabla,
-              const QHash<QString, QString>& terceros, bool gastos, const QStringList& codigos = {})
+              const QHash<QString, QString>& terceros, bool gastos, const std::vector<db::Value>& codigos = {})
         : columna_(columna), tabla_(tabla), terceros_(terceros), gastos_(gastos), ladoUtf8_(lado.toUtf8())
     {
         nombre_ = columna == 1 ? QStringLiteral("PARTIDA") : QStringLiteral("PARTIDA%1").arg(columna);
@@ -244,14 +252,14 @@ public:
         if (columna >= 3)
             sql += QStringLiteral("OPERACION IN (%1) AND ").arg(repartidas.join(QLatin1Char(',')));
         QStringList marcas;
-        for (qsizetype k = 0; k < codigos.size(); ++k)
+        for (size_t k = 0; k < codigos.size(); ++k)
             marcas << QStringLiteral(":c%1").arg(k);
-        if (!codigos.isEmpty())
+        if (!codigos.empty())
             sql += QStringLiteral("OPERACION IN (%1) AND ").arg(marcas.join(QLatin1Char(',')));
         sql += CondicionLineas() + QStringLiteral(" ORDER BY %1, FECHAA, REGISTRO").arg(nombre_);
         q_ = db::Query(RutaDatos, sql);
-        for (qsizetype k = 0; k < codigos.size(); ++k)
-            q_.bind(marcas[k], codigos[k]);
+        for (size_t k = 0; k < codigos.size(); ++k)
+            q_.bind(marcas[qsizetype(k)], codigos[k]);
         // The lines of the side begin with its text: those between it and
         // the text one code point past its last character.
         QString hasta = lado;
@@ -858,8 +866,8 @@ void PreparaMayorGastos(const RecibeMovimiento& Recibe)
 
 void PreparaMayorIngresos(const QString& Capitulo, const RecibeMovimiento& Recibe)
 {
-    const QString patron = Capitulo == QLatin1String("A") ? QStringLiteral("%") : Capitulo + QLatin1Char('%');
-    const QString tabla = QStringLiteral("MCTOSCO.DB"), lineas = QStringLiteral("I ") + patron + QLatin1Char('%');
+    const QString patron = PatronCapitulo(Capitulo);
+    const QString tabla = QStringLiteral("MCTOSCO.DB"), lineas = LineasIngresos(Capitulo);
     if (Reutiliza(tabla, lineas, Recibe))
         return;
     db::Query p(RutaDatos,
@@ -947,30 +955,31 @@ QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QStrin
     // The journal's codes, each found by one seek of the operation index:
     // those an income modification row comes from.
     const std::vector<Operacion>& tabla = OperacionesIngresos();
-    QStringList codigos;
+    std::vector<db::Value> codigos;   // as stored
     db::Query siguiente(RutaDatos, QStringLiteral("SELECT MIN(OPERACION) FROM ASIENTOS WHERE OPERACION > ?"));
-    for (QString codigo;;) {
+    // The search goes on from the code as stored: one another program left
+    // as no text (a blob) still moves it on.
+    for (db::Value anterior{QString()};;) {
         siguiente.clearBindings();
-        siguiente.addBind(codigo);
+        siguiente.addBind(anterior);
         siguiente.open();
         if (siguiente.eof() || siguiente.isNull(0))
             break;
-        codigo = siguiente.asString(0);
+        anterior = siguiente.value(0);
+        const QByteArray codigo = siguiente.asUtf8(0).toByteArray();
         siguiente.close();
-        const Operacion* op = Busca(tabla, codigo.toUtf8());
+        const Operacion* op = Busca(tabla, codigo);
         if (op && std::any_of(op->filas.begin(), op->filas.end(), [](const Fila& f) {
                 return QLatin1String(f.linea) == QLatin1String("PARTIDA") && QLatin1String(f.indicativo) == QLatin1String("MC");
             }))
-            codigos << codigo;
+            codigos.push_back(anterior);
     }
     QHash<QString, std::vector<MovimientoMayor>> porLinea;
-    if (codigos.isEmpty())
+    if (codigos.empty())
         return porLinea;
-    const QString patron = Capitulo == QLatin1String("A") ? QStringLiteral("%") : Capitulo + QLatin1Char('%');
     const QHash<QString, QString> terceros = NombresTerceros();
     // The same reader the fill merges, on those entries alone: the same rows.
-    Corriente c(1, QStringLiteral("I "), QStringLiteral("I ") + patron + QLatin1Char('%'), tabla, terceros, false,
-                codigos);
+    Corriente c(1, QStringLiteral("I "), LineasIngresos(Capitulo), tabla, terceros, false, codigos);
     for (; !c.vacio(); c.avanza())
         if (c.cabeza().m.indicativo == QLatin1String("MC"))
             porLinea[c.cabeza().m.partida].push_back(c.cabeza().m);

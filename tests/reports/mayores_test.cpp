@@ -780,6 +780,25 @@ TEST(MayorIngresos, LaPartidaSeDibujaMientrasSeLee)
     EXPECT_EQ(FilaEn(Pagina(0), 79), QStringList({"TOTAL ACUMULADO", "1.000,00", "300,00", "0,00", "1.300,00"}));
 }
 
+// A modification whose code another program stored as no text (a blob)
+// still heads its line, as the fill counts it, and the book ends.
+TEST(MayorIngresos, UnCodigoGuardadoSinTextoCuentaEnElBloque)
+{
+    AnioPrueba anio;
+    const QString i1 = anio.ingreso("112.00", "Rústica", "10000");
+    const QString e1 = anio.gasto("1", "120.00", "Sueldos", "0");
+    anio.anota({"MCMCRTE", i1, "1000", "0", "0", "0", "0", e1});
+    const int ajeno = anio.anota({"MCMCRTE", i1, "500", "0", "0", "0", "0", e1});
+    anio.anota({"PCTEIRD", i1, "800"});
+    AnioPrueba::sql("UPDATE ASIENTOS SET OPERACION = CAST(OPERACION AS BLOB) WHERE REGISTRO = ?", {ajeno});
+    ASSERT_EQ(AnioPrueba::valor("SELECT typeof(OPERACION) FROM ASIENTOS WHERE REGISTRO = ?", {ajeno}), "blob");
+    anio.ui.clasificaciones = {"A"};
+    Ejecuta([] { ListadoMayorConceptosIngresos(); });
+    EXPECT_EQ(FilaEn(Pagina(0), 83), QStringList({"TOTAL ACUMULADO", "10.000,00", "1.500,00", "0,00", "11.500,00"}));
+    EXPECT_EQ(Movimientos(LeeMayorConceptos()), QStringList({"I 11200 MC 1.000,00", "I 11200 MC 500,00",
+                                                             "I 11200 RD 800,00"}));
+}
+
 TEST(MayorIngresos, UnBloqueDe45FilasSigueEnLaPaginaSiguiente)
 {
     AnioPrueba anio;
