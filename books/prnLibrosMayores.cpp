@@ -92,7 +92,7 @@ struct Libro {
     std::function<void()> pie;                          // the running figures at y 271
     // A new group: its first row (none when there are no rows at all).
     // What a group's heading needs of its later rows the book reads first.
-    std::function<void(std::span<const Fila>)> inicia;
+    std::function<void(const Fila*)> inicia;
     std::function<void(TFilasListado&)> apertura;       // the group's first page, after its frame
     std::function<void()> arrastre;                     // the figures carried to the top of a page
     std::function<bool(const Fila&)> imprime;           // whether a row takes a place
@@ -115,7 +115,7 @@ public:
             cierra();
             leido_ = true;
             clave_ = std::move(clave);
-            abre(std::span<const Fila>(&r, 1));
+            abre(&r);
         }
         fila(r);
     }
@@ -125,14 +125,14 @@ public:
         cierra();
         if (grupos_)
             return;
-        abre({});
+        abre(nullptr);
         f_.Pie();
     }
 
 private:
-    void abre(std::span<const Fila> grupo)
+    void abre(const Fila* primera)
     {
-        l_.inicia(grupo);
+        l_.inicia(primera);
         if (grupos_++ == 0)
             f_.Comienza();
         else
@@ -260,8 +260,7 @@ void MayorGastos(const QString& area, const QString& capitulo, bool auxiliar)
     };
     l.pie = [&] { auxiliar ? Cifra8(98, 271, fig.pendiente) : fig.imprime(271); };
     l.arrastre = [&] { auxiliar ? Cifra8(98, 66, fig.pendiente) : fig.imprime(66); };
-    l.inicia = [&](std::span<const Fila> g) {
-        const Fila* f = g.empty() ? nullptr : g.data();
+    l.inicia = [&](const Fila* f) {
         fig = {};
         cabArea.clear();
         cabLinea.clear();
@@ -475,8 +474,7 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
     // The main ledger carries no figures over a page break.
     if (auxiliar)
         l.arrastre = [&] { Cifra8(98, 66, pendienteReconocer); };
-    l.inicia = [&](std::span<const Fila> g) {
-        const Fila* f = g.empty() ? nullptr : g.data();
+    l.inicia = [&](const Fila* f) {
         previsiones.clear();
         if (f && f->apertura())
             previsiones.push_back(*f);
@@ -582,8 +580,7 @@ void MayorCerrados(bool gastos)
     };
     l.pie = [&] { figuras(271); };
     l.arrastre = [&] { figuras(66); };
-    l.inicia = [&](std::span<const Fila> g) {
-        const Fila* f = g.empty() ? nullptr : g.data();
+    l.inicia = [&](const Fila* f) {
         fig = {};
         anio.clear();
         cabArea.clear();
@@ -684,8 +681,7 @@ void MayorNoPresupuestario()
     };
     l.pie = [&] { figuras(271); };
     l.arrastre = [&] { figuras(66); };
-    l.inicia = [&](std::span<const Fila> g) {
-        const Fila* f = g.empty() ? nullptr : g.data();
+    l.inicia = [&](const Fila* f) {
         debe = haber = Importe();
         tipo.clear();
         cabecera.clear();
