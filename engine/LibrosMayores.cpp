@@ -51,6 +51,9 @@ QString PatronCapitulo(const QString& capitulo)
 }
 QString LineasIngresos(const QString& capitulo) { return QStringLiteral("I ") + PatronCapitulo(capitulo) + QLatin1Char('%'); }
 
+// n bound values' places in a list: "?,?,?".
+QString Marcas(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
 // Names of the third parties, read once per fill.
 QHash<QString, QString> NombresTerceros()
 {
@@ -404,14 +407,11 @@ const OperacionCerrada kCerradosIngresos[] = {
 // One row per entry of the operations given, in the book's order.
 void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
 {
-    QStringList marcas;
-    for (size_t i = 0; i < tabla.size(); ++i)
-        marcas << QStringLiteral("?");
     db::Query q(RutaDatos, QStringLiteral("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, "
                                           "IMPORTEIVA, IMPORTESS, IMPORTEIRPF, NOMBREPARTIDA, DESCRIPCION "
                                           "FROM ASIENTOS WHERE OPERACION IN (%1) "
                                           "ORDER BY EJERCICIO, PARTIDA, FECHAA, REGISTRO")
-                               .arg(marcas.join(QLatin1Char(','))));
+                               .arg(Marcas(qsizetype(tabla.size()))));
     for (const OperacionCerrada& o : tabla)
         q.addBind(QString::fromLatin1(o.codigo));
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
@@ -532,8 +532,6 @@ QStringList CodigosPartida2()
             codigos << QLatin1String(o.codigo);
     return codigos;
 }
-
-QString Marcas(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
 
 // The movement rows of one reader of the journal, in the book's order (by
 // date, entry, then as the entry appends them), one entry's rows at a time:
