@@ -7,6 +7,7 @@
 #include "platform/db/FreshTable.h"
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadAhead.h"
 
 #include <QHash>
 
@@ -15,6 +16,9 @@
 #include <span>
 #include <string_view>
 #include <memory>
+#include <deque>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -79,6 +83,26 @@ Importe AMenosIva(const db::Query& q) { return A(q) - Iva(q); }
 Importe AMasIva(const db::Query& q) { return A(q) + Iva(q); }
 Importe PagoGasto(const db::Query& q) { return B(q) + Ss(q) + Irpf(q) - Iva(q); }
 Importe PagoCerrado(const db::Query& q) { return A(q) + Irpf(q) + Ss(q) - Iva(q); }
+
+// An indicator as the rows carry it: the rows pass from thread to thread,
+// and a text of storage never freed is copied with no allocation and no
+// count shared between them (QString::fromRawData).
+const QString& Indicativo(const char* codigo)
+{
+    thread_local QHash<const char*, QString> vistos;   // the codes are literals
+    auto it = vistos.constFind(codigo);
+    if (it != vistos.constEnd())
+        return *it;
+    static std::mutex m;
+    static auto* textos = new std::deque<std::u16string>;   // for the whole run
+    QString t;
+    {
+        std::lock_guard<std::mutex> l(m);
+        textos->push_back(QString::fromLatin1(codigo).toStdU16String());
+        t = QString::fromRawData(reinterpret_cast<const QChar*>(textos->back().data()), qsizetype(textos->back().size()));
+    }
+    return *vistos.insert(codigo, t);
+}
 
 // One row of an entry: the journal column holding its line ("*" = each of
 // PARTIDA2..PARTIDA9 with its IMPORTEn), the indicator and the amount.
@@ -308,7 +332,7 @@ private:
                 p.m.tercero = tercero(q_.asUtf8(4));
                 descrita = true;
             }
-            p.m.indicativo = QLatin1String(indicativo);
+            p.m.indicativo = Indicativo(indicativo);
             p.m.importe = importe;
             filas_.push_back(p);
         };
@@ -354,11 +378,24 @@ private:
     bool terceroLeido_ = false;
 };
 
+// The rows a fill's reader gives (Lee, run on a thread of its own with its
+// own connections), each written to the work table and handed on as it
+// comes: the journal is read while the rows before are written and drawn,
+// and a book draws its first page while the rest of the table is still
+// being filled. Recibe throwing stops the reader.
+void Entrega(RellenoMayor& r, std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& recibe)
+{
+    db::ReadAhead<MovimientoMayor> filas(std::move(lee));
+    while (const MovimientoMayor* m = filas.next()) {
+        r.Agrega(*m);
+        if (recibe)
+            recibe(*m);
+    }
+}
+
 // The opening rows (in the budget's order) and the movements of every
-// journal column, merged into the book's order: each row is written and
-// handed on as it comes, so a book draws its first page while the rest of
-// the table is still being filled.
-void MovimientosCorrientes(RellenoMayor& r, std::vector<Pendiente> aperturas, const QString& patron, bool gastos,
+// journal column, merged into the book's order.
+void MovimientosCorrientes(std::vector<Pendiente> aperturas, const QString& patron, bool gastos,
                            const RecibeMovimiento& recibe)
 {
     std::stable_sort(aperturas.begin(), aperturas.end(),
@@ -381,9 +418,7 @@ void MovimientosCorrientes(RellenoMayor& r, std::vector<Pendiente> aperturas, co
             }
         if (!menor)
             break;
-        r.Agrega(menor->m);
-        if (recibe)
-            recibe(menor->m);
+        recibe(menor->m);
         if (de)
             de->avanza();
         else
@@ -440,7 +475,7 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
         }
         primera = false;
         m.fecha = q.asDate(Fecha);
-        m.indicativo = QLatin1String(o->indicativo);
+        m.indicativo = Indicativo(o->indicativo);
         m.numoper = q.asInteger(Registro);
         m.importe = o->cantidad(q);
         m.descripcion = q.asString(m.apertura() ? NombrePartida : Descripcion);
@@ -452,11 +487,7 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
 void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
 {
     RellenoMayor r(QStringLiteral("MCTOSCE.DB"));
-    LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) {
-        r.Agrega(m);
-        if (recibe)
-            recibe(m);
-    });
+    Entrega(r, [tabla, gastos](const RecibeMovimiento& pon) { LeeCerrados(tabla, gastos, pon); }, recibe);
     r.Termina();
 }
 
@@ -610,7 +641,7 @@ private:
                 p.orden.numoper = p.m.numoper;
                 leida = true;
             }
-            p.m.indicativo = QLatin1String(e.indicativo);
+            p.m.indicativo = Indicativo(e.indicativo);
             p.m.importe = importe;
             p.orden.rango = int(k);
             filas_.push_back(p);
@@ -762,8 +793,38 @@ QString NombreArea(const QString& Area)
 
 struct RellenoMayor::Impl {
     enum Columna { Ejercicio, Tipo, Partida, Grupo, Subconcepto, Fecha, Indicativo, Numoper, Importe, Descripcion, Tercero };
-    std::unique_ptr<db::FreshTable> nueva;   // beside the table it replaces
-    std::vector<Columna> orden;              // what each column written takes
+    QString carpeta, fichero;   // the table's
+    // The fresh file beside the table, written on a thread of its own while
+    // the rows are read and drawn; Termina puts it in the table's place.
+    std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor;
+    bool escrita = false;
+
+    static void Escribe(db::FreshTable& t, const std::vector<Columna>& orden, const MovimientoMayor& m)
+    {
+        int n = 0;
+        for (const Columna c : orden) {
+            switch (c) {
+            case Ejercicio: t.setText(n, m.ejercicio); break;
+            case Tipo: t.setText(n, m.tipo); break;
+            case Partida: t.setText(n, m.partida); break;
+            case Grupo: t.setText(n, m.grupo); break;
+            case Subconcepto: t.setText(n, m.subconcepto); break;
+            case Fecha: t.setDate(n, m.fecha); break;
+            case Indicativo: t.setText(n, m.indicativo); break;
+            case Numoper:
+                if (m.numoper)
+                    t.setInteger(n, m.numoper);
+                else
+                    t.setNull(n);
+                break;
+            case Importe: t.setAmount(n, m.importe); break;
+            case Descripcion: t.setText(n, m.descripcion); break;
+            case Tercero: t.setText(n, m.tercero); break;
+            }
+            ++n;
+        }
+        t.insert();
+    }
 };
 
 RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
@@ -776,6 +837,7 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
     static const char* const nombres[] = {"EJERCICIO", "TIPO", "PARTIDA", "GRUPO", "SUBCONCEPTO", "FECHA",
                                           "INDICATIVO", "NUMOPER", "IMPORTE", "DESCRIPCION", "TERCERO"};
     QStringList columnas;
+    std::vector<Impl::Columna> orden;   // what each column written takes
     for (const db::FieldDef& f : s->fields) {
         if (f.name == QLatin1String("REGISTRO"))
             continue;
@@ -786,48 +848,42 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
             throw db::NoSuchColumnError(
                 QStringLiteral("La tabla \"%1\" tiene un campo desconocido %2.").arg(Tabla, f.name), Tabla);
         columnas << f.name;
-        d->orden.push_back(Impl::Columna(k));
+        orden.push_back(Impl::Columna(k));
     }
+    d->carpeta = RutaDatos;
+    d->fichero = s->fileName;
     // A fresh file, filled beside the previous table and put in its place
     // at the end: emptying the previous rows inside the fill's transaction
     // would read and journal every page of them before the first new row.
-    d->nueva = std::make_unique<db::FreshTable>(RutaDatos, *s, columnas);
+    d->escritor = std::make_unique<db::WriteBehind<MovimientoMayor>>(
+        [carpeta = d->carpeta, esquema = *s, columnas, orden](const db::WriteBehind<MovimientoMayor>::Next& siguiente) {
+            db::FreshTable t(carpeta, esquema, columnas, /*IndexesWhileFilling=*/true);
+            while (const MovimientoMayor* m = siguiente())
+                Impl::Escribe(t, orden, *m);
+            t.complete();
+        });
     guarda.release();
 }
 
-RellenoMayor::~RellenoMayor() { delete d; }
-
-void RellenoMayor::Agrega(const MovimientoMayor& m)
+RellenoMayor::~RellenoMayor()
 {
-    db::FreshTable& t = *d->nueva;
-    int n = 0;
-    for (const Impl::Columna c : d->orden) {
-        switch (c) {
-        case Impl::Ejercicio: t.setText(n, m.ejercicio); break;
-        case Impl::Tipo: t.setText(n, m.tipo); break;
-        case Impl::Partida: t.setText(n, m.partida); break;
-        case Impl::Grupo: t.setText(n, m.grupo); break;
-        case Impl::Subconcepto: t.setText(n, m.subconcepto); break;
-        case Impl::Fecha: t.setDate(n, m.fecha); break;
-        case Impl::Indicativo: t.setText(n, m.indicativo); break;
-        case Impl::Numoper:
-            if (m.numoper)
-                t.setInteger(n, m.numoper);
-            else
-                t.setNull(n);
-            break;
-        case Impl::Importe: t.setAmount(n, m.importe); break;
-        case Impl::Descripcion: t.setText(n, m.descripcion); break;
-        case Impl::Tercero: t.setText(n, m.tercero); break;
-        }
-        ++n;
-    }
-    t.insert();
+    // Unfinished, the writer drops its file; written but not put in place,
+    // the file goes here. The previous table stays either way.
+    d->escritor.reset();
+    if (d->escrita)
+        db::FreshTable::discard(d->carpeta, d->fichero);
+    delete d;
 }
+
+void RellenoMayor::Agrega(const MovimientoMayor& m) { d->escritor->put(m); }
 
 void RellenoMayor::Termina()
 {
-    d->nueva->finish();
+    d->escritor->finish();
+    d->escritor.reset();
+    d->escrita = true;
+    db::FreshTable::install(d->carpeta, d->fichero);
+    d->escrita = false;
     ++rellenosHechos;
 }
 
@@ -857,7 +913,12 @@ void PreparaMayorGastos(const RecibeMovimiento& Recibe)
         aperturas.push_back(std::move(a));
     }
     p.close();
-    MovimientosCorrientes(r, std::move(aperturas), lineas, true, Recibe);
+    Entrega(
+        r,
+        [aperturas = std::move(aperturas), lineas](const RecibeMovimiento& pon) {
+            MovimientosCorrientes(aperturas, lineas, true, pon);
+        },
+        Recibe);
     r.Termina();
     Rellenado(tabla, lineas);
 }
@@ -886,7 +947,12 @@ void PreparaMayorIngresos(const QString& Capitulo, const RecibeMovimiento& Recib
         aperturas.push_back(std::move(a));
     }
     p.close();
-    MovimientosCorrientes(r, std::move(aperturas), lineas, false, Recibe);
+    Entrega(
+        r,
+        [aperturas = std::move(aperturas), lineas](const RecibeMovimiento& pon) {
+            MovimientosCorrientes(aperturas, lineas, false, pon);
+        },
+        Recibe);
     r.Termina();
     Rellenado(tabla, lineas);
 }
@@ -1011,14 +1077,12 @@ std::vector<MovimientoMayor> LeeMayorCerrados()
     return Todas([](const RecibeMovimiento& r) { LeeMayorCerrados(r); });
 }
 
-void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
+namespace {
+
+// An opening row per account of SUBCONNP and the account effects of every
+// entry, in the book's order.
+void MovimientosNoPresupuestarios(const RecibeMovimiento& entrega)
 {
-    RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
-    const auto entrega = [&](const MovimientoMayor& m) {
-        r.Agrega(m);
-        if (Recibe)
-            Recibe(m);
-    };
     std::vector<Pendiente> aperturas;
     {
         db::Query c(RutaDatos, QStringLiteral("SELECT * FROM SUBCONNP ORDER BY CODIGO"));
@@ -1087,6 +1151,14 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
             de->avanza();
         }
     }
+}
+
+} // namespace
+
+void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
+{
+    RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
+    Entrega(r, MovimientosNoPresupuestarios, Recibe);
     r.Termina();
 }
 

@@ -4,9 +4,9 @@
 // a folder ("Lafectados.DB" finds "LAFECTADOS.DB"); a name without extension
 // gets ".DB". Folders are given with or without the trailing "/".
 //
-// Each folder has one cached connection (a session) shared by every Table,
-// Query and Transaction on it; closeAll() releases every connection and
-// closes every open Table and Query. Call it before copying, deleting,
+// Each folder has one cached connection (a session) per thread, shared by
+// every Table, Query and Transaction of that thread on it; closeAll()
+// releases the thread's connections and closes its open Tables and Queries. Call it before copying, deleting,
 // zipping or replacing table files with file operations, and on a change of
 // year.
 #include "platform/db/Schema.h"

@@ -41,6 +41,7 @@ struct FreshTable::Impl : detail::Client {
     QString folder, label, schema;   // label: the table filled, for messages
     TableSchema fresh;               // the fresh file, with the table's indexes
     QString finalName;
+    bool completed = false;
     QByteArray insertSql;
     sqlite3_stmt* st = nullptr;
     std::unique_ptr<Transaction> tx;
@@ -94,7 +95,8 @@ QString FreshTable::freshName(const QString& fileName)
     return tableBaseName(fileName) + QStringLiteral("_N.DB");
 }
 
-FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const QStringList& columns)
+FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const QStringList& columns,
+                       bool IndexesWhileFilling)
     : d(std::make_unique<Impl>())
 {
     d->folder = folder;
@@ -102,7 +104,8 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
     d->finalName = schema.fileName;
     d->fresh = schema;
     d->fresh.fileName = freshName(schema.fileName);
-    d->fresh.indexes.clear();
+    if (!IndexesWhileFilling)
+        d->fresh.indexes.clear();
     createTable(folder, d->fresh);
     d->fresh.indexes = schema.indexes;
     d->s = Session::get(folder);
@@ -133,10 +136,11 @@ FreshTable::~FreshTable()
     d->tx.reset();
     d->pin.reset();
     // Unfinished, the previous table stays as it was.
-    try {
-        deleteTable(d->folder, d->fresh.fileName);
-    } catch (const DbError&) {
-    }
+    if (!d->completed)
+        try {
+            deleteTable(d->folder, d->fresh.fileName);
+        } catch (const DbError&) {
+        }
 }
 
 void FreshTable::setText(int column, QStringView text)
@@ -180,6 +184,12 @@ void FreshTable::insert()
 
 void FreshTable::finish()
 {
+    complete();
+    install(d->folder, d->finalName);
+}
+
+void FreshTable::complete()
+{
     d->finalize();
     d->tx->commit();
     d->tx.reset();
@@ -188,7 +198,20 @@ void FreshTable::finish()
     // takes the table's place (the swap detaches it, and the setting with it).
     declareIndexes(d->folder, d->fresh);
     syncFile(d->s->folder() + tableFileName(d->fresh.fileName), d->label);
-    replaceTable(d->folder, d->fresh.fileName, d->finalName);
+    d->completed = true;
+}
+
+void FreshTable::install(const QString& folder, const QString& fileName)
+{
+    replaceTable(folder, freshName(fileName), fileName);
+}
+
+void FreshTable::discard(const QString& folder, const QString& fileName)
+{
+    try {
+        deleteTable(folder, freshName(fileName));
+    } catch (const DbError&) {
+    }
 }
 
 } // namespace db

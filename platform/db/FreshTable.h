@@ -32,7 +32,11 @@ namespace db {
 
 class FreshTable {
 public:
-    FreshTable(const QString& folder, const TableSchema& schema, const QStringList& columns);
+    // IndexesWhileFilling: the indexes are made with the empty file and kept
+    // up row by row, for a fill on a thread of its own whose rows come in
+    // the indexes' order: no build at the end for the caller to wait for.
+    FreshTable(const QString& folder, const TableSchema& schema, const QStringList& columns,
+               bool IndexesWhileFilling = false);
     ~FreshTable();
     FreshTable(const FreshTable&) = delete;
     FreshTable& operator=(const FreshTable&) = delete;
@@ -50,6 +54,14 @@ public:
     void insert();
 
     void finish();
+    // finish() in two steps, for a table written on a worker thread:
+    // complete() there (the rows committed, the indexes built, the file
+    // synced; the object going away keeps it), then install() on the thread
+    // that reads the table (the one rename), or discard() to drop it.
+    void complete();
+    // fileName: the table's, as the schema gives it.
+    static void install(const QString& folder, const QString& fileName);
+    static void discard(const QString& folder, const QString& fileName);
 
     struct Impl;
 private:

@@ -49,9 +49,11 @@ qint64 cacheKiB(qint64 fileBytes)
     return std::clamp<qint64>(kib + kib / 4, 2000, kCacheMaxKiB);
 }
 
+// The sessions are per thread: a worker thread reading beside the main one
+// (db::ReadAhead) gets connections of its own, closed when it ends.
 QHash<QString, std::shared_ptr<Session>>& registry()
 {
-    static QHash<QString, std::shared_ptr<Session>> r;
+    thread_local QHash<QString, std::shared_ptr<Session>> r;
     return r;
 }
 
@@ -59,7 +61,7 @@ QHash<QString, std::shared_ptr<Session>>& registry()
 // path costs system calls, and every query names its folder.
 QHash<QString, QString>& spellings()
 {
-    static QHash<QString, QString> m;
+    thread_local QHash<QString, QString> m;
     return m;
 }
 
