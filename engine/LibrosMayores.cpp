@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -378,19 +379,77 @@ private:
     bool terceroLeido_ = false;
 };
 
-// The rows a fill's reader gives (Lee, run on a thread of its own with its
-// own connections), each written to the work table and handed on as it
-// comes: the journal is read while the rows before are written and drawn,
-// and a book draws its first page while the rest of the table is still
-// being filled. Recibe throwing stops the reader.
+constexpr size_t kLote = 256;   // rows handed from thread to thread at a time
+
+// The texts a row shares with the rows before it (its line, group and
+// subconcept, its third party's name) copied afresh for each batch of rows:
+// the reader, the drawing and the writer then never count references on one
+// text at the same moment, which would make each copy wait for the others.
+class TextosPorLote {
+public:
+    const MovimientoMayor& operator()(const MovimientoMayor& m)
+    {
+        if (++n_ > kLote) {
+            n_ = 1;
+            textos_ = {};
+        }
+        c_ = m;
+        propio(0, c_.partida);
+        propio(1, c_.grupo);
+        propio(2, c_.subconcepto);
+        propio(3, c_.tercero);
+        propio(4, c_.ejercicio);
+        propio(5, c_.tipo);
+        return c_;
+    }
+
+private:
+    struct Texto {
+        QString fuente;   // held: its storage cannot come back as another text's
+        QString copia;
+    };
+    void propio(size_t k, QString& t)
+    {
+        if (t.isEmpty())
+            return;
+        Texto& p = textos_[k];
+        if (t.constData() != p.fuente.constData() || t.size() != p.fuente.size()) {
+            p.fuente = t;
+            p.copia = QString(t.constData(), t.size());
+        }
+        t = p.copia;
+    }
+
+    std::array<Texto, 6> textos_;
+    MovimientoMayor c_;
+    size_t n_ = 0;
+};
+
+// The rows Lee gives, read on a thread of its own with its own connections,
+// each handed to Usa on this one as it comes: what this thread does with a
+// row overlaps the reading of those after it. Usa throwing stops the reader.
+void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& usa)
+{
+    db::ReadAhead<MovimientoMayor> filas(
+        [lee = std::move(lee)](const RecibeMovimiento& pon) {
+            TextosPorLote propios;
+            lee([&](const MovimientoMayor& m) { pon(propios(m)); });
+        },
+        kLote);
+    while (const MovimientoMayor* m = filas.next())
+        usa(*m);
+}
+
+// A fill: each row read written to the work table and handed on as it
+// comes, so the journal is read while the rows before are written and
+// drawn, and a book draws its first page while the table is still filling.
 void Entrega(RellenoMayor& r, std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& recibe)
 {
-    db::ReadAhead<MovimientoMayor> filas(std::move(lee));
-    while (const MovimientoMayor* m = filas.next()) {
-        r.Agrega(*m);
+    PorHilo(std::move(lee), [&](const MovimientoMayor& m) {
+        r.Agrega(m);
         if (recibe)
-            recibe(*m);
-    }
+            recibe(m);
+    });
 }
 
 // The opening rows (in the budget's order) and the movements of every
@@ -749,7 +808,7 @@ bool Reutiliza(const QString& tabla, const QString& parametros, const RecibeMovi
     if (!sinCambios || i == rellenos.constEnd() || *i != parametros)
         return false;
     if (recibe)
-        LeeMayorConceptos({}, recibe);
+        PorHilo([](const RecibeMovimiento& pon) { LeeMayorConceptos({}, pon); }, recibe);
     return true;
 }
 
