@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ReadAhead.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -613,6 +614,8 @@ const std::vector<OperacionNP>& EfectosNP()
 
 bool EnPartida2(const EfectoNP& e) { return qstrcmp(e.cuenta, "PARTIDA2") == 0; }
 
+
+
 // The codes of the operations with an effect on the account in PARTIDA2.
 QStringList CodigosPartida2()
 {
@@ -794,6 +797,11 @@ std::vector<MovimientoMayor> Todas(const std::function<void(const RecibeMovimien
     return v;
 }
 
+// The journal's size (bytes) from which the non-budgetary fill reads it
+// once and sorts: twice the largest cache a file gets (about 230,000
+// entries, four times the largest council's year).
+qint64 lecturaUnicaDesde = 64LL * 1024 * 1024;
+
 int sinCambios = 0;
 QHash<QString, QString> rellenos;   // work file -> what its last fill in the run holds
 long long rellenosHechos = 0;
@@ -886,7 +894,7 @@ struct RellenoMayor::Impl {
     }
 };
 
-RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
+RellenoMayor::RellenoMayor(const QString& Tabla, bool IndicesAlFinal) : d(new Impl)
 {
     std::unique_ptr<Impl> guarda(d);
     const db::TableSchema* s = BuscaEsquema(Tabla);
@@ -915,8 +923,9 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
     // at the end: emptying the previous rows inside the fill's transaction
     // would read and journal every page of them before the first new row.
     d->escritor = std::make_unique<db::WriteBehind<MovimientoMayor>>(
-        [carpeta = d->carpeta, esquema = *s, columnas, orden](const db::WriteBehind<MovimientoMayor>::Next& siguiente) {
-            db::FreshTable t(carpeta, esquema, columnas, /*IndexesWhileFilling=*/true);
+        [carpeta = d->carpeta, esquema = *s, columnas, orden,
+         mientras = !IndicesAlFinal](const db::WriteBehind<MovimientoMayor>::Next& siguiente) {
+            db::FreshTable t(carpeta, esquema, columnas, mientras);
             while (const MovimientoMayor* m = siguiente())
                 Impl::Escribe(t, orden, *m);
             t.complete();
@@ -936,11 +945,18 @@ RellenoMayor::~RellenoMayor()
 
 void RellenoMayor::Agrega(const MovimientoMayor& m) { d->escritor->put(m); }
 
-void RellenoMayor::Termina()
+void RellenoMayor::Completa()
 {
+    if (!d->escritor)
+        return;
     d->escritor->finish();
     d->escritor.reset();
     d->escrita = true;
+}
+
+void RellenoMayor::Termina()
+{
+    Completa();
     db::FreshTable::install(d->carpeta, d->fichero);
     d->escrita = false;
     ++rellenosHechos;
@@ -1138,9 +1154,8 @@ std::vector<MovimientoMayor> LeeMayorCerrados()
 
 namespace {
 
-// An opening row per account of SUBCONNP and the account effects of every
-// entry, in the book's order.
-void MovimientosNoPresupuestarios(const RecibeMovimiento& entrega)
+// The opening row of each account of SUBCONNP, by code as its bytes compare.
+std::vector<Pendiente> AperturasNP()
 {
     std::vector<Pendiente> aperturas;
     {
@@ -1163,6 +1178,14 @@ void MovimientosNoPresupuestarios(const RecibeMovimiento& entrega)
     }
     std::stable_sort(aperturas.begin(), aperturas.end(),
                      [](const Pendiente& a, const Pendiente& b) { return a.orden.linea < b.orden.linea; });
+    return aperturas;
+}
+
+// An opening row per account of SUBCONNP and the account effects of every
+// entry, in the book's order, account by account.
+void MovimientosPorCuenta(const RecibeMovimiento& entrega)
+{
+    const std::vector<Pendiente> aperturas = AperturasNP();
     // The accounts in the book's order: those of SUBCONNP, the fixed ones of
     // the effects, "" (entries that leave PARTIDA2 empty) and those named in
     // PARTIDA2; each its opening row, then its movements merged from the
@@ -1212,18 +1235,124 @@ void MovimientosNoPresupuestarios(const RecibeMovimiento& entrega)
     }
 }
 
+// The same rows in the journal's order, the opening rows first.
+void MovimientosEnOrdenDelDiario(const RecibeMovimiento& entrega)
+{
+    // The opening rows first, in the order of their codes: written before
+    // every movement, each comes first in its account (see LeeNoPresupuestarioDelLibro).
+    const std::vector<Pendiente> aperturas = AperturasNP();
+    for (const Pendiente& a : aperturas)
+        entrega(a.m);
+    // Then every effect of every entry, in the journal's order (its file read
+    // front to back, once): an entry's effects in the order of its table.
+    QHash<QByteArray, const OperacionNP*> porCodigo;
+    QStringList codigos;
+    for (const OperacionNP& o : EfectosNP()) {
+        porCodigo.insert(QByteArray(o.codigo), &o);
+        codigos << QLatin1String(o.codigo);
+    }
+    db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, IMPORTEA, "
+                                          "IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF FROM ASIENTOS "
+                                          "WHERE +OPERACION IN (%1) ORDER BY REGISTRO")
+                               .arg(Marcas(codigos.size())));
+    for (const QString& c : codigos)
+        q.addBind(c);
+    q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
+    enum { Registro, Codigo, Partida2, Fecha, Descripcion };
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    // Accounts repeat from entry to entry: their texts are made once.
+    QHash<QByteArray, QString> fijas;
+    QByteArray partida2;
+    QString cuenta2;
+    bool leida2 = false;
+    MovimientoMayor m;
+    for (q.open(); !q.eof(); q.next()) {
+        const OperacionNP* op = porCodigo.value(q.asUtf8(Codigo).toByteArray());
+        if (!op)
+            continue;
+        bool leida = false;
+        for (const EfectoNP& e : op->efectos) {
+            const Importe importe = e.cantidad(q);
+            if (importe == Importe())
+                continue;
+            if (EnPartida2(e)) {
+                // The account as the engine's text of what is stored (one
+                // stored as no text reads as its bytes).
+                const QByteArrayView p = q.asUtf8(Partida2);
+                if (!leida2 || p != QByteArrayView(partida2)) {
+                    leida2 = true;
+                    partida2 = p.toByteArray();
+                    cuenta2 = q.asString(Partida2);
+                }
+                m.partida = cuenta2;
+            } else {
+                auto it = fijas.constFind(QByteArray::fromRawData(e.cuenta, qsizetype(qstrlen(e.cuenta))));
+                if (it == fijas.constEnd())
+                    it = fijas.insert(QByteArray(e.cuenta), QString::fromLatin1(e.cuenta));
+                m.partida = *it;
+            }
+            if (!leida) {
+                m.fecha = q.asDate(Fecha);
+                m.numoper = q.asInteger(Registro);
+                m.descripcion = q.asString(Descripcion);
+                leida = true;
+            }
+            m.indicativo = Indicativo(e.indicativo);
+            m.importe = importe;
+            entrega(m);
+        }
+    }
+}
+
+// The rows of a non-budgetary work table in the book's order: by account as
+// its bytes compare, date (an opening row and an undated entry have none and
+// come first), then as they were written (the opening rows first, then the
+// journal's order, an entry's effects in their order).
+void LeeNoPresupuestarioDelLibro(const QString& fichero, const RecibeMovimiento& recibe)
+{
+    Lee(QStringLiteral("SELECT * FROM %1 ORDER BY PARTIDA COLLATE BINARY, FECHA, REGISTRO")
+            .arg(db::tableBaseName(fichero)),
+        {}, recibe);
+}
+
 } // namespace
+
+void FijaLecturaUnicaNoPresupuestaria(qint64 Bytes) { lecturaUnicaDesde = Bytes; }
 
 void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
 {
-    RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
-    Entrega(r, MovimientosNoPresupuestarios, Recibe);
+    // Account by account, the entries of each come through the operation
+    // index, most of them once for each of their accounts: cheap while the
+    // journal's pages stay in the engine's cache, one page read per entry
+    // when they do not. A larger journal is read once, front to back, its
+    // effects written in that order, and the book reads the table sorted
+    // (the engine's sort, bounded in memory, spills to temporary files): the
+    // first page waits for the reading and the sort, the whole is half the
+    // time.
+    const QString diario = db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    if (QFileInfo(diario).size() < lecturaUnicaDesde) {
+        RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
+        Entrega(r, MovimientosPorCuenta, Recibe);
+        r.Termina();
+        return;
+    }
+    RellenoMayor r(QStringLiteral("MCTOSNP.DB"), /*IndicesAlFinal=*/true);
+    PorHilo(MovimientosEnOrdenDelDiario, [&](const MovimientoMayor& m) { r.Agrega(m); });
+    r.Completa();
+    // Read from the fresh file before it takes the table's place: a book
+    // stopped midway leaves the previous table.
+    if (Recibe)
+        PorHilo(
+            [](const RecibeMovimiento& pon) {
+                LeeNoPresupuestarioDelLibro(db::FreshTable::freshName(QStringLiteral("MCTOSNP.DB")), pon);
+            },
+            Recibe);
     r.Termina();
 }
 
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe)
 {
-    Lee(QStringLiteral("SELECT * FROM MCTOSNP ORDER BY PARTIDA, FECHA, REGISTRO"), {}, Recibe);
+    LeeNoPresupuestarioDelLibro(QStringLiteral("MCTOSNP.DB"), Recibe);
 }
 
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario()

@@ -103,12 +103,19 @@ void LeeMayorCerrados(const RecibeMovimiento& Recibe);
 // --- Non-budgetary accounts, MCTOSNP.DB.
 
 // An opening row per account of SUBCONNP.DB and the account effects of every
-// entry of the journal (none of amount 0), written in the book's order (by
-// PARTIDA as its bytes compare, FECHA with the opening row first, the entry,
-// then as the entry appends them) and handed to Recibe as each is written,
-// as PreparaMayorGastos does.
+// entry of the journal (none of amount 0), handed to Recibe in the book's
+// order (by PARTIDA as its bytes compare, FECHA with the opening rows and
+// undated entries first, the entry, then as the entry appends them); Recibe
+// throwing leaves the previous table. Up to a journal of
+// FijaLecturaUnicaNoPresupuestaria's size they are written in that order and
+// handed on as each is written, as PreparaMayorGastos does; from it the
+// journal is read once and its effects written in its order, then the table
+// read sorted before it takes the previous table's place.
 void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe = {});
-// By PARTIDA, FECHA, REGISTRO: the order the fill wrote them in.
+// The journal size in bytes from which that fill reads the journal once (64
+// MB; tests set it to take either way).
+void FijaLecturaUnicaNoPresupuestaria(qint64 Bytes);
+// In the book's order, as PreparaMayorNoPresupuestario hands them on.
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe);
 
@@ -135,14 +142,21 @@ long long RellenosMayorHechos();
 // The work table being filled: the new rows go to a fresh file that Termina
 // puts in the place of the previous table; when the object goes away
 // without it, the fresh file goes and the previous rows stay.
+// The rows are written on a thread of their own. The indexes are kept up as
+// the rows come (they come in the indexes' order), or built once at the end
+// (IndicesAlFinal: rows in another order).
 class RellenoMayor {
 public:
-    explicit RellenoMayor(const QString& Tabla);
+    explicit RellenoMayor(const QString& Tabla, bool IndicesAlFinal = false);
     ~RellenoMayor();
     RellenoMayor(const RellenoMayor&) = delete;
     RellenoMayor& operator=(const RellenoMayor&) = delete;
 
     void Agrega(const MovimientoMayor& m);
+    // Every row written, the fresh file indexed and synced, not yet in the
+    // table's place (it may be read as FreshTable::freshName of the table).
+    void Completa();
+    // In the table's place (Completa first when not done).
     void Termina();
 
     struct Impl;

@@ -20,7 +20,8 @@
 // book reads them).
 // The benchmark uses the books' commands only, so the same source measures
 // an older build too.
-// Usage: bench_mayores [journal rows] [runs]
+// Usage: bench_mayores [journal rows] [runs]; TM_BENCH_LIBRO=text runs only the
+// books whose name holds it.
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
@@ -221,10 +222,15 @@ int main(int argc, char** argv)
     };
     std::vector<Cifras> cifras(libros.size());
     std::vector<double> seguidos, seguidosPico, seguidosCrudo, asistente, asistentePico, nueve, nuevePico, nueveCrudo;
+    // TM_BENCH_LIBRO: only the books whose name holds it, and no wizard (to
+    // look at one book, under a profiler say).
+    const QString solo = qEnvironmentVariable("TM_BENCH_LIBRO");
     for (int vez = 0; vez < nVeces; ++vez) {
         for (size_t k = 0; k < libros.size(); ++k) {
             const Libro& l = libros[k];
             Cifras& c = cifras[k];
+            if (!solo.isEmpty() && !QString::fromUtf8(l.nombre).contains(solo))
+                continue;
             // The whole book on the preview, the window not shown.
             anio.ui.clasificaciones = l.clasificaciones;
             VistaPreliminar->muestraModal = [] { return 0; };
@@ -275,6 +281,8 @@ int main(int argc, char** argv)
             c.crudo.push_back(Cruda(l.crudas));
         }
 
+        if (!solo.isEmpty())
+            continue;
         // The seven one after the other, as the books' wizard runs them.
         VistaPreliminar->muestraModal = [] { return 0; };
         VistaPreliminar->Visor->clear();
@@ -343,6 +351,8 @@ int main(int argc, char** argv)
                 nFilas, nVeces);
     for (size_t k = 0; k < libros.size(); ++k) {
         const Cifras& c = cifras[k];
+        if (c.entero.empty())
+            continue;
         const double e = mediana(c.entero), s = mediana(c.crudo);
         std::printf("%s entero %9.1f ms, suelo %8.1f ms (x %.2f), %6d páginas, pico +%.1f MB\n", libros[k].nombre, e,
                     s, e / s, c.paginas, *std::max_element(c.pico.begin(), c.pico.end()));
@@ -352,6 +362,10 @@ int main(int argc, char** argv)
                         libros[k].nombre, mediana(c.primera), mediana(c.primera) / s,
                         c.construyendoAlVer ? "aún en construcción" : "ya construido", c.hechasAlVer,
                         qPrintable(c.panel), mediana(c.cierre));
+    }
+    if (!solo.isEmpty()) {
+        VistaPreliminar.libera();
+        return 0;
     }
     const double w = mediana(seguidos), ws = mediana(seguidosCrudo);
     std::printf("los siete seguidos       %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", w, ws, w / ws,

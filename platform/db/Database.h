@@ -61,6 +61,11 @@ void addColumn(const QString& folder, const QString& name, FieldType type,
 
 // Releases the connection of one folder / of every folder.
 void closeFolder(const QString& folder);
+// What the connections this thread opens from now on sort in memory before
+// they spill to temporary files (128 MB on the main thread, so an ORDER BY
+// over a large journal sorts in memory; a worker thread streaming rows in
+// bounded memory asks for less).
+void setThreadSortMemory(qint64 kib);
 void closeAll();
 // closeAll() and sqlite3_shutdown(); at library unload.
 void shutdown();

@@ -2,7 +2,8 @@
 // A table file written whole and then put in the place of a table: a work
 // table filled again from scratch, row after row.
 //
-// The rows go to a fresh file beside the table ("NAME_N.DB", no indexes yet)
+// The rows go to a fresh file beside the table ("NAME_N.DB", no indexes yet
+// unless they are kept up while it fills)
 // in one transaction of the folder's session. Nobody reads that file before
 // it takes the table's place, and a fill that fails or is cut short throws
 // it away: nothing is synced while it fills (its rollback journal holds only

@@ -8,7 +8,8 @@
 //   writes them (a work table's fresh file).
 //
 // A worker's queries get connections of that thread's own (the sessions are
-// per thread), closed when it ends, before the caller may touch the files.
+// per thread), closed when it ends, before the caller may touch the files;
+// their sorts hold at most kWorkerSortKiB in memory, spilling past it.
 // At most `batches` batches of `batch` rows wait, so the memory stays
 // bounded whatever the number of rows; a row handed over is copied.
 //
@@ -153,7 +154,10 @@ private:
     size_t i_ = 0;
 };
 
+constexpr qint64 kWorkerSortKiB = 32 * 1024;
+
 namespace detail {
+inline void startWorkerThread() { setThreadSortMemory(kWorkerSortKiB); }
 // The worker's own connections go with it.
 inline void closeThreadSessions()
 {
@@ -177,6 +181,7 @@ public:
     explicit ReadAhead(Producer producer, size_t batch = 256, size_t batches = 8) : channel_(batch, batches)
     {
         thread_ = std::thread([this, p = std::move(producer)] {
+            detail::startWorkerThread();
             std::exception_ptr error;
             try {
                 p([this](const T& row) { channel_.put(row); });
@@ -218,6 +223,7 @@ public:
     explicit WriteBehind(Consumer consumer, size_t batch = 256, size_t batches = 8) : channel_(batch, batches)
     {
         thread_ = std::thread([this, c = std::move(consumer)] {
+            detail::startWorkerThread();
             std::exception_ptr error;
             try {
                 c([this] { return channel_.next(); });

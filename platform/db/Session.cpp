@@ -43,6 +43,14 @@ constexpr qint64 kCacheMaxKiB = 32 * 1024;
 // before it spills runs to temporary files.
 constexpr qint64 kSorterKiB = 128 * 1024;
 
+// What the sorter of this thread's connections holds in memory (see
+// setThreadSortMemory).
+qint64& sorterKiB()
+{
+    thread_local qint64 kib = kSorterKiB;
+    return kib;
+}
+
 qint64 cacheKiB(qint64 fileBytes)
 {
     const qint64 kib = fileBytes / 1024;
@@ -578,7 +586,7 @@ void Session::open()
     // The anchor holds no rows: its cache size is only what the engine's
     // sorter keeps in memory before it spills runs to temporary files and
     // merges them again (an ORDER BY over a large journal's rows), taken as used.
-    exec("PRAGMA main.cache_size=-" + QByteArray::number(kSorterKiB), {});
+    exec("PRAGMA main.cache_size=-" + QByteArray::number(sorterKiB()), {});
 }
 
 void Session::close()
@@ -1235,3 +1243,9 @@ void Session::unlockExclusive(const QString& schema)
 }
 
 } // namespace db::detail
+
+namespace db {
+
+void setThreadSortMemory(qint64 kib) { detail::sorterKiB() = std::max<qint64>(kib, 2000); }
+
+} // namespace db

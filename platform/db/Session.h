@@ -1,5 +1,6 @@
 #pragma once
-// Internal to the database layer: one SQLite connection per folder.
+// Internal to the database layer: one SQLite connection per folder and
+// thread (the registry is per thread: a worker gets connections of its own).
 //
 // The connection's main database is an empty anchor file in the folder (so a
 // transaction over several table files gets SQLite's super-journal and stays

@@ -14,8 +14,22 @@
 
 #include <QFile>
 #include <QTimer>
+
+#include <limits>
 #include <functional>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The non-budgetary fill's two ways, each test of it run both: account by
+// account through the operation index, and the journal read once and sorted.
+const qint64 kLecturasNP[] = {std::numeric_limits<qint64>::max(), 0};
+struct LecturaNP {
+    explicit LecturaNP(qint64 desde) { FijaLecturaUnicaNoPresupuestaria(desde); }
+    ~LecturaNP() { FijaLecturaUnicaNoPresupuestaria(64LL * 1024 * 1024); }
+};
+
+} // namespace
 
 namespace {
 
@@ -213,15 +227,18 @@ TEST(MayorConceptos, CadaOperacionNoPresupuestariaMueveSusCuentas)
         {"NPMVINT", {ap("NPMVINT")}, {"5780 C 100,00", "5780 A 100,00"}},
         {"PCTEGPD no mueve cuentas", {ap("PCTEGPD")}, {}},
     };
-    for (const CasoOperacion& c : casos) {
-        VaciaDiario();
-        for (const Apunte& a : c.apuntes)
-            anio.anota(a);
-        PreparaMayorNoPresupuestario();
-        QStringList filas;
-        for (const QString& f : Movimientos(LeeMayorNoPresupuestario()))
-            filas << f;
-        EXPECT_EQ(filas, c.filas) << c.nombre;
+    for (const qint64 desde : kLecturasNP) {
+        const LecturaNP lectura(desde);
+        for (const CasoOperacion& c : casos) {
+            VaciaDiario();
+            for (const Apunte& a : c.apuntes)
+                anio.anota(a);
+            PreparaMayorNoPresupuestario();
+            QStringList filas;
+            for (const QString& f : Movimientos(LeeMayorNoPresupuestario()))
+                filas << f;
+            EXPECT_EQ(filas, c.filas) << c.nombre << " desde " << desde;
+        }
     }
 }
 
@@ -354,10 +371,14 @@ TEST(MayorNoPresupuestario, LasFilasSeEntreganEnElOrdenDelLibro)
         "5780||2024-03-05|4|C|40,00|TRASPASO|",
         "5780||2024-03-05|4|A|40,00|TRASPASO|",
     };
-    std::vector<MovimientoMayor> entregadas;
-    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { entregadas.push_back(m); });
-    EXPECT_EQ(EnteraNP(entregadas), esperadas);
-    EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), esperadas);
+    for (const qint64 desde : kLecturasNP) {
+        SCOPED_TRACE(desde);
+        const LecturaNP lectura(desde);
+        std::vector<MovimientoMayor> entregadas;
+        PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { entregadas.push_back(m); });
+        EXPECT_EQ(EnteraNP(entregadas), esperadas);
+        EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), esperadas);
+    }
 }
 
 // The preview comes up with a ledger's first page while the rest is still
@@ -409,8 +430,13 @@ TEST(MayorGastos, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
     CerrarLaVistaEnLaPrimeraPagina(anio, QStringLiteral("MCTOSCO"), [] { ListadoMayorConceptosGastos(); });
 }
 
-TEST(MayorNoPresupuestario, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
+class MayorNoPresupuestarioDeUnaVez : public ::testing::TestWithParam<qint64> {};
+
+INSTANTIATE_TEST_SUITE_P(Lecturas, MayorNoPresupuestarioDeUnaVez, ::testing::ValuesIn(kLecturasNP));
+
+TEST_P(MayorNoPresupuestarioDeUnaVez, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
 {
+    const LecturaNP lectura(GetParam());
     AnioPrueba anio;
     AnioPrueba::sql("DELETE FROM SUBCONNP");
     {
