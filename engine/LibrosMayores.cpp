@@ -18,7 +18,7 @@
 #include <span>
 #include <string_view>
 #include <memory>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -95,13 +95,16 @@ const QString& Indicativo(const char* codigo)
     auto it = vistos.constFind(codigo);
     if (it != vistos.constEnd())
         return *it;
+    // One storage per code for the whole run, whatever thread asks.
     static std::mutex m;
-    static auto* textos = new std::deque<std::u16string>;   // for the whole run
+    static auto* textos = new std::map<std::string, std::u16string>;
     QString t;
     {
         std::lock_guard<std::mutex> l(m);
-        textos->push_back(QString::fromLatin1(codigo).toStdU16String());
-        t = QString::fromRawData(reinterpret_cast<const QChar*>(textos->back().data()), qsizetype(textos->back().size()));
+        auto [i, nuevo] = textos->try_emplace(codigo);
+        if (nuevo)
+            i->second = QString::fromLatin1(codigo).toStdU16String();
+        t = QString::fromRawData(reinterpret_cast<const QChar*>(i->second.data()), qsizetype(i->second.size()));
     }
     return *vistos.insert(codigo, t);
 }
@@ -949,8 +952,9 @@ void RellenoMayor::Completa()
 {
     if (!d->escritor)
         return;
-    d->escritor->finish();
-    d->escritor.reset();
+    // Once only, failed or not: the writer's thread has ended either way.
+    const std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor = std::move(d->escritor);
+    escritor->finish();
     d->escrita = true;
 }
 

@@ -69,6 +69,18 @@ public:
         ready_.notify_all();
     }
 
+    // Producer: no more rows, and those waiting are dropped: the consumer's
+    // next() throws `error` at once.
+    void abandon(std::exception_ptr error)
+    {
+        filling_.clear();
+        std::lock_guard<std::mutex> l(m_);
+        queue_.clear();
+        error_ = error;
+        done_ = true;
+        ready_.notify_all();
+    }
+
     // Consumer: the next row, or null after the last; throws what the
     // producer finished with.
     const T* next()
@@ -157,14 +169,25 @@ private:
 constexpr qint64 kWorkerSortKiB = 32 * 1024;
 
 namespace detail {
-inline void startWorkerThread() { setThreadSortMemory(kWorkerSortKiB); }
-// The worker's own connections go with it.
-inline void closeThreadSessions()
+// A worker thread's whole run: its sorts bounded, what it throws kept (but
+// Quiet, the other side's way of ending it), and its own connections closed
+// before the other side may touch the files.
+template <class Quiet, class Body>
+std::exception_ptr runWorker(const Body& body)
 {
+    setThreadSortMemory(kWorkerSortKiB);
+    std::exception_ptr error;
+    try {
+        body();
+    } catch (const Quiet&) {
+    } catch (...) {
+        error = std::current_exception();
+    }
     try {
         closeAll();
     } catch (...) {
     }
+    return error;
 }
 } // namespace detail
 
@@ -181,16 +204,8 @@ public:
     explicit ReadAhead(Producer producer, size_t batch = 256, size_t batches = 8) : channel_(batch, batches)
     {
         thread_ = std::thread([this, p = std::move(producer)] {
-            detail::startWorkerThread();
-            std::exception_ptr error;
-            try {
-                p([this](const T& row) { channel_.put(row); });
-            } catch (const typename Channel<T>::Stopped&) {
-            } catch (...) {
-                error = std::current_exception();
-            }
-            detail::closeThreadSessions();
-            channel_.finish(error);
+            channel_.finish(detail::runWorker<typename Channel<T>::Stopped>(
+                [&] { p([this](const T& row) { channel_.put(row); }); }));
         });
     }
     ~ReadAhead()
@@ -212,7 +227,8 @@ private:
 // consumer has asked for its first row (its setting up done), or throws what
 // it threw before. put() throws what the consumer failed with since;
 // finish() waits for it to end and throws what it failed with. Going away
-// unfinished makes the consumer's next() throw Abandoned, and waits.
+// unfinished drops the rows still waiting, makes the consumer's next() throw
+// Abandoned, and waits.
 template <class T>
 class WriteBehind {
 public:
@@ -223,16 +239,7 @@ public:
     explicit WriteBehind(Consumer consumer, size_t batch = 256, size_t batches = 8) : channel_(batch, batches)
     {
         thread_ = std::thread([this, c = std::move(consumer)] {
-            detail::startWorkerThread();
-            std::exception_ptr error;
-            try {
-                c([this] { return channel_.next(); });
-            } catch (const Abandoned&) {
-            } catch (...) {
-                error = std::current_exception();
-            }
-            detail::closeThreadSessions();
-            channel_.stop(error);
+            channel_.stop(detail::runWorker<Abandoned>([&] { c([this] { return channel_.next(); }); }));
         });
         channel_.waitForConsumer();
         if (std::exception_ptr e = channel_.stopError()) {
@@ -243,7 +250,7 @@ public:
     ~WriteBehind()
     {
         if (thread_.joinable()) {
-            channel_.finish(std::make_exception_ptr(Abandoned{}));
+            channel_.abandon(std::make_exception_ptr(Abandoned{}));
             thread_.join();
         }
     }
