@@ -617,8 +617,6 @@ const std::vector<OperacionNP>& EfectosNP()
 
 bool EnPartida2(const EfectoNP& e) { return qstrcmp(e.cuenta, "PARTIDA2") == 0; }
 
-
-
 // The codes of the operations with an effect on the account in PARTIDA2.
 QStringList CodigosPartida2()
 {
