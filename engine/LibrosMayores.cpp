@@ -1269,7 +1269,8 @@ void MovimientosEnOrdenDelDiario(const RecibeMovimiento& entrega)
     bool leida2 = false;
     MovimientoMayor m;
     for (q.open(); !q.eof(); q.next()) {
-        const OperacionNP* op = porCodigo.value(q.asUtf8(Codigo).toByteArray());
+        const QByteArrayView codigo = q.asUtf8(Codigo);
+        const OperacionNP* op = porCodigo.value(QByteArray::fromRawData(codigo.data(), codigo.size()));
         if (!op)
             continue;
         bool leida = false;

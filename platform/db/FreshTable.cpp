@@ -137,10 +137,7 @@ FreshTable::~FreshTable()
     d->pin.reset();
     // Unfinished, the previous table stays as it was.
     if (!d->completed)
-        try {
-            deleteTable(d->folder, d->fresh.fileName);
-        } catch (const DbError&) {
-        }
+        discard(d->folder, d->finalName);
 }
 
 void FreshTable::setText(int column, QStringView text)
