@@ -21,7 +21,8 @@
 // The benchmark uses the books' commands only, so the same source measures
 // an older build too.
 // Usage: bench_mayores [journal rows] [runs]; TM_BENCH_LIBRO=text runs only the
-// books whose name holds it.
+// books whose name holds it; TM_BENCH_DATOS=folder keeps the year made for
+// each size there and starts from it on later runs.
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
@@ -36,6 +37,8 @@
 #include "platform/db/Database.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -163,14 +166,30 @@ int main(int argc, char** argv)
     QStringList gastos, ingresos, tesorerias;
     QElapsedTimer reloj;
     reloj.start();
-    {
+    // TM_BENCH_DATOS=folder: the year made once for each size is kept there
+    // and copied back on later runs (the same rows: the generator is fixed).
+    const QString guardados = qEnvironmentVariable("TM_BENCH_DATOS");
+    const QString guardado = guardados.isEmpty() ? QString() : guardados + QStringLiteral("/%1/").arg(nFilas);
+    const bool copiado = !guardado.isEmpty() && QFileInfo::exists(guardado + QStringLiteral("ASIENTOS.DB"));
+    auto copia = [](const QString& de, const QString& a) {
+        QDir().mkpath(a);
+        for (const QFileInfo& f : QDir(de).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(a + f.fileName());
+            QFile::copy(f.filePath(), a + f.fileName());
+        }
+    };
+    if (copiado) {
+        db::closeAll();
+        copia(guardado, RutaDatos);
+    }
+    tesorerias << CuentaCaja;   // the cash and formalisation accounts come with the year
+    for (int i = 1; i <= 30; ++i)
+        tesorerias << QStringLiteral("57200000%1").arg(i, 2, 10, QLatin1Char('0'));
+    if (!copiado) {
         AnioPrueba::Relleno relleno;
         anio.tercero("0000000001", "PROVEEDOR DE PRUEBA SL");
-        tesorerias << CuentaCaja;   // the cash and formalisation accounts come with the year
-        for (int i = 1; i <= 30; ++i) {
-            tesorerias << QStringLiteral("57200000%1").arg(i, 2, 10, QLatin1Char('0'));
-            AnioPrueba::tesoreria(tesorerias.back(), QStringLiteral("BANCO NUMERO %1 DE LA PRUEBA").arg(i));
-        }
+        for (int i = 1; i <= 30; ++i)
+            AnioPrueba::tesoreria(tesorerias[i], QStringLiteral("BANCO NUMERO %1 DE LA PRUEBA").arg(i));
         for (int i = 0; i < 400; ++i)
             gastos << anio.gasto(QString::number(1 + i % 9), QStringLiteral("%1.%2").arg(120 + i / 9).arg(i % 9, 2, 10, QLatin1Char('0')),
                                  QStringLiteral("Partida de gastos %1").arg(i), "100000");
@@ -198,6 +217,10 @@ int main(int argc, char** argv)
                               {"DESCRIPCION", QStringLiteral("Movimiento número %1").arg(i + 1)}});
         }
         relleno.termina();
+        if (!guardado.isEmpty()) {
+            db::closeAll();
+            copia(RutaDatos, guardado);
+        }
     }
     std::printf("datos: 500 partidas, 31 cuentas de tesorería y la de formalización, %d apuntes (%.0f ms para crearlos)\n",
                 nFilas, ms(reloj));
