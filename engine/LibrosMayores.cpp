@@ -8,11 +8,16 @@
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadAhead.h"
+#include "platform/sys/SpillSort.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <array>
 #include <limits>
 #include <span>
@@ -865,7 +870,11 @@ struct RellenoMayor::Impl {
     // The fresh file beside the table, written on a thread of its own while
     // the rows are read and drawn; Termina puts it in the table's place.
     std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor;
+    // The fresh file while the writer has it, to stop a fill given up.
+    std::mutex enCurso;
+    db::FreshTable* tabla = nullptr;
     bool escrita = false;
+    bool cerrada = false;   // Cierra: the writer may finish the file on its own
 
     static void Escribe(db::FreshTable& t, const std::vector<Columna>& orden, const MovimientoMayor& m)
     {
@@ -924,9 +933,17 @@ RellenoMayor::RellenoMayor(const QString& Tabla, bool IndicesAlFinal) : d(new Im
     // at the end: emptying the previous rows inside the fill's transaction
     // would read and journal every page of them before the first new row.
     d->escritor = std::make_unique<db::WriteBehind<MovimientoMayor>>(
-        [carpeta = d->carpeta, esquema = *s, columnas, orden,
+        [impl = d, carpeta = d->carpeta, esquema = *s, columnas, orden,
          mientras = !IndicesAlFinal](const db::WriteBehind<MovimientoMayor>::Next& siguiente) {
             db::FreshTable t(carpeta, esquema, columnas, mientras);
+            {
+                std::lock_guard<std::mutex> l(impl->enCurso);
+                impl->tabla = &t;
+            }
+            const auto suelta = qScopeGuard([&] {
+                std::lock_guard<std::mutex> l(impl->enCurso);
+                impl->tabla = nullptr;
+            });
             while (const MovimientoMayor* m = siguiente())
                 Impl::Escribe(t, orden, *m);
             t.complete();
@@ -936,15 +953,30 @@ RellenoMayor::RellenoMayor(const QString& Tabla, bool IndicesAlFinal) : d(new Im
 
 RellenoMayor::~RellenoMayor()
 {
-    // Unfinished, the writer drops its file; written but not put in place,
-    // the file goes here. The previous table stays either way.
+    // Unfinished, the writer drops its file; written but not put in place
+    // (or finished by a closed writer meanwhile), the file goes here. The
+    // previous table stays either way.
+    const bool cerrada = d->escritor && d->cerrada;
+    if (d->escritor) {
+        // A closed writer may be indexing and syncing a file nobody wants.
+        std::lock_guard<std::mutex> l(d->enCurso);
+        if (d->tabla)
+            d->tabla->cancel();
+    }
     d->escritor.reset();
-    if (d->escrita)
+    if (d->escrita || cerrada)
         db::FreshTable::discard(d->carpeta, d->fichero);
     delete d;
 }
 
 void RellenoMayor::Agrega(const MovimientoMayor& m) { d->escritor->put(m); }
+
+void RellenoMayor::Cierra()
+{
+    if (d->escritor)
+        d->escritor->close();
+    d->cerrada = true;
+}
 
 void RellenoMayor::Completa()
 {
@@ -1318,6 +1350,129 @@ void LeeNoPresupuestarioDelLibro(const QString& fichero, const RecibeMovimiento&
         {}, recibe);
 }
 
+// The rows of a fill in the journal's order handed on in the book's order:
+// the order LeeNoPresupuestarioDelLibro reads the table in (PARTIDA as its
+// bytes, FECHA as stored with none first, then as they were written), each
+// row as the table gives it back (REGISTRO its place in the writing). Sorted
+// in bounded memory, spilling to a temporary file, so that the book draws
+// them while the writer indexes the table, and nothing is read back.
+class OrdenDelLibroNP {
+public:
+    void agrega(const MovimientoMayor& m)
+    {
+        clave_.clear();
+        if (m.partida != partida_ || !hayPartida_) {
+            partida_ = m.partida;
+            hayPartida_ = true;
+            claveCuenta_.clear();
+            // Order-keeping: a zero byte as 00 FF, the end as 00 00.
+            for (const char c : m.partida.toUtf8()) {
+                claveCuenta_ += c;
+                if (c == '\0')
+                    claveCuenta_ += '\xff';
+            }
+            claveCuenta_.append(2, '\0');
+        }
+        clave_ += claveCuenta_;
+        if (m.fecha.isValid()) {
+            // FECHA's text as the writer stores it (no zero byte in it).
+            clave_ += '\1';
+            char iso[10];
+            int y, mes, dia;
+            m.fecha.getDate(&y, &mes, &dia);
+            if (y >= 0 && y <= 9999) {
+                const auto pon = [&](int at, int valor, int cifras) {
+                    for (int k = at + cifras - 1; k >= at; --k, valor /= 10)
+                        iso[k] = char('0' + valor % 10);
+                };
+                pon(0, y, 4);
+                iso[4] = '-';
+                pon(5, mes, 2);
+                iso[7] = '-';
+                pon(8, dia, 2);
+                clave_.append(iso, 10);
+            } else {
+                clave_ += m.fecha.toString(Qt::ISODate).toStdString();
+            }
+        }
+        clave_ += '\0';
+        Entero(clave_, escritas_++, true);
+
+        fila_.clear();
+        Entero(fila_, m.fecha.isValid() ? m.fecha.toJulianDay() : std::numeric_limits<qint64>::min());
+        Entero(fila_, m.numoper);
+        Entero(fila_, m.importe.bruto());
+        for (const QString* t : {&m.tipo, &m.partida, &m.indicativo, &m.descripcion, &m.tercero}) {
+            Entero(fila_, t->size());
+            fila_.append(reinterpret_cast<const char*>(t->constData()), size_t(t->size()) * sizeof(QChar));
+        }
+        orden_.add(clave_, fila_);
+    }
+
+    void entrega(const RecibeMovimiento& recibe)
+    {
+        orden_.finish();
+        MovimientoMayor m;
+        while (orden_.next()) {
+            const std::string_view clave = orden_.key(), fila = orden_.record();
+            size_t at = 0;
+            const auto entero = [&](std::string_view b, size_t& en) {
+                qint64 v;
+                std::memcpy(&v, b.data() + en, sizeof v);
+                en += sizeof v;
+                return v;
+            };
+            const size_t fin = clave.size() - sizeof(qint64);
+            m.registro = qFromBigEndian<qint64>(clave.data() + fin) + 1;
+            const qint64 dia = entero(fila, at);
+            m.fecha = dia == std::numeric_limits<qint64>::min() ? QDate() : QDate::fromJulianDay(dia);
+            m.numoper = entero(fila, at);
+            m.importe = Importe::desdeBruto(entero(fila, at));
+            for (Repetido* r : {&tipo_, &cuentaLeida_, &indicativo_, &descripcion_, &tercero_}) {
+                const qsizetype n = entero(fila, at);
+                r->toma(QStringView(reinterpret_cast<const QChar*>(fila.data() + at), n));
+                at += size_t(n) * sizeof(QChar);
+            }
+            m.tipo = tipo_.texto;
+            m.partida = cuentaLeida_.texto;
+            m.indicativo = indicativo_.texto;
+            m.descripcion = descripcion_.texto;
+            m.tercero = tercero_.texto;
+            recibe(m);
+        }
+    }
+
+private:
+    // A text of the rows that often repeats the row before's, kept.
+    struct Repetido {
+        QString texto;
+        void toma(QStringView t)
+        {
+            if (t != texto)
+                texto = t.toString();
+        }
+    };
+
+    static void Entero(std::string& b, qint64 v, bool ordenado = false)
+    {
+        if (ordenado) {
+            // Big-endian, so that the bytes compare as the numbers (never negative here).
+            char e[sizeof v];
+            qToBigEndian(v, e);
+            b.append(e, sizeof e);
+        } else {
+            b.append(reinterpret_cast<const char*>(&v), sizeof v);
+        }
+    }
+
+    sys::SpillSort orden_;
+    std::string clave_, fila_, claveCuenta_;
+    QString partida_;
+    bool hayPartida_ = false;
+    qint64 escritas_ = 0;
+    Repetido tipo_, cuentaLeida_, indicativo_, descripcion_, tercero_;
+};
+
 } // namespace
 
 void FijaLecturaUnicaNoPresupuestaria(qint64 Bytes) { lecturaUnicaDesde = Bytes; }
@@ -1340,16 +1495,19 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
         return;
     }
     RellenoMayor r(QStringLiteral("MCTOSNP.DB"), /*IndicesAlFinal=*/true);
-    PorHilo(MovimientosEnOrdenDelDiario, [&](const MovimientoMayor& m) { r.Agrega(m); });
-    r.Completa();
-    // Read from the fresh file before it takes the table's place: a book
-    // stopped midway leaves the previous table.
+    std::optional<OrdenDelLibroNP> orden;
     if (Recibe)
-        PorHilo(
-            [](const RecibeMovimiento& pon) {
-                LeeNoPresupuestarioDelLibro(db::FreshTable::freshName(QStringLiteral("MCTOSNP.DB")), pon);
-            },
-            Recibe);
+        orden.emplace();
+    PorHilo(MovimientosEnOrdenDelDiario, [&](const MovimientoMayor& m) {
+        r.Agrega(m);
+        if (orden)
+            orden->agrega(m);
+    });
+    // The writer indexes and syncs the fresh file while the book draws the
+    // rows sorted here; a book stopped midway leaves the previous table.
+    r.Cierra();
+    if (orden)
+        orden->entrega(Recibe);
     r.Termina();
 }
 

@@ -153,6 +153,9 @@ public:
     RellenoMayor& operator=(const RellenoMayor&) = delete;
 
     void Agrega(const MovimientoMayor& m);
+    // No more rows: the writer commits, indexes and syncs the fresh file on
+    // its own thread while the caller goes on; Completa waits for it.
+    void Cierra();
     // Every row written, the fresh file indexed and synced, not yet in the
     // table's place (it may be read as FreshTable::freshName of the table).
     void Completa();

@@ -258,9 +258,17 @@ public:
     WriteBehind& operator=(const WriteBehind&) = delete;
 
     void put(const T& row) { channel_.put(row); }
+    // No more rows: the consumer ends on its own while the caller goes on;
+    // finish() then waits for it.
+    void close()
+    {
+        if (!closed_)
+            channel_.finish();
+        closed_ = true;
+    }
     void finish()
     {
-        channel_.finish();
+        close();
         thread_.join();
         if (std::exception_ptr e = channel_.stopError())
             std::rethrow_exception(e);
@@ -269,6 +277,7 @@ public:
 private:
     Channel<T> channel_;
     std::thread thread_;
+    bool closed_ = false;
 };
 
 } // namespace db

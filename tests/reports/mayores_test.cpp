@@ -9,10 +9,12 @@
 #include "core/Mensajes.h"
 #include "core/ShwPreview.h"
 #include "engine/LibrosMayores.h"
+#include "platform/sys/SpillSort.h"
 #include "reports/prnCerrados.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <limits>
@@ -22,11 +24,21 @@
 namespace {
 
 // The non-budgetary fill's two ways, each test of it run both: account by
-// account through the operation index, and the journal read once and sorted.
+// account through the operation index, and the journal read once and sorted
+// (here in runs of a few rows each, merged back from the temporary file).
 const qint64 kLecturasNP[] = {std::numeric_limits<qint64>::max(), 0};
 struct LecturaNP {
-    explicit LecturaNP(qint64 desde) { FijaLecturaUnicaNoPresupuestaria(desde); }
-    ~LecturaNP() { FijaLecturaUnicaNoPresupuestaria(64LL * 1024 * 1024); }
+    explicit LecturaNP(qint64 desde) : memoria(sys::SpillSort::defaultMemory())
+    {
+        FijaLecturaUnicaNoPresupuestaria(desde);
+        sys::SpillSort::setDefaultMemory(600);
+    }
+    ~LecturaNP()
+    {
+        FijaLecturaUnicaNoPresupuestaria(64LL * 1024 * 1024);
+        sys::SpillSort::setDefaultMemory(memoria);
+    }
+    const std::size_t memoria;
 };
 
 } // namespace
@@ -412,6 +424,7 @@ void CerrarLaVistaEnLaPrimeraPagina(AnioPrueba& anio, const QString& tabla, cons
     EXPECT_LT(hechas, 60);
     EXPECT_FALSE(VistaPreliminar->isVisible());
     EXPECT_EQ(AnioPrueba::cuenta(tabla), antes);
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos + tabla + QStringLiteral("_N.DB")));
     VistaPreliminar->Visor->clear();
 }
 
