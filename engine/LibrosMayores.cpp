@@ -12,12 +12,10 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <array>
 #include <limits>
 #include <span>
@@ -26,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -870,11 +869,7 @@ struct RellenoMayor::Impl {
     // The fresh file beside the table, written on a thread of its own while
     // the rows are read and drawn; Termina puts it in the table's place.
     std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor;
-    // The fresh file while the writer has it, to stop a fill given up.
-    std::mutex enCurso;
-    db::FreshTable* tabla = nullptr;
     bool escrita = false;
-    bool cerrada = false;   // Cierra: the writer may finish the file on its own
 
     static void Escribe(db::FreshTable& t, const std::vector<Columna>& orden, const MovimientoMayor& m)
     {
@@ -904,7 +899,7 @@ struct RellenoMayor::Impl {
     }
 };
 
-RellenoMayor::RellenoMayor(const QString& Tabla, bool IndicesAlFinal) : d(new Impl)
+RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
 {
     std::unique_ptr<Impl> guarda(d);
     const db::TableSchema* s = BuscaEsquema(Tabla);
@@ -933,17 +928,10 @@ RellenoMayor::RellenoMayor(const QString& Tabla, bool IndicesAlFinal) : d(new Im
     // at the end: emptying the previous rows inside the fill's transaction
     // would read and journal every page of them before the first new row.
     d->escritor = std::make_unique<db::WriteBehind<MovimientoMayor>>(
-        [impl = d, carpeta = d->carpeta, esquema = *s, columnas, orden,
-         mientras = !IndicesAlFinal](const db::WriteBehind<MovimientoMayor>::Next& siguiente) {
-            db::FreshTable t(carpeta, esquema, columnas, mientras);
-            {
-                std::lock_guard<std::mutex> l(impl->enCurso);
-                impl->tabla = &t;
-            }
-            const auto suelta = qScopeGuard([&] {
-                std::lock_guard<std::mutex> l(impl->enCurso);
-                impl->tabla = nullptr;
-            });
+        [carpeta = d->carpeta, esquema = *s, columnas,
+         orden](const db::WriteBehind<MovimientoMayor>::Next& siguiente) {
+            // The rows come in the indexes' order: kept up as they come.
+            db::FreshTable t(carpeta, esquema, columnas, /*IndexesWhileFilling=*/true);
             while (const MovimientoMayor* m = siguiente())
                 Impl::Escribe(t, orden, *m);
             t.complete();
@@ -953,30 +941,15 @@ RellenoMayor::RellenoMayor(const QString& Tabla, bool IndicesAlFinal) : d(new Im
 
 RellenoMayor::~RellenoMayor()
 {
-    // Unfinished, the writer drops its file; written but not put in place
-    // (or finished by a closed writer meanwhile), the file goes here. The
-    // previous table stays either way.
-    const bool cerrada = d->escritor && d->cerrada;
-    if (d->escritor) {
-        // A closed writer may be indexing and syncing a file nobody wants.
-        std::lock_guard<std::mutex> l(d->enCurso);
-        if (d->tabla)
-            d->tabla->cancel();
-    }
+    // Unfinished, the writer drops its file; written but not put in place,
+    // the file goes here. The previous table stays either way.
     d->escritor.reset();
-    if (d->escrita || cerrada)
+    if (d->escrita)
         db::FreshTable::discard(d->carpeta, d->fichero);
     delete d;
 }
 
 void RellenoMayor::Agrega(const MovimientoMayor& m) { d->escritor->put(m); }
-
-void RellenoMayor::Cierra()
-{
-    if (d->escritor)
-        d->escritor->close();
-    d->cerrada = true;
-}
 
 void RellenoMayor::Completa()
 {
@@ -1269,14 +1242,25 @@ void MovimientosPorCuenta(const RecibeMovimiento& entrega)
     }
 }
 
-// The same rows in the journal's order, the opening rows first.
-void MovimientosEnOrdenDelDiario(const RecibeMovimiento& entrega)
+// Where a row of the journal's order stands among the rows of its account
+// and date: the opening rows first (in the order of their codes), then by
+// entry and the effect's place in its operation's table.
+struct LugarNP {
+    bool apertura;
+    qint64 numero;   // the opening's place, or the entry
+    int efecto;
+};
+using RecibeEnOrden = std::function<void(const MovimientoMayor&, const LugarNP&)>;
+
+// The same rows in the journal's order, for the entries from Desde to Hasta
+// (by REGISTRO), the opening rows first when asked.
+void MovimientosEnOrdenDelDiario(qint64 desde, qint64 hasta, bool aperturas, const RecibeEnOrden& entrega)
 {
-    // The opening rows first, in the order of their codes: written before
-    // every movement, each comes first in its account (see LeeNoPresupuestarioDelLibro).
-    const std::vector<Pendiente> aperturas = AperturasNP();
-    for (const Pendiente& a : aperturas)
-        entrega(a.m);
+    if (aperturas) {
+        const std::vector<Pendiente> filas = AperturasNP();
+        for (size_t k = 0; k < filas.size(); ++k)
+            entrega(filas[k].m, {true, qint64(k), 0});
+    }
     // Then every effect of every entry, in the journal's order (its file read
     // front to back, once): an entry's effects in the order of its table.
     QHash<QByteArray, const OperacionNP*> porCodigo;
@@ -1287,8 +1271,10 @@ void MovimientosEnOrdenDelDiario(const RecibeMovimiento& entrega)
     }
     db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, IMPORTEA, "
                                           "IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF FROM ASIENTOS "
-                                          "WHERE +OPERACION IN (%1) ORDER BY REGISTRO")
+                                          "WHERE REGISTRO BETWEEN ? AND ? AND +OPERACION IN (%1) ORDER BY REGISTRO")
                                .arg(Marcas(codigos.size())));
+    q.addBind(desde);
+    q.addBind(hasta);
     for (const QString& c : codigos)
         q.addBind(c);
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
@@ -1306,7 +1292,8 @@ void MovimientosEnOrdenDelDiario(const RecibeMovimiento& entrega)
         if (!op)
             continue;
         bool leida = false;
-        for (const EfectoNP& e : op->efectos) {
+        for (size_t k = 0; k < op->efectos.size(); ++k) {
+            const EfectoNP& e = op->efectos[k];
             const Importe importe = e.cantidad(q);
             if (importe == Importe())
                 continue;
@@ -1334,7 +1321,7 @@ void MovimientosEnOrdenDelDiario(const RecibeMovimiento& entrega)
             }
             m.indicativo = Indicativo(e.indicativo);
             m.importe = importe;
-            entrega(m);
+            entrega(m, {false, m.numoper, int(k)});
         }
     }
 }
@@ -1350,15 +1337,15 @@ void LeeNoPresupuestarioDelLibro(const QString& fichero, const RecibeMovimiento&
         {}, recibe);
 }
 
-// The rows of a fill in the journal's order handed on in the book's order:
-// the order LeeNoPresupuestarioDelLibro reads the table in (PARTIDA as its
-// bytes, FECHA as stored with none first, then as they were written), each
-// row as the table gives it back (REGISTRO its place in the writing). Sorted
-// in bounded memory, spilling to a temporary file, so that the book draws
-// them while the writer indexes the table, and nothing is read back.
-class OrdenDelLibroNP {
+// The rows a reader of part of the journal gives, sorted in the book's order
+// (PARTIDA as its bytes, FECHA as the work table stores it with none first,
+// then the row's place: LugarNP) in bounded memory, spilling to a temporary
+// file; the parts are merged by OrdenDelLibroNP.
+class ParteNP {
 public:
-    void agrega(const MovimientoMayor& m)
+    explicit ParteNP(size_t memoria) : orden_(memoria) {}
+
+    void agrega(const MovimientoMayor& m, const LugarNP& lugar)
     {
         clave_.clear();
         if (m.partida != partida_ || !hayPartida_) {
@@ -1396,7 +1383,9 @@ public:
             }
         }
         clave_ += '\0';
-        Entero(clave_, escritas_++, true);
+        clave_ += lugar.apertura ? '\0' : '\1';
+        Ordenado(clave_, lugar.numero);
+        Ordenado(clave_, lugar.efecto);
 
         fila_.clear();
         Entero(fila_, m.fecha.isValid() ? m.fecha.toJulianDay() : std::numeric_limits<qint64>::min());
@@ -1409,40 +1398,79 @@ public:
         orden_.add(clave_, fila_);
     }
 
+    sys::SpillSort& orden() { return orden_; }
+
+private:
+    static void Entero(std::string& b, qint64 v) { b.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    // Big-endian with the sign bit flipped: the bytes compare as the numbers.
+    static void Ordenado(std::string& b, qint64 v)
+    {
+        char e[sizeof v];
+        qToBigEndian(quint64(v) ^ (quint64(1) << 63), e);
+        b.append(e, sizeof e);
+    }
+
+    sys::SpillSort orden_;
+    std::string clave_, fila_, claveCuenta_;
+    QString partida_;
+    bool hayPartida_ = false;
+};
+
+// The parts merged into the book's order, each row as it was given.
+class OrdenDelLibroNP {
+public:
+    explicit OrdenDelLibroNP(std::vector<std::unique_ptr<ParteNP>>& partes) : partes_(partes) {}
+
     void entrega(const RecibeMovimiento& recibe)
     {
-        orden_.finish();
+        std::vector<sys::SpillSort*> vivas;
+        for (const std::unique_ptr<ParteNP>& p : partes_) {
+            p->orden().finish();
+            if (p->orden().next())
+                vivas.push_back(&p->orden());
+        }
         MovimientoMayor m;
-        while (orden_.next()) {
-            const std::string_view clave = orden_.key(), fila = orden_.record();
-            size_t at = 0;
-            const auto entero = [&](std::string_view b, size_t& en) {
-                qint64 v;
-                std::memcpy(&v, b.data() + en, sizeof v);
-                en += sizeof v;
-                return v;
-            };
-            const size_t fin = clave.size() - sizeof(qint64);
-            m.registro = qFromBigEndian<qint64>(clave.data() + fin) + 1;
-            const qint64 dia = entero(fila, at);
-            m.fecha = dia == std::numeric_limits<qint64>::min() ? QDate() : QDate::fromJulianDay(dia);
-            m.numoper = entero(fila, at);
-            m.importe = Importe::desdeBruto(entero(fila, at));
-            for (Repetido* r : {&tipo_, &cuentaLeida_, &indicativo_, &descripcion_, &tercero_}) {
-                const qsizetype n = entero(fila, at);
-                r->toma(QStringView(reinterpret_cast<const QChar*>(fila.data() + at), n));
-                at += size_t(n) * sizeof(QChar);
-            }
-            m.tipo = tipo_.texto;
-            m.partida = cuentaLeida_.texto;
-            m.indicativo = indicativo_.texto;
-            m.descripcion = descripcion_.texto;
-            m.tercero = tercero_.texto;
+        while (!vivas.empty()) {
+            // No two rows share a key (an entry's number is its own).
+            size_t menor = 0;
+            for (size_t k = 1; k < vivas.size(); ++k)
+                if (vivas[k]->key() < vivas[menor]->key())
+                    menor = k;
+            sys::SpillSort& o = *vivas[menor];
+            lee(o.record(), m);
+            ++m.registro;   // as the table numbers the rows written in this order
             recibe(m);
+            if (!o.next())
+                vivas.erase(vivas.begin() + qsizetype(menor));
         }
     }
 
 private:
+    void lee(std::string_view fila, MovimientoMayor& m)
+    {
+        size_t at = 0;
+        const auto entero = [&] {
+            qint64 v;
+            std::memcpy(&v, fila.data() + at, sizeof v);
+            at += sizeof v;
+            return v;
+        };
+        const qint64 dia = entero();
+        m.fecha = dia == std::numeric_limits<qint64>::min() ? QDate() : QDate::fromJulianDay(dia);
+        m.numoper = entero();
+        m.importe = Importe::desdeBruto(entero());
+        for (Repetido* r : {&tipo_, &cuenta_, &indicativo_, &descripcion_, &tercero_}) {
+            const qsizetype n = entero();
+            r->toma(QStringView(reinterpret_cast<const QChar*>(fila.data() + at), n));
+            at += size_t(n) * sizeof(QChar);
+        }
+        m.tipo = tipo_.texto;
+        m.partida = cuenta_.texto;
+        m.indicativo = indicativo_.texto;
+        m.descripcion = descripcion_.texto;
+        m.tercero = tercero_.texto;
+    }
+
     // A text of the rows that often repeats the row before's, kept.
     struct Repetido {
         QString texto;
@@ -1453,25 +1481,57 @@ private:
         }
     };
 
-    static void Entero(std::string& b, qint64 v, bool ordenado = false)
+    std::vector<std::unique_ptr<ParteNP>>& partes_;
+    Repetido tipo_, cuenta_, indicativo_, descripcion_, tercero_;
+};
+
+// The journal read in as many parts as threads can read it side by side,
+// each sorting its rows; then merged.
+void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
+{
+    qint64 primero = 0, ultimo = -1;
     {
-        if (ordenado) {
-            // Big-endian, so that the bytes compare as the numbers (never negative here).
-            char e[sizeof v];
-            qToBigEndian(v, e);
-            b.append(e, sizeof e);
-        } else {
-            b.append(reinterpret_cast<const char*>(&v), sizeof v);
+        db::Query q(RutaDatos, QStringLiteral("SELECT MIN(REGISTRO), MAX(REGISTRO) FROM ASIENTOS"));
+        q.open();
+        if (!q.eof() && !q.isNull(0)) {
+            primero = q.asInteger(0);
+            ultimo = q.asInteger(1);
         }
     }
-
-    sys::SpillSort orden_;
-    std::string clave_, fila_, claveCuenta_;
-    QString partida_;
-    bool hayPartida_ = false;
-    qint64 escritas_ = 0;
-    Repetido tipo_, cuentaLeida_, indicativo_, descripcion_, tercero_;
-};
+    // Two parts at least (read side by side even on two cores), four at most.
+    const quint64 anchura = quint64(ultimo) - quint64(primero);
+    const int hilos = int(std::min<quint64>(std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4),
+                                            std::max<quint64>(anchura, 1)));
+    // The memory of one sort, shared out.
+    std::vector<std::unique_ptr<ParteNP>> partes;
+    for (int k = 0; k < hilos; ++k)
+        partes.push_back(std::make_unique<ParteNP>(sys::SpillSort::defaultMemory() / size_t(hilos)));
+    std::vector<std::exception_ptr> errores(partes.size());
+    {
+        std::vector<std::thread> lectores;
+        for (int k = 0; k < hilos; ++k)
+            lectores.emplace_back([&, k] {
+                // Ranges of REGISTRO of about equal width, the first from the
+                // least number, the last to the greatest; the opening rows
+                // with the first. No cut passes the last entry.
+                const auto corte = [&](int n) { return qint64(quint64(primero) + anchura / quint64(hilos) * quint64(n)); };
+                const qint64 desde = k == 0 ? std::numeric_limits<qint64>::min() : corte(k);
+                const qint64 hasta = k == hilos - 1 ? std::numeric_limits<qint64>::max() : corte(k + 1) - 1;
+                struct Ninguno {};
+                errores[size_t(k)] = db::detail::runWorker<Ninguno>([&] {
+                    MovimientosEnOrdenDelDiario(desde, hasta, k == 0, [&](const MovimientoMayor& m, const LugarNP& l) {
+                        partes[size_t(k)]->agrega(m, l);
+                    });
+                });
+            });
+        for (std::thread& t : lectores)
+            t.join();
+    }
+    for (const std::exception_ptr& e : errores)
+        if (e)
+            std::rethrow_exception(e);
+    OrdenDelLibroNP(partes).entrega(recibe);
+}
 
 } // namespace
 
@@ -1482,11 +1542,10 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
     // Account by account, the entries of each come through the operation
     // index, most of them once for each of their accounts: cheap while the
     // journal's pages stay in the engine's cache, one page read per entry
-    // when they do not. A larger journal is read once, front to back, its
-    // effects written in that order, and the book reads the table sorted
-    // (the engine's sort, bounded in memory, spills to temporary files): the
-    // first page waits for the reading and the sort, the whole is half the
-    // time.
+    // when they do not. A larger journal is read once, front to back, in
+    // parts side by side, each part's effects sorted in bounded memory, then
+    // merged in the book's order, written and drawn: the first page waits
+    // for the reading alone.
     const QString diario = db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS.DB"));
     if (QFileInfo(diario).size() < lecturaUnicaDesde) {
         RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
@@ -1494,20 +1553,12 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
         r.Termina();
         return;
     }
-    RellenoMayor r(QStringLiteral("MCTOSNP.DB"), /*IndicesAlFinal=*/true);
-    std::optional<OrdenDelLibroNP> orden;
-    if (Recibe)
-        orden.emplace();
-    PorHilo(MovimientosEnOrdenDelDiario, [&](const MovimientoMayor& m) {
+    RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
+    MovimientosDelDiarioOrdenados([&](const MovimientoMayor& m) {
         r.Agrega(m);
-        if (orden)
-            orden->agrega(m);
+        if (Recibe)
+            Recibe(m);
     });
-    // The writer indexes and syncs the fresh file while the book draws the
-    // rows sorted here; a book stopped midway leaves the previous table.
-    r.Cierra();
-    if (orden)
-        orden->entrega(Recibe);
     r.Termina();
 }
 

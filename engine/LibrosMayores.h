@@ -142,20 +142,16 @@ long long RellenosMayorHechos();
 // The work table being filled: the new rows go to a fresh file that Termina
 // puts in the place of the previous table; when the object goes away
 // without it, the fresh file goes and the previous rows stay.
-// The rows are written on a thread of their own. The indexes are kept up as
-// the rows come (they come in the indexes' order), or built once at the end
-// (IndicesAlFinal: rows in another order).
+// The rows are written on a thread of their own, in the indexes' order: the
+// indexes are kept up as they come.
 class RellenoMayor {
 public:
-    explicit RellenoMayor(const QString& Tabla, bool IndicesAlFinal = false);
+    explicit RellenoMayor(const QString& Tabla);
     ~RellenoMayor();
     RellenoMayor(const RellenoMayor&) = delete;
     RellenoMayor& operator=(const RellenoMayor&) = delete;
 
     void Agrega(const MovimientoMayor& m);
-    // No more rows: the writer commits, indexes and syncs the fresh file on
-    // its own thread while the caller goes on; Completa waits for it.
-    void Cierra();
     // Every row written, the fresh file indexed and synced, not yet in the
     // table's place (it may be read as FreshTable::freshName of the table).
     void Completa();

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -48,14 +47,6 @@ struct FreshTable::Impl : detail::Client {
     std::unique_ptr<Transaction> tx;
     std::unique_ptr<Session::Pin> pin;
     std::vector<QByteArray> texts;   // the bound texts, one buffer per column
-    std::atomic<bool> cancelled{false};
-    sqlite3* connection = nullptr;   // the writer's, for cancel() from another thread
-
-    void checkCancelled() const
-    {
-        if (cancelled)
-            throw DbError(ErrorKind::Other, QStringLiteral("Se ha dejado de llenar la tabla %1.").arg(label), label);
-    }
 
     ~Impl() override
     {
@@ -118,7 +109,6 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
     createTable(folder, d->fresh);
     d->fresh.indexes = schema.indexes;
     d->s = Session::get(folder);
-    d->connection = d->s->db();
     d->s->addClient(d.get());
     d->schema = d->s->attach(d->fresh.fileName);
     d->pin = std::make_unique<Session::Pin>(*d->s, d->schema);
@@ -197,26 +187,15 @@ void FreshTable::finish()
 
 void FreshTable::complete()
 {
-    d->checkCancelled();
     d->finalize();
     d->tx->commit();
     d->tx.reset();
     d->pin.reset();
     // Built unsynced too: one sync makes the whole file durable before it
     // takes the table's place (the swap detaches it, and the setting with it).
-    d->checkCancelled();
     declareIndexes(d->folder, d->fresh);
-    d->checkCancelled();
     syncFile(d->s->folder() + tableFileName(d->fresh.fileName), d->label);
     d->completed = true;
-}
-
-void FreshTable::cancel()
-{
-    d->cancelled = true;
-    // Safe from another thread while the connection is open: the object
-    // lives on the writer's thread until the caller lets it go.
-    sqlite3_interrupt(d->connection);
 }
 
 void FreshTable::install(const QString& folder, const QString& fileName)

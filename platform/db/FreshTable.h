@@ -62,10 +62,6 @@ public:
     void complete();
     // fileName: the table's, as the schema gives it.
     static void install(const QString& folder, const QString& fileName);
-    // From any thread while the table is being written or completed: the
-    // statement running stops and those to come fail, so that the writer's
-    // thread throws soon and drops the file (a fill given up).
-    void cancel();
     static void discard(const QString& folder, const QString& fileName);
 
     struct Impl;

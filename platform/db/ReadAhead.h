@@ -258,17 +258,9 @@ public:
     WriteBehind& operator=(const WriteBehind&) = delete;
 
     void put(const T& row) { channel_.put(row); }
-    // No more rows: the consumer ends on its own while the caller goes on;
-    // finish() then waits for it.
-    void close()
-    {
-        if (!closed_)
-            channel_.finish();
-        closed_ = true;
-    }
     void finish()
     {
-        close();
+        channel_.finish();
         thread_.join();
         if (std::exception_ptr e = channel_.stopError())
             std::rethrow_exception(e);
@@ -277,7 +269,6 @@ public:
 private:
     Channel<T> channel_;
     std::thread thread_;
-    bool closed_ = false;
 };
 
 } // namespace db

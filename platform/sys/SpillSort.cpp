@@ -18,7 +18,7 @@ namespace {
 
 std::size_t gMemory = 16u << 20;
 constexpr std::size_t kHeader = 8;          // key length, record length: 4 bytes each
-constexpr std::size_t kChunk = 256u << 10;  // read and written at a time
+constexpr std::size_t kChunk = 64u << 10;   // read and written at a time
 
 std::uint32_t load32(const char* p)
 {
@@ -90,6 +90,14 @@ struct SpillSort::Impl {
     };
     std::vector<Source> sources;
     Source* last = nullptr;   // what next() gave
+    // The sources standing on an entry, as a heap whose top holds the least
+    // key (of equal keys, the source added first).
+    std::vector<Source*> heap;
+    bool after(const Source* a, const Source* b) const
+    {
+        const int c = compare(a->current.key, b->current.key);
+        return c != 0 ? c > 0 : a > b;
+    }
 
     ~Impl()
     {
@@ -208,6 +216,9 @@ struct SpillSort::Impl {
 SpillSort::SpillSort(std::size_t memoryBytes) : d(std::make_unique<Impl>())
 {
     d->budget = std::max<std::size_t>(memoryBytes, 1);
+    // Room for the whole run at once: grown by doubling, the buffer could
+    // take twice the budget.
+    d->memory.reserve(std::min<std::size_t>(d->budget, std::size_t(64) << 20));
 }
 
 SpillSort::~SpillSort() = default;
@@ -252,19 +263,27 @@ void SpillSort::finish()
     Impl::Source m;
     m.inMemory = true;
     d->sources.push_back(std::move(m));
+    const auto after = [&](const Impl::Source* a, const Impl::Source* b) { return d->after(a, b); };
     for (Impl::Source& s : d->sources)
-        d->advance(s);
+        if (d->advance(s))
+            d->heap.push_back(&s);
+    std::make_heap(d->heap.begin(), d->heap.end(), after);
 }
 
 bool SpillSort::next()
 {
-    if (d->last)
-        d->advance(*d->last);
+    const auto after = [&](const Impl::Source* a, const Impl::Source* b) { return d->after(a, b); };
+    if (d->last && d->advance(*d->last)) {
+        d->heap.push_back(d->last);
+        std::push_heap(d->heap.begin(), d->heap.end(), after);
+    }
     d->last = nullptr;
-    for (Impl::Source& s : d->sources)
-        if (s.has && (!d->last || compare(s.current.key, d->last->current.key) < 0))
-            d->last = &s;
-    return d->last != nullptr;
+    if (d->heap.empty())
+        return false;
+    std::pop_heap(d->heap.begin(), d->heap.end(), after);
+    d->last = d->heap.back();
+    d->heap.pop_back();
+    return true;
 }
 
 std::string_view SpillSort::key() const { return d->last ? d->last->current.key : std::string_view(); }

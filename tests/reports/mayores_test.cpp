@@ -393,6 +393,29 @@ TEST(MayorNoPresupuestario, LasFilasSeEntreganEnElOrdenDelLibro)
     }
 }
 
+// Entry numbers at both ends of their range: the journal read in parts cuts
+// it without overflowing, and the entries keep their order.
+TEST(MayorNoPresupuestario, NumerosDeAsientoEnLosExtremos)
+{
+    AnioPrueba anio;
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    for (const char* d : {"PRIMERO", "SEGUNDO", "TERCERO"})
+        anio.anota({"NPINGRE", "", "10", "0", "0", "0", "0", "5600", {}, "05/03/2024", d});
+    AnioPrueba::sql("UPDATE ASIENTOS SET REGISTRO = 9223372036854775807 WHERE REGISTRO = 3");
+    AnioPrueba::sql("UPDATE ASIENTOS SET REGISTRO = -9223372036854775808 WHERE REGISTRO = 1");
+    const QStringList esperadas = {"5600||2024-03-05|-9223372036854775808|A|10,00|PRIMERO|",
+                                   "5600||2024-03-05|2|A|10,00|SEGUNDO|",
+                                   "5600||2024-03-05|9223372036854775807|A|10,00|TERCERO|"};
+    for (const qint64 desde : kLecturasNP) {
+        SCOPED_TRACE(desde);
+        const LecturaNP lectura(desde);
+        std::vector<MovimientoMayor> entregadas;
+        PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { entregadas.push_back(m); });
+        EXPECT_EQ(EnteraNP(entregadas), esperadas);
+        EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), esperadas);
+    }
+}
+
 // The preview comes up with a ledger's first page while the rest is still
 // drawn; closing it stops the book, and the work table keeps the rows of
 // the run before, never part of the new one. The journal holds a page's
