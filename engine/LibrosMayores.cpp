@@ -1326,17 +1326,6 @@ void MovimientosEnOrdenDelDiario(qint64 desde, qint64 hasta, bool aperturas, con
     }
 }
 
-// The rows of a non-budgetary work table in the book's order: by account as
-// its bytes compare, date (an opening row and an undated entry have none and
-// come first), then as they were written (the opening rows first, then the
-// journal's order, an entry's effects in their order).
-void LeeNoPresupuestarioDelLibro(const QString& fichero, const RecibeMovimiento& recibe)
-{
-    Lee(QStringLiteral("SELECT * FROM %1 ORDER BY PARTIDA COLLATE BINARY, FECHA, REGISTRO")
-            .arg(db::tableBaseName(fichero)),
-        {}, recibe);
-}
-
 // The rows a reader of part of the journal gives, sorted in the book's order
 // (PARTIDA as its bytes, FECHA as the work table stores it with none first,
 // then the row's place: LugarNP) in bounded memory, spilling to a temporary
@@ -1564,7 +1553,9 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
 
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe)
 {
-    LeeNoPresupuestarioDelLibro(QStringLiteral("MCTOSNP.DB"), Recibe);
+    // By account as its bytes compare, date (an opening row and an undated
+    // entry have none and come first), then as they were written.
+    Lee(QStringLiteral("SELECT * FROM MCTOSNP ORDER BY PARTIDA COLLATE BINARY, FECHA, REGISTRO"), {}, Recibe);
 }
 
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario()

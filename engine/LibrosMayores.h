@@ -106,11 +106,11 @@ void LeeMayorCerrados(const RecibeMovimiento& Recibe);
 // entry of the journal (none of amount 0), handed to Recibe in the book's
 // order (by PARTIDA as its bytes compare, FECHA with the opening rows and
 // undated entries first, the entry, then as the entry appends them); Recibe
-// throwing leaves the previous table. Up to a journal of
-// FijaLecturaUnicaNoPresupuestaria's size they are written in that order and
-// handed on as each is written, as PreparaMayorGastos does; from it the
-// journal is read once and its effects written in its order, then the table
-// read sorted before it takes the previous table's place.
+// throwing leaves the previous table. They are written in that order and
+// handed on as each is written, as PreparaMayorGastos does: up to a journal
+// of FijaLecturaUnicaNoPresupuestaria's size as they are read account by
+// account; from it once the journal has been read whole (in parts side by
+// side) and its effects sorted.
 void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe = {});
 // The journal size in bytes from which that fill reads the journal once (64
 // MB; tests set it to take either way).
