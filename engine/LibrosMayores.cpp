@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -803,9 +804,10 @@ std::vector<MovimientoMayor> Todas(const std::function<void(const RecibeMovimien
 }
 
 // The journal's size (bytes) from which the non-budgetary fill reads it
-// once and sorts: twice the largest cache a file gets (about 230,000
-// entries, four times the largest council's year).
-qint64 lecturaUnicaDesde = 64LL * 1024 * 1024;
+// once and sorts (about 60,000 entries): at 30,000 the two ways take the
+// same, at 100,000 the account-by-account one takes a quarter more and its
+// cost per entry grows as the journal's pages leave the cache.
+qint64 lecturaUnicaDesde = 16LL * 1024 * 1024;
 
 int sinCambios = 0;
 QHash<QString, QString> rellenos;   // work file -> what its last fill in the run holds
@@ -1524,7 +1526,7 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
 
 } // namespace
 
-void FijaLecturaUnicaNoPresupuestaria(qint64 Bytes) { lecturaUnicaDesde = Bytes; }
+qint64 FijaLecturaUnicaNoPresupuestaria(qint64 Bytes) { return std::exchange(lecturaUnicaDesde, Bytes); }
 
 void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
 {

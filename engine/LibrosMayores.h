@@ -112,9 +112,9 @@ void LeeMayorCerrados(const RecibeMovimiento& Recibe);
 // account; from it once the journal has been read whole (in parts side by
 // side) and its effects sorted.
 void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe = {});
-// The journal size in bytes from which that fill reads the journal once (64
-// MB; tests set it to take either way).
-void FijaLecturaUnicaNoPresupuestaria(qint64 Bytes);
+// The journal size in bytes from which that fill reads the journal once (16
+// MB; tests set it to take either way); the size it replaces.
+qint64 FijaLecturaUnicaNoPresupuestaria(qint64 Bytes);
 // In the book's order, as PreparaMayorNoPresupuestario hands them on.
 std::vector<MovimientoMayor> LeeMayorNoPresupuestario();
 void LeeMayorNoPresupuestario(const RecibeMovimiento& Recibe);

@@ -22,7 +22,8 @@
 // an older build too.
 // Usage: bench_mayores [journal rows] [runs]; TM_BENCH_LIBRO=text runs only the
 // books whose name holds it; TM_BENCH_DATOS=folder keeps the year made for
-// each size there and starts from it on later runs.
+// each size there and starts from it on later runs; TM_BENCH_NP_DESDE=bytes
+// moves the journal size from which the non-budgetary ledger reads it once.
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
@@ -30,6 +31,7 @@
 #include "core/ShwPreview.h"
 #include "books/WizardPrn.h"
 #include "books/prnLibrosMayores.h"
+#include "engine/LibrosMayores.h"
 #include "engine/Tesoreria.h"
 #include "journal/prnlibrobancos.h"
 #include "core/Comandos.h"
@@ -161,6 +163,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int nFilas = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int nVeces = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    // TM_BENCH_NP_DESDE=bytes: the journal size from which the non-budgetary
+    // ledger reads the journal once (to compare its two ways at one size).
+    if (qEnvironmentVariableIsSet("TM_BENCH_NP_DESDE"))
+        FijaLecturaUnicaNoPresupuestaria(qEnvironmentVariable("TM_BENCH_NP_DESDE").toLongLong());
 
     AnioPrueba anio(QStringLiteral("2024"));
     QStringList gastos, ingresos, tesorerias;

@@ -28,16 +28,17 @@ namespace {
 // (here in runs of a few rows each, merged back from the temporary file).
 const qint64 kLecturasNP[] = {std::numeric_limits<qint64>::max(), 0};
 struct LecturaNP {
-    explicit LecturaNP(qint64 desde) : memoria(sys::SpillSort::defaultMemory())
+    explicit LecturaNP(qint64 desde)
+        : previa(FijaLecturaUnicaNoPresupuestaria(desde)), memoria(sys::SpillSort::defaultMemory())
     {
-        FijaLecturaUnicaNoPresupuestaria(desde);
         sys::SpillSort::setDefaultMemory(600);
     }
     ~LecturaNP()
     {
-        FijaLecturaUnicaNoPresupuestaria(64LL * 1024 * 1024);
+        FijaLecturaUnicaNoPresupuestaria(previa);
         sys::SpillSort::setDefaultMemory(memoria);
     }
+    const qint64 previa;
     const std::size_t memoria;
 };
 
