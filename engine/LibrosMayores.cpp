@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ReadAhead.h"
 #include "platform/sys/SpillSort.h"
+#include "platform/values/Fecha.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -1356,22 +1357,10 @@ public:
             // FECHA's text as the writer stores it (no zero byte in it).
             clave_ += '\1';
             char iso[10];
-            int y, mes, dia;
-            m.fecha.getDate(&y, &mes, &dia);
-            if (y >= 0 && y <= 9999) {
-                const auto pon = [&](int at, int valor, int cifras) {
-                    for (int k = at + cifras - 1; k >= at; --k, valor /= 10)
-                        iso[k] = char('0' + valor % 10);
-                };
-                pon(0, y, 4);
-                iso[4] = '-';
-                pon(5, mes, 2);
-                iso[7] = '-';
-                pon(8, dia, 2);
-                clave_.append(iso, 10);
-            } else {
+            if (const int n = Fecha::isoEn(m.fecha, iso))
+                clave_.append(iso, size_t(n));
+            else
                 clave_ += m.fecha.toString(Qt::ISODate).toStdString();
-            }
         }
         clave_ += '\0';
         clave_ += lugar.apertura ? '\0' : '\1';

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/db/Transaction.h"
+#include "platform/values/Fecha.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,7 @@ void FreshTable::setDate(int column, const QDate& date)
     if (!date.isValid())
         return setNull(column);
     char iso[10];
-    if (const int n = detail::isoDateInto(date, iso))
+    if (const int n = Fecha::isoEn(date, iso))
         sqlite3_bind_text(d->statement(), column + 1, iso, n, SQLITE_TRANSIENT);
     else
         detail::bindValue(d->statement(), column + 1, Value(date));

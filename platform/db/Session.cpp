@@ -1,4 +1,5 @@
 #include "platform/db/Session.h"
+#include "platform/values/Fecha.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileLayer.h"
@@ -406,24 +407,6 @@ int utf8Into(QByteArray& buffer, QStringView text)
     return int(end - start);
 }
 
-int isoDateInto(const QDate& date, char (&out)[10])
-{
-    int y, m, d;
-    date.getDate(&y, &m, &d);
-    if (y < 0 || y > 9999)
-        return 0;
-    const auto put = [&](int at, int value, int digits) {
-        for (int k = at + digits - 1; k >= at; --k, value /= 10)
-            out[k] = char('0' + value % 10);
-    };
-    put(0, y, 4);
-    out[4] = '-';
-    put(5, m, 2);
-    out[7] = '-';
-    put(8, d, 2);
-    return 10;
-}
-
 void bindValue(sqlite3_stmt* st, int i, const Value& v)
 {
     int rc = SQLITE_OK;
@@ -449,7 +432,7 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v)
     }
     case Value::Kind::Date: {
         char iso[10];
-        if (const int n = isoDateInto(v.date(), iso)) {
+        if (const int n = Fecha::isoEn(v.date(), iso)) {
             rc = sqlite3_bind_text(st, i, iso, n, SQLITE_TRANSIENT);
             break;
         }

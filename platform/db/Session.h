@@ -189,9 +189,6 @@ QByteArray quoteId(const QString& id);
 void bindValue(sqlite3_stmt* st, int index, const Value& v);
 // The UTF-8 of a text into `buffer` (grown, never shrunk); its length.
 int utf8Into(QByteArray& buffer, QStringView text);
-// A date's stored text ("yyyy-MM-dd", as Qt::ISODate writes it) into `out`;
-// its length, 0 for a year outside 0..9999 (see bindValue).
-int isoDateInto(const QDate& date, char (&out)[10]);
 void registerCollation(sqlite3* db);
 // DIEZMILESIMAS (Functions.cpp); the SQLite result code.
 int registerFunctions(sqlite3* db);

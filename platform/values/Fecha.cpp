@@ -92,6 +92,24 @@ QString aIso(const QDate& fecha)
     return QString::asprintf("%04d-%02d-%02d", fecha.year(), fecha.month(), fecha.day());
 }
 
+int isoEn(const QDate& fecha, char (&out)[10])
+{
+    int y, m, d;
+    fecha.getDate(&y, &m, &d);
+    if (y < 0 || y > 9999)
+        return 0;
+    const auto put = [&](int at, int value, int digits) {
+        for (int k = at + digits - 1; k >= at; --k, value /= 10)
+            out[k] = char('0' + value % 10);
+    };
+    put(0, y, 4);
+    out[4] = '-';
+    put(5, m, 2);
+    out[7] = '-';
+    put(8, d, 2);
+    return 10;
+}
+
 QDate desdeIso(const QString& iso)
 {
     const QString t = iso.trimmed();

@@ -28,6 +28,11 @@ QString aTexto(const QDate& fecha);
 // Date -> "yyyy-mm-dd"; a null or invalid date gives "".
 QString aIso(const QDate& fecha);
 
+// The same of a valid date into `out`, no allocation, for a writer that
+// binds it per row; its length, 0 for a year outside 0..9999 (Qt::ISODate
+// writes those).
+int isoEn(const QDate& fecha, char (&out)[10]);
+
 // Strict "yyyy-mm-dd" -> date; "" gives a null QDate; anything else raises
 // ErrorConversion naming the text.
 QDate desdeIso(const QString& iso);
