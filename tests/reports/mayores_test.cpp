@@ -325,6 +325,20 @@ QStringList EnteraNP(const std::vector<MovimientoMayor>& filas)
     return l;
 }
 
+// Each way of the non-budgetary fill hands the book these rows, in this
+// order, and leaves them in the work table.
+void NoPresupuestarioEnAmbasLecturas(const QStringList& esperadas)
+{
+    for (const qint64 desde : kLecturasNP) {
+        SCOPED_TRACE(desde);
+        const LecturaNP lectura(desde);
+        std::vector<MovimientoMayor> entregadas;
+        PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { entregadas.push_back(m); });
+        EXPECT_EQ(EnteraNP(entregadas), esperadas);
+        EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), esperadas);
+    }
+}
+
 // The non-budgetary fill reads the journal account by account and hands on
 // each row as it writes it, in the order the table sorted by PARTIDA, FECHA
 // and the order of appending in the journal's order gives: accounts by their
@@ -384,14 +398,7 @@ TEST(MayorNoPresupuestario, LasFilasSeEntreganEnElOrdenDelLibro)
         "5780||2024-03-05|4|C|40,00|TRASPASO|",
         "5780||2024-03-05|4|A|40,00|TRASPASO|",
     };
-    for (const qint64 desde : kLecturasNP) {
-        SCOPED_TRACE(desde);
-        const LecturaNP lectura(desde);
-        std::vector<MovimientoMayor> entregadas;
-        PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { entregadas.push_back(m); });
-        EXPECT_EQ(EnteraNP(entregadas), esperadas);
-        EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), esperadas);
-    }
+    NoPresupuestarioEnAmbasLecturas(esperadas);
 }
 
 // Entry numbers at both ends of their range: the journal read in parts cuts
@@ -407,14 +414,7 @@ TEST(MayorNoPresupuestario, NumerosDeAsientoEnLosExtremos)
     const QStringList esperadas = {"5600||2024-03-05|-9223372036854775808|A|10,00|PRIMERO|",
                                    "5600||2024-03-05|2|A|10,00|SEGUNDO|",
                                    "5600||2024-03-05|9223372036854775807|A|10,00|TERCERO|"};
-    for (const qint64 desde : kLecturasNP) {
-        SCOPED_TRACE(desde);
-        const LecturaNP lectura(desde);
-        std::vector<MovimientoMayor> entregadas;
-        PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { entregadas.push_back(m); });
-        EXPECT_EQ(EnteraNP(entregadas), esperadas);
-        EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), esperadas);
-    }
+    NoPresupuestarioEnAmbasLecturas(esperadas);
 }
 
 // The preview comes up with a ledger's first page while the rest is still
