@@ -2,6 +2,7 @@
 
 #include "engine/Esquema.h"
 #include "engine/Globales.h"
+#include "engine/Ui.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FreshTable.h"
@@ -25,6 +26,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <chrono>
+#include <condition_variable>
 #include <thread>
 #include <utility>
 
@@ -1488,6 +1491,9 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
         partes.push_back(std::make_unique<ParteNP>(sys::SpillSort::defaultMemory() / size_t(hilos)));
     std::vector<std::exception_ptr> errores(partes.size());
     {
+        std::mutex m;
+        std::condition_variable hecho;
+        int acabados = 0;
         std::vector<std::thread> lectores;
         for (int k = 0; k < hilos; ++k)
             lectores.emplace_back([&, k] {
@@ -1499,13 +1505,33 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
                 const qint64 hasta = k == hilos - 1 ? std::numeric_limits<qint64>::max() : corte(k + 1) - 1;
                 struct Ninguno {};
                 errores[size_t(k)] = db::detail::runWorker<Ninguno>([&] {
-                    MovimientosEnOrdenDelDiario(desde, hasta, k == 0, [&](const MovimientoMayor& m, const LugarNP& l) {
-                        partes[size_t(k)]->agrega(m, l);
+                    MovimientosEnOrdenDelDiario(desde, hasta, k == 0, [&](const MovimientoMayor& f, const LugarNP& l) {
+                        partes[size_t(k)]->agrega(f, l);
                     });
                 });
+                std::lock_guard<std::mutex> l(m);
+                ++acabados;
+                hecho.notify_one();
             });
+        // The windows kept painted meanwhile: nothing is drawn until every
+        // part has been read.
+        std::exception_ptr fallo;   // rethrown once the readers are done with the parts
+        std::unique_lock<std::mutex> l(m);
+        while (!hecho.wait_for(l, std::chrono::milliseconds(50), [&] { return acabados == hilos; })) {
+            l.unlock();
+            try {
+                if (!fallo)
+                    Ui().procesaEventos();
+            } catch (...) {
+                fallo = std::current_exception();
+            }
+            l.lock();
+        }
+        l.unlock();
         for (std::thread& t : lectores)
             t.join();
+        if (fallo)
+            std::rethrow_exception(fallo);
     }
     for (const std::exception_ptr& e : errores)
         if (e)
