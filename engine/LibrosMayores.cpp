@@ -19,6 +19,7 @@
 #include <string_view>
 #include <memory>
 #include <map>
+#include <future>
 #include <mutex>
 #include <string>
 
@@ -431,8 +432,11 @@ private:
 
 // The rows Lee gives, read on a thread of its own with its own connections,
 // each handed to Usa on this one as it comes: what this thread does with a
-// row overlaps the reading of those after it. Usa throwing stops the reader.
-void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& usa)
+// row overlaps the reading of those after it. Mientras, when given, runs here
+// once the reader has started, before the first row is waited for. Usa or
+// Mientras throwing stops the reader.
+void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& usa,
+             const std::function<void()>& mientras = {})
 {
     db::ReadAhead<MovimientoMayor> filas(
         [lee = std::move(lee)](const RecibeMovimiento& pon) {
@@ -440,6 +444,8 @@ void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovim
             lee([&](const MovimientoMayor& m) { pon(propios(m)); });
         },
         kLote);
+    if (mientras)
+        mientras();
     while (const MovimientoMayor* m = filas.next())
         usa(*m);
 }
@@ -502,6 +508,11 @@ const OperacionCerrada kCerradosGastos[] = {
 const OperacionCerrada kCerradosIngresos[] = {
     {"PCDOIAP", "", A}, {"PCDOIRD", "RD", AMenosIva}, {"PCDOIRS", "RS", A}, {"PCDOIBD", "BD", A}};
 
+// What a read of rows scattered over the journal keeps of its pages (KiB):
+// the inner pages of the index and of the table, not the rows' own, which
+// hardly ever come round again.
+constexpr int kCacheDispersas = 512;
+
 // One row per entry of the operations given, in the book's order.
 void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
 {
@@ -518,7 +529,8 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
     MovimientoMayor m;
     QByteArray ejercicio, partida;
     bool primera = true;
-    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    // The rows come through the operation index, each from a page of its own.
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), kCacheDispersas);
     for (q.open(); !q.eof(); q.next()) {
         const QByteArrayView codigo = q.asUtf8(Codigo);
         const auto o = std::find_if(tabla.begin(), tabla.end(), [&](const OperacionCerrada& c) {
@@ -546,12 +558,44 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
     }
 }
 
-// Each row is handed on as it is written.
-void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
+// The reader hands each row to the writer as it hands it to this thread,
+// which only draws it. The journal's sort gives no row before it ends and
+// takes most of the fill: the reader starts first, and the fresh file is made
+// and Mientras run here while it sorts; the reader waits for the file before
+// its first row (or meets what making it threw).
+void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe,
+                     const std::function<void()>& mientras)
 {
-    RellenoMayor r(QStringLiteral("MCTOSCE.DB"));
-    Entrega(r, [tabla, gastos](const RecibeMovimiento& pon) { LeeCerrados(tabla, gastos, pon); }, recibe);
-    r.Termina();
+    std::unique_ptr<RellenoMayor> r;   // outlives the reader, which writes to it
+    std::promise<RellenoMayor*> hecho;
+    std::shared_future<RellenoMayor*> escritor = hecho.get_future().share();
+    PorHilo(
+        [tabla, gastos, escritor](const RecibeMovimiento& pon) {
+            RellenoMayor* relleno = nullptr;
+            TextosPorLote propios;   // the writer's own copies
+            LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) {
+                if (!relleno)
+                    relleno = escritor.get();
+                relleno->Agrega(propios(m));
+                pon(m);
+            });
+        },
+        [&](const MovimientoMayor& m) {
+            if (recibe)
+                recibe(m);
+        },
+        [&] {
+            try {
+                r = std::make_unique<RellenoMayor>(QStringLiteral("MCTOSCE.DB"));
+            } catch (...) {
+                hecho.set_exception(std::current_exception());
+                throw;
+            }
+            hecho.set_value(r.get());
+            if (mientras)
+                mientras();
+        });
+    r->Termina();
 }
 
 // --- Non-budgetary accounts.
@@ -1141,8 +1185,14 @@ QHash<QString, std::vector<MovimientoMayor>> AperturasCerrados(bool Gastos)
     return porGrupo;
 }
 
-void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosGastos, true, Recibe); }
-void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosIngresos, false, Recibe); }
+void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe, const std::function<void()>& MientrasLee)
+{
+    PreparaCerrados(kCerradosGastos, true, Recibe, MientrasLee);
+}
+void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe, const std::function<void()>& MientrasLee)
+{
+    PreparaCerrados(kCerradosIngresos, false, Recibe, MientrasLee);
+}
 
 void LeeMayorCerrados(const RecibeMovimiento& Recibe)
 {

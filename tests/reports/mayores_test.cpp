@@ -11,7 +11,9 @@
 #include "engine/LibrosMayores.h"
 #include "reports/prnCerrados.h"
 #include "reports/prnLiquidacionPpto.h"
+#include "platform/db/DbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -589,6 +591,33 @@ TEST(MayorConceptos, UnImporteQueNoEsNumeroParaElLibroYDejaLaTablaAnterior)
     // The fill's own file goes with it, finished or not.
     EXPECT_EQ(db::tableFiles(RutaDatos).filter(QStringLiteral("MCTOSCO")), QStringList{"MCTOSCO"});
     EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
+}
+
+// The closed fill makes its fresh file while the journal is sorted: when it
+// cannot be made, the book says so, the reader waiting for it ends, and the
+// previous rows stay.
+TEST(MayoresCerrados, SinFicheroNuevoElLibroLoDiceYDejaLaTablaAnterior)
+{
+    AnioPrueba anio;
+    anio.anota({"PCDOGPO", "G112000", "100", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}});
+    PreparaMayorGastosCerrados();
+    ASSERT_EQ(LeeMayorCerrados().size(), 1u);
+    anio.anota({"PCDOGPO", "G112000", "200", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}});
+    // A folder where the fresh file goes: the file cannot take its name.
+    ASSERT_TRUE(QDir().mkpath(RutaDatos + "MCTOSCE_N.DB/dentro"));
+    for (int vez = 0; vez < 2; ++vez) {
+        const Mostrado m = Ejecuta([] { EjecutaComando("MayordeConceptosdeGastosPresupeustosCerrados1Click"); });
+        EXPECT_EQ(m.veces, 0);
+        ASSERT_FALSE(anio.ui.vistos.isEmpty());
+        const QString e = anio.ui.vistos.last().texto;
+        EXPECT_TRUE(e.contains(QStringLiteral("MCTOSCE_N"))) << e.toStdString();
+        EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00"}));
+    }
+    EXPECT_THROW(PreparaMayorIngresosCerrados(), db::DbError);
+    EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00"}));
+    QDir(RutaDatos + "MCTOSCE_N.DB").removeRecursively();
+    PreparaMayorGastosCerrados();
+    EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00", "G112000 PO 200,00"}));
 }
 
 TEST(MayorConceptos, UnDialogoCanceladoNoImprimeNiEscribe)
