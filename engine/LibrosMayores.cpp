@@ -508,10 +508,8 @@ const OperacionCerrada kCerradosGastos[] = {
 const OperacionCerrada kCerradosIngresos[] = {
     {"PCDOIAP", "", A}, {"PCDOIRD", "RD", AMenosIva}, {"PCDOIRS", "RS", A}, {"PCDOIBD", "BD", A}};
 
-// What a read of rows scattered over the journal keeps of its pages (KiB):
-// the inner pages of the index and of the table, not the rows' own, which
-// hardly ever come round again.
-constexpr int kCacheDispersas = 512;
+// What the closed fill's reader sorts in memory before it spills (KiB).
+constexpr qint64 kCerradosOrdenKiB = 2000;
 
 // One row per entry of the operations given, in the book's order.
 void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
@@ -529,8 +527,7 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
     MovimientoMayor m;
     QByteArray ejercicio, partida;
     bool primera = true;
-    // The rows come through the operation index, each from a page of its own.
-    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), kCacheDispersas);
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
     for (q.open(); !q.eof(); q.next()) {
         const QByteArrayView codigo = q.asUtf8(Codigo);
         const auto o = std::find_if(tabla.begin(), tabla.end(), [&](const OperacionCerrada& c) {
@@ -571,6 +568,10 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
     std::shared_future<RellenoMayor*> escritor = hecho.get_future().share();
     PorHilo(
         [tabla, gastos, escritor](const RecibeMovimiento& pon) {
+            // Its rows go on as they come out of the sort: one sorted in memory
+            // whole pays fresh memory for all of them (SQLite's default, 2 MB,
+            // spills the rest to temporary files and merges them).
+            db::setThreadSortMemory(kCerradosOrdenKiB);
             RellenoMayor* relleno = nullptr;
             TextosPorLote propios;   // the writer's own copies
             LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) {

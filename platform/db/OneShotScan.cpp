@@ -1,13 +1,14 @@
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Session.h"
 #include <sqlite3.h>
-#include <algorithm>
 #include <limits>
 
 namespace db {
 
 namespace {
 
+// SQLite's own default page cache, in KiB.
+constexpr int kScanKiB = 2000;
 // A spill threshold no cache reaches. The pragma also takes the number as
 // the connection's on/off switch of spilling, by its low byte (256 would
 // turn it off for every file): this one leaves it on.
@@ -53,7 +54,7 @@ struct OneShotScan::Impl {
     }
 };
 
-OneShotScan::OneShotScan(const QString& folder, const QString& table, int cacheKiB) : d(std::make_unique<Impl>())
+OneShotScan::OneShotScan(const QString& folder, const QString& table) : d(std::make_unique<Impl>())
 {
     d->s = detail::Session::get(folder);
     d->schema = d->s->attach(table);
@@ -69,7 +70,7 @@ OneShotScan::OneShotScan(const QString& folder, const QString& table, int cacheK
             d->spillSet = true;
             d->s->exec(d->prefix + "cache_spill=" + QByteArray::number(kNoSpill), d->schema);
         }
-        d->s->exec(d->prefix + "cache_size=-" + QByteArray::number(std::max(cacheKiB, 64)), d->schema);
+        d->s->exec(d->prefix + "cache_size=-" + QByteArray::number(kScanKiB), d->schema);
     } catch (...) {
         d->restore();
         throw;

@@ -5,11 +5,8 @@
 // larger cache a session gives a large file pays fresh memory for every page
 // instead of reusing a few hundred hot ones. Pages the open transaction
 // wrote stay in memory meanwhile: none is spilled to the file to make room
-// (the cache grows past the bound instead). A scan that reaches its rows
-// through an index, scattered over the file, hardly ever finds a row's page
-// in the cache again: it may ask for less (CacheKiB), enough for the inner
-// pages of the two trees. The settings in force before come back when the
-// guard ends, on an exception too.
+// (the cache grows past the bound instead). The settings in force before
+// come back when the guard ends, on an exception too.
 //
 //   {
 //       db::OneShotScan scan(RutaDatos, "ASIENTOS.DB");
@@ -22,9 +19,7 @@ namespace db {
 
 class OneShotScan {
 public:
-    static constexpr int kDefaultKiB = 2000;   // SQLite's own default page cache
-
-    OneShotScan(const QString& folder, const QString& table, int cacheKiB = kDefaultKiB);
+    OneShotScan(const QString& folder, const QString& table);
     ~OneShotScan();
     OneShotScan(const OneShotScan&) = delete;
     OneShotScan& operator=(const OneShotScan&) = delete;
