@@ -580,6 +580,9 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
                 relleno->Agrega(propios(m));
                 pon(m);
             });
+            // The writer syncs its file while the last rows are drawn.
+            if (relleno)
+                relleno->Cierra();
         },
         [&](const MovimientoMayor& m) {
             if (recibe)
@@ -910,7 +913,7 @@ struct RellenoMayor::Impl {
     // The fresh file beside the table, written on a thread of its own while
     // the rows are read and drawn; Termina puts it in the table's place.
     std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor;
-    bool escrita = false;
+    bool instalada = false;
 
     static void Escribe(db::FreshTable& t, const std::vector<Columna>& orden, const MovimientoMayor& m)
     {
@@ -981,15 +984,21 @@ RellenoMayor::RellenoMayor(const QString& Tabla, bool IndicesAlFinal) : d(new Im
 
 RellenoMayor::~RellenoMayor()
 {
-    // Unfinished, the writer drops its file; written but not put in place,
-    // the file goes here. The previous table stays either way.
+    // Unfinished, the writer drops its file; written (synced, even) but not
+    // put in place, the file goes here. The previous table stays either way.
     d->escritor.reset();
-    if (d->escrita)
+    if (!d->instalada)
         db::FreshTable::discard(d->carpeta, d->fichero);
     delete d;
 }
 
 void RellenoMayor::Agrega(const MovimientoMayor& m) { d->escritor->put(m); }
+
+void RellenoMayor::Cierra()
+{
+    if (d->escritor)
+        d->escritor->close();
+}
 
 void RellenoMayor::Completa()
 {
@@ -998,14 +1007,13 @@ void RellenoMayor::Completa()
     // Once only, failed or not: the writer's thread has ended either way.
     const std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor = std::move(d->escritor);
     escritor->finish();
-    d->escrita = true;
 }
 
 void RellenoMayor::Termina()
 {
     Completa();
     db::FreshTable::install(d->carpeta, d->fichero);
-    d->escrita = false;
+    d->instalada = true;
     ++rellenosHechos;
 }
 

@@ -155,6 +155,9 @@ public:
     RellenoMayor& operator=(const RellenoMayor&) = delete;
 
     void Agrega(const MovimientoMayor& m);
+    // No more rows (from the thread that gave them): the writer indexes and
+    // syncs the fresh file while this thread goes on; Completa waits for it.
+    void Cierra();
     // Every row written, the fresh file indexed and synced, not yet in the
     // table's place (it may be read as FreshTable::freshName of the table).
     void Completa();

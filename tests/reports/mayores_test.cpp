@@ -432,6 +432,23 @@ TEST(MayorGastos, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
     CerrarLaVistaEnLaPrimeraPagina(anio, QStringLiteral("MCTOSCO"), [] { ListadoMayorConceptosGastos(); });
 }
 
+// The closed fill's writer syncs its file once the reader is done, while the
+// book still draws: stopped then, the file goes all the same.
+TEST(MayoresCerrados, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
+{
+    AnioPrueba anio;
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 240; ++i)
+            anio.anota({"PCDOGPO", QStringLiteral("G1%1").arg(10000 + i / 2), "1", "0", "0", "0", "0", "", {},
+                        "02/02/2024", "PAGO", {{"EJERCICIO", "2022"}}});
+        r.termina();
+    }
+    PreparaMayorGastosCerrados();
+    CerrarLaVistaEnLaPrimeraPagina(anio, QStringLiteral("MCTOSCE"), [] { ListadoMayorGastosCerrados(); });
+    EXPECT_EQ(db::tableFiles(RutaDatos).filter(QStringLiteral("MCTOSCE")), QStringList{"MCTOSCE"});
+}
+
 class MayorNoPresupuestarioDeUnaVez : public ::testing::TestWithParam<qint64> {};
 
 INSTANTIATE_TEST_SUITE_P(Lecturas, MayorNoPresupuestarioDeUnaVez, ::testing::ValuesIn(kLecturasNP));
