@@ -558,8 +558,8 @@ void MayorCerrados(bool gastos)
     Areas areas;
     Libro l;
     // The opening rows of a group may stand anywhere in it: known before
-    // its first row is read.
-    const QHash<QString, std::vector<Fila>> aperturas = AperturasCerrados(gastos);
+    // its first row is read (read while the fill sorts the journal).
+    QHash<QString, std::vector<Fila>> aperturas;
     l.clave = ClaveMayorCerrado;
     l.cabecera = [&] {
         gastos ? CabeceraMayorGastosCerrados(anio) : CabeceraMayorIngresosCerrados(anio);
@@ -654,7 +654,9 @@ void MayorCerrados(bool gastos)
         Cifra8(194, y, fig[4]);
     };
     Recorrido recorrido(l);
-    gastos ? PreparaMayorGastosCerrados(std::ref(recorrido)) : PreparaMayorIngresosCerrados(std::ref(recorrido));
+    const auto leeAperturas = [&] { aperturas = AperturasCerrados(gastos); };
+    gastos ? PreparaMayorGastosCerrados(std::ref(recorrido), leeAperturas)
+           : PreparaMayorIngresosCerrados(std::ref(recorrido), leeAperturas);
     recorrido.Termina();
 }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <memory>
 #include <map>
+#include <future>
 #include <mutex>
 #include <string>
 #include <chrono>
@@ -440,8 +441,11 @@ private:
 
 // The rows Lee gives, read on a thread of its own with its own connections,
 // each handed to Usa on this one as it comes: what this thread does with a
-// row overlaps the reading of those after it. Usa throwing stops the reader.
-void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& usa)
+// row overlaps the reading of those after it. Mientras, when given, runs here
+// once the reader has started, before the first row is waited for. Usa or
+// Mientras throwing stops the reader.
+void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& usa,
+             const std::function<void()>& mientras = {})
 {
     db::ReadAhead<MovimientoMayor> filas(
         [lee = std::move(lee)](const RecibeMovimiento& pon) {
@@ -449,6 +453,8 @@ void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovim
             lee([&](const MovimientoMayor& m) { pon(propios(m)); });
         },
         kLote);
+    if (mientras)
+        mientras();
     while (const MovimientoMayor* m = filas.next())
         usa(*m);
 }
@@ -511,6 +517,9 @@ const OperacionCerrada kCerradosGastos[] = {
 const OperacionCerrada kCerradosIngresos[] = {
     {"PCDOIAP", "", A}, {"PCDOIRD", "RD", AMenosIva}, {"PCDOIRS", "RS", A}, {"PCDOIBD", "BD", A}};
 
+// What the closed fill's reader sorts in memory before it spills (KiB).
+constexpr qint64 kCerradosOrdenKiB = 2000;
+
 // One row per entry of the operations given, in the book's order.
 void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
 {
@@ -555,12 +564,51 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
     }
 }
 
-// Each row is handed on as it is written.
-void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
+// The reader hands each row to the writer as it hands it to this thread,
+// which only draws it. The journal's sort gives no row before it ends and
+// takes most of the fill: the reader starts first, and the fresh file is made
+// and Mientras run here while it sorts; the reader waits for the file before
+// its first row (or meets what making it threw).
+void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe,
+                     const std::function<void()>& mientras)
 {
-    RellenoMayor r(QStringLiteral("MCTOSCE.DB"));
-    Entrega(r, [tabla, gastos](const RecibeMovimiento& pon) { LeeCerrados(tabla, gastos, pon); }, recibe);
-    r.Termina();
+    std::unique_ptr<RellenoMayor> r;   // outlives the reader, which writes to it
+    std::promise<RellenoMayor*> hecho;
+    std::shared_future<RellenoMayor*> escritor = hecho.get_future().share();
+    PorHilo(
+        [tabla, gastos, escritor](const RecibeMovimiento& pon) {
+            // Its rows go on as they come out of the sort: one sorted in memory
+            // whole pays fresh memory for all of them (SQLite's default, 2 MB,
+            // spills the rest to temporary files and merges them).
+            db::setThreadSortMemory(kCerradosOrdenKiB);
+            RellenoMayor* relleno = nullptr;
+            TextosPorLote propios;   // the writer's own copies
+            LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) {
+                if (!relleno)
+                    relleno = escritor.get();
+                relleno->Agrega(propios(m));
+                pon(m);
+            });
+            // The writer syncs its file while the last rows are drawn.
+            if (relleno)
+                relleno->Cierra();
+        },
+        [&](const MovimientoMayor& m) {
+            if (recibe)
+                recibe(m);
+        },
+        [&] {
+            try {
+                r = std::make_unique<RellenoMayor>(QStringLiteral("MCTOSCE.DB"));
+            } catch (...) {
+                hecho.set_exception(std::current_exception());
+                throw;
+            }
+            hecho.set_value(r.get());
+            if (mientras)
+                mientras();
+        });
+    r->Termina();
 }
 
 // --- Non-budgetary accounts.
@@ -875,7 +923,7 @@ struct RellenoMayor::Impl {
     // The fresh file beside the table, written on a thread of its own while
     // the rows are read and drawn; Termina puts it in the table's place.
     std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor;
-    bool escrita = false;
+    bool instalada = false;
 
     static void Escribe(db::FreshTable& t, const std::vector<Columna>& orden, const MovimientoMayor& m)
     {
@@ -947,15 +995,21 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
 
 RellenoMayor::~RellenoMayor()
 {
-    // Unfinished, the writer drops its file; written but not put in place,
-    // the file goes here. The previous table stays either way.
+    // Unfinished, the writer drops its file; written (synced, even) but not
+    // put in place, the file goes here. The previous table stays either way.
     d->escritor.reset();
-    if (d->escrita)
+    if (!d->instalada)
         db::FreshTable::discard(d->carpeta, d->fichero);
     delete d;
 }
 
 void RellenoMayor::Agrega(const MovimientoMayor& m) { d->escritor->put(m); }
+
+void RellenoMayor::Cierra()
+{
+    if (d->escritor)
+        d->escritor->close();
+}
 
 void RellenoMayor::Completa()
 {
@@ -964,14 +1018,13 @@ void RellenoMayor::Completa()
     // Once only, failed or not: the writer's thread has ended either way.
     const std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor = std::move(d->escritor);
     escritor->finish();
-    d->escrita = true;
 }
 
 void RellenoMayor::Termina()
 {
     Completa();
     db::FreshTable::install(d->carpeta, d->fichero);
-    d->escrita = false;
+    d->instalada = true;
     ++rellenosHechos;
 }
 
@@ -1152,8 +1205,14 @@ QHash<QString, std::vector<MovimientoMayor>> AperturasCerrados(bool Gastos)
     return porGrupo;
 }
 
-void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosGastos, true, Recibe); }
-void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe) { PreparaCerrados(kCerradosIngresos, false, Recibe); }
+void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe, const std::function<void()>& MientrasLee)
+{
+    PreparaCerrados(kCerradosGastos, true, Recibe, MientrasLee);
+}
+void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe, const std::function<void()>& MientrasLee)
+{
+    PreparaCerrados(kCerradosIngresos, false, Recibe, MientrasLee);
+}
 
 void LeeMayorCerrados(const RecibeMovimiento& Recibe)
 {

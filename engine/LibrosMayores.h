@@ -87,9 +87,11 @@ std::vector<MovimientoMayor> LeePrevisionesPartida(const QString& Partida);
 QHash<QString, std::vector<MovimientoMayor>> ModificacionesIngresos(const QString& Capitulo);
 
 // --- Closed budgets, MCTOSCE.DB: one row per closed-budget entry, written
-// in the book's order and handed to Recibe as it is.
-void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe = {});
-void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe = {});
+// in the book's order and handed to Recibe as it is. No row comes before the
+// journal's rows are read and sorted: MientrasLee runs on this thread
+// meanwhile (a book reads its groups' openings), before the first row.
+void PreparaMayorGastosCerrados(const RecibeMovimiento& Recibe = {}, const std::function<void()>& MientrasLee = {});
+void PreparaMayorIngresosCerrados(const RecibeMovimiento& Recibe = {}, const std::function<void()>& MientrasLee = {});
 // The group of a closed-budget row in its book: its year and line.
 QString ClaveMayorCerrado(const MovimientoMayor& m);
 // The opening rows (indicator "") those fills give each group, by group, in
@@ -152,6 +154,9 @@ public:
     RellenoMayor& operator=(const RellenoMayor&) = delete;
 
     void Agrega(const MovimientoMayor& m);
+    // No more rows (from the thread that gave them): the writer indexes and
+    // syncs the fresh file while this thread goes on; Completa waits for it.
+    void Cierra();
     // Every row written, the fresh file indexed and synced, not yet in the
     // table's place (it may be read as FreshTable::freshName of the table).
     void Completa();

@@ -226,7 +226,8 @@ private:
 // The consumer on a worker thread. The constructor returns once the
 // consumer has asked for its first row (its setting up done), or throws what
 // it threw before. put() throws what the consumer failed with since;
-// finish() waits for it to end and throws what it failed with. Going away
+// finish() (after close() or not) waits for it to end and throws what it
+// failed with. Going away
 // unfinished drops the rows still waiting, makes the consumer's next() throw
 // Abandoned, and waits.
 template <class T>
@@ -258,6 +259,9 @@ public:
     WriteBehind& operator=(const WriteBehind&) = delete;
 
     void put(const T& row) { channel_.put(row); }
+    // No more rows: the consumer finishes meanwhile. From the thread that
+    // put them; finish() waits for it.
+    void close() { channel_.finish(); }
     void finish()
     {
         channel_.finish();

@@ -12,7 +12,9 @@
 #include "platform/sys/SpillSort.h"
 #include "reports/prnCerrados.h"
 #include "reports/prnLiquidacionPpto.h"
+#include "platform/db/DbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -467,6 +469,23 @@ TEST(MayorGastos, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
     CerrarLaVistaEnLaPrimeraPagina(anio, QStringLiteral("MCTOSCO"), [] { ListadoMayorConceptosGastos(); });
 }
 
+// The closed fill's writer syncs its file once the reader is done, while the
+// book still draws: stopped then, the file goes all the same.
+TEST(MayoresCerrados, CerrarLaVistaEnLaPrimeraPaginaDetieneElLibro)
+{
+    AnioPrueba anio;
+    {
+        AnioPrueba::Relleno r;
+        for (int i = 0; i < 240; ++i)
+            anio.anota({"PCDOGPO", QStringLiteral("G1%1").arg(10000 + i / 2), "1", "0", "0", "0", "0", "", {},
+                        "02/02/2024", "PAGO", {{"EJERCICIO", "2022"}}});
+        r.termina();
+    }
+    PreparaMayorGastosCerrados();
+    CerrarLaVistaEnLaPrimeraPagina(anio, QStringLiteral("MCTOSCE"), [] { ListadoMayorGastosCerrados(); });
+    EXPECT_EQ(db::tableFiles(RutaDatos).filter(QStringLiteral("MCTOSCE")), QStringList{"MCTOSCE"});
+}
+
 class MayorNoPresupuestarioDeUnaVez : public ::testing::TestWithParam<qint64> {};
 
 INSTANTIATE_TEST_SUITE_P(Lecturas, MayorNoPresupuestarioDeUnaVez, ::testing::ValuesIn(kLecturasNP));
@@ -626,6 +645,33 @@ TEST(MayorConceptos, UnImporteQueNoEsNumeroParaElLibroYDejaLaTablaAnterior)
     // The fill's own file goes with it, finished or not.
     EXPECT_EQ(db::tableFiles(RutaDatos).filter(QStringLiteral("MCTOSCO")), QStringList{"MCTOSCO"});
     EXPECT_EQ(VistaPreliminar->Visor->orientation(), QPageLayout::Portrait);
+}
+
+// The closed fill makes its fresh file while the journal is sorted: when it
+// cannot be made, the book says so, the reader waiting for it ends, and the
+// previous rows stay.
+TEST(MayoresCerrados, SinFicheroNuevoElLibroLoDiceYDejaLaTablaAnterior)
+{
+    AnioPrueba anio;
+    anio.anota({"PCDOGPO", "G112000", "100", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}});
+    PreparaMayorGastosCerrados();
+    ASSERT_EQ(LeeMayorCerrados().size(), 1u);
+    anio.anota({"PCDOGPO", "G112000", "200", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}});
+    // A folder where the fresh file goes: the file cannot take its name.
+    ASSERT_TRUE(QDir().mkpath(RutaDatos + "MCTOSCE_N.DB/dentro"));
+    for (int vez = 0; vez < 2; ++vez) {
+        const Mostrado m = Ejecuta([] { EjecutaComando("MayordeConceptosdeGastosPresupeustosCerrados1Click"); });
+        EXPECT_EQ(m.veces, 0);
+        ASSERT_FALSE(anio.ui.vistos.isEmpty());
+        const QString e = anio.ui.vistos.last().texto;
+        EXPECT_TRUE(e.contains(QStringLiteral("MCTOSCE_N"))) << e.toStdString();
+        EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00"}));
+    }
+    EXPECT_THROW(PreparaMayorIngresosCerrados(), db::DbError);
+    EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00"}));
+    QDir(RutaDatos + "MCTOSCE_N.DB").removeRecursively();
+    PreparaMayorGastosCerrados();
+    EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00", "G112000 PO 200,00"}));
 }
 
 TEST(MayorConceptos, UnDialogoCanceladoNoImprimeNiEscribe)
