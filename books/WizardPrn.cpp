@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 Precreado<TFrmWizardPrn> FrmWizardPrn;
 
 TFrmWizardPrn::TFrmWizardPrn(QWidget* parent) : QDialog(parent)
@@ -256,7 +258,13 @@ void EjecutaAsistente(const AsistenteImpresion& a)
         if (w.Paso == -1)
             break;
         if (w.Accion == 0) {
-            if (!EjecutaPaso(QString::fromLatin1(paso.manejador)))
+            const bool hecho = EjecutaPaso(QString::fromLatin1(paso.manejador));
+            // What the step freed goes back to the system: kept, the heap of
+            // each worker thread it ran would hold its high mark, and the
+            // run's peak would grow with the steps instead of staying near
+            // its largest step's.
+            malloc_trim(0);
+            if (!hecho)
                 break;   // its error was shown: the run ends there
             w.Paso = w.Paso < w.PasoFinal ? w.Paso + 1 : -1;
         } else if (w.Accion == 1) {
