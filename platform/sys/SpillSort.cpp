@@ -72,7 +72,6 @@ struct SpillSort::Impl {
         std::int64_t begin, end;
     };
     std::vector<Run> runs;
-    bool finished = false;
     bool broken = false;
 
     // Reading: one source per run in the file, then the run left in memory.
@@ -93,7 +92,7 @@ struct SpillSort::Impl {
     // The sources standing on an entry, as a heap whose top holds the least
     // key (of equal keys, the source added first).
     std::vector<Source*> heap;
-    bool after(const Source* a, const Source* b) const
+    static bool after(const Source* a, const Source* b)
     {
         const int c = compare(a->current.key, b->current.key);
         return c != 0 ? c > 0 : a > b;
@@ -145,7 +144,7 @@ struct SpillSort::Impl {
         broken = true;   // until the run is whole in the file
         open();
         sortMemory();
-        const Run run{fileSize, 0};
+        const std::int64_t begin = fileSize;
         std::string out;
         out.reserve(kChunk + 4096);
         for (const std::size_t o : offsets) {
@@ -157,7 +156,7 @@ struct SpillSort::Impl {
             }
         }
         write(out.data(), out.size());
-        runs.push_back({run.begin, fileSize});
+        runs.push_back({begin, fileSize});
         memory.clear();
         offsets.clear();
         broken = false;
@@ -250,7 +249,6 @@ void SpillSort::finish()
 {
     if (d->broken)
         damaged();
-    d->finished = true;
     d->sortMemory();
     // The runs in the order they were written, the one in memory last: of
     // equal keys, the source first in this list holds the one added first.
@@ -263,24 +261,22 @@ void SpillSort::finish()
     Impl::Source m;
     m.inMemory = true;
     d->sources.push_back(std::move(m));
-    const auto after = [&](const Impl::Source* a, const Impl::Source* b) { return d->after(a, b); };
     for (Impl::Source& s : d->sources)
         if (d->advance(s))
             d->heap.push_back(&s);
-    std::make_heap(d->heap.begin(), d->heap.end(), after);
+    std::make_heap(d->heap.begin(), d->heap.end(), Impl::after);
 }
 
 bool SpillSort::next()
 {
-    const auto after = [&](const Impl::Source* a, const Impl::Source* b) { return d->after(a, b); };
     if (d->last && d->advance(*d->last)) {
         d->heap.push_back(d->last);
-        std::push_heap(d->heap.begin(), d->heap.end(), after);
+        std::push_heap(d->heap.begin(), d->heap.end(), Impl::after);
     }
     d->last = nullptr;
     if (d->heap.empty())
         return false;
-    std::pop_heap(d->heap.begin(), d->heap.end(), after);
+    std::pop_heap(d->heap.begin(), d->heap.end(), Impl::after);
     d->last = d->heap.back();
     d->heap.pop_back();
     return true;
