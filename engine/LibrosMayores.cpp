@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <algorithm>
@@ -1554,6 +1555,13 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
         std::condition_variable hecho;
         int acabados = 0;
         std::vector<std::thread> lectores;
+        const auto juntaTodos = [&] {
+            for (std::thread& t : lectores)
+                if (t.joinable())
+                    t.join();
+        };
+        // A thread that cannot be started leaves those started to end first.
+        const auto espera = qScopeGuard(juntaTodos);
         for (int k = 0; k < hilos; ++k)
             lectores.emplace_back([&, k] {
                 // Ranges of REGISTRO of about equal width, the first from the
@@ -1587,8 +1595,7 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
             l.lock();
         }
         l.unlock();
-        for (std::thread& t : lectores)
-            t.join();
+        juntaTodos();   // every part read before the parts are touched here
         if (fallo)
             std::rethrow_exception(fallo);
     }
@@ -1612,18 +1619,15 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
     // merged in the book's order, written and drawn: the first page waits
     // for the reading alone.
     const QString diario = db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS.DB"));
-    if (QFileInfo(diario).size() < lecturaUnicaDesde) {
-        RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
-        Entrega(r, MovimientosPorCuenta, Recibe);
-        r.Termina();
-        return;
-    }
     RellenoMayor r(QStringLiteral("MCTOSNP.DB"));
-    MovimientosDelDiarioOrdenados([&](const MovimientoMayor& m) {
-        r.Agrega(m);
-        if (Recibe)
-            Recibe(m);
-    });
+    if (QFileInfo(diario).size() < lecturaUnicaDesde)
+        Entrega(r, MovimientosPorCuenta, Recibe);
+    else
+        MovimientosDelDiarioOrdenados([&](const MovimientoMayor& m) {
+            r.Agrega(m);
+            if (Recibe)
+                Recibe(m);
+        });
     r.Termina();
 }
 
