@@ -1012,18 +1012,12 @@ void RellenoMayor::Cierra()
         d->escritor->close();
 }
 
-void RellenoMayor::Completa()
-{
-    if (!d->escritor)
-        return;
-    // Once only, failed or not: the writer's thread has ended either way.
-    const std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor = std::move(d->escritor);
-    escritor->finish();
-}
-
 void RellenoMayor::Termina()
 {
-    Completa();
+    // The writer waited for once only, failed or not: its thread has ended
+    // either way.
+    if (const std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor = std::move(d->escritor))
+        escritor->finish();
     db::FreshTable::install(d->carpeta, d->fichero);
     d->instalada = true;
     ++rellenosHechos;

@@ -155,12 +155,10 @@ public:
 
     void Agrega(const MovimientoMayor& m);
     // No more rows (from the thread that gave them): the writer indexes and
-    // syncs the fresh file while this thread goes on; Completa waits for it.
+    // syncs the fresh file while this thread goes on; Termina waits for it.
     void Cierra();
-    // Every row written, the fresh file indexed and synced, not yet in the
-    // table's place (it may be read as FreshTable::freshName of the table).
-    void Completa();
-    // In the table's place (Completa first when not done).
+    // Every row written, the fresh file indexed and synced, and put in the
+    // table's place.
     void Termina();
 
     struct Impl;

@@ -1,8 +1,8 @@
 #include "platform/db/Session.h"
-#include "platform/values/Fecha.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileLayer.h"
+#include "platform/values/Fecha.h"
 #include "platform/sys/Files.h"
 #include <QDateTime>
 #include <QDir>
