@@ -44,10 +44,6 @@ struct LecturaNP {
     const std::size_t memoria;
 };
 
-} // namespace
-
-namespace {
-
 using Apunte = AnioPrueba::Apunte;
 
 // Runs a ledger; whether its second page began while its work table was
