@@ -482,7 +482,7 @@ void MovimientosCorrientes(std::vector<Pendiente> aperturas, const QString& patr
     const QHash<QString, QString> terceros = NombresTerceros();
     const std::vector<Operacion>& tabla = gastos ? OperacionesGastos() : OperacionesIngresos();
     const QString lado = gastos ? QStringLiteral("G") : QStringLiteral("I ");
-    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     std::vector<std::unique_ptr<Corriente>> columnas;
     for (int n = 1; n <= 9; ++n)
         columnas.push_back(std::make_unique<Corriente>(n, lado, patron, tabla, terceros, gastos));
@@ -537,7 +537,7 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
     MovimientoMayor m;
     QByteArray ejercicio, partida;
     bool primera = true;
-    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     for (q.open(); !q.eof(); q.next()) {
         const QByteArrayView codigo = q.asUtf8(Codigo);
         const auto o = std::find_if(tabla.begin(), tabla.end(), [&](const OperacionCerrada& c) {
@@ -1339,7 +1339,7 @@ void MovimientosEnOrdenDelDiario(qint64 desde, qint64 hasta, bool aperturas, con
         q.addBind(c);
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
     enum { Registro, Codigo, Partida2, Fecha, Descripcion };
-    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"));
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     // Accounts repeat from entry to entry: their texts are made once.
     QHash<QByteArray, QString> fijas;
     QByteArray partida2;

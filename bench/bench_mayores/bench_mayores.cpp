@@ -21,9 +21,10 @@
 // The benchmark uses the books' commands only, so the same source measures
 // an older build too.
 // Usage: bench_mayores [journal rows] [runs]; TM_BENCH_LIBRO=text runs only the
-// books whose name holds it; TM_BENCH_DATOS=folder keeps the year made for
-// each size there and starts from it on later runs; TM_BENCH_NP_DESDE=bytes
-// moves the journal size from which the non-budgetary ledger reads it once.
+// books whose name holds it ("asistente": the wizard alone);
+// TM_BENCH_DATOS=folder keeps the year made for each size there and starts
+// from it on later runs; TM_BENCH_NP_DESDE=bytes moves the journal size from
+// which the non-budgetary ledger reads it once.
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
@@ -244,24 +245,35 @@ int main(int argc, char** argv)
          CrudasCerrados("'PCDOIAP','PCDOIRD','PCDOIRS','PCDOIBD'"), false},
         {"no presupuestarios     ", [] { ListadoMayorNoPresupuestarios(); }, {}, CrudasNoPresupuestarias(), true},
     };
-    // The wizard's two treasury books, measured only as its steps.
+    // The wizard's two treasury books (as its steps, and each alone).
     const std::vector<Libro> tesoreria = {
         {"libro de bancos        ", [] { ListadoLibroBancos(); }, {}, CrudasTesoreria(tesorerias), false},
         {"formalización          ", [] { ListadoFormalizacion(); }, {}, CrudasTesoreria({CuentaFormalizacion}), false},
     };
-    std::vector<Cifras> cifras(libros.size());
+    // Each book alone: the seven, then the two treasury books.
+    std::vector<const Libro*> solos;
+    for (const Libro& l : libros)
+        solos.push_back(&l);
+    for (const Libro& l : tesoreria)
+        solos.push_back(&l);
+    std::vector<Cifras> cifras(solos.size());
     std::vector<double> seguidos, seguidosPico, seguidosCrudo, asistente, asistentePico, nueve, nuevePico, nueveCrudo;
     // TM_BENCH_LIBRO: only the books whose name holds it, and no wizard (to
-    // look at one book, under a profiler say).
+    // look at one book, under a profiler say); "asistente", the wizard alone.
     const QString solo = qEnvironmentVariable("TM_BENCH_LIBRO");
+    const bool soloAsistente = solo == QLatin1String("asistente");
     for (int vez = 0; vez < nVeces; ++vez) {
-        for (size_t k = 0; k < libros.size(); ++k) {
-            const Libro& l = libros[k];
+        for (size_t k = 0; k < solos.size(); ++k) {
+            const Libro& l = *solos[k];
             Cifras& c = cifras[k];
-            if (!solo.isEmpty() && !QString::fromUtf8(l.nombre).contains(solo))
+            if (!solo.isEmpty() && (soloAsistente || !QString::fromUtf8(l.nombre).contains(solo)))
                 continue;
-            // The whole book on the preview, the window not shown.
+            // The whole book on the preview, the window not shown; the
+            // treasury books over the whole year.
             anio.ui.clasificaciones = l.clasificaciones;
+            anio.ui.fechas.clear();
+            if (k >= libros.size())
+                anio.ui.fechas.push_back(QPair<QString, QString>(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024")));
             VistaPreliminar->muestraModal = [] { return 0; };
             VistaPreliminar->Visor->clear();
             malloc_trim(0);
@@ -306,11 +318,12 @@ int main(int argc, char** argv)
                 c.cierre.push_back(ms(desde));
                 VistaPreliminar->Visor->clear();
             }
+            anio.ui.fechas.clear();   // the formalisation account asks for none
             db::closeAll();
             c.crudo.push_back(Cruda(l.crudas));
         }
 
-        if (!solo.isEmpty())
+        if (!solo.isEmpty() && !soloAsistente)
             continue;
         // The seven one after the other, as the books' wizard runs them.
         VistaPreliminar->muestraModal = [] { return 0; };
@@ -378,21 +391,25 @@ int main(int argc, char** argv)
     std::printf("%d apuntes, medianas de %d veces (picos: el mayor); suelo: sqlite3 crudo leyendo las mismas filas "
                 "en el mismo orden\n",
                 nFilas, nVeces);
-    for (size_t k = 0; k < libros.size(); ++k) {
+    for (size_t k = 0; k < solos.size(); ++k) {
         const Cifras& c = cifras[k];
         if (c.entero.empty())
             continue;
         const double e = mediana(c.entero), s = mediana(c.crudo);
-        std::printf("%s entero %9.1f ms, suelo %8.1f ms (x %.2f), %6d páginas, pico +%.1f MB\n", libros[k].nombre, e,
-                    s, e / s, c.paginas, *std::max_element(c.pico.begin(), c.pico.end()));
-        if (libros[k].primera)
+        const double me = *std::min_element(c.entero.begin(), c.entero.end());
+        const double ms_ = *std::min_element(c.crudo.begin(), c.crudo.end());
+        std::printf("%s entero %9.1f ms, suelo %8.1f ms (x %.2f; mínimos %.1f / %.1f ms, x %.2f), %6d páginas, "
+                    "pico +%.1f MB\n",
+                    solos[k]->nombre, e, s, e / s, me, ms_, me / ms_, c.paginas,
+                    *std::max_element(c.pico.begin(), c.pico.end()));
+        if (solos[k]->primera)
             std::printf("%s primera página %8.1f ms (x %.2f del suelo entero), %s (%d páginas hechas, \"%s\"); "
                         "cerrada, la orden vuelve en %.1f ms\n",
-                        libros[k].nombre, mediana(c.primera), mediana(c.primera) / s,
+                        solos[k]->nombre, mediana(c.primera), mediana(c.primera) / s,
                         c.construyendoAlVer ? "aún en construcción" : "ya construido", c.hechasAlVer,
                         qPrintable(c.panel), mediana(c.cierre));
     }
-    if (!solo.isEmpty()) {
+    if (!solo.isEmpty() && !soloAsistente) {
         VistaPreliminar.libera();
         return 0;
     }

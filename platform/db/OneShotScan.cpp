@@ -1,6 +1,8 @@
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Session.h"
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/vfs.h>
 #include <limits>
 
 namespace db {
@@ -15,6 +17,34 @@ constexpr int kScanKiB = 2000;
 constexpr long long kNoSpill = std::numeric_limits<int>::max();
 // SQLite's default threshold: spill as soon as the cache is full.
 constexpr int kDefaultSpill = 1;
+// The largest file a scan reads mapped. Its pages then come straight from
+// the system's cache, without a call and a copy for each (the pages of a
+// table written row by row lie all over its file, so no read ahead helps);
+// but they count in the process's resident memory while mapped: a larger
+// file is read page by page, in the bounded cache, so the memory stays flat.
+constexpr qint64 kMapBytes = 64ll * 1024 * 1024;
+
+// A file the engine may map: on a local disk that stays (a page of a
+// mapped file that cannot be read ends the process instead of failing the
+// read: a network share that drops, a stick pulled out).
+bool mappable(const QString& path)
+{
+    struct statfs f;
+    if (statfs(QFile::encodeName(path).constData(), &f) != 0)
+        return false;
+    switch (static_cast<unsigned long>(f.f_type)) {
+    case 0xEF53:       // ext2, ext3, ext4
+    case 0x58465342:   // xfs
+    case 0x9123683E:   // btrfs
+    case 0xF2F52010:   // f2fs
+    case 0x2FC12FC1:   // zfs
+    case 0x01021994:   // tmpfs
+    case 0x794C7630:   // overlayfs
+        return true;
+    default:
+        return false;
+    }
+}
 
 long long readPragma(detail::Session& s, const QByteArray& sql, const QString& label)
 {
@@ -36,6 +66,7 @@ struct OneShotScan::Impl {
     QByteArray prefix;                            // "PRAGMA \"SCHEMA\"."
     long long cacheSize = 0;                      // as read: -KiB or pages
     bool spillSet = false;
+    bool mapped = false;
 
     // Each setting on its own: a pragma of the cache touches no file, and
     // one that fails must not keep the other from coming back.
@@ -47,6 +78,12 @@ struct OneShotScan::Impl {
             } catch (...) {
             }
         }
+        if (mapped) {
+            try {
+                s->exec(prefix + "mmap_size=0", schema);
+            } catch (...) {
+            }
+        }
         try {
             s->exec(prefix + "cache_size=" + QByteArray::number(cacheSize), schema);
         } catch (...) {
@@ -54,7 +91,7 @@ struct OneShotScan::Impl {
     }
 };
 
-OneShotScan::OneShotScan(const QString& folder, const QString& table) : d(std::make_unique<Impl>())
+OneShotScan::OneShotScan(const QString& folder, const QString& table, Pages pages) : d(std::make_unique<Impl>())
 {
     d->s = detail::Session::get(folder);
     d->schema = d->s->attach(table);
@@ -71,6 +108,12 @@ OneShotScan::OneShotScan(const QString& folder, const QString& table) : d(std::m
             d->s->exec(d->prefix + "cache_spill=" + QByteArray::number(kNoSpill), d->schema);
         }
         d->s->exec(d->prefix + "cache_size=-" + QByteArray::number(kScanKiB), d->schema);
+        const QString path = d->s->pathOf(d->schema);
+        const qint64 size = pages == Pages::Mapped ? QFileInfo(path).size() : 0;
+        if (size > 0 && size <= kMapBytes && mappable(path)) {
+            d->mapped = true;
+            d->s->exec(d->prefix + "mmap_size=" + QByteArray::number(kMapBytes), d->schema);
+        }
     } catch (...) {
         d->restore();
         throw;

@@ -5,7 +5,11 @@
 // larger cache a session gives a large file pays fresh memory for every page
 // instead of reusing a few hundred hot ones. Pages the open transaction
 // wrote stay in memory meanwhile: none is spilled to the file to make room
-// (the cache grows past the bound instead). The settings in force before
+// (the cache grows past the bound instead). A scan that reads most of the
+// file's pages may ask for them mapped: a file of up to 64 MB on a local
+// disk is then read without a call to the system and a copy for each page
+// (mapping costs a fault for each stretch of the file first touched, so a
+// read of a few scattered rows gains nothing). The settings in force before
 // come back when the guard ends, on an exception too.
 //
 //   {
@@ -19,7 +23,8 @@ namespace db {
 
 class OneShotScan {
 public:
-    OneShotScan(const QString& folder, const QString& table);
+    enum class Pages { Cached, Mapped };
+    OneShotScan(const QString& folder, const QString& table, Pages pages = Pages::Cached);
     ~OneShotScan();
     OneShotScan(const OneShotScan&) = delete;
     OneShotScan& operator=(const OneShotScan&) = delete;

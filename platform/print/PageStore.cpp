@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
 qint64 gBudget = 16LL * 1024 * 1024;
+
+void keepBlock(QByteArray& b);
 
 enum Tag : quint8 { TagLine = 0, TagBox = 1, TagText = 2, TagPicture = 3 };
 
@@ -286,6 +289,7 @@ PageStore::PageStore() : budget_(gBudget) {}
 
 PageStore::~PageStore()
 {
+    keepBlock(memory_);
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -297,7 +301,7 @@ void PageStore::clear()
 {
     index_.clear();
     index_.shrink_to_fit();
-    memory_ = QByteArray();
+    keepBlock(memory_);
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -512,8 +516,39 @@ namespace {
 // a time costs far more than writing it.
 constexpr qint64 kFirstBlock = 16LL * 1024 * 1024;
 
+// The block of the store cleared last, kept for the next one: pages
+// written into memory touched before cost no fresh memory, so the books of
+// the wizard, or a user's printouts one after another, fill one block.
+// Only a block of the first size is kept: a larger one is given back.
+std::mutex gSpareMutex;
+QByteArray gSpare;
+
+void keepBlock(QByteArray& b)
+{
+    if (b.isDetached() && b.capacity() > 0 && b.capacity() <= kFirstBlock) {
+        b.truncate(0);   // the block stays, empty
+        const std::lock_guard<std::mutex> l(gSpareMutex);
+        if (gSpare.capacity() < b.capacity())
+            std::swap(gSpare, b);
+    }
+    b = QByteArray();
+}
+
+// The kept block into b, when it has the room.
+bool takeBlock(QByteArray& b, qsizetype capacity)
+{
+    const std::lock_guard<std::mutex> l(gSpareMutex);
+    if (gSpare.capacity() < capacity)
+        return false;
+    std::swap(b, gSpare);
+    gSpare = QByteArray();
+    return true;
+}
+
 void grow(QByteArray& b, qsizetype capacity)
 {
+    if (b.isEmpty() && takeBlock(b, capacity))
+        return;
     b.reserve(capacity);
     constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
     const auto begin = reinterpret_cast<std::uintptr_t>(b.constData());

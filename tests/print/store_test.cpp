@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -177,6 +178,42 @@ TEST_F(Store, PagesPastTheFirstBlockComeBackWhole)
     EXPECT_EQ(store.pagesInFile(), 0);
     for (const int i : {0, 1, n / 2, n - 2, n - 1})
         EXPECT_EQ(describe(store.page(i)), describe(pagina(i))) << i;
+}
+
+// The block a cleared store leaves is filled by the next store: each
+// store reads back only its own pages, whichever holds the block, a store
+// alive beside it and one cleared with pages of its own again.
+TEST_F(Store, ABlockLeftByAClearedStoreHoldsOnlyTheNextStoresPages)
+{
+    PageStore::setMemoryBudget(qint64(1) << 30);
+    const auto pagina = [](char quien, int n) {
+        PreviewPage p;
+        p.add(text(QStringLiteral("%1 página %2").arg(QLatin1Char(quien)).arg(n), 1000, 1000, TextAlign::Left, 5000));
+        return p;
+    };
+    const auto llena = [&](PageStore& s, char quien, int paginas) {
+        for (int i = 0; i < paginas; ++i)
+            s.append(pagina(quien, i));
+    };
+    const auto comprueba = [&](const PageStore& s, char quien, int paginas) {
+        ASSERT_EQ(s.count(), paginas);
+        for (const int i : {0, paginas / 2, paginas - 1})
+            EXPECT_EQ(describe(s.page(i)), describe(pagina(quien, i))) << quien << " " << i;
+    };
+    auto a = std::make_unique<PageStore>();
+    llena(*a, 'A', 400);
+    a->clear();   // its block is kept
+    PageStore b;
+    llena(b, 'B', 30);   // fewer than A had: what A left behind must not show
+    comprueba(b, 'B', 30);
+    llena(*a, 'C', 50);   // beside B, in a block of its own
+    comprueba(*a, 'C', 50);
+    comprueba(b, 'B', 30);
+    a.reset();   // gone with pages: the block is kept again
+    b.clear();
+    llena(b, 'D', 10);
+    comprueba(b, 'D', 10);
+    EXPECT_GT(b.bytesInMemory(), 0);
 }
 
 TEST_F(Store, PreviewPaintsPrintsAndSavesTheSameFromTheFile)
