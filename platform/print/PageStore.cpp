@@ -1,4 +1,5 @@
 #include "platform/print/PageStore.h"
+#include "platform/sys/Memory.h"
 #include "platform/values/Errores.h"
 #include <QDataStream>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -550,12 +550,7 @@ void grow(QByteArray& b, qsizetype capacity)
     if (b.isEmpty() && takeBlock(b, capacity))
         return;
     b.reserve(capacity);
-    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
-    const auto begin = reinterpret_cast<std::uintptr_t>(b.constData());
-    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t to = (begin + static_cast<std::uintptr_t>(b.capacity())) & ~(kHuge - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);   // advice only: may be refused
+    sys::AdviseHugePages(b.constData(), static_cast<std::size_t>(b.capacity()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/sys/SpillSort.h"
+#include "platform/sys/Memory.h"
 #include "platform/values/Errores.h"
 
 #include <QDir>
@@ -218,6 +219,7 @@ SpillSort::SpillSort(std::size_t memoryBytes) : d(std::make_unique<Impl>())
     // Room for the whole run at once: grown by doubling, the buffer could
     // take twice the budget.
     d->memory.reserve(std::min<std::size_t>(d->budget, std::size_t(64) << 20));
+    AdviseHugePages(d->memory.data(), d->memory.capacity());
 }
 
 SpillSort::~SpillSort() = default;
