@@ -524,6 +524,7 @@ constexpr qint64 kCerradosOrdenKiB = 2000;
 // One row per entry of the operations given, in the book's order.
 void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
 {
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     db::Query q(RutaDatos, QStringLiteral("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, "
                                           "IMPORTEIVA, IMPORTESS, IMPORTEIRPF, NOMBREPARTIDA, DESCRIPCION "
                                           "FROM ASIENTOS WHERE OPERACION IN (%1) "
@@ -537,7 +538,6 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
     MovimientoMayor m;
     QByteArray ejercicio, partida;
     bool primera = true;
-    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     for (q.open(); !q.eof(); q.next()) {
         const QByteArrayView codigo = q.asUtf8(Codigo);
         const auto o = std::find_if(tabla.begin(), tabla.end(), [&](const OperacionCerrada& c) {
@@ -1329,6 +1329,7 @@ void MovimientosEnOrdenDelDiario(qint64 desde, qint64 hasta, bool aperturas, con
         porCodigo.insert(QByteArray(o.codigo), &o);
         codigos << QLatin1String(o.codigo);
     }
+    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, OPERACION, PARTIDA2, FECHAA, DESCRIPCION, IMPORTEA, "
                                           "IMPORTEB, IMPORTEIVA, IMPORTESS, IMPORTEIRPF FROM ASIENTOS "
                                           "WHERE REGISTRO BETWEEN ? AND ? AND +OPERACION IN (%1) ORDER BY REGISTRO")
@@ -1339,7 +1340,6 @@ void MovimientosEnOrdenDelDiario(qint64 desde, qint64 hasta, bool aperturas, con
         q.addBind(c);
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
     enum { Registro, Codigo, Partida2, Fecha, Descripcion };
-    db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     // Accounts repeat from entry to entry: their texts are made once.
     QHash<QByteArray, QString> fijas;
     QByteArray partida2;

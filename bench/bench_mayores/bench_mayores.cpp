@@ -21,7 +21,8 @@
 // The benchmark uses the books' commands only, so the same source measures
 // an older build too.
 // Usage: bench_mayores [journal rows] [runs]; TM_BENCH_LIBRO=text runs only the
-// books whose name holds it ("asistente": the wizard alone);
+// books whose name holds it ("asistente": none, only the seven one after the
+// other and the wizard);
 // TM_BENCH_DATOS=folder keeps the year made for each size there and starts
 // from it on later runs; TM_BENCH_NP_DESDE=bytes moves the journal size from
 // which the non-budgetary ledger reads it once.
@@ -259,7 +260,8 @@ int main(int argc, char** argv)
     std::vector<Cifras> cifras(solos.size());
     std::vector<double> seguidos, seguidosPico, seguidosCrudo, asistente, asistentePico, nueve, nuevePico, nueveCrudo;
     // TM_BENCH_LIBRO: only the books whose name holds it, and no wizard (to
-    // look at one book, under a profiler say); "asistente", the wizard alone.
+    // look at one book, under a profiler say); "asistente", the seven one after
+    // the other and the wizard alone.
     const QString solo = qEnvironmentVariable("TM_BENCH_LIBRO");
     const bool soloAsistente = solo == QLatin1String("asistente");
     for (int vez = 0; vez < nVeces; ++vez) {

@@ -2,7 +2,10 @@
 #include "platform/db/Session.h"
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
+#include <algorithm>
 #include <limits>
 
 namespace db {
@@ -24,26 +27,39 @@ constexpr int kDefaultSpill = 1;
 // file is read page by page, in the bounded cache, so the memory stays flat.
 constexpr qint64 kMapBytes = 64ll * 1024 * 1024;
 
-// A file the engine may map: on a local disk that stays (a page of a
-// mapped file that cannot be read ends the process instead of failing the
-// read: a network share that drops, a stick pulled out).
+// A file the engine may map: on a local disk that stays. A page of a mapped
+// file that cannot be read ends the process instead of failing the read, so
+// a network share (that may drop), a file system of removable media (FAT,
+// exFAT, NTFS) and a disk that says it is removable (a stick, a card) are
+// read page by page. So is an overlay: a mapping of a file in its lower
+// layer does not see the file once it is copied up.
 bool mappable(const QString& path)
 {
+    const QByteArray nombre = QFile::encodeName(path);
     struct statfs f;
-    if (statfs(QFile::encodeName(path).constData(), &f) != 0)
+    if (statfs(nombre.constData(), &f) != 0)
         return false;
     switch (static_cast<unsigned long>(f.f_type)) {
     case 0xEF53:       // ext2, ext3, ext4
     case 0x58465342:   // xfs
     case 0x9123683E:   // btrfs
-    case 0xF2F52010:   // f2fs
     case 0x2FC12FC1:   // zfs
     case 0x01021994:   // tmpfs
-    case 0x794C7630:   // overlayfs
-        return true;
+        break;
     default:
         return false;
     }
+    // The block device, and the disk a partition is part of.
+    struct stat st;
+    if (::stat(nombre.constData(), &st) != 0)
+        return false;
+    const QString device = QStringLiteral("/sys/dev/block/%1:%2/").arg(major(st.st_dev)).arg(minor(st.st_dev));
+    for (const QString& flag : {device + QStringLiteral("removable"), device + QStringLiteral("../removable")}) {
+        QFile r(flag);
+        if (r.open(QIODevice::ReadOnly) && r.read(1) == "1")
+            return false;
+    }
+    return true;
 }
 
 long long readPragma(detail::Session& s, const QByteArray& sql, const QString& label)
@@ -65,6 +81,7 @@ struct OneShotScan::Impl {
     std::unique_ptr<detail::Session::Pin> pin;   // the same attachment gets its settings back
     QByteArray prefix;                            // "PRAGMA \"SCHEMA\"."
     long long cacheSize = 0;                      // as read: -KiB or pages
+    long long mmapSize = 0;                       // as read, when mapped
     bool spillSet = false;
     bool mapped = false;
 
@@ -80,7 +97,7 @@ struct OneShotScan::Impl {
         }
         if (mapped) {
             try {
-                s->exec(prefix + "mmap_size=0", schema);
+                s->exec(prefix + "mmap_size=" + QByteArray::number(mmapSize), schema);
             } catch (...) {
             }
         }
@@ -111,8 +128,9 @@ OneShotScan::OneShotScan(const QString& folder, const QString& table, Pages page
         const QString path = d->s->pathOf(d->schema);
         const qint64 size = pages == Pages::Mapped ? QFileInfo(path).size() : 0;
         if (size > 0 && size <= kMapBytes && mappable(path)) {
+            d->mmapSize = readPragma(*d->s, d->prefix + "mmap_size", d->schema);
             d->mapped = true;
-            d->s->exec(d->prefix + "mmap_size=" + QByteArray::number(kMapBytes), d->schema);
+            d->s->exec(d->prefix + "mmap_size=" + QByteArray::number(std::max(d->mmapSize, kMapBytes)), d->schema);
         }
     } catch (...) {
         d->restore();

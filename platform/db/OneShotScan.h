@@ -10,10 +10,13 @@
 // disk is then read without a call to the system and a copy for each page
 // (mapping costs a fault for each stretch of the file first touched, so a
 // read of a few scattered rows gains nothing). The settings in force before
-// come back when the guard ends, on an exception too.
+// come back when the guard ends, on an exception too. Its statements end
+// before it does (the guard made first): a mapping still in use by an open
+// statement stays mapped until the file is let go.
 //
 //   {
-//       db::OneShotScan scan(RutaDatos, "ASIENTOS.DB");
+//       db::OneShotScan scan(RutaDatos, "ASIENTOS.DB", db::OneShotScan::Pages::Mapped);
+//       db::Query q(RutaDatos, "SELECT ... FROM ASIENTOS ...");
 //       for (q.open(); !q.eof(); q.next()) ...
 //   }
 #include <QString>

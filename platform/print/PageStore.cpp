@@ -519,17 +519,27 @@ constexpr qint64 kFirstBlock = 16LL * 1024 * 1024;
 // The block of the store cleared last, kept for the next one: pages
 // written into memory touched before cost no fresh memory, so the books of
 // the wizard, or a user's printouts one after another, fill one block.
-// Only a block of the first size is kept: a larger one is given back.
-std::mutex gSpareMutex;
-QByteArray gSpare;
+// Only a block of the first size is kept: a larger one is given back. Made
+// once and never destroyed, so a store that goes at the program's end, after
+// the statics, still finds it.
+struct Spare {
+    std::mutex mutex;
+    QByteArray block;
+};
+Spare& spare()
+{
+    static Spare* s = new Spare;
+    return *s;
+}
 
 void keepBlock(QByteArray& b)
 {
     if (b.isDetached() && b.capacity() > 0 && b.capacity() <= kFirstBlock) {
         b.truncate(0);   // the block stays, empty
-        const std::lock_guard<std::mutex> l(gSpareMutex);
-        if (gSpare.capacity() < b.capacity())
-            std::swap(gSpare, b);
+        Spare& s = spare();
+        const std::lock_guard<std::mutex> l(s.mutex);
+        if (s.block.capacity() < b.capacity())
+            std::swap(s.block, b);
     }
     b = QByteArray();
 }
@@ -537,11 +547,12 @@ void keepBlock(QByteArray& b)
 // The kept block into b, when it has the room.
 bool takeBlock(QByteArray& b, qsizetype capacity)
 {
-    const std::lock_guard<std::mutex> l(gSpareMutex);
-    if (gSpare.capacity() < capacity)
+    Spare& s = spare();
+    const std::lock_guard<std::mutex> l(s.mutex);
+    if (s.block.capacity() < capacity)
         return false;
-    std::swap(b, gSpare);
-    gSpare = QByteArray();
+    std::swap(b, s.block);
+    s.block = QByteArray();
     return true;
 }
 
