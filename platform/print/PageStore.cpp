@@ -1,16 +1,15 @@
 #include "platform/print/PageStore.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/Memory.h"
 #include "platform/values/Errores.h"
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
+#include <QIODevice>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -238,36 +237,6 @@ QByteArray keyOf(char kind, F fill)
 }
 
 void putPen(QDataStream& s, const CanvasPen& p) { s << p.color << qint32(p.width) << qint32(p.style); }
-
-bool writeAll(int fd, const char* p, qint64 n, qint64 at)
-{
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, static_cast<size_t>(n), static_cast<off_t>(at));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= w;
-        at += w;
-    }
-    return true;
-}
-
-bool readAll(int fd, char* p, qint64 n, qint64 at)
-{
-    while (n > 0) {
-        const ssize_t r = ::pread(fd, p, static_cast<size_t>(n), static_cast<off_t>(at));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= r;
-        at += r;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -571,18 +540,14 @@ bool PageStore::writeToFile(const std::string& bytes, qint64& offset)
     if (fileFailed_)
         return false;
     if (fd_ < 0) {
-        // Made and unlinked at once: the bytes live only as long as the
-        // descriptor, so no end of the program leaves the file behind.
-        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tesmar-paginas-XXXXXX"));
-        fd_ = ::mkstemp(name.data());
+        // No end of the program leaves the file behind.
+        fd_ = Files::openUnnamedTemp(QStringLiteral("tesmar-paginas-"));
         if (fd_ < 0) {
             fileFailed_ = true;
             return false;
         }
-        ::unlink(name.constData());
-        ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
     }
-    if (!writeAll(fd_, bytes.data(), static_cast<qint64>(bytes.size()), fileSize_)) {
+    if (Files::writeAt(fd_, bytes.data(), static_cast<qint64>(bytes.size()), fileSize_) != 0) {
         // A full disk: the rest stays in memory, the pages written are kept.
         fileFailed_ = true;
         return false;
@@ -621,7 +586,7 @@ PreviewPage PageStore::page(int index) const
         return decode(QByteArray::fromRawData(memory_.constData() + e.offset, static_cast<qsizetype>(e.length)),
                       e.size);
     QByteArray bytes(static_cast<qsizetype>(e.length), Qt::Uninitialized);
-    if (!readAll(fd_, bytes.data(), e.length, e.offset))
+    if (!Files::readAt(fd_, bytes.data(), e.length, e.offset))
         throw Error(QStringLiteral("No se ha podido leer la página %1 del listado de su archivo temporal: %2.")
                         .arg(index + 1)
                         .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))));

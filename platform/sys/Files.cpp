@@ -175,4 +175,45 @@ bool emptyFolder(const QString& folder)
     return todo;
 }
 
+int openUnnamedTemp(const QString& prefix)
+{
+    QByteArray name = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return -1;
+    ::unlink(name.constData());
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+int writeAt(int fd, const char* bytes, qint64 n, qint64 at)
+{
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, bytes, static_cast<size_t>(n), static_cast<off_t>(at));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return w < 0 ? errno : ENOSPC;
+        bytes += w;
+        n -= w;
+        at += w;
+    }
+    return 0;
+}
+
+bool readAt(int fd, char* bytes, qint64 n, qint64 at)
+{
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, bytes, static_cast<size_t>(n), static_cast<off_t>(at));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        bytes += r;
+        n -= r;
+        at += r;
+    }
+    return true;
+}
+
 } // namespace Files

@@ -45,4 +45,17 @@ bool removeFile(const QString& path);
 // removed is passed over. True when the folder ended up empty.
 bool emptyFolder(const QString& folder);
 
+// A temporary file with no name on disk, for bytes a process keeps aside:
+// made in the system's temporary folder (its name starting with `prefix`)
+// and unlinked at once, so its bytes live only as long as the descriptor,
+// whatever way the program ends. The descriptor (closed on exec), or -1 with
+// errno set.
+int openUnnamedTemp(const QString& prefix);
+// `n` bytes written at offset `at`, over interruptions and short writes: 0,
+// or the system's error of the failure (ENOSPC for a write that took none).
+int writeAt(int fd, const char* bytes, qint64 n, qint64 at);
+// `n` bytes read from offset `at`, over interruptions and short reads; false
+// when they could not all be read.
+bool readAt(int fd, char* bytes, qint64 n, qint64 at);
+
 } // namespace Files

@@ -1,14 +1,12 @@
 #include "platform/sys/SpillSort.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/Memory.h"
 #include "platform/values/Errores.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -118,26 +116,16 @@ struct SpillSort::Impl {
             return;
         // Made and unlinked at once: the bytes live only as long as the
         // descriptor.
-        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tesmar-orden-XXXXXX"));
-        fd = ::mkstemp(name.data());
+        fd = Files::openUnnamedTemp(QStringLiteral("tesmar-orden-"));
         if (fd < 0)
             fails(errno);
-        ::unlink(name.constData());
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
 
     void write(const char* p, std::size_t n)
     {
-        while (n > 0) {
-            const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(fileSize));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                fails(w < 0 ? errno : ENOSPC);
-            p += w;
-            n -= std::size_t(w);
-            fileSize += w;
-        }
+        if (const int e = Files::writeAt(fd, p, qint64(n), fileSize))
+            fails(e);
+        fileSize += std::int64_t(n);
     }
 
     void spill()
@@ -178,14 +166,9 @@ struct SpillSort::Impl {
                 const std::size_t want = std::size_t(std::min<std::int64_t>(std::max(kChunk, n), s.end - s.at));
                 const std::size_t had = s.buffer.size();
                 s.buffer.resize(had + want);
-                ssize_t r;
-                do
-                    r = ::pread(fd, s.buffer.data() + had, want, static_cast<off_t>(s.at));
-                while (r < 0 && errno == EINTR);
-                if (r <= 0)
+                if (!Files::readAt(fd, s.buffer.data() + had, qint64(want), s.at))
                     damaged();
-                s.buffer.resize(had + std::size_t(r));
-                s.at += r;
+                s.at += std::int64_t(want);
             }
             return available() >= n;
         };
