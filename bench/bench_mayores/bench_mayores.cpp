@@ -20,7 +20,10 @@
 // book reads them).
 // The benchmark uses the books' commands only, so the same source measures
 // an older build too.
-// Usage: bench_mayores [journal rows] [runs]; TM_BENCH_LIBRO=text runs only the
+// Usage: bench_mayores [journal rows ...] [runs | --runs N]: a number from
+// 1000 up is a size, a smaller one the runs; with several sizes each is
+// measured in a fresh process, then the growth of each figure and of its
+// floor from one size to the next is printed. TM_BENCH_LIBRO=text runs only the
 // books whose name holds it ("asistente": none, only the seven one after the
 // other and the wizard);
 // TM_BENCH_DATOS=folder keeps the year made for each size there and starts
@@ -156,6 +159,55 @@ struct Cifras {
     QString panel;   // the window's page count when page 1 was painted
 };
 
+// A size's figures, each book's or sequence's median time, its floor's and
+// its peak, sent to the parent as one "= " line: name|time|floor|peak, the
+// fields joined by spaces (no name holds a "|" or a space).
+struct Figuras {
+    QList<QByteArray> campos;
+    void pon(const QByteArray& nombre, double t, double suelo, double pico)
+    {
+        campos << QByteArray(nombre).trimmed().replace(' ', '_') + '|' + QByteArray::number(t, 'f', 1) + '|'
+                      + QByteArray::number(suelo, 'f', 1) + '|' + QByteArray::number(pico, 'f', 1);
+    }
+    void envia() const { std::printf("= %s\n", campos.join(' ').constData()); }
+};
+
+// Each size in a fresh process (what one leaves in memory does not weigh on
+// the next), then how each figure grew from one size to the next beside how
+// its floor grew.
+int VariosTamanos(const QList<int>& tamanos, int nVeces)
+{
+    std::vector<QList<QByteArray>> porTamano;
+    for (const int n : tamanos) {
+        porTamano.push_back(EnProcesoNuevo({QString::number(n), QStringLiteral("--runs"), QString::number(nVeces),
+                                            QStringLiteral("--hijo")}));
+        if (porTamano.back().isEmpty()) {
+            std::printf("el tamaño %d no dio sus cifras\n", n);
+            return 1;
+        }
+    }
+    for (size_t k = 1; k < porTamano.size(); ++k) {
+        std::printf("crecimiento de %d a %d apuntes (x %.1f): tiempo (suelo), pico\n", tamanos[k - 1], tamanos[k],
+                    double(tamanos[k]) / tamanos[k - 1]);
+        for (const QByteArray& campo : porTamano[k]) {
+            const QList<QByteArray> v = campo.split('|');
+            for (const QByteArray& antes : porTamano[k - 1]) {
+                const QList<QByteArray> u = antes.split('|');
+                if (v.size() != 4 || u.size() != 4 || u[0] != v[0])
+                    continue;
+                const QByteArray nombre = QByteArray(v[0]).replace('_', ' ');
+                if (u[2].toDouble() > 0)
+                    std::printf("  %-34s x %5.1f (suelo x %5.1f), pico +%.1f -> +%.1f MB\n", nombre.constData(),
+                                v[1].toDouble() / u[1].toDouble(), v[2].toDouble() / u[2].toDouble(), u[3].toDouble(),
+                                v[3].toDouble());
+                else
+                    std::printf("  %-34s %.1f -> %.1f ms\n", nombre.constData(), u[1].toDouble(), v[1].toDouble());
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,8 +215,25 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int nFilas = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int nVeces = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    QList<int> tamanos;
+    int nVeces = 3;
+    bool hijo = false;   // one size of several: its figures go back to the parent too
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--runs" && i + 1 < argc)
+            nVeces = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--hijo")
+            hijo = true;
+        else if (const int n = a.toInt(); n >= 1000)
+            tamanos << n;
+        else if (n > 0)
+            nVeces = n;
+    }
+    if (tamanos.isEmpty())
+        tamanos << 100000;
+    if (tamanos.size() > 1)
+        return VariosTamanos(tamanos, nVeces);
+    const int nFilas = tamanos.front();
     // TM_BENCH_NP_DESDE=bytes: the journal size from which the non-budgetary
     // ledger reads the journal once (to compare its two ways at one size).
     if (qEnvironmentVariableIsSet("TM_BENCH_NP_DESDE"))
@@ -393,11 +462,15 @@ int main(int argc, char** argv)
     std::printf("%d apuntes, medianas de %d veces (picos: el mayor); suelo: sqlite3 crudo leyendo las mismas filas "
                 "en el mismo orden\n",
                 nFilas, nVeces);
+    Figuras figuras;
     for (size_t k = 0; k < solos.size(); ++k) {
         const Cifras& c = cifras[k];
         if (c.entero.empty())
             continue;
         const double e = mediana(c.entero), s = mediana(c.crudo);
+        figuras.pon(solos[k]->nombre, e, s, *std::max_element(c.pico.begin(), c.pico.end()));
+        if (solos[k]->primera)
+            figuras.pon(QByteArray(solos[k]->nombre).trimmed() + ", primera página", mediana(c.primera), 0, 0);
         const double me = *std::min_element(c.entero.begin(), c.entero.end());
         const double ms_ = *std::min_element(c.crudo.begin(), c.crudo.end());
         std::printf("%s entero %9.1f ms, suelo %8.1f ms (x %.2f; mínimos %.1f / %.1f ms, x %.2f), %6d páginas, "
@@ -412,6 +485,8 @@ int main(int argc, char** argv)
                         qPrintable(c.panel), mediana(c.cierre));
     }
     if (!solo.isEmpty() && !soloAsistente) {
+        if (hijo)
+            figuras.envia();
         VistaPreliminar.libera();
         return 0;
     }
@@ -424,6 +499,12 @@ int main(int argc, char** argv)
     const double n9 = mediana(nueve), n9s = mediana(nueveCrudo);
     std::printf("asistente, nueve pasos   %9.1f ms, suma de suelos %8.1f ms (x %.2f), pico +%.1f MB\n", n9, n9s,
                 n9 / n9s, *std::max_element(nuevePico.begin(), nuevePico.end()));
+    if (hijo) {
+        figuras.pon("los siete seguidos", w, ws, *std::max_element(seguidosPico.begin(), seguidosPico.end()));
+        figuras.pon("asistente de libros", a, ws, *std::max_element(asistentePico.begin(), asistentePico.end()));
+        figuras.pon("asistente, nueve pasos", n9, n9s, *std::max_element(nuevePico.begin(), nuevePico.end()));
+        figuras.envia();
+    }
     VistaPreliminar.libera();
     return 0;
 }
