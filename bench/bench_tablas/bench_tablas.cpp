@@ -91,6 +91,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program runs the engine without its count of memory; this
+    // benchmark reports the engine's share, so it counts again.
+    sqlite3_shutdown();
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1);
+    sqlite3_initialize();
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int vueltas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;

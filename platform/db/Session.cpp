@@ -30,6 +30,14 @@ namespace {
 const QString kAnchorName = QStringLiteral(".tesmar-sesion");
 const int kBusyTimeoutMs = 3000;
 
+// The engine's count of the memory it holds takes one lock shared by every
+// connection at each allocation and release: the threads that read, write
+// and draw a book side by side would queue on it. Nothing reads the count
+// (nor sets a heap limit, which needs it). Set as the library loads, before
+// anything starts the engine; should something have started it first, the
+// count stays on and only that time is lost.
+[[maybe_unused]] const bool kSinCuentaDeMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 // The page cache of an attached file, in KiB: the file and a quarter more
 // for its growth within a transaction, at least the engine's default of
 // about 2 MB (under a tenth of the indexes of a large journal: a long write

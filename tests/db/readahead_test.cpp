@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <thread>
 
@@ -189,4 +191,22 @@ TEST_F(DbTest, WriteBehindWritesOnItsThreadAndReportsItsFailures)
     EXPECT_FALSE(completed);
     EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
     EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM W"), QString::number(kRows));
+}
+
+// The engine keeps no count of its memory (the lock it takes at each
+// allocation would make the reader and the writer wait on each other):
+// whatever the threads allocate, the count stays at nothing.
+TEST_F(DbTest, TheEngineKeepsNoCountOfItsMemoryForThreadsToWaitOn)
+{
+    fillJournal(dir());
+    db::ReadAhead<Row> rows([&](const auto& put) { readJournal(dir(), put); });
+    int n = 0;
+    while (rows.next())
+        ++n;
+    EXPECT_EQ(n, kRows);
+    db::Query q(dir(), "SELECT REGISTRO, DESCRIPCION FROM ASIENTOS ORDER BY DESCRIPCION");
+    q.open();
+    EXPECT_FALSE(q.eof());
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+    EXPECT_EQ(sqlite3_memory_highwater(0), 0);
 }
