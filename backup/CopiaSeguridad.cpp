@@ -60,7 +60,7 @@ const QStringList kTipos = {QStringLiteral("*.DB"), QStringLiteral("*.DAT"), QSt
 const QStringList kExcluidos = {QStringLiteral("*.PX"), QStringLiteral("*.XG?"), QStringLiteral("*.YG?"),
                                 QStringLiteral("DBDWORK.*"),
                                 // a ledger's fill cut short leaves its fresh work file
-                                QStringLiteral("MCTOS??_N.DB")};
+                                QStringLiteral("MCTOS??_N*.DB")};
 // A version-1.xx archive also carries the Paradox engine's own files.
 const QStringList kTiposAnterior = {QStringLiteral("*.DB"),  QStringLiteral("*.DAT"), QStringLiteral("*.INI"),
                                     QStringLiteral("*.PX"),  QStringLiteral("*.MB"),  QStringLiteral("*.VAL"),

@@ -182,7 +182,7 @@ QStringList Reemplazados(int anio)
 {
     // A ledger's fresh work file left by a fill cut short goes with the work tables.
     QStringList m{QStringLiteral("CTA_") + TextoAnio(anio) + QStringLiteral(".DAT"), QStringLiteral("MCTOS??.*"),
-                  QStringLiteral("MCTOS??_N.*"), QStringLiteral("PREDEF.*"), QStringLiteral("TERCEROS.*"),
+                  QStringLiteral("MCTOS??_N*"), QStringLiteral("PREDEF.*"), QStringLiteral("TERCEROS.*"),
                   QStringLiteral("CONCILIACION.*")};
     return m << TablasArrastradas();
 }

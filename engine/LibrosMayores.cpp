@@ -903,7 +903,7 @@ long long RellenosMayorHechos() { return rellenosHechos; }
 void BorraRellenosCortados(const QString& Carpeta)
 {
     for (const db::TableSchema& t : EsquemasTrabajo())
-        db::deleteTable(Carpeta, db::FreshTable::freshName(t.fileName));
+        db::FreshTable::removeAbandoned(Carpeta, t.fileName);
 }
 
 void CreaTablaMCTOSCO() { Crea("MCTOSCO.DB"); }

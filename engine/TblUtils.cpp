@@ -404,6 +404,8 @@ bool CompruebaTablas()
     try {
         BorraRellenosCortados(RutaDatos);
         ajeno = QuitaLoAjenoDe(RutaDatos, &conTabla);
+    } catch (const db::UnrecoveredError&) {
+        throw;   // nothing damaged: a copy would lose what was posted since
     } catch (const Error& e) {
         throw Error(e.mensaje() + QStringLiteral(" Restaure una copia de seguridad del ejercicio."));
     }

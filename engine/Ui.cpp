@@ -1,5 +1,8 @@
 #include "engine/Ui.h"
 #include "platform/values/Errores.h"
+#include "platform/db/LockWait.h"
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -97,6 +100,22 @@ Servicios& Ui() { return contados; }
 
 Servicios* EstableceUi(Servicios* s)
 {
+    // A wait for a table another user holds shows the wait window, on the
+    // thread of the windows only.
+    static const bool aviso = [] {
+        db::setLockWaitNotice([]() -> std::shared_ptr<void> {
+            const QCoreApplication* app = QCoreApplication::instance();
+            if (!app || QThread::currentThread() != app->thread())
+                return nullptr;
+            return std::shared_ptr<Espera>(
+                Ui().espera(QStringLiteral("Tablas ocupadas"),
+                            QStringLiteral("Otro usuario está modificando las tablas del ejercicio. "
+                                           "Se espera a que termine..."))
+                    .release());
+        });
+        return true;
+    }();
+    (void)aviso;
     Servicios* previos = actuales;
     actuales = s ? s : &sinServicios;
     return previos;

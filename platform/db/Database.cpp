@@ -1,6 +1,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
+#include "platform/db/LockWait.h"
+#include "platform/db/Snapshot.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -250,7 +252,13 @@ bool holdsNoTable(const QString& folder, const QString& name)
         return false;
     if (QFileInfo(path).size() == 0)
         return true;
-    // Read-only and without creating: a look must never make a file.
+    // Read-only and without creating: a look must never make a file. A
+    // transaction cut short is undone first, or the look could not read it.
+    try {
+        recoverInterrupted(path);
+    } catch (const DbError&) {
+        return false;
+    }
     sqlite3* h = nullptr;
     bool vacio = false;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -535,6 +543,10 @@ void addColumn(const QString& folder, const QString& name, FieldType type, const
 }
 
 void closeFolder(const QString& folder) { Session::closeFolder(folder); }
+
+void setLockWaitMs(int ms) { detail::setLockWait(ms); }
+int lockWaitMs() { return detail::lockWait(); }
+void setLockWaitNotice(std::function<std::shared_ptr<void>()> notice) { detail::setLockNotice(std::move(notice)); }
 
 void closeAll() { Session::closeAll(); }
 

@@ -1,6 +1,11 @@
 #include "platform/db/FileLayer.h"
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -46,20 +51,99 @@ inline int noted(int rc)
     return rc;
 }
 
+// ---- mapped files changed under us ---------------------------------------------
+//
+// A page of a mapped file that another program cut off (a truncation in
+// place, ignoring the engine's locks) raises SIGBUS at the read, inside the
+// engine. The spans the engine maps are noted here; a fault in one gets a
+// page of zeros in place of the lost one, so the read goes on, and the file
+// is marked: its next read or fetch fails with SQLITE_IOERR_MMAP, and the
+// statement with an error saying the file changed (Session.cpp).
+
+struct MapSpan {
+    std::atomic<std::uintptr_t> start{0}, end{0};
+    std::atomic<int> faulted{0};
+};
+constexpr int kSpans = 64;
+MapSpan spans[kSpans];
+std::atomic<unsigned> faultCount{0};
+struct sigaction previousBus;
+long pageSize = 4096;
+
+void onBus(int sig, siginfo_t* info, void* ctx)
+{
+    const auto a = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (MapSpan& m : spans) {
+        const std::uintptr_t s = m.start.load(std::memory_order_acquire);
+        if (s != 0 && a >= s && a < m.end.load(std::memory_order_acquire)) {
+            void* page = reinterpret_cast<void*>(a & ~std::uintptr_t(pageSize - 1));
+            if (mmap(page, size_t(pageSize), PROT_READ | PROT_WRITE, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                != MAP_FAILED) {
+                m.faulted.store(1);
+                faultCount.fetch_add(1);
+                return;
+            }
+        }
+    }
+    // Not ours: as before us.
+    if (previousBus.sa_flags & SA_SIGINFO) {
+        if (previousBus.sa_sigaction) {
+            previousBus.sa_sigaction(sig, info, ctx);
+            return;
+        }
+    } else if (previousBus.sa_handler != SIG_DFL && previousBus.sa_handler != SIG_IGN) {
+        previousBus.sa_handler(sig);
+        return;
+    }
+    signal(SIGBUS, SIG_DFL);   // the fault comes again on return and ends the process
+}
+
+void catchBus()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pageSize = sysconf(_SC_PAGESIZE);
+        struct sigaction sa {};
+        sa.sa_sigaction = onBus;
+        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGBUS, &sa, &previousBus);
+    });
+}
+
 // ---- files -----------------------------------------------------------------
 
 // Ours, followed in the same allocation by the file of the layer beneath.
 struct File {
     sqlite3_file base;
     sqlite3_file* below;
+    MapSpan* span;   // what the engine maps of it, once it maps
+    void* pad;
 };
 static_assert(sizeof(File) % 8 == 0, "the file beneath follows ours, aligned");
 
 inline sqlite3_file* below(sqlite3_file* f) { return reinterpret_cast<File*>(f)->below; }
 inline const sqlite3_io_methods* m(sqlite3_file* f) { return below(f)->pMethods; }
 
-int fClose(sqlite3_file* f) { return noted(m(f)->xClose(below(f))); }
-int fRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return noted(m(f)->xRead(below(f), b, n, o)); }
+inline MapSpan*& spanOf(sqlite3_file* f) { return reinterpret_cast<File*>(f)->span; }
+inline bool changedUnder(sqlite3_file* f) { return spanOf(f) && spanOf(f)->faulted.load() != 0; }
+
+int fClose(sqlite3_file* f)
+{
+    if (MapSpan* m = spanOf(f)) {
+        m->end.store(0);
+        m->faulted.store(0);
+        m->start.store(0, std::memory_order_release);
+        spanOf(f) = nullptr;
+    }
+    return noted(m(f)->xClose(below(f)));
+}
+int fRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    if (changedUnder(f)) [[unlikely]]
+        return SQLITE_IOERR_MMAP;
+    return noted(m(f)->xRead(below(f), b, n, o));
+}
 int fWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     return noted(m(f)->xWrite(below(f), b, n, o));
@@ -81,7 +165,40 @@ int fShmMap(sqlite3_file* f, int i, int sz, int ext, void volatile** p)
 int fShmLock(sqlite3_file* f, int o, int n, int fl) { return noted(m(f)->xShmLock(below(f), o, n, fl)); }
 void fShmBarrier(sqlite3_file* f) { m(f)->xShmBarrier(below(f)); }
 int fShmUnmap(sqlite3_file* f, int del) { return noted(m(f)->xShmUnmap(below(f), del)); }
-int fFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return noted(m(f)->xFetch(below(f), o, n, p)); }
+int fFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p)
+{
+    if (changedUnder(f)) [[unlikely]] {
+        *p = nullptr;
+        return SQLITE_IOERR_MMAP;
+    }
+    const int rc = noted(m(f)->xFetch(below(f), o, n, p));
+    if (rc != SQLITE_OK || !*p)
+        return rc;
+    // The engine maps the file from its start in one span.
+    const auto at = reinterpret_cast<std::uintptr_t>(*p);
+    const std::uintptr_t start = at - std::uintptr_t(o), end = at + std::uintptr_t(n);
+    MapSpan* s = spanOf(f);
+    if (!s) {
+        catchBus();
+        for (MapSpan& c : spans) {
+            std::uintptr_t libre = 0;
+            if (c.start.compare_exchange_strong(libre, start)) {
+                s = &c;
+                break;
+            }
+        }
+        if (!s)
+            return rc;   // spans all taken: this one goes unwatched
+        spanOf(f) = s;
+    }
+    if (s->start.load() != start) {
+        s->end.store(0);
+        s->start.store(start, std::memory_order_release);
+    }
+    if (s->end.load() < end)
+        s->end.store(end, std::memory_order_release);
+    return rc;
+}
 int fUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return noted(m(f)->xUnfetch(below(f), o, p)); }
 
 // One table per version the file beneath offers: the engine uses shared
@@ -95,6 +212,11 @@ const sqlite3_io_methods kMethods[3] = {
      fSectorSize, fDevice, fShmMap, fShmLock, fShmBarrier, fShmUnmap, fFetch, fUnfetch},
 };
 
+bool isOurs(sqlite3_file* f)
+{
+    return f->pMethods == &kMethods[0] || f->pMethods == &kMethods[1] || f->pMethods == &kMethods[2];
+}
+
 // ---- the layer ---------------------------------------------------------------
 
 inline sqlite3_vfs* under(sqlite3_vfs* v) { return static_cast<sqlite3_vfs*>(v->pAppData); }
@@ -103,6 +225,7 @@ int vOpen(sqlite3_vfs* v, sqlite3_filename name, sqlite3_file* f, int flags, int
 {
     auto* p = reinterpret_cast<File*>(f);
     p->base.pMethods = nullptr;
+    p->span = nullptr;
     p->below = reinterpret_cast<sqlite3_file*>(p + 1);
     p->below->pMethods = nullptr;
     const int rc = noted(under(v)->xOpen(under(v), name, p->below, flags, out));
@@ -228,6 +351,16 @@ bool fileErrno(int code, int* sysErrno)
     if (r)
         *sysErrno = r->sysErrno;
     return r != nullptr;
+}
+
+unsigned mappedFaults() { return faultCount.load(); }
+
+bool changedUnderUs(sqlite3* db, const char* schema)
+{
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !isOurs(f))
+        return false;
+    return changedUnder(f);
 }
 
 void forgetFileErrorsPerStatement(sqlite3* db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, forgetOnStatement, nullptr); }

@@ -25,6 +25,12 @@ void forgetFileErrors();
 // none was noted.
 bool fileErrno(int code, int* sysErrno);
 
+// How many pages of mapped files were found cut off by another program so
+// far (each read of one then fails with SQLITE_IOERR_MMAP).
+unsigned mappedFaults();
+// Whether the file attached as `schema` is one of those.
+bool changedUnderUs(sqlite3* db, const char* schema);
+
 // Makes the connection forget the noted failures as each statement starts.
 void forgetFileErrorsPerStatement(sqlite3* db);
 

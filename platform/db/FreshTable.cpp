@@ -7,9 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -35,7 +40,118 @@ void syncFile(const QString& path, const QString& label)
                       label, QString::fromLocal8Bit(std::strerror(e)));
 }
 
+// A fill marks its file as in use with a lock of its own on one byte of it
+// the engine never locks (it locks from 0x40000000 to 511 bytes on): another
+// program's start-up check removes only files nobody holds so. The lock is
+// of the open file (OFD): neither the engine's closing of its descriptors
+// nor its own locks on the file touch it.
+constexpr off_t kFillLockByte = 0x40000000 + 1024;
+
+// An OFD lock on the file's fill byte, taken without waiting: the
+// descriptor holding it, or -1 when another holds it (or it cannot be had).
+int lockFill(const QString& path, bool* heldByOther = nullptr)
+{
+    if (heldByOther)
+        *heldByOther = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kFillLockByte;
+    l.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+        if (heldByOther)
+            *heldByOther = errno == EAGAIN || errno == EACCES;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the descriptor still names the file at `path` (nobody removed or
+// replaced it since it was opened).
+bool sameFile(int fd, const QString& path)
+{
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev
+        && a.st_ino == b.st_ino;
+}
+
+// The fills of this process not yet put in place or thrown away, by folder
+// and table: the worker that fills completes, another thread installs.
+struct Fill {
+    QString freshFile;   // "W_N1A2B3C4D.DB"
+    int lockFd = -1;
+};
+QMutex& fillsMutex()
+{
+    static QMutex m;
+    return m;
+}
+QHash<QString, Fill>& fills()
+{
+    static QHash<QString, Fill> h;
+    return h;
+}
+QString fillKey(const QString& folder, const QString& fileName)
+{
+    return Session::normalizeFolder(folder) + tableBaseName(fileName);
+}
+// Takes the fill of a table out of the list: its file's name and its lock.
+Fill takeFill(const QString& folder, const QString& fileName)
+{
+    QMutexLocker l(&fillsMutex());
+    return fills().take(fillKey(folder, fileName));
+}
+
+[[noreturn]] void lostFill(const QString& label)
+{
+    throw DbError(ErrorKind::Locked,
+                  QStringLiteral("Otro programa que usa la misma carpeta de datos ha borrado la tabla de trabajo "
+                                 "con la que se estaba rehaciendo la tabla %1. La tabla %1 no ha cambiado: "
+                                 "vuelva a pedirlo.")
+                      .arg(label),
+                  label);
+}
+
 } // namespace
+
+// Gives the table of a file no session holds another name, on a connection
+// of its own (the file's indexes name our collation).
+static void renameInside(const QString& path, const QString& from, const QString& to)
+{
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        detail::registerCollation(h);
+        detail::registerFunctions(h);
+        sqlite3_busy_timeout(h, 3000);
+        rc = sqlite3_exec(h, ("PRAGMA synchronous=OFF; ALTER TABLE " + quoteId(from) + " RENAME TO " + quoteId(to))
+                                 .constData(),
+                          nullptr, nullptr, nullptr);
+    }
+    const QString why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(h);
+    if (rc != SQLITE_OK)
+        throw IoError(QStringLiteral("No se puede terminar la tabla de trabajo %1 de la tabla %2.")
+                          .arg(QDir::toNativeSeparators(path), to),
+                      to, why);
+}
+
+// Deletes a fill's file, then lets its lock go.
+static void deleteQuietly(const QString& folder, Fill& f)
+{
+    try {
+        deleteTable(folder, f.freshFile);
+    } catch (const DbError&) {
+    }
+    if (f.lockFd >= 0)
+        ::close(f.lockFd);
+    f.lockFd = -1;
+}
 
 struct FreshTable::Impl : detail::Client {
     std::shared_ptr<Session> s;
@@ -96,6 +212,37 @@ QString FreshTable::freshName(const QString& fileName)
     return tableBaseName(fileName) + QStringLiteral("_N.DB");
 }
 
+QString FreshTable::freshPattern(const QString& fileName)
+{
+    return tableBaseName(fileName) + QStringLiteral("_N*.DB");
+}
+
+void FreshTable::removeAbandoned(const QString& folder, const QString& fileName)
+{
+    const QDir dir(folder);
+    for (const QString& f : dir.entryList({freshPattern(fileName)}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(f);
+        bool enUso = false;
+        const int fd = lockFill(path, &enUso);
+        if (fd < 0) {
+            if (enUso)
+                continue;   // a fill of a program running now
+            QFile::remove(path + QStringLiteral("-journal"));
+            QFile::remove(path);   // one we cannot open is no fill either
+            continue;
+        }
+        // Held while it goes: a fill that began meanwhile sees its file gone.
+        if (sameFile(fd, path)) {
+            try {
+                deleteTable(folder, f);
+            } catch (const DbError&) {
+                // still read here: it goes another time
+            }
+        }
+        ::close(fd);
+    }
+}
+
 FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const QStringList& columns,
                        bool IndexesWhileFilling)
     : d(std::make_unique<Impl>())
@@ -104,11 +251,30 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
     d->label = tableBaseName(schema.fileName);
     d->finalName = schema.fileName;
     d->fresh = schema;
-    d->fresh.fileName = freshName(schema.fileName);
+    // What fills of this table left (this process's, killed on their thread,
+    // say, or a program's that died) goes.
+    discard(folder, schema.fileName);
+    removeAbandoned(folder, schema.fileName);
+    // Each fill its own file: another program filling the same table beside
+    // this one writes its own.
+    d->fresh.fileName = tableBaseName(schema.fileName)
+        + QStringLiteral("_N%1.DB").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')).toUpper();
     if (!IndexesWhileFilling)
         d->fresh.indexes.clear();
     createTable(folder, d->fresh);
     d->fresh.indexes = schema.indexes;
+    {
+        const QString path = Session::normalizeFolder(folder) + d->fresh.fileName;
+        const int fd = lockFill(path);
+        if (fd < 0 || !sameFile(fd, path)) {
+            if (fd >= 0)
+                ::close(fd);
+            deleteTable(folder, d->fresh.fileName);
+            lostFill(d->label);
+        }
+        QMutexLocker l(&fillsMutex());
+        fills().insert(fillKey(folder, schema.fileName), Fill{d->fresh.fileName, fd});
+    }
     d->s = Session::get(folder);
     d->s->addClient(d.get());
     d->schema = d->s->attach(d->fresh.fileName);
@@ -195,21 +361,41 @@ void FreshTable::complete()
     // Built unsynced too: one sync makes the whole file durable before it
     // takes the table's place (the swap detaches it, and the setting with it).
     declareIndexes(d->folder, d->fresh);
-    syncFile(d->s->folder() + tableFileName(d->fresh.fileName), d->label);
+    // Let go of it before the table inside takes the table's own name: a
+    // statement naming the table bare would find it in this file as well.
+    d->s->detachForFileWork(d->schema, d->label);
+    const QString path = d->s->folder() + tableFileName(d->fresh.fileName);
+    if (!QFileInfo::exists(path))
+        lostFill(d->label);
+    renameInside(path, d->schema, d->label);
+    syncFile(path, d->label);
     d->completed = true;
 }
 
 void FreshTable::install(const QString& folder, const QString& fileName)
 {
-    replaceTable(folder, freshName(fileName), fileName);
+    Fill f = takeFill(folder, fileName);
+    const QString label = tableBaseName(fileName);
+    if (f.freshFile.isEmpty())
+        throw DbError(ErrorKind::Other, QStringLiteral("No hay ninguna tabla de trabajo terminada para la tabla %1.")
+                                            .arg(label),
+                      label);
+    try {
+        if (!tableExists(folder, f.freshFile))
+            lostFill(label);
+        replaceTable(folder, f.freshFile, fileName);
+    } catch (...) {
+        deleteQuietly(folder, f);
+        throw;
+    }
+    ::close(f.lockFd);
 }
 
 void FreshTable::discard(const QString& folder, const QString& fileName)
 {
-    try {
-        deleteTable(folder, freshName(fileName));
-    } catch (const DbError&) {
-    }
+    Fill f = takeFill(folder, fileName);
+    if (!f.freshFile.isEmpty())
+        deleteQuietly(folder, f);
 }
 
 } // namespace db

@@ -2,8 +2,9 @@
 // A table file written whole and then put in the place of a table: a work
 // table filled again from scratch, row after row.
 //
-// The rows go to a fresh file beside the table ("NAME_N.DB", no indexes yet
-// unless they are kept up while it fills)
+// The rows go to a fresh file beside the table ("NAME_Nxxxxxxxx.DB", a name
+// of each fill's own, so two programs filling one table never share a file;
+// no indexes yet unless they are kept up while it fills)
 // in one transaction of the folder's session. Nobody reads that file before
 // it takes the table's place, and a fill that fails or is cut short throws
 // it away: nothing is synced while it fills (its rollback journal holds only
@@ -11,8 +12,11 @@
 // table). finish() builds its indexes, syncs the file and renames it over
 // the table, so a power cut leaves the previous table or the new one, never
 // a mix. The object going away without finish() deletes the fresh file and
-// leaves the previous table as it was; the next fill replaces one a killed
-// fill left.
+// leaves the previous table as it was; the next fill of this process drops
+// what one of its own left, removeAbandoned() what any program left. While
+// a fill lives (until it is put in place or thrown away) its file is locked
+// as in use, and the file holds the table under the table's own name once
+// complete.
 //
 // The values of a row are set per column (by their place in `columns`) and
 // stored as a Query binding the same db::Value stores them; texts are
@@ -42,8 +46,13 @@ public:
     FreshTable(const FreshTable&) = delete;
     FreshTable& operator=(const FreshTable&) = delete;
 
-    // The file a fill of `fileName` writes before it takes its place.
+    // The work file of fills of `fileName` before each had its own name
+    // ("NAME_N.DB"), and the pattern of every work file of it ("NAME_N*.DB").
     static QString freshName(const QString& fileName);
+    static QString freshPattern(const QString& fileName);
+    // Deletes the work files of fills of `fileName` in `folder` that no
+    // running program fills (a start-up check's cleaning).
+    static void removeAbandoned(const QString& folder, const QString& fileName);
 
     void setText(int column, QStringView text);
     void setInteger(int column, long long value);
@@ -60,7 +69,8 @@ public:
     // synced; the object going away keeps it), then install() on the thread
     // that reads the table (the one rename), or discard() to drop it.
     void complete();
-    // fileName: the table's, as the schema gives it.
+    // fileName: the table's, as the schema gives it. install() raises a
+    // DbError saying so when another program removed the work file.
     static void install(const QString& folder, const QString& fileName);
     static void discard(const QString& folder, const QString& fileName);
 

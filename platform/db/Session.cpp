@@ -5,6 +5,10 @@
 #include "platform/values/Fecha.h"
 #include "platform/sys/Files.h"
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +16,12 @@
 #include <QStringEncoder>
 #include <QtEndian>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -28,7 +34,74 @@ namespace {
 // Hidden, empty main database of every connection: anchors the super-journal
 // of transactions over several table files. Never written to.
 const QString kAnchorName = QStringLiteral(".tesmar-sesion");
-const int kBusyTimeoutMs = 3000;
+// ---- waiting for a lock -------------------------------------------------------
+//
+// The engine's own wait polls at growing intervals (up to 100 ms): beside a
+// writer that commits again and again it nearly never finds the file free,
+// and gives up. Ours polls every few milliseconds, and the writer that waits
+// takes the folder's turn: a lock on one byte of the anchor the engine never
+// locks, of the open file (OFD), so threads and programs alike see it. A
+// writer beginning a transaction first lets whoever holds the turn go.
+std::atomic<int> gLockWaitMs{30000};
+constexpr int kNoticeAfterMs = 500;
+constexpr int kYieldMaxMs = 2000;   // a holder of the turn that is slow to write (or waits on us) keeps no one out long
+constexpr off_t kTurnByte = 0x40000000 + 4096;
+
+QMutex& noticeMutex()
+{
+    static QMutex m;
+    return m;
+}
+std::function<std::shared_ptr<void>()>& noticeFn()
+{
+    static std::function<std::shared_ptr<void>()> f;
+    return f;
+}
+
+qint64 nowMs()
+{
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t.elapsed();
+}
+
+// op: F_WRLCK takes the turn without waiting, F_UNLCK lets it go; true on success.
+bool turnLock(int fd, short op)
+{
+    struct flock l {};
+    l.l_type = op;
+    l.l_whence = SEEK_SET;
+    l.l_start = kTurnByte;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// Whether another connection holds the turn.
+bool turnTakenByOther(int fd)
+{
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kTurnByte;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+int busyHandler(void* arg, int count) { return static_cast<Session*>(arg)->onBusy(count); }
+
+// Statements begin with the file errors forgotten, and a wait ends with the
+// statement that waited.
+int traceStatement(unsigned what, void* arg, void*, void*)
+{
+    if (what == SQLITE_TRACE_STMT)
+        forgetFileErrors();
+    else if (what == SQLITE_TRACE_PROFILE)
+        static_cast<Session*>(arg)->endWait();
+    return 0;
+}
 
 // The engine's count of the memory it holds takes one lock shared by every
 // connection at each allocation and release: the threads that read, write
@@ -397,6 +470,14 @@ QByteArray quoteId(const QString& id)
 
 QString labelOf(const QString& fileName) { return tableBaseName(fileName); }
 
+void setLockWait(int ms) { gLockWaitMs.store(std::max(ms, 0)); }
+int lockWait() { return gLockWaitMs.load(); }
+void setLockNotice(std::function<std::shared_ptr<void>()> notice)
+{
+    QMutexLocker l(&noticeMutex());
+    noticeFn() = std::move(notice);
+}
+
 int utf8Into(QByteArray& buffer, QStringView text)
 {
     // The length bound is the text's own.
@@ -561,12 +642,14 @@ void Session::open()
     // A file may come from outside: what its schema runs (triggers, views,
     // defaults, indexes) may call only functions without side effects.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, busyHandler, this);
     registerCollation(db_);
     registerFunctions(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
     sqlite3_commit_hook(db_, commitHook, this);
-    forgetFileErrorsPerStatement(db_);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatement, this);
+    if (writable)
+        turnFd_ = ::open(QFile::encodeName(folder_ + kAnchorName).constData(), O_RDWR | O_CLOEXEC);
     if (writable)
         removeStaleSuperJournals(folder_);
     InternalScope scope(*this);
@@ -597,6 +680,58 @@ void Session::close()
     db_ = nullptr;
     attached_.clear();
     txDepth = 0;
+    endWait();
+    if (turnFd_ >= 0)
+        ::close(turnFd_);
+    turnFd_ = -1;
+}
+
+int Session::onBusy(int count)
+{
+    if (count == 0 && !waiting_) {
+        waiting_ = true;
+        waitSince_ = nowMs();
+    }
+    const qint64 waited = nowMs() - waitSince_;
+    if (waited >= gLockWaitMs.load()) {
+        endWait();
+        return 0;
+    }
+    if (!turnHeld_ && turnFd_ >= 0)
+        turnHeld_ = turnLock(turnFd_, F_WRLCK);
+    if (!notice_ && waited >= kNoticeAfterMs) {
+        std::function<std::shared_ptr<void>()> f;
+        {
+            QMutexLocker l(&noticeMutex());
+            f = noticeFn();
+        }
+        if (f)
+            notice_ = f();
+        if (!notice_)
+            notice_ = std::make_shared<int>(0);   // asked once per wait
+    }
+    // Whoever has the turn polls the most often.
+    ::usleep(useconds_t(turnHeld_ ? 500 + QRandomGenerator::global()->bounded(1000)
+                                  : 2000 + QRandomGenerator::global()->bounded(3000)));
+    return 1;
+}
+
+void Session::endWait()
+{
+    if (turnHeld_ && turnFd_ >= 0)
+        turnLock(turnFd_, F_UNLCK);
+    turnHeld_ = false;
+    waiting_ = false;
+    notice_.reset();
+}
+
+void Session::yieldToWaiters()
+{
+    if (turnFd_ < 0 || turnHeld_)
+        return;
+    const qint64 desde = nowMs();
+    while (turnTakenByOther(turnFd_) && nowMs() - desde < kYieldMaxMs)
+        ::usleep(500);
 }
 
 void Session::addClient(Client* c) { clients_.push_back(c); }
@@ -691,6 +826,13 @@ QString Session::attach(const QString& name)
 {
     const QString schema = tableBaseName(name);
     auto it = attached_.find(schema);
+    // A file another program cut off while it was read mapped is read
+    // afresh: let go (when nothing holds it) and attached again.
+    if (it != attached_.end() && mappedFaults() != 0 && txDepth == 0
+        && changedUnderUs(db_, schema.toUtf8().constData()) && it->pins == 0 && it->exclusive == 0) {
+        tryDetach(schema);
+        it = attached_.find(schema);
+    }
     if (it != attached_.end()) {
         it->lastUse = ++tick_;
         return schema;
@@ -1074,6 +1216,23 @@ void Session::raise(int code, const QString& label, const QString& t, const QStr
     if (code == SQLITE_CONSTRAINT_COMMITHOOK)
         throw DbError(ErrorKind::Io, QStringLiteral("La transacción se ha deshecho por un error anterior."),
                       label, detail);
+    // A file another program cut off while it was read: the read stopped
+    // there, whatever the engine made of the lost page.
+    if ((code == SQLITE_IOERR_MMAP || (code & 0xff) == SQLITE_CORRUPT) && mappedFaults() != 0) {
+        QStringList cambiadas;
+        for (const QString& s : involvedTables.isEmpty() ? QStringList{t} : involvedTables)
+            if (attached_.contains(s) && changedUnderUs(db_, s.toUtf8().constData()))
+                cambiadas << s;
+        if (code == SQLITE_IOERR_MMAP || !cambiadas.isEmpty())
+            throw IoError(tablas(cambiadas.isEmpty() ? QStringList{t} : cambiadas,
+                                 QStringLiteral("El fichero de la tabla %1 ha cambiado mientras se leía: otro "
+                                                "programa lo ha acortado sin esperar a que terminara la lectura. "
+                                                "Vuelva a intentarlo."),
+                                 QStringLiteral("Los ficheros de las tablas %1 han cambiado mientras se leían: "
+                                                "otro programa los ha acortado sin esperar a que terminara la "
+                                                "lectura. Vuelva a intentarlo.")),
+                          label, detail);
+    }
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: {

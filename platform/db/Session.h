@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,16 @@ public:
     // no other (one file: no super-journal).
     void lockForWrite(const QString& schema, const QString& label);
 
+    // Waits for another connection's lock (Session.cpp). A writer that
+    // waits holds the folder's turn (a lock of ours on the anchor): one
+    // about to begin a write transaction lets the holder of the turn go
+    // first, so a writer that commits again and again cannot keep the
+    // others out. The wait is bounded (setLockWaitMs) and shown after a
+    // moment (setLockWaitNotice).
+    int onBusy(int count);
+    void endWait();
+    void yieldToWaiters();
+
     // Exclusive locks held for Tables opened exclusively.
     void lockExclusive(const QString& schema, const QString& label);
     void unlockExclusive(const QString& schema);
@@ -174,6 +185,11 @@ private:
 
     QString folder_;
     sqlite3* db_ = nullptr;
+    int turnFd_ = -1;              // the anchor, for the folder's turn
+    bool turnHeld_ = false;
+    bool waiting_ = false;
+    qint64 waitSince_ = 0;         // ms, monotonic
+    std::shared_ptr<void> notice_;
     QHash<QString, Attached> attached_;
     struct Cached {
         sqlite3_stmt* st = nullptr;
@@ -195,5 +211,9 @@ int registerFunctions(sqlite3* db);
 FieldDef parseDeclType(const QString& decl);
 QString declType(const FieldDef& f);
 QString labelOf(const QString& fileName);   // "ASIENTOS" for messages
+// The bound and the notice of a wait for a lock (db::setLockWaitMs).
+void setLockWait(int ms);
+int lockWait();
+void setLockNotice(std::function<std::shared_ptr<void>()> notice);
 
 } // namespace db::detail

@@ -154,6 +154,41 @@ int copyLocked(sqlite3* h, const QString& to, QString* detail)
 
 } // namespace
 
+void recoverInterrupted(const QString& path, int waitMs)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() <= 0 || !isSqliteDatabase(path))
+        return;
+    QDeadlineTimer plazo(waitMs);
+    for (;;) {
+        Private c;
+        int rc = c.open(path, true);
+        if (rc == SQLITE_OK) {
+            // The first read takes the shared lock: the engine then sees the
+            // hot journal and plays it back under an exclusive lock.
+            sqlite3_busy_timeout(c.h, 100);
+            rc = c.exec("SELECT count(*) FROM sqlite_master");
+        }
+        if (rc == SQLITE_OK)
+            return;
+        if (!busy(rc) || plazo.hasExpired()) {
+            const QString why = c.error().isEmpty() ? u(sqlite3_errstr(rc)) : c.error();
+            throw UnrecoveredError(busy(rc) ? ErrorKind::Locked : ErrorKind::Io,
+                          QStringLiteral("La tabla %1 (%2) tiene una modificación interrumpida que no se puede "
+                                         "deshacer ahora: %3. Compruebe que la carpeta y el fichero se pueden "
+                                         "escribir y que ningún otro programa los tiene abiertos, y vuelva a "
+                                         "intentarlo.")
+                              .arg(label(path), nativa(path), why),
+                          label(path), why);
+        }
+        // Another connection holds it: a live writer finishing, or another
+        // program playing the same journal back.
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(80));
+        if (QFileInfo(journal).size() <= 0)
+            return;
+    }
+}
+
 bool isSqliteDatabase(const QString& path)
 {
     QFile f(path);
@@ -249,6 +284,11 @@ void snapshotFiles(const QStringList& paths, const QString& toFolder, int waitMs
 QString quickCheck(const QString& path)
 {
     Private c;
+    try {
+        recoverInterrupted(path);
+    } catch (const DbError& e) {
+        return e.mensaje();
+    }
     if (c.open(path, false) != SQLITE_OK)
         return c.error();
     sqlite3_stmt* st = nullptr;
@@ -280,6 +320,7 @@ StoredSchema::StoredSchema(const QString& path) : d_(new Impl)
 {
     d_->path = path;
     Private& c = d_->c;
+    recoverInterrupted(path);
     if (c.open(path, false) != SQLITE_OK)
         unreadable(path, c.error());
     sqlite3_stmt* st = nullptr;

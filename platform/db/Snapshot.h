@@ -5,12 +5,22 @@
 // connections, never on a folder's session: nothing of ours may hold these
 // files, and nothing in a file from outside is trusted (no function of its
 // schema runs, no trigger fires: only reads and DROPs are made).
+#include "platform/db/DbError.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace db {
+
+// A transaction cut short that cannot be undone now (the file or its folder
+// may not be written, another program keeps it locked): nothing is damaged,
+// the next try with write access mends it.
+class UnrecoveredError : public DbError {
+public:
+    UnrecoveredError(ErrorKind kind, const QString& mensaje, const QString& table = {}, const QString& detail = {})
+        : DbError(kind, mensaje, table, detail) {}
+};
 
 // Copies the table files `paths` into `toFolder` under their own names, byte
 // for byte, all of them read at one moment: a read lock is taken on every file before the
@@ -23,6 +33,18 @@ namespace db {
 // system's reason: a full disk, say), DbError naming the table when one
 // cannot be read.
 void snapshotFiles(const QStringList& paths, const QString& toFolder, int waitMs = 30000);
+
+// Finishes what a writer killed midway left: a rollback journal beside the
+// file that no live writer holds (a hot journal) is played back, or dropped
+// when its commit had ended (a commit over several files is thereby left
+// whole or not at all), through a private read-write connection under the
+// engine's exclusive lock. A read-only connection cannot do it and refuses
+// the file meanwhile, so every look at a file goes through this first.
+// Nothing happens without a journal, or while a live writer holds one (its
+// transaction is not interrupted: readers see the state before it). Raises
+// DbError naming the table when a hot journal cannot be played back (a
+// folder or file we may not write, a lock kept for longer than `waitMs`).
+void recoverInterrupted(const QString& path, int waitMs = 10000);
 
 // Whether the file begins as a SQLite database does.
 bool isSqliteDatabase(const QString& path);

@@ -26,6 +26,8 @@ Transaction::Transaction(const QString& folder, Mode mode) : d(std::make_unique<
     d->s = detail::Session::get(folder);
     auto& s = *d->s;
     d->level = s.txDepth + 1;
+    if (d->level == 1)
+        s.yieldToWaiters();
     if (d->level == 1 && mode == Exclusive) {
         // BEGIN EXCLUSIVE locks every attached file, and a locked file cannot
         // be detached until the end: let go of idle ones first, or files

@@ -1,4 +1,5 @@
 #include "AnioPrueba.h"
+#include "platform/db/LockWait.h"
 
 #include "engine/Globales.h"
 #ifdef TM_FIXTURE_CON_VISTA
@@ -29,6 +30,8 @@ void EscribeIniAnio(const QString& programa, const QString& anio, bool enConfig)
 AnioPrueba::AnioPrueba(const QString& ejercicio, bool tablas, const QString& bajo) : tmp_(bajo)
 {
     ReiniciaGlobales();
+    // A test that finds a table locked learns it within a few seconds.
+    db::setLockWaitMs(3000);
     programa_ = testutil::makeProgramFolder(tmp_);
     PonRutaPrograma(programa_);
     PonEjercicio(ejercicio);

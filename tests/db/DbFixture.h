@@ -2,6 +2,7 @@
 // Small table layouts shared by the database layer tests.
 #include "common/TestUtil.h"
 #include "platform/db/Database.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include <gtest/gtest.h>
@@ -89,6 +90,8 @@ inline QString scalar(const QString& folder, const QString& sql)
 
 class DbTest : public ::testing::Test {
 protected:
+    // A test that finds a file locked learns it within a few seconds.
+    void SetUp() override { db::setLockWaitMs(3000); }
     void TearDown() override { db::closeAll(); }
     testutil::TempFolder tmp;
     QString dir() const { return tmp.path(); }

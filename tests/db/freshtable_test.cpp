@@ -7,9 +7,12 @@
 #include "platform/db/FreshTable.h"
 #include "platform/db/DbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace dbtest;
 
@@ -27,6 +30,41 @@ void fill(const QString& folder, const QStringList& lines, bool finish = true)
         t.finish();
 }
 
+// The work files of fills of W in the folder.
+QStringList freshFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"W_N*.DB"}, QDir::Files);
+}
+
+// The tables a file holds, read by a connection of the engine's own.
+QString tablesIn(const QString& path)
+{
+    sqlite3* h = nullptr;
+    QString r;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT group_concat(name, ' ') FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+        if (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(h);
+    return r;
+}
+
+// The crash child filling W, stopped after `rows` rows (its fill open), with
+// bounds on its time and memory.
+void startFill(QProcess& child, const QString& folder, int rows)
+{
+    child.setChildProcessModifier([] {
+        const rlimit cpu{60, 60};
+        const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_AS, &mem);
+    });
+    child.start(DB_CRASH_CHILD, {folder, "fresh", QString::number(rows)});
+}
+
 QString lines(const QString& folder)
 {
     return scalar(folder, "SELECT group_concat(PARTIDA, ' ') FROM (SELECT PARTIDA FROM W ORDER BY REGISTRO)");
@@ -41,7 +79,7 @@ TEST_F(DbTest, FreshTableTakesThePlaceOfTheTableOnlyWhenFinished)
     EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM W.sqlite_master WHERE name = '_PARTIDA'"), "1");
     fill(dir(), {"G7", "G8"}, false);
     EXPECT_EQ(lines(dir()), "G1 G2 G3");
-    EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
+    EXPECT_EQ(freshFiles(dir()), QStringList());
     // A table the fill cannot replace (open on a cursor) keeps its rows.
     {
         db::Query open(dir(), "SELECT * FROM W");
@@ -54,7 +92,7 @@ TEST_F(DbTest, FreshTableTakesThePlaceOfTheTableOnlyWhenFinished)
     EXPECT_EQ(scalar(dir(), "SELECT group_concat(PARTIDA, ' ') FROM (SELECT PARTIDA FROM W ORDER BY PARTIDA)"),
               "G4 G5");
     EXPECT_EQ(scalar(dir(), "PRAGMA W.integrity_check"), "ok");
-    EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
+    EXPECT_EQ(freshFiles(dir()), QStringList());
 }
 
 TEST_F(DbTest, FreshTableKilledInTheMiddleLeavesThePreviousTable)
@@ -70,7 +108,9 @@ TEST_F(DbTest, FreshTableKilledInTheMiddleLeavesThePreviousTable)
     while (!said.contains("READY") && child.waitForReadyRead(20000))
         said += child.readAllStandardOutput();
     ASSERT_TRUE(said.contains("READY")) << child.readAllStandardError().toStdString();
-    EXPECT_GT(QFileInfo(dir() + "W_N.DB").size(), 2 * 1024 * 1024);
+    ASSERT_EQ(freshFiles(dir()).size(), 1);
+    const QString left = freshFiles(dir()).first();
+    EXPECT_GT(QFileInfo(dir() + left).size(), 2 * 1024 * 1024);
     child.kill();
     child.waitForFinished();
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -78,11 +118,84 @@ TEST_F(DbTest, FreshTableKilledInTheMiddleLeavesThePreviousTable)
     EXPECT_EQ(testutil::readFile(dir() + "W.DB"), before);
     EXPECT_EQ(lines(dir()), "G1 G2 G3");
     // What the killed fill left reads as the empty table it began with.
-    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM W_N"), "0");
-    EXPECT_EQ(scalar(dir(), "PRAGMA W_N.integrity_check"), "ok");
+    const QString t = db::tableBaseName(left);
+    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM " + t), "0");
+    EXPECT_EQ(scalar(dir(), "PRAGMA " + t + ".integrity_check"), "ok");
     fill(dir(), {"G4"});
     EXPECT_EQ(lines(dir()), "G4");
-    EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
+    // Nobody fills with it any more: the cleaning of a start removes it.
+    db::closeAll();
+    db::FreshTable::removeAbandoned(dir(), "W.DB");
+    EXPECT_EQ(freshFiles(dir()), QStringList());
+}
+
+// Two programs filling one table at once: each fills a file of its own, a
+// start-up's cleaning leaves alone the one a running fill holds, and the
+// table taken is the one finished, holding its own name.
+TEST_F(DbTest, FreshTablesOfTwoProgramsKeepApart)
+{
+    fill(dir(), {"G1"});
+    EXPECT_EQ(tablesIn(dir() + "W.DB"), "W");
+    db::closeAll();
+    QProcess child;
+    startFill(child, dir(), 20);
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("READY") && child.waitForReadyRead(20000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("READY")) << child.readAllStandardError().toStdString();
+    const QStringList theirs = freshFiles(dir());
+    ASSERT_EQ(theirs.size(), 1);
+
+    db::FreshTable::removeAbandoned(dir(), "W.DB");
+    EXPECT_EQ(freshFiles(dir()), theirs);
+    {
+        db::FreshTable t(dir(), work(), {"PARTIDA", "DESCRIPCION"});
+        t.setText(0, u"G2");
+        t.setText(1, u"ours");
+        t.insert();
+        EXPECT_EQ(freshFiles(dir()).size(), 2);
+        t.complete();
+        // Complete, the work file holds the table under its own name.
+        QStringList ours = freshFiles(dir());
+        ours.removeAll(theirs.first());
+        ASSERT_EQ(ours.size(), 1);
+        EXPECT_EQ(tablesIn(dir() + ours.first()), "W");
+        db::FreshTable::install(dir(), "W.DB");
+    }
+    EXPECT_EQ(lines(dir()), "G2");
+    EXPECT_EQ(tablesIn(dir() + "W.DB"), "W");
+    EXPECT_EQ(freshFiles(dir()), theirs);
+
+    child.kill();
+    child.waitForFinished();
+    db::closeAll();
+    db::FreshTable::removeAbandoned(dir(), "W.DB");
+    EXPECT_EQ(freshFiles(dir()), QStringList());
+    EXPECT_EQ(lines(dir()), "G2");
+}
+
+// A fill whose work file another program removed says so, and the table
+// stays as it was.
+TEST_F(DbTest, FreshTableWhoseFileWasRemovedSaysSo)
+{
+    fill(dir(), {"G1"});
+    db::FreshTable t(dir(), work(), {"PARTIDA", "DESCRIPCION"});
+    t.setText(0, u"G2");
+    t.setText(1, u"lost");
+    t.insert();
+    t.complete();
+    ASSERT_EQ(freshFiles(dir()).size(), 1);
+    ASSERT_TRUE(QFile::remove(dir() + freshFiles(dir()).first()));
+    try {
+        db::FreshTable::install(dir(), "W.DB");
+        ADD_FAILURE() << "installed a file that is gone";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.mensaje().startsWith("Otro programa que usa la misma carpeta de datos ha borrado la tabla de "
+                                           "trabajo con la que se estaba rehaciendo la tabla W."))
+            << e.mensaje().toStdString();
+    }
+    EXPECT_EQ(lines(dir()), "G1");
 }
 
 // Dates and amounts at their edges stored as their texts (Qt's ISO date, the
@@ -119,4 +232,24 @@ TEST_F(DbTest, FreshTableStoresDatesAndAmountsAsTheirTexts)
                           "' ') FROM (SELECT * FROM %1 ORDER BY REGISTRO)";
     EXPECT_EQ(scalar(dir(), filas.arg("F")), scalar(dir(), filas.arg("Q")));
     EXPECT_EQ(scalar(dir(), "SELECT FECHAA || ' ' || IMPORTEA FROM F WHERE REGISTRO = 3"), "2024-02-29 -1234,5");
+}
+
+// A table file cut short in place by another program while a scan reads it
+// mapped: the read fails with an error saying so, never a signal.
+TEST_F(DbTest, FileCutShortWhileReadMappedGivesAnError)
+{
+    QProcess child;
+    child.setChildProcessModifier([] {
+        const rlimit cpu{60, 60};
+        const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_AS, &mem);
+    });
+    child.start(DB_CRASH_CHILD, {dir(), "cut"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "signal " << child.exitCode();
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(said, "ERROR: El fichero de la tabla W ha cambiado mientras se leía: otro programa lo ha acortado sin "
+                    "esperar a que terminara la lectura. Vuelva a intentarlo.");
 }

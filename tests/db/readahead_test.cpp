@@ -189,7 +189,7 @@ TEST_F(DbTest, WriteBehindWritesOnItsThreadAndReportsItsFailures)
             out.put(Row{i, {}});
     }
     EXPECT_FALSE(completed);
-    EXPECT_FALSE(QFile::exists(dir() + "W_N.DB"));
+    EXPECT_EQ(QDir(dir()).entryList({"W_N*.DB"}, QDir::Files), QStringList());
     EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM W"), QString::number(kRows));
 }
 

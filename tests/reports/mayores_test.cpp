@@ -446,7 +446,7 @@ void CerrarLaVistaEnLaPrimeraPagina(AnioPrueba& anio, const QString& tabla, cons
     EXPECT_LT(hechas, 60);
     EXPECT_FALSE(VistaPreliminar->isVisible());
     EXPECT_EQ(AnioPrueba::cuenta(tabla), antes);
-    EXPECT_FALSE(QFileInfo::exists(RutaDatos + tabla + QStringLiteral("_N.DB")));
+    EXPECT_EQ(QDir(RutaDatos).entryList({tabla + QStringLiteral("_N*.DB")}, QDir::Files), QStringList());
     VistaPreliminar->Visor->clear();
 }
 

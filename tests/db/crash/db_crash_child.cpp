@@ -13,12 +13,20 @@
 //   db_crash_child <folder> fresh <n> fills W.DB again through a FreshTable,
 //                                     says "READY" after n rows and waits there
 //                                     to be killed.
+//   db_crash_child <folder> cut       reads a table of W.DB mapped, its file
+//                                     cut short in place midway as another
+//                                     program may; prints "ERROR: <message>",
+//                                     or "WHOLE <rows>" when no error came.
 #include "TablaFresca.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/FreshTable.h"
+#include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +115,38 @@ int killedFill(const QString& folder, int stopAt)
     }
 }
 
+int cutWhileMapped(const QString& folder)
+{
+    constexpr int kRows = 20000;
+    {
+        db::FreshTable t(folder, dbtest::work(), {"REGISTRO", "PARTIDA", "DESCRIPCION"});
+        for (int n = 1; n <= kRows; ++n) {
+            t.setInteger(0, n);
+            t.setText(1, QStringLiteral("G%1").arg(n % 1000, 6, 10, QChar('0')));
+            t.setText(2, QString(900, QChar('A' + n % 26)));
+            t.insert();
+        }
+        t.finish();
+    }
+    db::closeAll();
+    const QByteArray path = QFile::encodeName(folder + "W.DB");
+    int rows = 0;
+    try {
+        db::OneShotScan scan(folder, "W.DB", db::OneShotScan::Pages::Mapped);
+        db::Query q(folder, "SELECT REGISTRO, DESCRIPCION FROM W ORDER BY REGISTRO");
+        for (q.open(); !q.eof(); q.next()) {
+            if (++rows == 2000 && ::truncate(path.constData(), 8192) != 0)
+                return 5;
+            (void)q.asString("DESCRIPCION");
+        }
+    } catch (const db::DbError& e) {
+        std::printf("ERROR: %s\n", qPrintable(e.mensaje()));
+        return 0;
+    }
+    std::printf("WHOLE %d\n", rows);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,6 +157,8 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (std::strcmp(argv[2], "super") == 0 || std::strcmp(argv[2], "phase1") == 0)
         return crashInCommit(folder, std::strcmp(argv[2], "super") == 0);
+    if (std::strcmp(argv[2], "cut") == 0)
+        return cutWhileMapped(folder);
     if (std::strcmp(argv[2], "fresh") == 0 && argc > 3)
         return killedFill(folder, atoi(argv[3]));
     const int stopAt = atoi(argv[2]);

@@ -1,22 +1,130 @@
-// Helper of the crash test: posts entries into a year folder, one after the
+// Helper of the crash tests: posts entries into a year folder, one after the
 // other, printing each number written, until it is killed (or fails, as on a
 // full disk: the error goes to the error stream). With "comprueba" it runs
-// the table check of the year instead.
-//   posting_hijo <program folder> <year> [comprueba]
+// the table check of the year instead. With "mata K QUE" it does one piece
+// of work (QUE: "asiento", the next entry; "recalcula", the budget's
+// recomputation of both sides) and kills itself at its K-th change of a file
+// (a write, sync, truncation or deletion of any file: tables, journals,
+// super-journals); K = 0 kills nothing and prints "OPS n", the changes made.
+// With "varios S" it posts for S seconds beside other programs posting into
+// the same year, printing each number its entries got.
+//   posting_hijo <program folder> <year> [comprueba | mata K QUE | varios S]
 #include "ApunteDePrueba.h"
 #include "engine/Globales.h"
 #include "core/ServiciosConsola.h"
 #include "engine/TblUtils.h"
+#include "engine/prnLiquidacionPpto.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <sqlite3.h>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A file layer over the default one counting every change of a file.
+sqlite3_vfs gVfs;
+sqlite3_vfs* gReal = nullptr;
+long gCambios = 0;
+long gMataEn = 0;
+bool gCuenta = false;
+
+struct Metodos {
+    const sqlite3_io_methods* real = nullptr;
+    sqlite3_io_methods propios{};
+};
+// One table of methods per real one (main files and journals differ).
+Metodos gMetodos[8];
+
+void cambio()
+{
+    if (gCuenta && ++gCambios == gMataEn)
+        raise(SIGKILL);
+}
+
+const sqlite3_io_methods* realDe(sqlite3_file* f)
+{
+    for (const Metodos& m : gMetodos)
+        if (&m.propios == f->pMethods)
+            return m.real;
+    return f->pMethods;
+}
+
+int escribe(sqlite3_file* f, const void* p, int n, sqlite3_int64 at)
+{
+    cambio();
+    return realDe(f)->xWrite(f, p, n, at);
+}
+int sincroniza(sqlite3_file* f, int flags)
+{
+    cambio();
+    return realDe(f)->xSync(f, flags);
+}
+int trunca(sqlite3_file* f, sqlite3_int64 n)
+{
+    cambio();
+    return realDe(f)->xTruncate(f, n);
+}
+int borra(sqlite3_vfs*, const char* nombre, int syncDir)
+{
+    cambio();
+    return gReal->xDelete(gReal, nombre, syncDir);
+}
+
+int abre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* out)
+{
+    const int rc = gReal->xOpen(gReal, nombre, f, flags, out);
+    if (rc != SQLITE_OK || !f->pMethods)
+        return rc;
+    for (Metodos& m : gMetodos) {
+        if (m.real == f->pMethods || !m.real) {
+            if (!m.real) {
+                m.real = f->pMethods;
+                m.propios = *f->pMethods;
+                m.propios.xWrite = escribe;
+                m.propios.xSync = sincroniza;
+                m.propios.xTruncate = trunca;
+            }
+            f->pMethods = &m.propios;
+            break;
+        }
+    }
+    return rc;
+}
+
+void instalaCuenta(long mataEn)
+{
+    gReal = sqlite3_vfs_find(nullptr);
+    gVfs = *gReal;
+    gVfs.zName = "cuenta";
+    gVfs.xOpen = abre;
+    gVfs.xDelete = borra;
+    sqlite3_vfs_register(&gVfs, 1);
+    gMataEn = mataEn;
+}
+
+int siguiente()
+{
+    db::Query q(RutaDatos, QStringLiteral("SELECT MAX(REGISTRO) FROM ASIENTOS"));
+    q.open();
+    const int n = q.isNull(0) ? 1 : int(q.asInteger(0)) + 1;
+    q.close();
+    return n;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    const bool mata = argc > 5 && QByteArray(argv[3]) == "mata";
+    if (mata)
+        instalaCuenta(QByteArray(argv[4]).toLong());
     ServiciosConsola ui;
     EstableceUi(&ui);
     PonRutaPrograma(QString::fromLocal8Bit(argv[1]));
@@ -27,10 +135,28 @@ int main(int argc, char** argv)
             CompruebaTablas();
             return 0;
         }
-        db::Query q(RutaDatos, QStringLiteral("SELECT MAX(REGISTRO) FROM ASIENTOS"));
-        q.open();
-        int n = q.isNull(0) ? 1 : int(q.asInteger(0)) + 1;
-        q.close();
+        if (argc > 4 && QByteArray(argv[3]) == "varios") {
+            QElapsedTimer reloj;
+            reloj.start();
+            for (int k = 1; reloj.elapsed() < QByteArray(argv[4]).toLong() * 1000; ++k) {
+                std::printf("%d\n", PasaALibros(ApunteDePrueba(k)));
+                std::fflush(stdout);
+            }
+            return 0;
+        }
+        int n = siguiente();
+        if (mata) {
+            gCuenta = true;
+            if (QByteArray(argv[5]) == "recalcula") {
+                RecalculaPresupuestoGastos(false);
+                RecalculaPresupuestoIngresos(false);
+            } else if (PasaALibros(ApunteDePrueba(n)) != n) {
+                return 3;
+            }
+            gCuenta = false;
+            std::printf("OPS %ld\n", gCambios);
+            return 0;
+        }
         for (;; ++n) {
             const int r = PasaALibros(ApunteDePrueba(n));
             if (r != n)
