@@ -19,7 +19,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <csignal>
 #include <limits>
+#include <sys/resource.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -653,8 +655,22 @@ TEST(MayoresCerrados, SinFicheroNuevoElLibroLoDiceYDejaLaTablaAnterior)
     PreparaMayorGastosCerrados();
     ASSERT_EQ(LeeMayorCerrados().size(), 1u);
     anio.anota({"PCDOGPO", "G112000", "200", "0", "0", "0", "0", "", {}, "", "", {{"EJERCICIO", "2022"}}});
-    // A folder where the fresh file goes: the file cannot take its name.
-    ASSERT_TRUE(QDir().mkpath(RutaDatos + "MCTOSCE_N.DB/dentro"));
+    // No file can be written past its first byte: the fresh file cannot be
+    // made (the limit back at the end, a failed assertion too).
+    struct Limite {
+        rlimit previo{};
+        Limite()
+        {
+            getrlimit(RLIMIT_FSIZE, &previo);
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit corto = previo;
+            corto.rlim_cur = 1;
+            setrlimit(RLIMIT_FSIZE, &corto);
+        }
+        void quita() { setrlimit(RLIMIT_FSIZE, &previo); }
+        ~Limite() { quita(); }
+    };
+    auto limite = std::make_unique<Limite>();
     for (int vez = 0; vez < 2; ++vez) {
         const Mostrado m = Ejecuta([] { EjecutaComando("MayordeConceptosdeGastosPresupeustosCerrados1Click"); });
         EXPECT_EQ(m.veces, 0);
@@ -664,8 +680,8 @@ TEST(MayoresCerrados, SinFicheroNuevoElLibroLoDiceYDejaLaTablaAnterior)
         EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00"}));
     }
     EXPECT_THROW(PreparaMayorIngresosCerrados(), db::DbError);
+    limite.reset();
     EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00"}));
-    QDir(RutaDatos + "MCTOSCE_N.DB").removeRecursively();
     PreparaMayorGastosCerrados();
     EXPECT_EQ(Movimientos(LeeMayorCerrados()), QStringList({"G112000 PO 100,00", "G112000 PO 200,00"}));
 }
