@@ -47,17 +47,18 @@ void syncFile(const QString& path, const QString& label)
 // nor its own locks on the file touch it.
 constexpr off_t kFillLockByte = 0x40000000 + 1024;
 
-// An OFD lock on the file's fill byte, taken without waiting: the
+// An OFD lock on the file's fill byte, taken without waiting (a fill's own
+// write lock, or a cleaner's read lock, which a fill's keeps out): the
 // descriptor holding it, or -1 when another holds it (or it cannot be had).
-int lockFill(const QString& path, bool* heldByOther = nullptr)
+int lockFill(const QString& path, bool* heldByOther = nullptr, bool forFill = true)
 {
     if (heldByOther)
         *heldByOther = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), (forFill ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct flock l {};
-    l.l_type = F_WRLCK;
+    l.l_type = forFill ? F_WRLCK : F_RDLCK;
     l.l_whence = SEEK_SET;
     l.l_start = kFillLockByte;
     l.l_len = 1;
@@ -222,15 +223,9 @@ void FreshTable::removeAbandoned(const QString& folder, const QString& fileName)
     const QDir dir(folder);
     for (const QString& f : dir.entryList({freshPattern(fileName)}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(f);
-        bool enUso = false;
-        const int fd = lockFill(path, &enUso);
-        if (fd < 0) {
-            if (enUso)
-                continue;   // a fill of a program running now
-            QFile::remove(path + QStringLiteral("-journal"));
-            QFile::remove(path);   // one we cannot open is no fill either
-            continue;
-        }
+        const int fd = lockFill(path, nullptr, false);
+        if (fd < 0)
+            continue;   // a fill of a program running now, or a file we may not read: not ours to judge
         // Held while it goes: a fill that began meanwhile sees its file gone.
         if (sameFile(fd, path)) {
             try {

@@ -2,6 +2,7 @@
 
 #include "core/Precreado.h"
 #include "core/main.h"
+#include "platform/db/LockWait.h"
 #include "platform/values/Win1252.h"
 
 namespace shelltest {
@@ -25,6 +26,8 @@ void Entorno::SetUp()
     OpcionesDeArranque().rutaPrograma = programa_;
     OpcionesDeArranque().instalaServiciosQt = false;
     EstableceHoy(QDate(2024, 5, 10));
+    // A table another program holds is given up within the watchdog's time.
+    db::setLockWaitMs(3000);
 }
 
 void Entorno::TearDown()
