@@ -9,60 +9,38 @@ top=${1:?source folder}
 cd "$top" || exit 2
 # floor of each folder, lowest first; folders on one floor stand beside
 # each other
-declare -A piso=(
-  [platform]=0
-  [engine]=1
-  [core]=2
-  [masterdata]=3
-  [budget]=4
-  [journal]=5 [backup]=5 [update]=5
-  [books]=6 [reports]=6 [exports]=6
-)
-falla=0
-for carpeta in "${!piso[@]}"; do
-  [ -d "$carpeta" ] || continue
-  while IFS= read -r linea; do
-    fichero=${linea%%:*}
-    destino=$(printf '%s' "$linea" | sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/')
-    if [ -z "${piso[$destino]+x}" ]; then
-      printf '%s includes %s/, a folder on no floor\n' "$fichero" "$destino"
-      falla=1
-    elif [ "${piso[$destino]}" -gt "${piso[$carpeta]}" ]; then
-      printf '%s includes %s/, a floor above %s/\n' "$fichero" "$destino" "$carpeta"
-      falla=1
-    fi
-  done < <(grep -rn --include='*.cpp' --include='*.h' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$carpeta")
-done
-
-# The rooms of core/, lowest first; rooms on one level stand beside each
-# other. Once core/ has rooms, every unit of core/ is in one of them.
-declare -A sala=(
-  [services]=0
-  [controls]=1
-  [forms]=2 [print]=2
-  [shell]=3
-)
+pisos='platform=0 engine=1 core=2 masterdata=3 budget=4 journal=5 backup=5 update=5 books=6 reports=6 exports=6'
+# the rooms of core/, lowest first; once core/ has rooms, every unit of
+# core/ is in one of them
+salas='services=0 controls=1 forms=2 print=2 shell=3'
+carpetas=()
+for p in $pisos; do [ -d "${p%%=*}" ] && carpetas+=("${p%%=*}"); done
 con_salas=0
-for s in "${!sala[@]}"; do [ -d "core/$s" ] && con_salas=1; done
-if [ $con_salas = 1 ]; then
-  for f in core/*.cpp core/*.h; do
-    [ -e "$f" ] && { printf '%s is in no room of core/\n' "$f"; falla=1; }
-  done
-  while IFS= read -r linea; do
-    fichero=${linea%%:*}
-    desde=$(printf '%s' "$fichero" | cut -d/ -f2)
-    hacia=$(printf '%s' "$linea" | sed -E 's/.*#[[:space:]]*include[[:space:]]*"core\/([^"]+)".*/\1/')
-    case $hacia in */*) hacia=${hacia%%/*} ;; *) hacia= ;; esac
-    if [ -z "${sala[$desde]+x}" ]; then
-      printf '%s is in no room of core/\n' "$fichero"
-      falla=1
-    elif [ -z "$hacia" ] || [ -z "${sala[$hacia]+x}" ]; then
-      printf '%s includes a unit of core/ in no room\n' "$fichero"
-      falla=1
-    elif [ "${sala[$hacia]}" -gt "${sala[$desde]}" ]; then
-      printf '%s includes core/%s/, a room above core/%s/\n' "$fichero" "$hacia" "$desde"
-      falla=1
-    fi
-  done < <(grep -rn --include='*.cpp' --include='*.h' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"core/' core)
-fi
-exit $falla
+for s in $salas; do [ -d "core/${s%%=*}" ] && con_salas=1; done
+{
+  # units right in core/ once it has rooms
+  if [ $con_salas = 1 ]; then
+    for f in core/*.cpp core/*.h; do [ -e "$f" ] && printf '%s:0:#sinsala\n' "$f"; done
+  fi
+  grep -rn --include='*.cpp' --include='*.h' -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "${carpetas[@]}"
+} | awk -v pisos="$pisos" -v salas="$salas" -v con_salas=$con_salas '
+  BEGIN {
+    n = split(pisos, a, " "); for (i = 1; i <= n; i++) { split(a[i], b, "="); piso[b[1]] = b[2] + 0 }
+    n = split(salas, a, " "); for (i = 1; i <= n; i++) { split(a[i], b, "="); sala[b[1]] = b[2] + 0 }
+    falla = 0
+  }
+  {
+    fichero = $0; sub(/:.*/, "", fichero)
+    if ($0 ~ /:#sinsala$/) { print fichero " is in no room of core/"; falla = 1; next }
+    ruta = $0; sub(/^[^"]*"/, "", ruta); sub(/".*/, "", ruta)
+    split(fichero, f, "/"); split(ruta, r, "/")
+    desde = f[1]; hacia = r[1]
+    if (!(hacia in piso)) { print fichero " includes " hacia "/, a folder on no floor"; falla = 1; next }
+    if (piso[hacia] > piso[desde]) { print fichero " includes " hacia "/, a floor above " desde "/"; falla = 1; next }
+    if (con_salas && desde == "core" && hacia == "core") {
+      if (!(f[2] in sala) || f[3] == "") { print fichero " is in no room of core/"; falla = 1; next }
+      if (!(r[2] in sala) || r[3] == "") { print fichero " includes " ruta ", a unit of core/ in no room"; falla = 1; next }
+      if (sala[r[2]] > sala[f[2]]) { print fichero " includes core/" r[2] "/, a room above core/" f[2] "/"; falla = 1 }
+    }
+  }
+  END { exit falla }'
