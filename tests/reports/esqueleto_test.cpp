@@ -260,7 +260,7 @@ TEST(Esqueleto, RecorridoPorNivelesPaginasYGruposVacios)
     // Three rows a page (y 60, 70, 80).
     const Caso casos[] = {
         {"un nivel, una pagina", 1, {{"A", "", 1}, {"A", "", 2}, {"B", "", 4}},
-         {"abre 0 A", "fila 1 @60", "fila 2 @70", "cierra 0 A =3 antes de 4", "abre 0 B", "fila 4 @80",
+         {"abre 0 A", "fila 1 @60", "fila 2 @70", "ruptura 0", "cierra 0 A =3 antes de 4", "abre 0 B", "fila 4 @80",
           "cierra 0 B =4 al final", "final 7"}},
         {"dos niveles y salto de pagina", 2, {{"A", "x", 1}, {"A", "x", 2}, {"A", "y", 4}, {"B", "y", 8}},
          {"abre 0 A", "abre 1 x", "fila 1 @60", "fila 2 @70", "ruptura 1", "cierra 1 x =3 antes de 4", "abre 1 y",
@@ -268,7 +268,8 @@ TEST(Esqueleto, RecorridoPorNivelesPaginasYGruposVacios)
           "pie", "cabecera", "arrastre", "fila 8 @60", "cierra 1 y =8 al final", "cierra 0 B =8 al final",
           "final 15"}},
         {"grupo sin filas que imprimir", 1, {{"A", "", 1}, {"B", "", 2, false}, {"B", "", 4, false}, {"C", "", 8}},
-         {"abre 0 A", "fila 1 @60", "cierra 0 A =1 antes de 2", "abre 0 B", "cierra 0 B =6 antes de 8", "abre 0 C",
+         {"abre 0 A", "fila 1 @60", "ruptura 0", "cierra 0 A =1 antes de 2", "abre 0 B", "ruptura 0",
+          "cierra 0 B =6 antes de 8", "abre 0 C",
           "fila 8 @70", "cierra 0 C =8 al final", "final 15"}},
         {"sin niveles, salto de pagina", 0, {{"", "", 1}, {"", "", 2}, {"", "", 4}, {"", "", 8}},
          {"fila 1 @60", "fila 2 @70", "fila 4 @80", "pie", "cabecera", "arrastre", "fila 8 @60", "final 15"}},
