@@ -104,62 +104,42 @@ struct Libro {
 // key, and each is drawn as it comes: no book keeps a group's rows.
 class Recorrido {
 public:
-    explicit Recorrido(Libro& l) : l_(l), f_(71, l.paso, 266, l.cabecera, l.pie) {}
-
-    void operator()(const Fila& r)
+    explicit Recorrido(Libro& l) : f_(71, l.paso, 266, l.cabecera, l.pie), r_(1, [&l](const Fila& f, int) { return l.clave(f); }, &f_)
     {
-        if (++n_ % 256 == 0)
-            Ui().procesaEventos();
-        QString clave = l_.clave(r);
-        if (!leido_ || clave != clave_) {
-            cierra();
-            leido_ = true;
-            clave_ = std::move(clave);
-            abre(&r);
-        }
-        fila(r);
+        r_.Entra = [this](const Fila&) {
+            if (++n_ % 256 == 0)
+                Ui().procesaEventos();
+        };
+        r_.Abre = [this, &l](int, const Fila& primera) { abre(l, &primera); };
+        r_.Cierra = [this](int, const Fila*) { f_.Pie(); };
+        r_.Vacio = [this, &l] {
+            abre(l, nullptr);
+            f_.Pie();
+        };
+        r_.Imprime = [&l](const Fila& f) { return l.imprime(f); };
+        r_.Arrastre = [&l] {
+            if (l.arrastre)
+                l.arrastre();
+        };
+        r_.Linea = [&l](const Fila& f, int y) { l.dibuja(f, y); };
     }
 
-    void Termina()
-    {
-        cierra();
-        if (grupos_)
-            return;
-        abre(nullptr);
-        f_.Pie();
-    }
+    void operator()(const Fila& r) { r_(r); }
+    void Termina() { r_.Termina(); }
 
 private:
-    void abre(const Fila* primera)
+    void abre(Libro& l, const Fila* primera)
     {
-        l_.inicia(primera);
+        l.inicia(primera);
         if (grupos_++ == 0)
             f_.Comienza();
         else
             f_.NuevaPagina(false);
-        l_.apertura(f_);
+        l.apertura(f_);
     }
 
-    // The group read so far ends: its foot.
-    void cierra()
-    {
-        if (grupos_)
-            f_.Pie();
-    }
-
-    void fila(const Fila& r)
-    {
-        if (!l_.imprime(r))
-            return;
-        if (f_.Salta() && l_.arrastre)
-            l_.arrastre();
-        l_.dibuja(r, f_.Siguiente());
-    }
-
-    Libro& l_;
     TFilasListado f_;
-    QString clave_;
-    bool leido_ = false;
+    TRecorridoListado<Fila> r_;
     int grupos_ = 0;
     int n_ = 0;
 };
@@ -182,26 +162,35 @@ void Titulos(const char* t1, const char* t2)
 
 // The left columns every ledger grid of the current budget shares: date,
 // entry number and indicator, amount; from y0 (55 + h) down to the foot.
-void RejillaIzquierda(int y0)
+// The box and its full-height columns start Arriba mm above y0 (the main
+// income ledger's grid is one millimetre higher than the others); Columnas
+// are more full-height columns, drawn with these, and Titulos their headings.
+void RejillaIzquierda(int y0, int Arriba = 0, std::initializer_list<int> Columnas = {},
+                      const std::function<void()>& Titulos = {})
 {
-    Caja(15, y0, 195, 275);
+    const int arriba = y0 - Arriba;
+    Caja(15, arriba, 195, 275);
     Linea(15, y0 + 10, 195, y0 + 10);
     Linea(15, y0 + 15, 195, y0 + 15);
     Linea(15, 270, 195, 270);
     for (int x : {31, 50}) {
-        Linea(x, y0, x, y0 + 10);
+        Linea(x, arriba, x, y0 + 10);
         Linea(x, y0 + 15, x, 270);
     }
     Linea(42, y0 + 5, 42, y0 + 10);
     Linea(42, y0 + 15, 42, 270);
     Linea(31, y0 + 5, 50, y0 + 5);
-    Linea(75, y0, 75, 275);
-    Linea(99, y0, 99, 275);
+    for (int x : {75, 99})
+        Linea(x, arriba, x, 275);
+    for (int x : Columnas)
+        Linea(x, arriba, x, 275);
     C8(22, y0 + 3, QStringLiteral("FECHA"));
     C8(40, y0 + 1, QStringLiteral("OPERACION"));
     C8(36, y0 + 6, QStringLiteral("Nº."));
     C8(46, y0 + 6, QStringLiteral("IND"));
     C8(62, y0 + 3, QStringLiteral("IMPORTE"));
+    if (Titulos)
+        Titulos();
     T8(74, 271, QStringLiteral("SUMA TOTAL"), Derecha);
 }
 
@@ -792,39 +781,19 @@ namespace {
 
 void RejillaMayorIngresos(int h)
 {
-    // The grid of the main income ledger starts one millimetre higher than
-    // the others (its box at 54 + h).
-    const int y0 = h + 54;
-    Caja(15, y0, 195, 275);
-    Linea(15, h + 65, 195, h + 65);
-    Linea(15, h + 70, 195, h + 70);
-    Linea(15, 270, 195, 270);
-    for (int x : {31, 50}) {
-        Linea(x, y0, x, h + 65);
-        Linea(x, h + 70, x, 270);
-    }
-    Linea(42, h + 60, 42, h + 65);
-    Linea(42, h + 70, 42, 270);
-    Linea(31, h + 60, 50, h + 60);
-    for (int x : {75, 99, 123, 147, 171})
-        Linea(x, y0, x, 275);
-    C8(22, h + 58, QStringLiteral("FECHA"));
-    C8(40, h + 56, QStringLiteral("OPERACION"));
-    C8(36, h + 61, QStringLiteral("Nº."));
-    C8(46, h + 61, QStringLiteral("IND"));
-    C8(62, h + 58, QStringLiteral("IMPORTE"));
-    C8(87, h + 57, QStringLiteral("DERECHOS"));
-    C8(87, h + 61, QStringLiteral("RECONOCIDOS"));
-    C7(111, h + 55, QStringLiteral("DERECHOS"));
-    C7(111, h + 58, QStringLiteral("ANULADOS Y"));
-    C7(111, h + 61, QStringLiteral("CANCELADOS"));
-    C8(135, h + 58, QStringLiteral("RECAUDACION"));
-    C8(159, h + 57, QStringLiteral("DEVOLUCION"));
-    C8(159, h + 61, QStringLiteral("DE INGRESOS"));
-    C7(183, h + 55, QStringLiteral("DERECHOS"));
-    C7(183, h + 58, QStringLiteral("PENDIENTES"));
-    C7(183, h + 61, QStringLiteral("DE RECAUDAR"));
-    T8(74, 271, QStringLiteral("SUMA TOTAL"), Derecha);
+    RejillaIzquierda(h + 55, 1, {123, 147, 171}, [h] {
+        C8(87, h + 57, QStringLiteral("DERECHOS"));
+        C8(87, h + 61, QStringLiteral("RECONOCIDOS"));
+        C7(111, h + 55, QStringLiteral("DERECHOS"));
+        C7(111, h + 58, QStringLiteral("ANULADOS Y"));
+        C7(111, h + 61, QStringLiteral("CANCELADOS"));
+        C8(135, h + 58, QStringLiteral("RECAUDACION"));
+        C8(159, h + 57, QStringLiteral("DEVOLUCION"));
+        C8(159, h + 61, QStringLiteral("DE INGRESOS"));
+        C7(183, h + 55, QStringLiteral("DERECHOS"));
+        C7(183, h + 58, QStringLiteral("PENDIENTES"));
+        C7(183, h + 61, QStringLiteral("DE RECAUDAR"));
+    });
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "core/ModeloConsulta.h"
 #include "core/ModeloTabla.h"
 #include "engine/aLibros.h"
-#include "journal/ShwAsientos.h"
+#include "engine/Operaciones.h"
 #include "platform/db/Query.h"
 
 #include <QHBoxLayout>
@@ -194,6 +194,12 @@ long long EligeCerrado(const QString& Titulo, const QString& Operaciones)
     if (MuestraModal(MuestraCerrados.get()) != QDialog::Accepted)
         return -1;
     return MuestraCerrados->Registro;
+}
+
+Servicio<long long(const QString&, const QString&)>& ServicioEligeCerrado()
+{
+    static Servicio<long long(const QString&, const QString&)> s;
+    return s;
 }
 
 namespace {

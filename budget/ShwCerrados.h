@@ -3,6 +3,7 @@
 // "PCDOIAP", "PCDOIDA") with their total. Managing (Apertura 1: add,
 // change, delete through the two opening forms) or picking the entry an
 // operation cites (Apertura 0); the choice is left in Registro.
+#include "core/Comandos.h"
 #include "core/Precreado.h"
 #include "platform/values/Importe.h"
 
@@ -53,3 +54,7 @@ extern Precreado<TMuestraCerrados> MuestraCerrados;
 // The picker of an opening entry: caption, the code list; the REGISTRO
 // chosen, or -1.
 long long EligeCerrado(const QString& Titulo, const QString& Operaciones);
+
+// The picker the entry browser (journal/) opens through, registered by this
+// unit: a test puts its own in its place.
+Servicio<long long(const QString& Titulo, const QString& Operaciones)>& ServicioEligeCerrado();

@@ -29,12 +29,6 @@
 #include <dlfcn.h>
 #include <memory>
 
-OpcionesArranque& OpcionesDeArranque()
-{
-    static OpcionesArranque o;
-    return o;
-}
-
 namespace {
 
 QString cadenaCorta(const unsigned char* p)

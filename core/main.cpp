@@ -1,7 +1,7 @@
 #include "core/main.h"
 
 #include "core/AcercaDe.h"
-#include "core/Arranque.h"
+#include "core/OpcionesArranque.h"
 #include "core/Comandos.h"
 #include "engine/Configuracion.h"
 #include "core/FichaConfiguracion.h"

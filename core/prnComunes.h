@@ -148,55 +148,99 @@ private:
     std::function<void()> cabecera_, pie_;
 };
 
-// The group breaks of rows sorted by their codes (area, chapter, article,
-// concept...), with a subtotal set per level and one for the whole report.
-// Codigo(fila, nivel) gives a row's code at each level, 0 the outermost.
-// Suma is a set of figures with suma(fila) and limpia().
+// The one walk of every printout that prints rows under headings with group
+// breaks: the rows come one at a time, sorted by their codes (area, chapter,
+// article...), and are drawn as they come; nothing keeps them. Codigo(fila,
+// nivel) gives a row's code at each level, 0 the outermost. Suma is a set of
+// figures with suma(fila) and limpia(), one set per level and one for the
+// whole walk.
 //
-// Recorre calls, for each row, Linea(fila) and then adds the row to every
-// set; then it compares the next row (the last row with itself: no change)
-// and, when some level changes, calls Ruptura(nivel, siguiente) with the
-// outermost level that changes: the groups of that level and every inner
-// one end there. Inside Ruptura, Actual and Subtotal still give the groups
-// that end; afterwards they are those of the next row and their sets are
-// empty. After the last row it calls Final() (the sets are still full).
-template <class Fila, class Suma>
-class TRupturasListado {
+// For each row, in this order (any callback may be empty):
+//  - Entra(fila): the row has come, before anything else;
+//  - when some level changes: Ruptura(nivel, fila) with the outermost level
+//    that changes, then Cierra(k, &fila) for that level and every inner one,
+//    innermost first (Actual and Subtotal still give the groups that end),
+//    their sets emptied, then Abre(k, fila) outermost first; the first row
+//    opens every level;
+//  - with pages (TFilasListado), a row that takes a place (Imprime, all when
+//    empty) changes page when the page is full, Arrastre then drawing what a
+//    page carries at its top; Linea(fila, y) draws it (y is 0 without pages);
+//  - the row is added to every set.
+// Termina closes every group with Cierra(k, nullptr), innermost first, its
+// sets full, then calls Final; with no rows at all it calls Vacio instead of
+// the closes.
+struct SinSumas {
+    template <class Fila> void suma(const Fila&) {}
+    void limpia() {}
+};
+
+template <class Fila, class Suma = SinSumas>
+class TRecorridoListado {
 public:
     using Codigos = std::function<QString(const Fila&, int nivel)>;
-    TRupturasListado(int Niveles, Codigos Codigo)
-        : codigo_(std::move(Codigo)), actual_(size_t(Niveles)), sumas_(size_t(Niveles)) {}
+    TRecorridoListado(int Niveles, Codigos Codigo, TFilasListado* Paginas = nullptr)
+        : codigo_(std::move(Codigo)), paginas_(Paginas), actual_(size_t(Niveles)), sumas_(size_t(Niveles)) {}
+
+    std::function<void(const Fila&)> Entra;
+    std::function<void(int nivel, const Fila& siguiente)> Ruptura;
+    std::function<void(int nivel, const Fila* siguiente)> Cierra;
+    std::function<void(int nivel, const Fila& primera)> Abre;
+    std::function<bool(const Fila&)> Imprime;
+    std::function<void()> Arrastre;
+    std::function<void(const Fila&, int y)> Linea;
+    std::function<void()> Final;
+    std::function<void()> Vacio;
 
     const QString& Actual(int nivel) const { return actual_[size_t(nivel)]; }
     const Suma& Subtotal(int nivel) const { return sumas_[size_t(nivel)]; }
     const Suma& Total() const { return total_; }
+    long long Filas() const { return filas_; }
 
-    void Recorre(const std::vector<Fila>& filas, const std::function<void(const Fila&)>& Linea,
-                 const std::function<void(int nivel, const Fila& siguiente)>& Ruptura,
-                 const std::function<void()>& Final)
+    void operator()(const Fila& f)
     {
+        if (Entra)
+            Entra(f);
         const int niveles = int(actual_.size());
-        if (!filas.empty())
-            for (int k = 0; k < niveles; ++k)
-                actual_[size_t(k)] = codigo_(filas.front(), k);
-        for (size_t i = 0; i < filas.size(); ++i) {
-            const Fila& f = filas[i];
-            Linea(f);
-            for (Suma& s : sumas_)
-                s.suma(f);
-            total_.suma(f);
-            const Fila& sig = i + 1 < filas.size() ? filas[i + 1] : f;
-            int cambia = -1;
-            for (int k = 0; k < niveles && cambia < 0; ++k)
-                if (codigo_(sig, k) != actual_[size_t(k)])
-                    cambia = k;
-            if (cambia < 0)
-                continue;
-            Ruptura(cambia, sig);
+        int cambia = filas_ == 0 ? 0 : -1;
+        for (int k = 0; k < niveles && cambia < 0; ++k)
+            if (codigo_(f, k) != actual_[size_t(k)])
+                cambia = k;
+        if (cambia >= 0 && niveles > 0) {
+            if (filas_ > 0) {
+                if (Ruptura)
+                    Ruptura(cambia, f);
+                for (int k = niveles - 1; k >= cambia; --k)
+                    if (Cierra)
+                        Cierra(k, &f);
+            }
             for (int k = cambia; k < niveles; ++k) {
-                actual_[size_t(k)] = codigo_(sig, k);
+                actual_[size_t(k)] = codigo_(f, k);
                 sumas_[size_t(k)].limpia();
             }
+            if (Abre)
+                for (int k = cambia; k < niveles; ++k)
+                    Abre(k, f);
+        }
+        ++filas_;
+        if (!Imprime || Imprime(f)) {
+            if (paginas_ && paginas_->Salta() && Arrastre)
+                Arrastre();
+            if (Linea)
+                Linea(f, paginas_ ? paginas_->Siguiente() : 0);
+        }
+        for (Suma& s : sumas_)
+            s.suma(f);
+        total_.suma(f);
+    }
+
+    void Termina()
+    {
+        if (filas_ == 0) {
+            if (Vacio)
+                Vacio();
+        } else if (Cierra) {
+            for (int k = int(actual_.size()) - 1; k >= 0; --k)
+                Cierra(k, nullptr);
         }
         if (Final)
             Final();
@@ -204,7 +248,38 @@ public:
 
 private:
     Codigos codigo_;
+    TFilasListado* paginas_;
     std::vector<QString> actual_;
     std::vector<Suma> sumas_;
     Suma total_{};
+    long long filas_ = 0;
+};
+
+// The same walk over a whole vector of rows: Linea(fila) for each, Ruptura
+// where some level changes (the last row closes nothing), then Final with
+// every set still full.
+template <class Fila, class Suma>
+class TRupturasListado {
+public:
+    using Codigos = typename TRecorridoListado<Fila, Suma>::Codigos;
+    TRupturasListado(int Niveles, Codigos Codigo) : recorrido_(Niveles, std::move(Codigo)) {}
+
+    const QString& Actual(int nivel) const { return recorrido_.Actual(nivel); }
+    const Suma& Subtotal(int nivel) const { return recorrido_.Subtotal(nivel); }
+    const Suma& Total() const { return recorrido_.Total(); }
+
+    void Recorre(const std::vector<Fila>& filas, const std::function<void(const Fila&)>& Linea,
+                 const std::function<void(int nivel, const Fila& siguiente)>& Ruptura,
+                 const std::function<void()>& Final)
+    {
+        recorrido_.Linea = [&](const Fila& f, int) { Linea(f); };
+        recorrido_.Ruptura = Ruptura;
+        recorrido_.Final = Final;
+        for (const Fila& f : filas)
+            recorrido_(f);
+        recorrido_.Termina();
+    }
+
+private:
+    TRecorridoListado<Fila, Suma> recorrido_;
 };

@@ -149,3 +149,18 @@ QString BuscaNombreTesoreria(const QString& Codigo)
 {
     return primero(QStringLiteral("SELECT NOMBRE FROM BANCOS WHERE CODIGO = ?"), {Codigo});
 }
+
+QStringList CodigosOperaciones(const QString& Operaciones)
+{
+    QStringList l;
+    for (QString c : Operaciones.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        c = c.trimmed();
+        if (c.startsWith(QLatin1Char('"')))
+            c.remove(0, 1);
+        if (c.endsWith(QLatin1Char('"')))
+            c.chop(1);
+        if (!c.isEmpty())
+            l << c;
+    }
+    return l;
+}

@@ -4,6 +4,7 @@
 // the payment forms, and the small name lookups that turn a stored key into
 // the text printed beside it.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -53,3 +54,6 @@ QString BuscaNombreTercero(const QString& Codigo);
 QString BuscaCCCTercero(const QString& Codigo);   // trimmed
 QString BuscaDocumentoTercero(const QString& Codigo);
 QString BuscaNombreTesoreria(const QString& Codigo);
+
+// A list of codes as the menus give it ("PCTEGRO","PCTEGPO") into its codes.
+QStringList CodigosOperaciones(const QString& Operaciones);

@@ -1,6 +1,5 @@
 #include "journal/FichaGastoDeuda.h"
 
-#include "budget/FormaPresupuesto.h"
 #include "core/EditCodigo.h"
 #include "core/Get.h"
 #include "engine/Globales.h"

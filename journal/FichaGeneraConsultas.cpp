@@ -1,6 +1,6 @@
 #include "journal/FichaGeneraConsultas.h"
 
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 #include "core/Formas.h"
 #include "core/Get.h"
 #include "core/GetMasked.h"

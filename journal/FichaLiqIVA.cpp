@@ -1,6 +1,5 @@
 #include "journal/FichaLiqIVA.h"
 
-#include "budget/FormaPresupuesto.h"
 #include "core/EditCodigo.h"
 #include "core/Get.h"
 #include "core/Mensajes.h"

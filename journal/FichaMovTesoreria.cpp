@@ -1,6 +1,5 @@
 #include "journal/FichaMovTesoreria.h"
 
-#include "budget/FormaPresupuesto.h"
 #include "core/EditCodigo.h"
 #include "core/Get.h"
 #include "core/RegistroFormas.h"

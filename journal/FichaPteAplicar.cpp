@@ -1,6 +1,5 @@
 #include "journal/FichaPteAplicar.h"
 
-#include "budget/FormaPresupuesto.h"
 #include "core/EditCodigo.h"
 #include "core/Get.h"
 #include "engine/Globales.h"

@@ -1,5 +1,7 @@
 #include "journal/ShwAsientos.h"
 
+#include "budget/ShwCerrados.h"
+
 #include "core/Formas.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
@@ -61,21 +63,6 @@ QString SubtipoOperacion(const QString& Codigo)
         if (codigo == Codigo)
             return letra;
     return {};
-}
-
-QStringList CodigosOperaciones(const QString& Operaciones)
-{
-    QStringList l;
-    for (QString c : Operaciones.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        c = c.trimmed();
-        if (c.startsWith(QLatin1Char('"')))
-            c.remove(0, 1);
-        if (c.endsWith(QLatin1Char('"')))
-            c.chop(1);
-        if (!c.isEmpty())
-            l << c;
-    }
-    return l;
 }
 
 QString ImporteAsiento(const QString& operacion, const std::map<QString, QString>& columnas)
@@ -1107,7 +1094,6 @@ const bool comandos = [] {
         return s;                           \
     }
 
-TM_SERVICIO_ASIENTOS(ServicioEligeCerrado, long long(const QString&, const QString&))
 TM_SERVICIO_ASIENTOS(ServicioImprimeIngresoCorriente, void(int, bool))
 TM_SERVICIO_ASIENTOS(ServicioImprimeIngresoCerrados, void(int, bool))
 TM_SERVICIO_ASIENTOS(ServicioImprimeIngresoNP, void(int, bool))

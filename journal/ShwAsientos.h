@@ -139,9 +139,6 @@ QString SubtipoOperacion(const QString& Codigo);
 // The 54 pairs (code, letter).
 const std::vector<std::pair<QString, QString>>& TablaSubtipos();
 
-// A list of codes as the menus give it ("PCTEGRO","PCTEGPO") into its codes.
-QStringList CodigosOperaciones(const QString& Operaciones);
-
 class TMuestraAsientos : public QDialog {
     Q_OBJECT
 public:
@@ -201,9 +198,6 @@ bool ConfiguracionDisponible(const QString& Operaciones);
 // ---------------------------------------------------------------------------
 // Services set by the units that provide them.
 
-// The closed-budget picker: caption and code list; the REGISTRO of the
-// chosen opening entry, or -1.
-Servicio<long long(const QString& Titulo, const QString& Operaciones)>& ServicioEligeCerrado();
 
 // The document routines of an entry.
 Servicio<void(int Registro, bool CartaDePago)>& ServicioImprimeIngresoCorriente();

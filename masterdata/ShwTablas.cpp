@@ -1,6 +1,6 @@
 #include "masterdata/ShwTablas.h"
 
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 
 #include "core/Comandos.h"
 #include "core/Formas.h"

@@ -77,26 +77,31 @@ void PorPartidas(const std::vector<RegistroCompromiso>& compromisos)
                 Texto(20, 46, QStringLiteral("AREA DE GASTO: ") + area, 8);
         },
         [&] { Importes(195, totales); });
-    if (!compromisos.empty())
-        area = QString::number(DigitoCompromiso(compromisos.front(), 1));
-    filas.Comienza();
-    for (const RegistroCompromiso& c : compromisos) {
-        const QString suArea = QString::number(DigitoCompromiso(c, 1));
-        if (suArea != area) {
-            filas.Pie();
-            totales = {};
-            area = suArea;
-            filas.NuevaPagina(false);
-        } else {
-            filas.Salta();
+    TRecorridoListado<RegistroCompromiso> r(
+        1, [](const RegistroCompromiso& c, int) { return QString::number(DigitoCompromiso(c, 1)); }, &filas);
+    r.Abre = [&](int, const RegistroCompromiso& c) {
+        area = QString::number(DigitoCompromiso(c, 1));
+        if (r.Filas() == 0) {
+            filas.Comienza();
+            return;
         }
+        totales = {};
+        filas.NuevaPagina(false);
+    };
+    r.Cierra = [&](int, const RegistroCompromiso*) { filas.Pie(); };
+    r.Vacio = [&] {
+        filas.Comienza();
+        filas.Pie();
+    };
+    r.Linea = [&](const RegistroCompromiso& c, int y) {
         Suma(totales, c.Importes);
-        const int y = filas.Siguiente();
         Texto(30, y, area + u'.' + c.Partida.mid(2, 3) + u'.' + c.Partida.mid(5, 2), 10, Normal, Centrado);
         TextoAjustado(41, y, 120, y + 4, c.Nombre, 8);
         Importes(y, c.Importes);
-    }
-    filas.Pie();
+    };
+    for (const RegistroCompromiso& c : compromisos)
+        r(c);
+    r.Termina();
 }
 
 // The commitments summed by the digit at `posicion` of their line (1 the

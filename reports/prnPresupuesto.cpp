@@ -217,64 +217,59 @@ void MarcoAgrupado(const Agrupado& a)
     MarcoAgrupado(QString::fromUtf8(a.titulo), a.conArea, a.xLinea, a.xCodigo, QString::fromUtf8(a.cabeceraCodigo));
 }
 
-// The lines of one range (an area, or the whole income budget), from y.
-// A detail line is printed when the next line belongs to another detail,
-// so its sum is complete; a group total follows its last detail line.
+struct SumaPrevision {
+    Importe v;
+    void suma(const LineaPpto& l) { v += l.Prevision; }
+    void limpia() { v = Importe(); }
+};
+
+// The lines of one range (an area, or the whole income budget), from y: a
+// group (level 0) of details (level 1). A detail line is printed when its
+// detail ends, so its sum is complete; a group total follows its last
+// detail line. The page test comes before each further budget line.
 void DibujaGrupos(const Agrupado& a, const std::vector<const LineaPpto*>& lineas, int& y)
 {
     const int xNombre = a.xLinea + 2;
-    const LineaPpto* detalle = lineas.front();
-    const LineaPpto* grupo = lineas.front();
-    Importe sumaDetalle = detalle->Prevision, sumaGrupo = detalle->Prevision;
+    const LineaPpto* detalle = nullptr;
+    const LineaPpto* grupo = nullptr;
     const auto nuevaPagina = [&] {
         Visor().newPage();
         MarcoAgrupado(a);
         y = 68;
     };
-    const auto cabecera = [&] {
+    TRecorridoListado<LineaPpto, SumaPrevision> r(
+        2, [&a](const LineaPpto& l, int nivel) { return nivel == 0 ? a.grupo(l) : a.detalle(l); });
+    r.Entra = [&](const LineaPpto&) {
+        if (r.Filas() > 0 && y >= a.umbralLinea)
+            nuevaPagina();
+    };
+    r.Abre = [&](int nivel, const LineaPpto& l) {
+        if (nivel == 1) {
+            detalle = &l;
+            return;
+        }
+        grupo = &l;
         Texto(xNombre, y, a.cabecera(*grupo), 10, NegritaSubrayada);
         y += 5;
     };
-    const auto lineaDetalle = [&](int yy) {
-        Texto(a.xCodigo, yy, a.detalle(*detalle), 10, Normal, Centrado);
-        Texto(xNombre, yy, a.nombre(*detalle).left(56), 10);
-        Cifra(194, yy, sumaDetalle, 10);
-    };
-    const auto total = [&](int yy) {
-        Texto(159, yy, QString::fromUtf8(a.rotuloTotal) + a.grupo(*grupo), 10, Negrita, Derecha);
-        Cifra(194, yy, sumaGrupo, 10, Negrita);
-        Linea(17, yy + 5, 196, yy + 5, 2);
-    };
-
-    cabecera();
-    for (size_t i = 1; i < lineas.size(); ++i) {
-        const LineaPpto& l = *lineas[i];
-        if (y >= a.umbralLinea)
-            nuevaPagina();
-        if (a.detalle(l) == a.detalle(*detalle)) {
-            sumaDetalle += l.Prevision;
-            sumaGrupo += l.Prevision;
-            continue;
+    r.Cierra = [&](int nivel, const LineaPpto* siguiente) {
+        if (nivel == 1) {
+            Texto(a.xCodigo, y, a.detalle(*detalle), 10, Normal, Centrado);
+            Texto(xNombre, y, a.nombre(*detalle).left(56), 10);
+            Cifra(194, y, r.Subtotal(1).v, 10);
+            y += 5;
+            return;
         }
-        lineaDetalle(y);
-        sumaDetalle = l.Prevision;
-        detalle = &l;
-        y += 5;
-        if (a.grupo(l) == a.grupo(*grupo)) {
-            sumaGrupo += l.Prevision;
-            continue;
-        }
-        total(y);
+        Texto(159, y, QString::fromUtf8(a.rotuloTotal) + a.grupo(*grupo), 10, Negrita, Derecha);
+        Cifra(194, y, r.Subtotal(0).v, 10, Negrita);
+        Linea(17, y + 5, 196, y + 5, 2);
         y += 10;
-        if (a.umbralTotal > 0 && y >= a.umbralTotal)
+        if (siguiente && a.umbralTotal > 0 && y >= a.umbralTotal)
             nuevaPagina();
-        sumaGrupo = l.Prevision;
-        grupo = &l;
-        cabecera();
-    }
-    lineaDetalle(y);
-    total(y + 5);
-    y += 15;
+    };
+    for (const LineaPpto* l : lineas)
+        r(*l);
+    r.Termina();
 }
 
 // The areas in the order the council prints them.
@@ -327,34 +322,25 @@ QString NombreCapitulo(const std::array<RegistroResumen, 10>& capitulos, const Q
 void DibujaSubconceptos(const QString& titulo, const std::vector<const LineaPpto*>& lineas, bool conArea,
                         const QString& rotuloTotal)
 {
-    const auto marco = [&] { MarcoAgrupado(titulo, false, 49, 33, QStringLiteral("SUBCONCEPTO")); };
-    marco();
-    int y = 68;
-    Importe total;
-    for (const LineaPpto* l : lineas) {
-        // Lines without a positive estimate are not part of the printed budget.
-        if (!(l->Prevision > Importe()))
-            continue;
-        if (y >= 270) {
-            Visor().newPage();
-            marco();
-            y = 68;
-        }
-        Texto(33, y, conArea ? l->Grupo + QLatin1Char(' ') + l->Subconcepto : l->Subconcepto, 10, Normal, Centrado);
-        Texto(50, y, l->Nombre.left(58), 9);
-        Cifra(194, y, l->Prevision, 10);
-        total += l->Prevision;
-        y += 5;
-    }
+    TFilasListado filas(68, 5, 269, [&] { MarcoAgrupado(titulo, false, 49, 33, QStringLiteral("SUBCONCEPTO")); });
+    filas.Comienza();
+    TRecorridoListado<LineaPpto, SumaPrevision> r(0, {}, &filas);
+    r.Linea = [&](const LineaPpto& l, int y) {
+        Texto(33, y, conArea ? l.Grupo + QLatin1Char(' ') + l.Subconcepto : l.Subconcepto, 10, Normal, Centrado);
+        Texto(50, y, l.Nombre.left(58), 9);
+        Cifra(194, y, l.Prevision, 10);
+    };
+    // Lines without a positive estimate are not part of the printed budget.
+    for (const LineaPpto* l : lineas)
+        if (l->Prevision > Importe())
+            r(*l);
+    r.Termina();
+    const int y = filas.Siguiente();
     Linea(17, y, 196, y, 4);
-    y += 5;
-    if (y >= 275) {
-        Visor().newPage();
-        marco();
-        y = 68;
-    }
-    Texto(158, y, rotuloTotal, 10, Negrita, Derecha);
-    Cifra(194, y, total, 10, Negrita);
+    if (filas.Y() >= 275)
+        filas.NuevaPagina();
+    Texto(158, filas.Y(), rotuloTotal, 10, Negrita, Derecha);
+    Cifra(194, filas.Y(), r.Total().v, 10, Negrita);
 }
 
 } // namespace

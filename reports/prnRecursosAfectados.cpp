@@ -94,35 +94,34 @@ void NombreProyecto(const Proyecto& p)
     Texto(25, 120, Numero(p.codigo), 12, Negrita, Centrado);
 }
 
-// A continuation page repeats the frame, the name and the number; its rows
-// start at y 85.
-void Continua(TEjecucionListado& listado, const Proyecto& p, int& y)
-{
-    listado.NuevaPagina();
-    MarcoProyectos();
-    NombreProyecto(p);
-    y = 85;
-}
-
-// The lines of one side from y on; a line below y 170 goes on over a new
-// page.
-void ImprimeLineas(TEjecucionListado& listado, const Proyecto& p, const std::vector<LineaProyecto>& lineas,
-                   int& y)
-{
-    for (const LineaProyecto& l : lineas) {
-        if (y > 170)
-            Continua(listado, p, y);
-        TextoAjustado(31, y, 130, y + 4, Etiqueta(l.partida), 8);
-        y += 5;
+// The rows of a project's page, 5 mm apart from y 85; a row below y 170
+// goes on over a new page, which repeats the frame, the name and the number.
+struct FilasProyecto : TFilasListado {
+    explicit FilasProyecto(const Proyecto& p)
+        : TFilasListado(85, 5, 170, [&p] {
+              MarcoProyectos();
+              NombreProyecto(p);
+          })
+    {
     }
+};
+
+// The lines of one side from the current row on.
+void ImprimeLineas(TFilasListado& filas, const std::vector<LineaProyecto>& lineas)
+{
+    TRecorridoListado<LineaProyecto> r(0, {}, &filas);
+    r.Linea = [](const LineaProyecto& l, int y) { TextoAjustado(31, y, 130, y + 4, Etiqueta(l.partida), 8); };
+    for (const LineaProyecto& l : lineas)
+        r(l);
+    r.Termina();
 }
 
 // A heading of the expense side below y 175 would stand on the rule at 180
 // and over the coefficient row: it goes on over a new page too.
-void Encabezado(TEjecucionListado& listado, const Proyecto& p, int& y)
+void Encabezado(TFilasListado& filas)
 {
-    if (y > 175)
-        Continua(listado, p, y);
+    if (filas.Y() > 175)
+        filas.NuevaPagina();
 }
 
 void ImprimeProyecto(TEjecucionListado& listado, const Proyecto& p)
@@ -135,18 +134,16 @@ void ImprimeProyecto(TEjecucionListado& listado, const Proyecto& p)
     const Lado ingresos = Suma(lineasIngreso), gastos = Suma(lineasGasto);
 
     Texto(31, 80, QStringLiteral("INGRESOS AFECTADOS:"), 8, Negrita);
-    int y = 85;
-    ImprimeLineas(listado, p, lineasIngreso, y);
-    Texto(31, y, QStringLiteral("PREVISION TOTAL DE INGRESOS:"), 8, Negrita);
-    Cifra(129, y, ingresos.previsto, 10, Negrita);
-    y += 5;
-    Encabezado(listado, p, y);
-    Texto(31, y, QStringLiteral("GASTOS AFECTADOS:"), 8, Negrita);
-    y += 5;
-    ImprimeLineas(listado, p, lineasGasto, y);
-    Encabezado(listado, p, y);
-    Texto(31, y, QStringLiteral("PREVISION TOTAL DE GASTOS:"), 8, Negrita);
-    Cifra(129, y, gastos.previsto, 10, Negrita);
+    FilasProyecto filas(p);
+    ImprimeLineas(filas, lineasIngreso);
+    Texto(31, filas.Y(), QStringLiteral("PREVISION TOTAL DE INGRESOS:"), 8, Negrita);
+    Cifra(129, filas.Siguiente(), ingresos.previsto, 10, Negrita);
+    Encabezado(filas);
+    Texto(31, filas.Siguiente(), QStringLiteral("GASTOS AFECTADOS:"), 8, Negrita);
+    ImprimeLineas(filas, lineasGasto);
+    Encabezado(filas);
+    Texto(31, filas.Y(), QStringLiteral("PREVISION TOTAL DE GASTOS:"), 8, Negrita);
+    Cifra(129, filas.Y(), gastos.previsto, 10, Negrita);
 
     const long double cf = CoeficienteDe(p.coeficiente, ingresos, gastos);
     const Importe acumIngresos = ingresos.realizado + p.acumulados.Ingresos;

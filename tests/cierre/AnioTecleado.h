@@ -17,7 +17,7 @@
 #include "budget/FichaMultiGasto.h"
 #include "budget/FichatransfCreditos.h"
 #include "budget/ShwCerrados.h"
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 #include "budget/shwDiarioAfectados.h"
 #include "masterdata/FichaBancos.h"
 #include "masterdata/FichaValores.h"

@@ -1,6 +1,7 @@
 // The journal browser: its columns, its two layouts, the dispatch of each
 // family to its form, deletion and the list reopened on the edited row.
 #include "Diario.h"
+#include "budget/ShwCerrados.h"
 #include "core/Comandos.h"
 #include "core/RegistroFormas.h"
 #include "engine/Esquema.h"

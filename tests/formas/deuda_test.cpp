@@ -4,7 +4,7 @@
 // of treasury and non-budgetary accounts through a run of entries.
 #include "Rechazos.h"
 
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 #include "core/Comandos.h"
 #include "core/RegistroFormas.h"
 #include "journal/FichaGastoDeuda.h"

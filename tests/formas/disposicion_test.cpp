@@ -4,7 +4,7 @@
 #include "Formas.h"
 
 #include "budget/FichaGastoPpto.h"
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 #include "core/ModeloTabla.h"
 
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 #include "Formas.h"
 
 #include "budget/ShwCerrados.h"
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 #include "core/Comandos.h"
 #include "core/FichaMaestra.h"
 #include "core/Teclado.h"

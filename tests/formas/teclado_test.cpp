@@ -12,7 +12,7 @@
 #include "masterdata/ShwTablas.h"
 #include "masterdata/ShwPresupuesto.h"
 #include "masterdata/ShwClasificacion.h"
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 #include "budget/ShwCerrados.h"
 #include "masterdata/FichaBancos.h"
 #include "masterdata/FichaCompromisoF.h"

@@ -1,7 +1,7 @@
 // Wiping the budget or the journal, the opening balances of the treasury and
 // non-budgetary accounts, and the staff register.
 #include "Maestros.h"
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 #include "core/Comandos.h"
 #include "masterdata/FichaApertura.h"
 #include "budget/FichaBorraPresupuestos.h"

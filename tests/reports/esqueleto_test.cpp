@@ -241,6 +241,73 @@ TEST(Esqueleto, RupturasDeGrupoConSusSubtotales)
     EXPECT_EQ(vacio.Total().total, 0);
 }
 
+// The streaming walker over levels, page breaks and groups that print no
+// row: each event as it comes, with the codes and subtotals it sees.
+TEST(Esqueleto, RecorridoPorNivelesPaginasYGruposVacios)
+{
+    struct Fila { QString a, b; int v; bool imprime = true; };
+    struct Suma {
+        int v = 0;
+        void suma(const Fila& f) { v += f.v; }
+        void limpia() { v = 0; }
+    };
+    struct Caso {
+        const char* nombre;
+        int niveles;
+        std::vector<Fila> filas;
+        QStringList sucesos;
+    };
+    // Three rows a page (y 60, 70, 80).
+    const Caso casos[] = {
+        {"un nivel, una pagina", 1, {{"A", "", 1}, {"A", "", 2}, {"B", "", 4}},
+         {"abre 0 A", "fila 1 @60", "fila 2 @70", "ruptura 0", "cierra 0 A =3 antes de 4", "abre 0 B", "fila 4 @80",
+          "cierra 0 B =4 al final", "final 7"}},
+        {"dos niveles y salto de pagina", 2, {{"A", "x", 1}, {"A", "x", 2}, {"A", "y", 4}, {"B", "y", 8}},
+         {"abre 0 A", "abre 1 x", "fila 1 @60", "fila 2 @70", "ruptura 1", "cierra 1 x =3 antes de 4", "abre 1 y",
+          "fila 4 @80", "ruptura 0", "cierra 1 y =4 antes de 8", "cierra 0 A =7 antes de 8", "abre 0 B", "abre 1 y",
+          "pie", "cabecera", "arrastre", "fila 8 @60", "cierra 1 y =8 al final", "cierra 0 B =8 al final",
+          "final 15"}},
+        {"grupo sin filas que imprimir", 1, {{"A", "", 1}, {"B", "", 2, false}, {"B", "", 4, false}, {"C", "", 8}},
+         {"abre 0 A", "fila 1 @60", "ruptura 0", "cierra 0 A =1 antes de 2", "abre 0 B", "ruptura 0",
+          "cierra 0 B =6 antes de 8", "abre 0 C",
+          "fila 8 @70", "cierra 0 C =8 al final", "final 15"}},
+        {"sin niveles, salto de pagina", 0, {{"", "", 1}, {"", "", 2}, {"", "", 4}, {"", "", 8}},
+         {"fila 1 @60", "fila 2 @70", "fila 4 @80", "pie", "cabecera", "arrastre", "fila 8 @60", "final 15"}},
+        {"sin filas", 2, {}, {"vacio", "final 0"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        AnioPrueba anio;
+        TEjecucionListado listado(QString(), false);
+        listado.Comienza(QStringLiteral("Recorrido"), false);
+        QStringList sucesos;
+        TFilasListado filas(60, 10, 80, [&] { sucesos << "cabecera"; }, [&] { sucesos << "pie"; });
+        filas.Comienza();
+        sucesos.clear();
+        TRecorridoListado<Fila, Suma> r(
+            c.niveles, [](const Fila& f, int nivel) { return nivel == 0 ? f.a : f.b; }, &filas);
+        r.Ruptura = [&](int nivel, const Fila&) { sucesos << QStringLiteral("ruptura %1").arg(nivel); };
+        r.Abre = [&](int nivel, const Fila& f) { sucesos << QStringLiteral("abre %1 %2").arg(nivel).arg(r.Actual(nivel)); };
+        r.Cierra = [&](int nivel, const Fila* sig) {
+            sucesos << QStringLiteral("cierra %1 %2 =%3 %4")
+                           .arg(nivel)
+                           .arg(r.Actual(nivel))
+                           .arg(r.Subtotal(nivel).v)
+                           .arg(sig ? QStringLiteral("antes de %1").arg(sig->v) : QStringLiteral("al final"));
+        };
+        r.Imprime = [](const Fila& f) { return f.imprime; };
+        r.Arrastre = [&] { sucesos << "arrastre"; };
+        r.Linea = [&](const Fila& f, int y) { sucesos << QStringLiteral("fila %1 @%2").arg(f.v).arg(y); };
+        r.Vacio = [&] { sucesos << "vacio"; };
+        r.Final = [&] { sucesos << QStringLiteral("final %1").arg(r.Total().v); };
+        for (const Fila& f : c.filas)
+            r(f);
+        r.Termina();
+        EXPECT_EQ(sucesos, c.sucesos) << sucesos.join("\n").toStdString();
+        listado.Termina();
+    }
+}
+
 // The row-and-page walker: rows at first + step * n, a row below the last
 // y goes to a new page framed again; the foot only where asked.
 TEST(Esqueleto, FilasYCambioDePagina)

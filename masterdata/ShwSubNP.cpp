@@ -1,4 +1,4 @@
-#include "budget/ShwSubNP.h"
+#include "masterdata/ShwSubNP.h"
 
 #include "core/Comandos.h"
 #include "core/Formas.h"

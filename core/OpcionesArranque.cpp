@@ -1,0 +1,7 @@
+#include "core/OpcionesArranque.h"
+
+OpcionesArranque& OpcionesDeArranque()
+{
+    static OpcionesArranque o;
+    return o;
+}
