@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -209,8 +211,71 @@ public:
             f_.Pinta();
         }
     }
+    void permiteCancelar() override
+    {
+        if constexpr (!std::is_same_v<Forma, TCargando>) {
+            f_.setFixedSize(360, 150);
+            f_.Cancelar->show();
+            f_.Pinta();
+            filtro_ = std::make_unique<SoloEsta>(&f_);
+            qApp->installEventFilter(filtro_.get());
+            reloj_.start();
+        }
+    }
+    bool cancelado() override
+    {
+        if constexpr (!std::is_same_v<Forma, TCargando>) {
+            if (!filtro_)
+                return false;
+            // The click reaches the button only when events are taken; the
+            // filter keeps every other window's input away meanwhile.
+            if (!f_.Cancelado && reloj_.elapsed() >= 50) {
+                QCoreApplication::processEvents();
+                reloj_.restart();
+            }
+            return f_.Cancelado;
+        }
+        return false;
+    }
+    ~ProgresoEn() override
+    {
+        if (filtro_)
+            qApp->removeEventFilter(filtro_.get());
+    }
 
 private:
+    // Lets through the user's input for the progress window only.
+    class SoloEsta final : public QObject {
+    public:
+        explicit SoloEsta(QWidget* w) : w_(w) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel: case QEvent::Shortcut:
+            case QEvent::ShortcutOverride: case QEvent::Close: {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (o->isWidgetType() && w != w_ && !w_->isAncestorOf(w))
+                    return true;
+                if (!o->isWidgetType() && e->type() != QEvent::Close)
+                    return false;
+                if (w == w_ && e->type() == QEvent::Close) {
+                    e->ignore();
+                    return true;
+                }
+                return false;
+            }
+            default:
+                return false;
+            }
+        }
+
+    private:
+        QWidget* w_;
+    };
+    std::unique_ptr<SoloEsta> filtro_;
+    QElapsedTimer reloj_;
+
     // The splash stands alone, as at start-up; the window belongs to the
     // window in front.
     Forma f_{std::is_same_v<Forma, TCargando> ? nullptr : PropietarioDialogo()};

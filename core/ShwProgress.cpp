@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TProgreso::TProgreso(QWidget* parent)
@@ -24,6 +25,14 @@ TProgreso::TProgreso(QWidget* parent)
     l->addWidget(Texto1);
     l->addWidget(Barra);
     l->addWidget(Texto2);
+    Cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    Cancelar->setObjectName(QStringLiteral("Cancelar"));
+    Cancelar->hide();
+    connect(Cancelar, &QPushButton::clicked, this, [this] {
+        Cancelado = true;
+        Cancelar->setEnabled(false);
+    });
+    l->addWidget(Cancelar, 0, Qt::AlignCenter);
     CentraEnPrincipal(this);
 }
 

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TProgreso : public QDialog {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     QLabel* Texto1 = nullptr;    // upper line, centred
     QProgressBar* Barra = nullptr;
     QLabel* Texto2 = nullptr;    // lower line, centred
+    QPushButton* Cancelar = nullptr;   // hidden unless the run may stop
+    bool Cancelado = false;            // "Cancelar" was pressed
 
     // Paints the window now (the caller is busy and runs no event loop).
     void Pinta();

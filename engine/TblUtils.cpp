@@ -6,6 +6,7 @@
 #include "engine/TotalesDiario.h"
 #include "engine/Ui.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineTicks.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Snapshot.h"
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -490,25 +492,50 @@ bool CompruebaTablas()
 
 void ReconstruyeIndices(const QString& Carpeta)
 {
-    const auto espera = Ui().espera(QStringLiteral("Reindexando"),
-                                    QStringLiteral("Reconstruyendo Indices..."));
     BorraRellenosCortados(Carpeta);
-    for (const QString& t : db::tableFiles(Carpeta)) {
+    const QStringList tablas = db::tableFiles(Carpeta);
+    const auto progreso = Ui().progreso(FormaProgreso::Ventana, QStringLiteral("Reindexando"), int(tablas.size()));
+    progreso->ponTexto(QStringLiteral("Reconstruyendo Indices..."));
+    // One REINDEX of the journal takes seconds: the engine's ticks keep the
+    // window painted meanwhile.
+    const db::EngineTicks pinta(Carpeta, [] { Ui().procesaEventos(); });
+    int hechas = 0;
+    for (const QString& t : tablas) {
+        progreso->ponTexto(QStringLiteral("Reconstruyendo Indices..."),
+                           QStringLiteral("%1 (%2 de %3)").arg(t).arg(hechas + 1).arg(tablas.size()));
         db::reindex(Carpeta, t);
+        progreso->ponPaso(++hechas);
         Ui().procesaEventos();
     }
 }
 
+namespace {
+
+// Rows the renumbering moves per statement: each statement's undo stays
+// small and the bar moves between them.
+constexpr long long kTramoRenumeracion = 8192;
+
+void EjecutaConValores(const QString& sql, std::initializer_list<long long> valores)
+{
+    db::Query q(RutaDatos, sql);
+    for (long long v : valores)
+        q.addBind(v);
+    q.exec();
+}
+
+} // namespace
+
 int RenumeraAsientos()
 {
-    auto espera = Ui().espera(QStringLiteral("Renumerando"),
-                              QStringLiteral("Renumerando Asientos..."));
+    auto progreso = Ui().progreso(FormaProgreso::Ventana, QStringLiteral("Renumerando"), 0);
+    progreso->ponTexto(QStringLiteral("Renumerando Asientos..."));
     int huerfanos = 0;
     {
         PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
         db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
 
-        // The old numbers in the new order.
+        // The old numbers in the new order, and the pairs (old, new) sorted
+        // by old number for the links.
         std::vector<long long> antiguos;
         long long mayor = 0;
         {
@@ -520,40 +547,19 @@ int RenumeraAsientos()
             }
         }
         const long long n = static_cast<long long>(antiguos.size());
-        QHash<long long, long long> nuevo;
-        nuevo.reserve(int(n));
+        std::vector<std::pair<long long, long long>> nuevo(static_cast<size_t>(n));
         for (long long i = 0; i < n; ++i)
-            nuevo.insert(antiguos[size_t(i)], i + 1);
+            nuevo[size_t(i)] = {antiguos[size_t(i)], i + 1};
+        std::sort(nuevo.begin(), nuevo.end());
+        const auto nuevoDe = [&](long long viejo) -> long long {
+            const auto it = std::lower_bound(nuevo.begin(), nuevo.end(), std::pair<long long, long long>{viejo, 0});
+            return it != nuevo.end() && it->first == viejo ? it->second : 0;
+        };
 
-        // First every moved row goes above all the old numbers, then down
-        // to its place, so no two rows ever share a number.
-        const long long desplazamiento = mayor + n + 1;
-        db::Query mueve(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET REGISTRO = ? WHERE REGISTRO = ?"));
-        bool movidas = false;
-        for (long long i = 0; i < n; ++i) {
-            const long long viejo = antiguos[size_t(i)];
-            if (viejo != i + 1) {
-                mueve.clearBindings();
-                mueve.addBind(i + 1 + desplazamiento);
-                mueve.addBind(viejo);
-                mueve.exec();
-                movidas = true;
-            }
-            if (PruebaRenumeracion)
-                PruebaRenumeracion(int(i));
-            if ((i & 511) == 511)
-                Ui().procesaEventos();
-        }
-        if (movidas) {
-            db::Query baja(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET REGISTRO = REGISTRO - ? "
-                                                     "WHERE REGISTRO > ?"));
-            baja.addBind(desplazamiento);
-            baja.addBind(mayor);
-            baja.exec();
-        }
         // The links of closed-budget entries follow the entries they cite. A
         // link to an entry that does not exist is emptied: left as it was it
-        // would now cite whichever entry took that number.
+        // would now cite whichever entry took that number. Keyed by the new
+        // number of the entry that holds it.
         std::vector<std::pair<long long, QString>> enlaces;
         {
             db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO, CERRADO FROM ASIENTOS "
@@ -564,28 +570,85 @@ int RenumeraAsientos()
                 const long long citado = cerrado.trimmed().toLongLong(&ok);
                 if (!ok)
                     continue;
-                const auto it = nuevo.constFind(citado);
-                const QString texto = it == nuevo.constEnd() ? QString() : QString::number(it.value());
+                const long long destino = nuevoDe(citado);
+                const QString texto = destino == 0 ? QString() : QString::number(destino);
                 if (texto.isEmpty())
                     ++huerfanos;
                 if (texto != cerrado)
-                    enlaces.emplace_back(q.asInteger(0), texto);
+                    enlaces.emplace_back(nuevoDe(q.asInteger(0)), texto);
             }
         }
-        db::Query enlaza(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET CERRADO = ? WHERE REGISTRO = ?"));
-        int k = 0;
-        for (const auto& [registro, texto] : enlaces) {
-            enlaza.clearBindings();
-            enlaza.addBind(texto);
-            enlaza.addBind(registro);
-            enlaza.exec();
-            if ((++k & 511) == 0)
-                Ui().procesaEventos();
+
+        // One table of the moves (new number -> old), then every moved row
+        // goes above all the old numbers, and down to its place, a stretch
+        // of new numbers per statement: no two rows ever share a number.
+        db::Query(RutaDatos, QStringLiteral("DROP TABLE IF EXISTS temp.RENUMERA")).exec();
+        db::Query(RutaDatos, QStringLiteral("CREATE TEMP TABLE RENUMERA (NUEVO INTEGER PRIMARY KEY, "
+                                            "VIEJO INTEGER NOT NULL)")).exec();
+        std::vector<long long> movidas;
+        {
+            db::Query alta(RutaDatos, QStringLiteral("INSERT INTO temp.RENUMERA (NUEVO, VIEJO) VALUES (?, ?)"));
+            for (long long i = 0; i < n; ++i) {
+                if (antiguos[size_t(i)] == i + 1)
+                    continue;
+                alta.clearBindings();
+                alta.addBind(i + 1);
+                alta.addBind(antiguos[size_t(i)]);
+                alta.exec();
+                movidas.push_back(i + 1);
+            }
+        }
+        const long long m = static_cast<long long>(movidas.size());
+        const long long desplazamiento = mayor + n + 1;
+        progreso->ponPasos(int(std::min<long long>(2 * m, INT_MAX)));
+        long long hechos = 0;
+        const auto avanza = [&](long long filas, const QString& que) {
+            hechos += filas;
+            progreso->ponPaso(int(std::min<long long>(hechos, INT_MAX)));
+            progreso->ponTexto(QStringLiteral("Renumerando Asientos..."),
+                               QStringLiteral("%1 %2 de %3").arg(que).arg(hechos > m ? hechos - m : hechos).arg(m));
+            Ui().procesaEventos();
+        };
+        for (long long k = 0; k < m; k += kTramoRenumeracion) {
+            const long long fin = std::min(m, k + kTramoRenumeracion);
+            EjecutaConValores(QStringLiteral("UPDATE ASIENTOS SET REGISTRO = r.NUEVO + ? FROM temp.RENUMERA r "
+                                             "WHERE ASIENTOS.REGISTRO = r.VIEJO AND r.NUEVO BETWEEN ? AND ?"),
+                              {desplazamiento, movidas[size_t(k)], movidas[size_t(fin - 1)]});
+            if (PruebaRenumeracion)
+                for (long long j = k; j < fin; ++j)
+                    PruebaRenumeracion(int(movidas[size_t(j)] - 1));
+            avanza(fin - k, QStringLiteral("Moviendo"));
+        }
+        for (long long k = 0; k < m; k += kTramoRenumeracion) {
+            const long long fin = std::min(m, k + kTramoRenumeracion);
+            EjecutaConValores(QStringLiteral("UPDATE ASIENTOS SET REGISTRO = REGISTRO - ? WHERE REGISTRO BETWEEN ? AND ?"),
+                              {desplazamiento, movidas[size_t(k)] + desplazamiento,
+                               movidas[size_t(fin - 1)] + desplazamiento});
+            avanza(fin - k, QStringLiteral("Numerando"));
+        }
+        db::Query(RutaDatos, QStringLiteral("DROP TABLE temp.RENUMERA")).exec();
+
+        if (!enlaces.empty()) {
+            db::Query(RutaDatos, QStringLiteral("DROP TABLE IF EXISTS temp.ENLAZA")).exec();
+            db::Query(RutaDatos, QStringLiteral("CREATE TEMP TABLE ENLAZA (REGISTRO INTEGER PRIMARY KEY, "
+                                                "TEXTO TEXT NOT NULL)")).exec();
+            {
+                db::Query alta(RutaDatos, QStringLiteral("INSERT INTO temp.ENLAZA (REGISTRO, TEXTO) VALUES (?, ?)"));
+                for (const auto& [registro, texto] : enlaces) {
+                    alta.clearBindings();
+                    alta.addBind(registro);
+                    alta.addBind(texto);
+                    alta.exec();
+                }
+            }
+            db::Query(RutaDatos, QStringLiteral("UPDATE ASIENTOS SET CERRADO = e.TEXTO FROM temp.ENLAZA e "
+                                                "WHERE ASIENTOS.REGISTRO = e.REGISTRO")).exec();
+            db::Query(RutaDatos, QStringLiteral("DROP TABLE temp.ENLAZA")).exec();
         }
         tx.commit();
     }
     DefineIndices(RutaDatos, QStringLiteral("ASIENTOS.DB"));
-    espera.reset();
+    progreso.reset();
     if (huerfanos > 0)
         Ui().aviso(huerfanos == 1
                        ? QStringLiteral("Un asiento citaba en CERRADO un asiento que no existe: se ha vaciado ese enlace.")

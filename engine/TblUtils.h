@@ -52,14 +52,17 @@ bool ExisteCampo(const QString& Base, const QString& Tabla, const QString& Campo
 void AniadeCampo(const QString& Base, const QString& Tabla, db::FieldType Tipo,
                  const QString& Nombre, int Tamano, int Precision = -1);
 
-// Rebuilds the indexes of every table of the folder (wait window).
+// Rebuilds the indexes of every table of the folder, with a progress of one
+// step per table that keeps the windows painted inside each rebuild.
 void ReconstruyeIndices(const QString& Carpeta);
 
 // Gives the journal the numbers 1..N in the order of date (entries without a
 // date first) and old number, in one exclusive transaction; every CERRADO
 // holding an old number follows its entry, and one citing no existing entry
-// is emptied. All or nothing. Returns how many such orphan links it emptied
-// (and tells the user when there were any).
+// is emptied. All or nothing, set-based (one table of the moves, then the
+// rows moved a stretch per statement), with a progress of the rows moved.
+// Returns how many such orphan links it emptied (and tells the user when
+// there were any).
 int RenumeraAsientos();
 
 // Opens the table files a transaction is about to use, before it begins:
@@ -67,6 +70,7 @@ int RenumeraAsientos();
 // one that starts with many open could fail to open the ones it needs.
 void PreparaTablas(const QString& Carpeta, const QStringList& Tablas);
 
-// Test seam: called after each row is moved by RenumeraAsientos, with the
-// row's position; a throw from it aborts the renumbering.
+// Test seam: called for each row moved by RenumeraAsientos, with the row's
+// position, once its stretch is moved up; a throw from it aborts the
+// renumbering.
 extern std::function<void(int)> PruebaRenumeracion;

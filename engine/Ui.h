@@ -57,10 +57,17 @@ public:
 // exports, the opening of the next year): a caption, a number of steps and
 // the step reached, with up to two lines of text. Closed when the object
 // goes away. It only shows: the run keeps the windows painted itself
-// (procesaEventos), so it works the same with no window.
+// (procesaEventos), so it works the same with no window. A run that writes
+// nothing may offer a "Cancelar" button and ask between steps whether it
+// was pressed; a run that writes offers none (it would leave work half done).
 class Progreso {
 public:
     virtual ~Progreso() = default;
+    // Shows the "Cancelar" button.
+    virtual void permiteCancelar() {}
+    // Whether "Cancelar" has been pressed (it stays pressed). Asking also
+    // takes the clicks meant for the progress window, and only those.
+    virtual bool cancelado() { return false; }
     // Steps of the bar; 0 hides it.
     virtual void ponPasos(int pasos) = 0;
     // The step reached, 0..pasos.

@@ -9,10 +9,12 @@
 #include "engine/aLibros.h"
 #include "journal/FichaGeneraConsultas.h"
 #include "engine/Operaciones.h"
+#include "engine/Ui.h"
 #include "journal/fichadocupagos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QScreen>
@@ -126,16 +128,204 @@ bool antes(const TModeloAsientos::Clave& a, const TModeloAsientos::Clave& b)
 
 } // namespace
 
-void TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
+namespace {
+
+bool HayCondiciones(const std::vector<CondicionConsulta>& condiciones)
+{
+    return std::any_of(condiciones.begin(), condiciones.end(),
+                       [](const CondicionConsulta& c) { return !c.fragmento.trimmed().isEmpty(); });
+}
+
+// Entry numbers per statement of the search: the bar moves and "Cancelar"
+// is looked at between them.
+constexpr long long kTramoBusqueda = 16384;
+
+} // namespace
+
+TModeloAsientos::Clave TModeloAsientos::Coincidencias::clave(size_t i) const
+{
+    Clave k;
+    k.nula = claves[i].first < 0;
+    if (!k.nula)
+        k.fecha = fechas[claves[i].first];
+    k.registro = claves[i].second;
+    return k;
+}
+
+std::shared_ptr<const TModeloAsientos::Coincidencias>
+TModeloAsientos::Busca(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
+                       const QStringList& codigos, bool cancelable)
+{
+    long long menor = 0, mayor = -1;
+    {
+        db::Query q(carpeta, QStringLiteral("SELECT MIN(REGISTRO), MAX(REGISTRO) FROM ASIENTOS"));
+        q.open();
+        if (!q.eof() && !q.isNull(0)) {
+            menor = q.asInteger(0);
+            mayor = q.asInteger(1);
+        }
+    }
+    QString sql = QStringLiteral("SELECT REGISTRO, CAST(FECHAA AS TEXT) FROM ASIENTOS WHERE REGISTRO BETWEEN ? AND ?");
+    std::vector<db::Value> valores;
+    for (const CondicionConsulta& c : condiciones) {
+        if (c.fragmento.trimmed().isEmpty())
+            continue;
+        sql += QStringLiteral(" AND (") + c.fragmento + QLatin1Char(')');
+        valores.insert(valores.end(), c.valores.begin(), c.valores.end());
+    }
+    if (!codigos.isEmpty()) {
+        QStringList marcas;
+        for (const QString& c : codigos) {
+            marcas << QStringLiteral("?");
+            valores.emplace_back(c);
+        }
+        sql += QStringLiteral(" AND OPERACION IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    // A stretch of numbers per statement, at most some 64 of them however
+    // sparse the numbers are.
+    const long long ancho = mayor < menor ? 1 : std::max(kTramoBusqueda, (mayor - menor) / 64 + 1);
+    const long long tramos = mayor < menor ? 0 : (mayor - menor) / ancho + 1;
+    std::unique_ptr<Progreso> progreso;
+    if (tramos > 1) {
+        progreso = Ui().progreso(FormaProgreso::Ventana, QStringLiteral("Consulta de Asientos"), int(tramos));
+        progreso->ponTexto(QStringLiteral("Buscando asientos..."));
+        if (cancelable)
+            progreso->permiteCancelar();
+    }
+    auto r = std::make_shared<Coincidencias>();
+    QHash<QString, int> lugar;
+    db::Query q(carpeta, sql);
+    for (long long t = 0; t < tramos; ++t) {
+        if (progreso && progreso->cancelado())
+            return nullptr;
+        const long long desde = menor + t * ancho;
+        q.clearBindings();
+        q.addBind(desde);
+        q.addBind(t + 1 == tramos ? mayor : desde + ancho - 1);
+        for (const db::Value& v : valores)
+            q.addBind(v);
+        for (q.open(); !q.eof(); q.next()) {
+            int f = -1;
+            if (!q.isNull(1)) {
+                const QString fecha = q.asString(1);
+                auto it = lugar.constFind(fecha);
+                if (it == lugar.constEnd()) {
+                    it = lugar.insert(fecha, int(r->fechas.size()));
+                    r->fechas << fecha;
+                }
+                f = it.value();
+            }
+            r->claves.emplace_back(f, q.asInteger(0));
+        }
+        q.close();
+        if (progreso) {
+            progreso->ponPaso(int(t + 1));
+            progreso->ponTexto(QStringLiteral("Buscando asientos..."),
+                               QStringLiteral("%1 encontrados").arg(r->claves.size()));
+            Ui().procesaEventos();
+        }
+    }
+    if (progreso && progreso->cancelado())
+        return nullptr;
+    // The dates take their place in text order, as the list compares them.
+    std::vector<int> orden(size_t(r->fechas.size()));
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = int(i);
+    std::sort(orden.begin(), orden.end(), [&](int a, int b) { return r->fechas[a] < r->fechas[b]; });
+    std::vector<int> rango(orden.size());
+    QStringList fechas;
+    for (size_t i = 0; i < orden.size(); ++i) {
+        rango[size_t(orden[i])] = int(i);
+        fechas << r->fechas[orden[i]];
+    }
+    r->fechas = fechas;
+    for (auto& c : r->claves)
+        if (c.first >= 0)
+            c.first = rango[size_t(c.first)];
+    std::sort(r->claves.begin(), r->claves.end());
+    return r;
+}
+
+TModeloAsientos::Lote TModeloAsientos::leeCoincidencias(const Clave* desde, int hacia, bool incluida,
+                                                        const Clave* hasta, int limite, bool& agotado) const
+{
+    const Coincidencias& c = *coincidencias_;
+    // k against the i-th match: <0, 0, >0.
+    const auto compara = [&](const Clave& k, size_t i) {
+        const auto& [f, r] = c.claves[i];
+        if (k.nula != (f < 0))
+            return k.nula ? -1 : 1;
+        if (!k.nula) {
+            const int d = QString::compare(k.fecha, c.fechas[f]);
+            if (d != 0)
+                return d;
+        }
+        return k.registro < r ? -1 : k.registro > r ? 1 : 0;
+    };
+    // The first match after k (or at it, with `tambien`).
+    const auto tras = [&](const Clave& k, bool tambien) {
+        size_t a = 0, b = c.claves.size();
+        while (a < b) {
+            const size_t m = (a + b) / 2;
+            const int d = compara(k, m);
+            if (d > 0 || (d == 0 && !tambien))
+                a = m + 1;
+            else
+                b = m;
+        }
+        return a;
+    };
+    size_t inicio = 0, fin = c.claves.size();
+    agotado = true;
+    if (hacia > 0) {
+        if (desde)
+            inicio = tras(*desde, incluida);
+        if (hasta) {
+            fin = std::max(inicio, tras(*hasta, false));
+            agotado = false;   // rows after the bound are not known
+        }
+        if (limite >= 0 && fin - inicio > size_t(limite)) {
+            fin = inicio + size_t(limite);
+            agotado = false;
+        }
+    } else {
+        if (desde)
+            fin = tras(*desde, !incluida);
+        if (limite >= 0 && fin > size_t(limite)) {
+            inicio = fin - size_t(limite);
+            agotado = false;
+        }
+    }
+    Lote lote;
+    lote.registros.reserve(fin - inicio);
+    for (size_t i = inicio; i < fin; ++i)
+        lote.registros.push_back(c.claves[i].second);
+    if (!lote.empty()) {
+        lote.primera = c.clave(inicio);
+        lote.ultima = c.clave(fin - 1);
+    }
+    return lote;
+}
+
+bool TModeloAsientos::Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
                            const QStringList& codigos)
 {
+    QStringList unicos;
+    for (const QString& c : codigos)
+        if (!unicos.contains(c))
+            unicos << c;
+    std::shared_ptr<const Coincidencias> halladas;
+    if (HayCondiciones(condiciones)) {
+        halladas = Busca(carpeta, condiciones, unicos, true);
+        if (!halladas)
+            return false;
+    }
     carpeta_ = carpeta;
     condiciones_ = condiciones;
-    codigos_.clear();
-    for (const QString& c : codigos)
-        if (!codigos_.contains(c))
-            codigos_ << c;
+    codigos_ = unicos;
+    coincidencias_ = std::move(halladas);
     RecargaDesdeElPrincipio();
+    return true;
 }
 
 void TModeloAsientos::RecargaDesdeElPrincipio()
@@ -156,6 +346,9 @@ void TModeloAsientos::Reabre()
     const bool hastaElFin = abierto_ && fin_;
     const bool conAntes = abierto_ && antes_;
     const Clave desde = primera_, hasta = ultima_;
+    // The dialog may have written: the matches are searched again.
+    if (coincidencias_)
+        coincidencias_ = Busca(carpeta_, condiciones_, codigos_, false);
     Recarga([&] {
         bool agotado = false;
         Lote c;
@@ -249,6 +442,8 @@ TModeloAsientos::Clave TModeloAsientos::claveDe(long long registro, bool& existe
 TModeloAsientos::Lote TModeloAsientos::lee(const Clave* desde, int hacia, bool incluida, const Clave* hasta,
                                            int limite, bool& agotado) const
 {
+    if (coincidencias_)
+        return leeCoincidencias(desde, hacia, incluida, hasta, limite, agotado);
     const bool adelante = hacia > 0;
     if (!adelante)
         hasta = nullptr;
@@ -503,6 +698,7 @@ int TModeloAsientos::Alcanza(long long registro)
 void TModeloAsientos::Cierra()
 {
     beginResetModel();
+    coincidencias_.reset();
     registros_.clear();
     paginas_.clear();
     abierto_ = false;
@@ -992,7 +1188,9 @@ void TMuestraAsientos::BtnConsultaClick()
         }
         c.push_back({QStringLiteral("FECHAA BETWEEN ? AND ?"), {d, d}});
     }
-    modelo_->Abre(RutaDatos, c, CodigosOperaciones(Operaciones));
+    // Cancelled, the list stays as it was.
+    if (!modelo_->Abre(RutaDatos, c, CodigosOperaciones(Operaciones)))
+        return;
     if (modelo_->rowCount() > 0)
         Browse->selectRow(0);
 }

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QPushButton;
@@ -51,8 +52,10 @@ public:
     enum Columna { Fecha, Descripcion, ImporteCol, NumColumnas };
 
     // The rows matching every condition and, when `codigos` is not empty,
-    // whose OPERACION is one of them; reads the first page.
-    void Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
+    // whose OPERACION is one of them; reads the first page. Under conditions
+    // the journal is searched first, with a progress that can be cancelled:
+    // false when it was, and the list is then as it was.
+    bool Abre(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
               const QStringList& codigos = {});
     // The same conditions again (after a dialog that may have written), with
     // at least as many rows fetched as before.
@@ -118,6 +121,21 @@ private:
     void anade(Lote lote);
     void antepone(Lote lote);
     void Recarga(const std::function<void()>& lectura);
+    // Conditions no index serves would make a walk of the date index read
+    // every row to find a few: instead one scan of the journal keeps the key
+    // of every match, sorted in list order, and the list is read from them.
+    struct Coincidencias {
+        QStringList fechas;                              // distinct dates, in order
+        std::vector<std::pair<int, long long>> claves;   // (place in fechas, -1 none; number)
+        Clave clave(size_t i) const;
+    };
+    // Null when cancelled.
+    static std::shared_ptr<const Coincidencias> Busca(const QString& carpeta,
+                                                      const std::vector<CondicionConsulta>& condiciones,
+                                                      const QStringList& codigos, bool cancelable);
+    Lote leeCoincidencias(const Clave* desde, int hacia, bool incluida, const Clave* hasta, int limite,
+                          bool& agotado) const;
+    std::shared_ptr<const Coincidencias> coincidencias_;
     // The window again as the first page of the list.
     void RecargaDesdeElPrincipio();
     QString carpeta_;

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/EngineTicks.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/db/LockWait.h"
@@ -409,6 +410,29 @@ void reindex(const QString& folder, const QString& name)
         s->rollbackAll("ROLLBACK");
         throw;
     }
+}
+
+struct EngineTicks::Impl {
+    std::shared_ptr<Session> session;
+    std::function<void()> tick;
+    static int call(void* p)
+    {
+        static_cast<Impl*>(p)->tick();
+        return 0;
+    }
+};
+
+EngineTicks::EngineTicks(const QString& folder, std::function<void()> tick, int steps) : d(std::make_unique<Impl>())
+{
+    d->session = Session::get(folder);
+    d->tick = std::move(tick);
+    sqlite3_progress_handler(d->session->db(), steps, &Impl::call, d.get());
+}
+
+EngineTicks::~EngineTicks()
+{
+    if (d->session->isOpen())
+        sqlite3_progress_handler(d->session->db(), 0, nullptr, nullptr);
 }
 
 void replaceTable(const QString& folder, const QString& from, const QString& to)

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 struct MensajeVisto {
@@ -53,8 +54,13 @@ public:
         QList<int> avance;     // each step reached, in order
         QStringList textos;    // "arriba|abajo"
         bool cerrado = false;
+        bool cancelable = false;   // it showed "Cancelar"
+        bool cancelado = false;    // the script pressed it
     };
     QList<ProgresoVisto> progresos;
+    // Presses "Cancelar" of a cancellable progress when it answers true,
+    // asked each time the run asks whether it was pressed.
+    std::function<bool(const ProgresoVisto&)> cancela;
 
     QList<MensajeVisto> vistos;
     QStringList esperas;       // "titulo|texto" of every wait window shown
@@ -126,6 +132,14 @@ public:
             void ponPasos(int n) override { ui->progresos[i].pasos.append(n); }
             void ponPaso(int n) override { ui->progresos[i].avance.append(n); }
             void ponTexto(const QString& a, const QString& b) override { ui->progresos[i].textos.append(a + "|" + b); }
+            void permiteCancelar() override { ui->progresos[i].cancelable = true; }
+            bool cancelado() override
+            {
+                ProgresoVisto& v = ui->progresos[i];
+                if (!v.cancelado && v.cancelable && ui->cancela && ui->cancela(v))
+                    v.cancelado = true;
+                return v.cancelado;
+            }
         };
         return std::make_unique<P>(this, progresos.size() - 1);
     }

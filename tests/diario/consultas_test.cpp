@@ -1,6 +1,8 @@
 // The query generator: each field as (fragment, bound value), and the
 // browser's list narrowed by a real run.
 #include "Diario.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "core/Get.h"
 #include "core/GetMasked.h"
 #include "journal/FichaGeneraConsultas.h"
@@ -182,4 +184,95 @@ TEST_F(Consultas, LaDescripcionSinMayusculasNiAcentos)
     EXPECT_EQ(busca("otoño"), QList<long long>{4});
     EXPECT_EQ(busca("ano"), QList<long long>{});
     EXPECT_EQ(busca("año"), QList<long long>{5});
+}
+
+// Conditions no index serves are searched in one pass of the journal: the
+// list is the one the date order gives, read forwards, backwards, from the
+// end or from an entry; a long journal shows the search's progress, and
+// "Cancelar" stops it with the list as it was.
+TEST_F(Consultas, LaBusquedaDaLaListaDeSiempreYSePuedeCancelar)
+{
+    const char* ops[] = {"PCTEGRO", "NPGASTO", "PCTEGPO", "PCTEGRP", "PCTEGRO"};
+    {
+        db::Transaction t(RutaDatos);
+        // Numbers up to 60,000: the search goes in several stretches of them.
+        for (int i = 1; i <= 700; ++i) {
+            const int r = i <= 600 ? i : i * 80;
+            asiento(r, ops[i % 5], i % 53 == 0 ? QDate() : QDate(2013, 1, 1).addDays(i * 37 % 40),
+                    i % 7 == 0 ? "123,45" : "1",
+                    {{"DESCRIPCION", i % 3 == 0 ? QString("Material de OFICINA %1").arg(i) : QString("OTRO %1").arg(i)}});
+        }
+        t.commit();
+    }
+    const CondicionConsulta descripcion{"PLIEGA_ES_CI(DESCRIPCION) LIKE PLIEGA_ES_CI(?)", {QString("%oficina%")}};
+    const CondicionConsulta importe{"(IMPORTEA = ? OR IMPORTEB = ?)", {QString("123,45"), QString("123,45")}};
+    const CondicionConsulta fecha{"FECHAA BETWEEN ? AND ?", {QDate(2013, 1, 5), QDate(2013, 1, 20)}};
+    struct Caso {
+        std::vector<CondicionConsulta> condiciones;
+        QStringList codigos;
+    };
+    const QStringList gastos{"PCTEGRO", "PCTEGPO", "PCTEGRP"};
+    const Caso casos[] = {{{descripcion}, {}}, {{importe}, {}}, {{descripcion}, gastos}, {{importe, fecha}, {"PCTEGRO"}},
+                          {{descripcion, importe}, {"NPGASTO"}}};
+    auto* b = abre("");
+    TModeloAsientos* m = b->Consulta();
+    for (const Caso& c : casos) {
+        QString donde = "WHERE 1";
+        std::vector<db::Value> valores;
+        for (const auto& k : c.condiciones) {
+            donde += " AND (" + k.fragmento + ")";
+            valores.insert(valores.end(), k.valores.begin(), k.valores.end());
+        }
+        if (!c.codigos.isEmpty())
+            donde += " AND OPERACION IN ('" + c.codigos.join("','") + "')";
+        SCOPED_TRACE(donde.toStdString());
+        QList<long long> todas;
+        {
+            db::Query q(RutaDatos, "SELECT REGISTRO FROM ASIENTOS " + donde + " ORDER BY FECHAA, REGISTRO");
+            for (const auto& v : valores)
+                q.addBind(v);
+            for (q.open(); !q.eof(); q.next())
+                todas << q.asInteger(0);
+        }
+        ASSERT_GT(todas.size(), 3);
+        ui.progresos.clear();
+        ASSERT_TRUE(m->Abre(RutaDatos, c.condiciones, c.codigos));
+        ASSERT_EQ(ui.progresos.size(), 1);
+        EXPECT_TRUE(ui.progresos[0].cancelable);
+        EXPECT_EQ(ui.progresos[0].avance, (QList<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(ui.progresos[0].cerrado);
+        EXPECT_EQ(m->Registro(0), todas.first());
+        m->LeeTodo();
+        EXPECT_EQ(registros(b), todas);
+        // From the end backwards, a page at a time.
+        m->AlFinal();
+        EXPECT_EQ(m->Registro(m->rowCount() - 1), todas.last());
+        while (m->HayAntes())
+            m->LeeAntes();
+        EXPECT_EQ(registros(b), todas);
+        // From an entry in the middle, and reopened after a change.
+        m->AlFinal();
+        const long long medio = todas[todas.size() / 2];
+        EXPECT_EQ(m->Registro(m->Alcanza(medio)), medio);
+        db::Query(RutaDatos, QString("DELETE FROM ASIENTOS WHERE REGISTRO = %1").arg(todas.last())).exec();
+        m->Reabre();
+        while (m->HayAntes())
+            m->LeeAntes();
+        m->LeeTodo();
+        EXPECT_EQ(registros(b), todas.mid(0, todas.size() - 1));
+        asiento(int(todas.last()), ops[todas.last() % 5], QDate(2013, 1, 30), "123,45",
+                {{"DESCRIPCION", "OFICINA OTRA VEZ"}});
+    }
+    // Cancelled once the bar has moved: the list stays as it was, closed progress.
+    m->Abre(RutaDatos, {descripcion});
+    const QList<long long> antes = registros(b);
+    ui.progresos.clear();
+    ui.cancela = [](const UiGuionada::ProgresoVisto& p) { return !p.avance.isEmpty(); };
+    EXPECT_FALSE(m->Abre(RutaDatos, {importe}));
+    ui.cancela = nullptr;
+    ASSERT_EQ(ui.progresos.size(), 1);
+    EXPECT_TRUE(ui.progresos[0].cancelado);
+    EXPECT_EQ(ui.progresos[0].avance, QList<int>{1});
+    EXPECT_TRUE(ui.progresos[0].cerrado);
+    EXPECT_EQ(registros(b), antes);
 }

@@ -474,10 +474,50 @@ TEST(Mantenimiento, ReconstruyeIndices)
                       "('0000000002', 'abeto'), ('0000000003', 'Zorro'), ('0000000004', 'burro')", AlReves);
     ASSERT_NE(Directo(terceros, "PRAGMA integrity_check"), "ok");
     ReconstruyeIndices(RutaDatos);
-    EXPECT_EQ(ui.esperas, QStringList{"Reindexando|Reconstruyendo Indices..."});
     db::closeAll();
     EXPECT_EQ(Directo(terceros, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 4);
+}
+
+// The repair shows a bar of one step per table, the table it is on, and
+// keeps the windows painted inside one long rebuild too; it offers no
+// "Cancelar" (it writes).
+TEST(Mantenimiento, ReparacionDeIndicesConProgreso)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    {
+        db::Transaction t(RutaDatos);
+        db::Query q(RutaDatos, QStringLiteral("INSERT INTO ASIENTOS (REGISTRO, OPERACION, DESCRIPCION, FECHAA) "
+                                              "VALUES (?, 'PCTEGRO', ?, ?)"));
+        for (int r = 1; r <= 20000; ++r) {
+            q.clearBindings();
+            q.addBind(r);
+            q.addBind(QStringLiteral("ASIENTO %1").arg(r * 7919 % 20000));
+            q.addBind(QDate(2013, 1, 1).addDays(r % 365));
+            q.exec();
+        }
+        t.commit();
+    }
+    const int tablas = int(db::tableFiles(RutaDatos).size());
+    ASSERT_GT(tablas, 10);
+    ui.eventosProcesados = 0;
+    ReconstruyeIndices(RutaDatos);
+    ASSERT_EQ(ui.progresos.size(), 1);
+    const auto& p = ui.progresos[0];
+    EXPECT_EQ(p.titulo, QString("Reindexando"));
+    EXPECT_EQ(p.pasos, QList<int>{tablas});
+    QList<int> pasos;
+    for (int i = 1; i <= tablas; ++i)
+        pasos << i;
+    EXPECT_EQ(p.avance, pasos);
+    EXPECT_TRUE(p.textos.contains(QStringLiteral("Reconstruyendo Indices...|ASIENTOS (%1 de %2)")
+                                      .arg(db::tableFiles(RutaDatos).indexOf("ASIENTOS") + 1)
+                                      .arg(tablas)));
+    EXPECT_FALSE(p.cancelable);
+    EXPECT_TRUE(p.cerrado);
+    // Once per table, and more inside the journal's rebuild.
+    EXPECT_GT(ui.eventosProcesados, tablas);
 }
 
 namespace {
@@ -500,7 +540,16 @@ TEST(Mantenimiento, RenumeraAsientos)
     Asiento(2, QDate(2013, 3, 1), "PCTEGRO", "77");
     Asiento(9, QDate(2013, 1, 2), "PCDOGAP", "9");
     RenumeraAsientos();
-    EXPECT_EQ(ui.esperas, QStringList{"Renumerando|Renumerando Asientos..."});
+    // A bar of the rows moved, up and down again; no "Cancelar" (it writes).
+    ASSERT_EQ(ui.progresos.size(), 1);
+    EXPECT_EQ(ui.progresos[0].titulo, QString("Renumerando"));
+    // 9 and 5 move (2 stays): up, then down.
+    EXPECT_EQ(ui.progresos[0].pasos.last(), 4);
+    EXPECT_EQ(ui.progresos[0].avance, (QList<int>{2, 4}));
+    EXPECT_EQ(ui.progresos[0].textos.first(), QString("Renumerando Asientos...|"));
+    EXPECT_EQ(ui.progresos[0].textos.last(), QString("Renumerando Asientos...|Numerando 2 de 2"));
+    EXPECT_FALSE(ui.progresos[0].cancelable);
+    EXPECT_TRUE(ui.progresos[0].cerrado);
     EXPECT_EQ(AnoPrueba::asiento(1, "DESCRIPCION"), "9");
     EXPECT_EQ(AnoPrueba::asiento(2, "DESCRIPCION"), "2");
     EXPECT_EQ(AnoPrueba::asiento(3, "DESCRIPCION"), "5");
@@ -570,4 +619,137 @@ TEST(Mantenimiento, RenumeracionFallidaNoCambiaNada)
     EXPECT_EQ(AnoPrueba::asiento(4, "DESCRIPCION"), "10");
     EXPECT_EQ(AnoPrueba::asiento(4, "CERRADO"), "4");
     EXPECT_EQ(AnoPrueba::asiento(3, "CERRADO"), "4");
+}
+
+namespace {
+
+// Rows of a table file read with the engine itself, each value quoted with
+// its type ("'2013-03-01'", "12", "NULL"), in the order of `orden`.
+QStringList Filas(const QString& fichero, const QString& tabla, const QString& orden)
+{
+    QStringList filas;
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(fichero.toUtf8().constData(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        db::detail::registerCollation(c);
+        QStringList columnas;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(c, ("PRAGMA table_info(\"" + tabla + "\")").toUtf8().constData(), -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            columnas << "quote(\"" + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))) + "\")";
+        sqlite3_finalize(s);
+        const QString sql = "SELECT " + columnas.join(" || '|' || ") + " FROM \"" + tabla + "\" ORDER BY " + orden;
+        sqlite3_prepare_v2(c, sql.toUtf8().constData(), -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            filas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(c);
+    return filas;
+}
+
+} // namespace
+
+// A journal as years leave it: numbers with gaps and out of date order (one
+// negative), many entries on one day, some without a date, descriptions as
+// long as the field, and closed-budget links of every shape. After the
+// renumbering every stored value is the one expected, computed here from the
+// rows before: the rows in (date, number) order numbered from 1, a link that
+// reads as a number following its entry or emptied when none has it, any
+// other link as it was; the totals beside the journal unchanged.
+TEST(Mantenimiento, RenumeracionFilaAFila)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    const int n = 3000;
+    std::vector<int> numeros;
+    for (int i = 1; i <= 2 * n; ++i)
+        numeros.push_back(i);
+    unsigned long long x = 88172645463325252ull;
+    const auto azar = [&x] { x ^= x << 13; x ^= x >> 7; x ^= x << 17; return x; };
+    for (size_t i = numeros.size() - 1; i > 0; --i)
+        std::swap(numeros[i], numeros[azar() % (i + 1)]);
+    numeros.resize(size_t(n));
+    numeros[17] = -7;
+    int ancho = 0;
+    for (const auto& f : db::tableFields(RutaDatos, "ASIENTOS"))
+        if (f.name.compare("DESCRIPCION", Qt::CaseInsensitive) == 0)
+            ancho = f.width;
+    ASSERT_GT(ancho, 0);
+    const QString largo = QString(QChar(0x00D1)).repeated(ancho);
+    {
+        db::Transaction t(RutaDatos);
+        db::Query q(RutaDatos, QStringLiteral("INSERT INTO ASIENTOS (REGISTRO, OPERACION, FECHAA, DESCRIPCION, "
+                                              "IMPORTEA, PARTIDA, CERRADO) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        const char* ops[] = {"PCTEGRO", "PCTEGPO", "PCDOGAP", "PCDOGPO", "NPGASTO"};
+        for (int i = 0; i < n; ++i) {
+            const long long citado = numeros[azar() % size_t(n)];
+            const QString cerrados[] = {"", QString::number(citado), " " + QString::number(citado),
+                                        "+" + QString::number(citado), "00" + QString::number(citado),
+                                        QString::number(citado) + " ", "ABC", "99999", "-7", "0", "1,5"};
+            q.clearBindings();
+            q.addBind(numeros[size_t(i)]);
+            q.addBind(QString::fromLatin1(ops[i % 5]));
+            q.addBind(i % 37 == 0 ? db::Value(db::null) : db::Value(QDate(2013, 1, 1).addDays(int(azar() % 40))));
+            q.addBind(i % 11 == 0 ? largo : QStringLiteral("ASIENTO %1").arg(numeros[size_t(i)]));
+            q.addBind(QStringLiteral("%1,%2").arg(azar() % 100000).arg(azar() % 100, 2, 10, QChar('0')));
+            q.addBind(QStringLiteral("G922100"));
+            q.addBind(cerrados[azar() % 11]);
+            q.exec();
+        }
+        t.commit();
+    }
+    db::closeAll();
+    const QString fichero = RutaDatos + "ASIENTOS.DB";
+    const QStringList antes = Filas(fichero, "ASIENTOS", "REGISTRO");
+    const QStringList totales = Filas(fichero, "TOTALESPARTIDA", "1, 2");
+    QStringList columnas;
+    for (const auto& f : db::tableFields(RutaDatos, "ASIENTOS"))
+        columnas << f.name.toUpper();
+    const int cRegistro = int(columnas.indexOf("REGISTRO")), cCerrado = int(columnas.indexOf("CERRADO"));
+    ASSERT_EQ(cRegistro, 0);
+    ASSERT_GE(cCerrado, 0);
+    ASSERT_EQ(antes.size(), n);
+
+    // The new number of each old one, in (date, number) order.
+    QHash<long long, long long> nuevo;
+    QList<long long> orden;
+    {
+        db::Query q(RutaDatos, QStringLiteral("SELECT REGISTRO FROM ASIENTOS ORDER BY FECHAA, REGISTRO"));
+        for (q.open(); !q.eof(); q.next())
+            orden << q.asInteger(0);
+    }
+    for (qsizetype i = 0; i < orden.size(); ++i)
+        nuevo.insert(orden[i], i + 1);
+    QHash<long long, QStringList> porNumero;
+    for (const QString& f : antes) {
+        const QStringList v = f.split('|');
+        porNumero.insert(v[cRegistro].toLongLong(), v);
+    }
+    QStringList esperadas;
+    int huerfanos = 0;
+    for (qsizetype i = 0; i < orden.size(); ++i) {
+        QStringList v = porNumero.value(orden[i]);
+        v[cRegistro] = QString::number(i + 1);
+        QString cerrado = v[cCerrado];
+        if (cerrado.startsWith('\'') && cerrado.size() > 2) {
+            bool ok = false;
+            const long long citado = cerrado.mid(1, cerrado.size() - 2).trimmed().toLongLong(&ok);
+            if (ok) {
+                huerfanos += nuevo.contains(citado) ? 0 : 1;
+                cerrado = nuevo.contains(citado) ? "'" + QString::number(nuevo.value(citado)) + "'" : "''";
+            }
+        }
+        v[cCerrado] = cerrado;
+        esperadas << v.join('|');
+    }
+    ASSERT_GT(huerfanos, 10);
+
+    EXPECT_EQ(RenumeraAsientos(), huerfanos);
+    db::closeAll();
+    const QStringList despues = Filas(fichero, "ASIENTOS", "REGISTRO");
+    ASSERT_EQ(despues.size(), esperadas.size());
+    for (qsizetype i = 0; i < despues.size(); ++i)
+        ASSERT_EQ(despues[i], esperadas[i]) << "fila " << i + 1;
+    EXPECT_EQ(Filas(fichero, "TOTALESPARTIDA", "1, 2"), totales);
+    EXPECT_EQ(Directo(fichero, "PRAGMA integrity_check"), "ok");
 }

@@ -405,3 +405,31 @@ TEST(ServiciosQt, ProgressWindowAndSplash)
     }
     EXPECT_EQ(Visible<TCargando>(), nullptr);
 }
+
+// "Cancelar" shows only on a run that may stop; pressed, the run sees it at
+// its next question; while it runs, clicks on the other windows are lost.
+TEST(ServiciosQt, ProgressCancelButton)
+{
+    ServiciosQt qt;
+    QPushButton otra(QStringLiteral("Otra"));
+    bool pulsada = false;
+    QObject::connect(&otra, &QPushButton::clicked, [&] { pulsada = true; });
+    otra.show();
+    {
+        auto p = qt.progreso(FormaProgreso::Ventana, QStringLiteral("Consulta de Asientos"), 4);
+        TProgreso* f = Visible<TProgreso>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->Cancelar->isVisible());
+        EXPECT_FALSE(p->cancelado());
+        p->permiteCancelar();
+        EXPECT_TRUE(f->Cancelar->isVisible());
+        QTest::mouseClick(&otra, Qt::LeftButton);
+        EXPECT_FALSE(pulsada);
+        EXPECT_FALSE(p->cancelado());
+        QTest::mouseClick(f->Cancelar, Qt::LeftButton);
+        EXPECT_TRUE(p->cancelado());
+        EXPECT_TRUE(p->cancelado());
+    }
+    QTest::mouseClick(&otra, Qt::LeftButton);
+    EXPECT_TRUE(pulsada);
+}
