@@ -304,7 +304,7 @@ protected:
     {
         EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.so")), nuevaBiblioteca());
         EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.upd")));
-        QElapsedTimer reloj;   // the launcher removes ".old" after starting the host
+        QElapsedTimer reloj;   // the host drops ".old" once the new library has been closed
         reloj.start();
         while (existe(programa_ + QStringLiteral("Tesmar2dll.old")) && reloj.elapsed() < 30000)
             QTest::qWait(100);
@@ -467,6 +467,59 @@ TEST_F(Proceso, ALibraryThatCrashesOnStartGivesWayToTheOldOne)
         EXPECT_EQ(otra.codigo, 0) << otra.salida.constData();
         EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA"));
     }
+}
+
+// A new library that crashes after its window stands, before it has run its
+// while: the old one goes back as for a crash before the window, and stays.
+// One that crashes only after its trial time is kept: it has proved it starts.
+TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRunAWhile)
+{
+    const auto esperaMarca = [&] {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 60000 && !existe(programa_ + QStringLiteral("VIEJA-EJECUTADA")))
+            QTest::qWait(50);
+        QTest::qWait(300);   // the host that ran it is gone
+    };
+    struct Caso {
+        const char* nombre;
+        const char* pruebaMs;   // the host's trial time
+        const char* trasMs;     // when the new library crashes after its window
+        bool vuelve;            // the old one is back
+    } casos[] = {
+        {"crash within the trial", "60000", "0", true},
+        {"crash after the trial", "200", "2000", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const QString& f : QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System))
+            QFile::remove(programa_ + f);
+        ejecutada();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_TARDIA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.upd")));
+        entorno_.insert(QStringLiteral("TESMAR2_PRUEBA_MS"), QLatin1String(c.pruebaMs));
+        entorno_.insert(QStringLiteral("TM_TRAS_VENTANA_MS"), QLatin1String(c.trasMs));
+        lanza();
+        if (c.vuelve) {
+            esperaMarca();
+            EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA"));
+            EXPECT_EQ(so(), kLibVieja());
+            EXPECT_EQ(QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System),
+                      QStringList{QStringLiteral("Tesmar2dll.so")});
+            const Arranque otra = arrancaHost();
+            EXPECT_EQ(otra.codigo, 0) << otra.salida.constData();
+            EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA"));
+        } else {
+            QElapsedTimer reloj;
+            reloj.start();
+            while (reloj.elapsed() < 60000 && existe(programa_ + QStringLiteral("Tesmar2dll.old")))
+                QTest::qWait(50);
+            EXPECT_EQ(so(), testutil::readFile(QStringLiteral(TM_TARDIA_BIBLIOTECA)));
+            EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
+        }
+    }
+    entorno_.remove(QStringLiteral("TESMAR2_PRUEBA_MS"));
+    entorno_.remove(QStringLiteral("TM_TRAS_VENTANA_MS"));
 }
 
 // The launcher killed before each step of its swap and of its way back: a
