@@ -33,7 +33,9 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <csignal>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +167,7 @@ Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
     int tubo[2];
     if (pipe2(tubo, O_CLOEXEC) != 0)
         return {true, ejecuta()};
+    const pid_t host = getpid();
     const pid_t hijo = fork();
     if (hijo < 0) {
         close(tubo[0]);
@@ -172,6 +175,12 @@ Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
         return {true, ejecuta()};
     }
     if (hijo == 0) {
+        // The library runs in the host's process when not on trial: a host
+        // killed takes its trial run along too, never leaving it orphaned to
+        // run (and update) on beside the next start.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != host)
+            _exit(1);   // the host is gone already
         close(tubo[0]);
         avisoPrueba = tubo[1];
         std::exit(ejecuta());

@@ -522,6 +522,45 @@ TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRu
     entorno_.remove(QStringLiteral("TM_TRAS_VENTANA_MS"));
 }
 
+// The host killed while a new library is on trial: its trial run goes with
+// it (the library runs in the host's own process otherwise), so nothing of
+// it runs on beside the next start; that start tries the new one again.
+TEST_F(Proceso, AHostKilledDuringTheTrialTakesItsTrialRunAlong)
+{
+    for (const QString& f : QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System))
+        QFile::remove(programa_ + f);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.old")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TM_TARDIA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+    QProcessEnvironment e = entorno_;
+    e.insert(QStringLiteral("TM_TRAS_VENTANA_MS"), QStringLiteral("30000"));
+    QProcess host;
+    host.setProcessEnvironment(e);
+    host.start(programa_ + QStringLiteral("Tesmar2"));
+    ASSERT_TRUE(host.waitForStarted());
+    // Its trial run, once there.
+    const QString hijos = QStringLiteral("/proc/%1/task/%1/children").arg(host.processId());
+    QElapsedTimer reloj;
+    reloj.start();
+    QByteArray pid;
+    while (reloj.elapsed() < 20000 && (pid = testutil::readFile(hijos).trimmed()).isEmpty())
+        QTest::qWait(20);
+    ASSERT_FALSE(pid.isEmpty());
+    QTest::qWait(300);
+    ::kill(pid_t(host.processId()), SIGKILL);
+    host.waitForFinished();
+    const auto vivo = [&] {   // a zombie nobody reaps yet counts as gone
+        const QByteArray st = testutil::readFile(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        const qsizetype fin = st.lastIndexOf(')');
+        return fin > 0 && fin + 2 < st.size() && st[fin + 2] != 'Z' && st[fin + 2] != 'X';
+    };
+    reloj.restart();
+    while (reloj.elapsed() < 5000 && vivo())
+        QTest::qWait(20);
+    EXPECT_FALSE(vivo()) << "the trial run outlived its host";
+    // Nothing was settled: the old one still waits beside the new one.
+    EXPECT_TRUE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
+}
+
 // The launcher killed before each step of its swap and of its way back: a
 // plain start then runs the old library or the new one, never fails; a new
 // one that crashes is never the one left; what the start had to put back,
