@@ -71,8 +71,13 @@ void cierraAviso(int& fd, bool mostrada)
 {
     if (fd < 0)
         return;
+    // A reader gone must not stop the program (SIGPIPE): it is only not told.
+    struct sigaction ignora {}, antes {};
+    ignora.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignora, &antes);
     if (mostrada && write(fd, "V", 1) != 1)
         std::fprintf(stderr, "Tesmar2: nobody heard that the main window stands\n");
+    sigaction(SIGPIPE, &antes, nullptr);
     close(fd);
     fd = -1;
 }
@@ -193,6 +198,10 @@ Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
     while (n < 0 && errno == EINTR);
     close(tubo[0]);
     const bool mostrada = n == 1;
+    // The launcher has heard it from the child: a second word on that pipe,
+    // from the old library should it have to run, would meet a reader gone.
+    if (mostrada)
+        cierraAviso(avisoLanzador, false);
     int estado = 0;
     if (mostrada && !esperaHijo(hijo, &estado, esperaDePruebaMs())) {
         // It has run its while: kept, whatever comes later.

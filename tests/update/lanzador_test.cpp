@@ -135,7 +135,8 @@ TEST(Lanzador, SwapsAndKeepsAUsableLibraryWhenARenameFails)
         if (c.resultado == ResultadoIntercambio::Hecho) {
             EXPECT_EQ(testutil::readFile(so), otraBiblioteca());
             EXPECT_FALSE(existe(upd));
-            EXPECT_FALSE(existe(old));
+            // Kept for the host, which drops it once the new one has proved itself.
+            EXPECT_EQ(testutil::readFile(old), nuevaBiblioteca());
         } else {
             // The library in use is still in its place and loads; the download waits for another try.
             EXPECT_EQ(testutil::readFile(so), enUso);
@@ -160,7 +161,8 @@ TEST(Lanzador, WaitsWhileTheApplicationRunsThenSwapsAndRestartsIt)
     EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
     EXPECT_TRUE(r.errores.isEmpty());
     EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), otraBiblioteca());
-    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tesmar2dll.so")});
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Tesmar2dll.old"), QStringLiteral("Tesmar2dll.so")}));
 }
 
 TEST(Lanzador, WrongCommandLineTouchesNothing)
