@@ -71,13 +71,8 @@ void cierraAviso(int& fd, bool mostrada)
 {
     if (fd < 0)
         return;
-    // A reader gone must not stop the program (SIGPIPE): it is only not told.
-    struct sigaction ignora {}, antes {};
-    ignora.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignora, &antes);
     if (mostrada && write(fd, "V", 1) != 1)
         std::fprintf(stderr, "Tesmar2: nobody heard that the main window stands\n");
-    sigaction(SIGPIPE, &antes, nullptr);
     close(fd);
     fd = -1;
 }
@@ -236,6 +231,10 @@ extern "C" __attribute__((visibility("default"))) void Tesmar2VentanaMostrada()
 
 int main(int argc, char** argv)
 {
+    // A reader gone (the launcher that started us, whose output we inherit
+    // and whose pipe we answer on) must never stop the program: a write to
+    // it only fails.
+    std::signal(SIGPIPE, SIG_IGN);
     const QString carpeta = carpetaDelPrograma();
     const Campo campos[5] = {
         {"Nombre", 60, QStringLiteral("AYUNTAMIENTO DE DEMOSTRACIÓN")},

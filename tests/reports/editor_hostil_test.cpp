@@ -232,7 +232,7 @@ TEST(DocumentoHostil, EstructurasFueraDeLosLimitesSeRechazanSinTocarNada)
          "tiene más de 10.000 celdas en sus tablas"},
         {"15 MB de texto", [&] { return "<p>" + repite("palabra ", 15 * 1024 * 1024 / 8 - 16) + "</p>"; },
          "tiene más de 1.000.000 caracteres de texto"},
-        {"100.001 elementos", [&] { return "<p>" + repite("<b>x</b>", 100001) + "</p>"; },
+        {"100.001 elementos", [&] { return "<p>" + repite("<b>x</b> ", 100001) + "</p>"; },
          "tiene más de 100.000 elementos"},
         {"101 niveles", [&] { return repite("<span>", 101) + "x"; },
          "tiene elementos anidados a más de 100 niveles"},
