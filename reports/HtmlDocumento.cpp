@@ -593,6 +593,17 @@ private:
             cierra();
     }
 
+    // A table about to open in a table but in none of its cells: Qt's import
+    // puts each such table inside the one before it, so tables side by side
+    // there would nest without end. The table round it is closed first; the
+    // new one then stands after it.
+    void sacaDeLaTabla()
+    {
+        const int tabla = abierto({"table"});
+        if (tabla >= 0 && abierto({"td", "th"}) < tabla)
+            cierraHastaNivel(tabla - 1);
+    }
+
     // An element Qt builds by itself, written out so that what Qt reads
     // next is the structure seen here.
     void abreImplicito(const QString& nombre)
@@ -612,9 +623,14 @@ private:
     void coloca(const QString& nombre)
     {
         const bool celda = nombre == QLatin1String("td") || nombre == QLatin1String("th");
+        if (nombre == QLatin1String("table")) {
+            sacaDeLaTabla();
+            return;
+        }
         if (celda) {
             const int fila = abierto({"tr"});
             if (fila < 0) {
+                sacaDeLaTabla();
                 abreImplicito(QStringLiteral("table"));
                 if (causa_.isEmpty())
                     abreImplicito(QStringLiteral("tr"));

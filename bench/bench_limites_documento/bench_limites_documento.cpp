@@ -32,7 +32,7 @@ std::vector<Documento> Aceptados()
     const int L = LimitesDocumento::Palabra, M = LimitesDocumento::Marcas;
     const int caracteres = LimitesDocumento::Caracteres - 1000;
     return {
-        {"filas y celdas sin tabla, 8 niveles", Repite("<tr><td>a</td><td>b</td></tr>X<td>c</td>", 7)},
+        {"filas y celdas sin tabla, 1.000 veces", Repite("<tr><td>a</td><td>b</td></tr>X<td>c</td>", 1000)},
         {"8 tablas anidadas", Repite("<table><tr><td>", 8) + "x" + Repite("</td></tr></table>", 8)},
         {"10.000 celdas", "<table>" + Repite("<tr>" + Repite("<td>1.234,56</td>", 10) + "</tr>", 1000) + "</table>"},
         {"celdas de 64 x 64", "<table><tr>" + Repite("<td colspan=\"64\" rowspan=\"64\">x</td>", 2) + "</tr></table>"},
@@ -47,7 +47,7 @@ std::vector<Documento> Aceptados()
 std::vector<Documento> Rechazados()
 {
     return {
-        {"filas y celdas sin tabla, 20 niveles", Repite("<tr><td>a</td><td>b</td></tr>X<td>c</td>", 20)},
+        {"9 tablas anidadas", Repite("<table><tr><td>", 9) + "x"},
         {"200 KB de {", QString(200 * 1024, u'{')},
         {"100.000 acentos", u'a' + QString(100000, QChar(0x301))},
     };

@@ -236,9 +236,6 @@ TEST(DocumentoHostil, EstructurasFueraDeLosLimitesSeRechazanSinTocarNada)
          "tiene más de 100.000 elementos"},
         {"101 niveles", [&] { return repite("<span>", 101) + "x"; },
          "tiene elementos anidados a más de 100 niveles"},
-        // Qt makes a table for a row or a cell outside one: 16 of them nested took 5 s to lay out.
-        {"filas y celdas sin tabla", [&] { return repite("<tr><td>a</td><td>b</td></tr>X<td>c</td>", 16); },
-         "tiene tablas anidadas a más de 8 niveles"},
         // A run Qt cannot break, and one letter with every mark on it: laid out for tens of seconds.
         {"200 KB de {", [&] { return repite("{", 200 * 1024); },
          "tiene una palabra de más de 1.000 caracteres sin espacios"},
@@ -286,7 +283,6 @@ TEST(DocumentoHostil, DentroDeLosLimitesSeAbre)
         // Unclosed paragraphs and items, as hand-written HTML has them, nest nothing.
         repite("<p>párrafo", 500) + "<ul>" + repite("<li>punto", 500) + "</ul>",
         repite("<b><p>párrafo", 200),
-        repite("<tr><td>a</td><td>b</td></tr>X<td>c</td>", 7),   // 8 tables, each inside the one before
         "<p>" + repite(QString(1000, u'{') + " ", 50) + "</p><table>" + repite("<tr><td>" + QString(1000, u'a'), 20),
         repite(u'a' + QString(30, QChar(0x301)) + u' ', 1000),
     };
@@ -302,6 +298,23 @@ TEST(DocumentoHostil, DentroDeLosLimitesSeAbre)
     EXPECT_EQ(limpio, "<p style=\"color: #123456\">x</p><table width=\"100%\"><tr><td>y</td></tr></table>");
 }
 
+// Qt makes a table for a row or a cell outside one, and puts a table that
+// stands in another outside its cells inside the one before: 20 of these
+// nested took 81 s to lay out, and what opened at 12 could not be saved. The
+// cleaner writes those tables out side by side: it opens at once, is laid
+// out, printed, and saved and read again.
+TEST(DocumentoHostil, FilasYCeldasFueraDeUnaTablaNoSeAnidan)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("documento.dat");
+    Escribe(ruta, Cabecera + QByteArray("<tr><td>a</td><td>b</td></tr>X<td>c</td>").repeated(20));
+    const Hijo h = AbreEnHijo(ruta, dir.path());
+    ASSERT_TRUE(h.termino) << "the child did not end in its time";
+    ASSERT_EQ(h.lineas.size(), 3) << h.lineas.join('\n').toStdString();
+    EXPECT_TRUE(h.lineas[0].startsWith("ABIERTO 0 ")) << h.lineas[0].toStdString();
+    EXPECT_EQ(h.lineas[2], "RELEIDO");
+}
+
 // What the cleaner accepts Qt lays out as the cleaner saw it: what opens can
 // be saved, and the saved text is accepted again.
 TEST(DocumentoHostil, LoQueSeAbreSePuedeGuardar)
@@ -313,6 +326,8 @@ TEST(DocumentoHostil, LoQueSeAbreSePuedeGuardar)
         QStringLiteral("<table><tbody><tr><td><tbody><tr><td>x"),
         QStringLiteral("<dl><dd><table><tr><td><dt>x"),
         QStringLiteral("<b><table><tr><td><p>x</b><td>y"),
+        QStringLiteral("<td></tr><p><td></p><td></tr><td><table><tr><td>"),   // found by the fuzzer
+        QStringLiteral("<table><tr><td>x</td></tr><p><table><tr><td>y</td></tr></table></p>"),
     };
     QTemporaryDir dir;
     for (const QString& trozo : casos) {
