@@ -120,6 +120,27 @@ void faltaSitio(const QString& carpeta, qint64 falta, QString& detalle)
                                   .arg(QDir::toNativeSeparators(carpeta), megas(libre));
 }
 
+// The restore's own staging folder (in the program folder) without room:
+// the message names the disk, what the restore needs there and what to free;
+// another copies folder would not help.
+// `propio`: what the restore wrote there already and removes (room it has).
+void faltaSitioRestauracion(const QString& carpeta, qint64 falta, QString& detalle, qint64 propio = 0)
+{
+    const QStorageInfo d(carpeta);
+    if (!d.isValid())
+        return;
+    qint64 libre = d.bytesAvailable();
+    if (libre < 0)
+        return;
+    libre += propio;
+    if (libre >= falta + 64 * 1024 && !detalle.contains(QLatin1String("espacio")))
+        return;
+    detalle = QStringLiteral("No queda espacio en el disco %1 para preparar la restauración en %2: hacen falta %3 y "
+                             "quedan libres %4. Libere al menos %5 en ese disco y vuelva a restaurar.")
+                  .arg(QDir::toNativeSeparators(d.rootPath()), QDir::toNativeSeparators(carpeta), megas(falta),
+                       megas(libre), megas(std::max<qint64>(falta - libre, 64 * 1024)));
+}
+
 void paso(const char* nombre)
 {
     if (PruebaRestauracion)
@@ -128,15 +149,18 @@ void paso(const char* nombre)
 
 // What an entry of a year's archive may be, by name: a table (any, the
 // unknown ones are checked as tables), the year's settings, the general
-// account's data, a document of the budget dossier. The most bytes it may
+// account's data of the year (Ejercicio), a document of the budget dossier. The most bytes it may
 // hold; -1: none of them.
 qint64 TopeFicheroEjercicio(const QString& nombre)
 {
     constexpr qint64 kMiB = 1024 * 1024;
-    static const QRegularExpression cuenta(QStringLiteral("^CTA_\\d{4}\\.DAT$"), QRegularExpression::CaseInsensitiveOption);
+    // The general account's data of this year only: another year's would
+    // stand in the folder as if it were this one's.
+    const QString cuenta = QStringLiteral("CTA_") + Ejercicio + QStringLiteral(".DAT");
     if (nombre.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
         return 4096 * kMiB;
-    if (nombre.compare(QLatin1String("DATOS.INI"), Qt::CaseInsensitive) == 0 || cuenta.match(nombre).hasMatch())
+    if (nombre.compare(QLatin1String("DATOS.INI"), Qt::CaseInsensitive) == 0 ||
+        nombre.compare(cuenta, Qt::CaseInsensitive) == 0)
         return kMiB;
     for (const QString& d : DocumentosBase())
         if (nombre.compare(d, Qt::CaseInsensitive) == 0)
@@ -454,6 +478,8 @@ bool copiaCarpeta(const QString& de, const QString& a)
     return true;
 }
 
+bool QuitaApartada(const QString& aparte, const QString& anio);
+
 // Puts the prepared folder in place of the year folder: the old one aside,
 // the new one in, the tables checked; the old one removed only when that
 // succeeded, and put back otherwise.
@@ -463,7 +489,7 @@ int sustituyeEjercicio(const QString& preparada, QString* motivo = nullptr)
         return CopiaImposible;
     const QString anio = sinBarra(RutaDatos);
     const QString aparte = anio + kApartada;
-    if (existeCarpeta(aparte))
+    if (existeCarpeta(aparte) && !QuitaApartada(aparte, anio))
         return CopiaImposible;   // an earlier restore still waits to be undone
     db::closeAll();
     const bool habia = existeCarpeta(anio);
@@ -693,6 +719,38 @@ void ConvierteTablasParadox(const QString& Carpeta)
     }
 }
 
+namespace {
+
+// Whether `carpeta` holds a whole year: every table a year has, each of them
+// sound. Such a year beside an old one set aside is the restored one.
+bool EjercicioEntero(const QString& carpeta)
+{
+    if (!existeCarpeta(carpeta) || !TablasQueFaltan(carpeta).isEmpty())
+        return false;
+    for (const QString& t : TablasEjercicio()) {
+        const QString f = Files::resolve(carpeta, t);
+        if (!db::isSqliteDatabase(f) || !db::quickCheck(f).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// An old year set aside beside a whole new one: what a restore stopped just
+// before removing it left. It goes; renamed first, so a stop while it is
+// being removed never brings it back.
+bool QuitaApartada(const QString& aparte, const QString& anio)
+{
+    if (!EjercicioEntero(anio))
+        return false;
+    db::closeAll();
+    borraCarpeta(anio + kTerminada);
+    if (renombra(aparte, anio + kTerminada))
+        borraCarpeta(anio + kTerminada);
+    return !existeCarpeta(aparte);
+}
+
+} // namespace
+
 void RecuperaRestauracionInterrumpida(const QString& CarpetaPrograma)
 {
     const QString base = Files::withSlash(CarpetaPrograma);
@@ -701,7 +759,9 @@ void RecuperaRestauracionInterrumpida(const QString& CarpetaPrograma)
             borraCarpeta(base + n);
         } else if (n.endsWith(kApartada)) {
             const QString anio = base + n.left(n.size() - kApartada.size());
-            // A year folder beside it is the new one, never confirmed.
+            if (QuitaApartada(base + n, anio))
+                continue;
+            // A year folder beside it that is not whole is the new one, never confirmed.
             if (existeCarpeta(anio)) {
                 db::closeAll();
                 borraCarpeta(anio + kFallida);
@@ -918,12 +978,22 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
     if (!temporalUsable_)
         return CopiaImposible;
     const QString copia = CarpetaTemporalCopias() + QFileInfo(archivo).fileName();
-    if (!CopiaArchivos(archivo, copia))
+    if (!CopiaArchivos(archivo, copia)) {
+        faltaSitioRestauracion(CarpetaTemporalCopias(), QFileInfo(archivo).size(), Detalle);
         return CopiaSinAcceso;
+    }
+    // A name held twice or holding a NUL is named: libzip refuses the first
+    // and reads the second as another name.
+    if (const QString mal = ZipArchive::nameProblem(copia); !mal.isEmpty()) {
+        Detalle = QStringLiteral("El fichero de copia está dañado: %1.").arg(mal);
+        return CopiaCorrupta;
+    }
     ZipArchive z;
     z.setProgress([this](int p, const QString& e) { progreso(p, e); });
-    if (!z.open(copia))
+    if (!z.open(copia)) {
+        Detalle = z.errorString();
         return CopiaCorrupta;
+    }
     // Whose it is goes first: an archive of another entity or year is not
     // extracted at all.
     comentario = Win1252::decodifica(z.comment());
@@ -961,7 +1031,14 @@ int TBackup::abreCopia(const QString& archivo, const QString& destino, const QSt
     if (!z.extractAll(destino, tipos, tope)) {
         Detalle = z.errorString();
         if (z.outputFailed()) {
-            faltaSitio(destino, 0, Detalle);
+            qint64 falta = 0, escrito = 0;
+            for (const ZipArchive::Entry& e : z.entries())
+                falta += e.size;
+            for (const QFileInfo& f : QDir(destino).entryInfoList(QDir::Files))
+                escrito += f.size();
+            faltaSitioRestauracion(destino, falta, Detalle, escrito);
+            z.close();
+            borraCarpeta(destino);
             return CopiaImposible;
         }
         return CopiaCorrupta;

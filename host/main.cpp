@@ -11,9 +11,10 @@
 //
 // While a swapped-in library is on trial ("Tesmar2dll.old" beside it, see
 // launcher/CarpetaBiblioteca.h) it runs in a child: the library calls
-// Tesmar2VentanaMostrada once its main window stands, and only then is the
-// old copy dropped; a child that dies before puts the old one back, and the
-// program goes on with it. Messages go through the launcher's message box.
+// Tesmar2VentanaMostrada once its main window stands; the old copy is
+// dropped once the new one has run a while after that, or been closed
+// normally; a child that dies before puts the old one back, and the program
+// goes on with it. Messages go through the launcher's message box.
 #include "launcher/CarpetaBiblioteca.h"
 #include "launcher/Lanzador.h"   // kOpcionAviso
 #include "platform/ini/IniFile.h"
@@ -26,12 +27,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <csignal>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,18 +129,45 @@ int ejecutaBiblioteca(const QString& carpeta, const QByteArray (&c)[5])
 }
 
 struct Prueba {
-    bool terminada;   // the run is over (the library showed its window, or ended cleanly)
+    bool terminada;   // the run is over: the new library proved itself, or ended cleanly before its window
     int resultado;
 };
 
-// The library on trial, in a child. Not terminated: it died before its
-// main window stood.
+// How long a new library runs after its main window stands before it is
+// kept for good: a crash within that time (or before the window) puts the
+// old one back. TESMAR2_PRUEBA_MS shortens it for unattended runs.
+int esperaDePruebaMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TESMAR2_PRUEBA_MS", &ok);
+    return ok && ms >= 0 ? ms : 10 * 60 * 1000;
+}
+
+// Waits for the child; true when it ended within `ms` (its status in *estado).
+bool esperaHijo(pid_t hijo, int* estado, int ms)
+{
+    const auto tope = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const pid_t r = waitpid(hijo, estado, WNOHANG);
+        if (r == hijo)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return true;   // not ours to wait for any more
+        if (std::chrono::steady_clock::now() >= tope)
+            return false;
+        usleep(50 * 1000);
+    }
+}
+
+// The library on trial, in a child. Not terminated: it died before it
+// proved itself (before its main window, or within the trial time after it).
 template <typename F>
 Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
 {
     int tubo[2];
     if (pipe2(tubo, O_CLOEXEC) != 0)
         return {true, ejecuta()};
+    const pid_t host = getpid();
     const pid_t hijo = fork();
     if (hijo < 0) {
         close(tubo[0]);
@@ -144,6 +175,12 @@ Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
         return {true, ejecuta()};
     }
     if (hijo == 0) {
+        // The library runs in the host's process when not on trial: a host
+        // killed takes its trial run along too, never leaving it orphaned to
+        // run (and update) on beside the next start.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != host)
+            _exit(1);   // the host is gone already
         close(tubo[0]);
         avisoPrueba = tubo[1];
         std::exit(ejecuta());
@@ -156,18 +193,29 @@ Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
     while (n < 0 && errno == EINTR);
     close(tubo[0]);
     const bool mostrada = n == 1;
+    // The launcher has heard it from the child: a second word on that pipe,
+    // from the old library should it have to run, would meet a reader gone.
     if (mostrada)
-        ConfirmaBiblioteca(rutas);
+        cierraAviso(avisoLanzador, false);
     int estado = 0;
-    while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
+    if (mostrada && !esperaHijo(hijo, &estado, esperaDePruebaMs())) {
+        // It has run its while: kept, whatever comes later.
+        ConfirmaBiblioteca(rutas);
+        while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
+        }
+        cierraAviso(avisoLanzador, false);
+        return {true, WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado)};
     }
+    if (!mostrada) {
+        while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
+        }
+    }
+    // Closed normally (the window shown, or a clean end before it): kept.
     if (WIFEXITED(estado) && (mostrada || WEXITSTATUS(estado) == 0)) {
+        if (mostrada)
+            ConfirmaBiblioteca(rutas);
         cierraAviso(avisoLanzador, false);
         return {true, WEXITSTATUS(estado)};
-    }
-    if (mostrada) {
-        cierraAviso(avisoLanzador, false);
-        return {true, 128 + WTERMSIG(estado)};
     }
     return {false, 0};
 }
@@ -183,6 +231,10 @@ extern "C" __attribute__((visibility("default"))) void Tesmar2VentanaMostrada()
 
 int main(int argc, char** argv)
 {
+    // A reader gone (the launcher that started us, whose output we inherit
+    // and whose pipe we answer on) must never stop the program: a write to
+    // it only fails.
+    std::signal(SIGPIPE, SIG_IGN);
     const QString carpeta = carpetaDelPrograma();
     const Campo campos[5] = {
         {"Nombre", 60, QStringLiteral("AYUNTAMIENTO DE DEMOSTRACIÓN")},

@@ -101,13 +101,18 @@ RutasBiblioteca::RutasBiblioteca(const QString& carpeta, const QString& base)
 {
 }
 
+void QuitaRestos(const RutasBiblioteca& r)
+{
+    for (const QString& f : {r.nueva, r.nueva + QStringLiteral(".tmp"), r.old + QStringLiteral(".tmp"),
+                             r.so + QStringLiteral(".tmp"), r.upd + QStringLiteral(".tmp")})
+        if (!QFileInfo(f).isDir() || QFileInfo(f).isSymLink())
+            QFile::remove(f);
+}
+
 QString RecuperaBiblioteca(const RutasBiblioteca& r)
 {
     // What a stopped swap left half made goes; it was never in use.
-    for (const QString& f : {r.nueva, r.nueva + QStringLiteral(".tmp"), r.old + QStringLiteral(".tmp"),
-                             r.so + QStringLiteral(".tmp"), r.upd + QStringLiteral(".tmp")})
-        if (!QFileInfo(f).isDir())
-            QFile::remove(f);
+    QuitaRestos(r);
     if (QFileInfo::exists(r.so))
         return {};
     const QString nombre = QFileInfo(r.so).fileName();

@@ -25,6 +25,10 @@ struct RutasBiblioteca {
     RutasBiblioteca(const QString& carpeta, const QString& base);
 };
 
+// What a stopped copy or swap left half made ("<base>.nueva", the ".tmp"
+// files of every copy) goes: none of it was ever in use.
+void QuitaRestos(const RutasBiblioteca& r);
+
 // At a start, before the library is loaded: what a stopped swap left half
 // made is removed, and a folder left without its library gets the one that
 // worked back (the ".old"; else the download).

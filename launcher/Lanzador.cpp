@@ -84,8 +84,8 @@ ResultadoIntercambio IntercambiaBiblioteca(const QString& carpeta, const QString
     // A folder left without its library (by a launcher of before) gets it back first.
     if (!ops.existe(r.so) && ops.existe(r.old))
         RecuperaBiblioteca(r);
-    else
-        ops.borra(r.nueva);   // what a stopped run left
+    ops.borra(r.nueva);   // what a stopped run left
+    QuitaRestos(r);
     if (!ops.existe(r.so) || !ops.existe(r.upd))
         return ResultadoIntercambio::SinActualizacion;
     // What is swapped in is a copy of a regular file of the folder, checked
@@ -194,11 +194,10 @@ int Lanzador::ejecuta()
     const QString programa = carpeta + host;
     const RutasBiblioteca r(carpeta, base);
     Inicio inicio = inicia(programa, carpeta);
-    // The host says it once the new library has shown its main window, and
-    // drops ".old" itself then; one that stopped on a crash put the old one back.
-    if (resultado == ResultadoIntercambio::Hecho && inicio == Inicio::Respondio && ops.existe(r.old)) {
-        ops.borra(r.old);   // a host that answered has dropped it already
-    } else if (resultado == ResultadoIntercambio::Hecho && inicio != Inicio::Respondio && ops.existe(r.old)) {
+    // The host says it once the new library has shown its main window; it
+    // keeps ".old" until the new one has run a while or been closed normally,
+    // and puts it back itself on a crash before that.
+    if (resultado == ResultadoIntercambio::Hecho && inicio != Inicio::Respondio && ops.existe(r.old)) {
         // Never started: the new library waits as the download for another try.
         const bool guardada = inicio != Inicio::NoInicia || ops.copia(r.so, r.upd, true);
         if (guardada && ops.renombra(r.old, r.so)) {

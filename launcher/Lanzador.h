@@ -11,11 +11,11 @@
 //   find the library's entry in it; anything else (a text, a folder, another
 //   library) is discarded and the library in use stays;
 // - "<library>.so" is replaced in one rename, so it exists at every instant;
-// - the old copy stays as "<library>.old" until the restarted host has shown
-//   the new library's main window and said so (the host drops it then, and
-//   puts it back itself when the new one crashes first); a host that does
-//   not answer is stopped, the old copy goes back in place and the host is
-//   started on it;
+// - the old copy stays as "<library>.old" until the new library, started by
+//   the host, has shown its main window and then run a while or been closed
+//   normally (the host drops it then, and puts it back itself when the new
+//   one crashes first); a host that does not answer is stopped, the old copy
+//   goes back in place and the host is started on it;
 // - a swap that fails half-way is undone, and the downloaded file is kept
 //   until a swap has succeeded.
 #include <QString>

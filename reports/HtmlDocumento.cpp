@@ -209,8 +209,9 @@ QString SinEscapesCss(QString s)
 bool CssSinRecursos(const QString& css)
 {
     const QString l = css.toLower();
+    // "display" too: it changes which elements Qt's parser takes as blocks.
     return !l.contains(QLatin1String("url")) && !l.contains(QLatin1String("image")) && !l.contains(u'@') &&
-           !l.contains(u'\\');
+           !l.contains(u'\\') && !l.contains(QLatin1String("display"));
 }
 
 // A length of five digits or more (a colour's hex digits aside): Qt's layout
@@ -277,6 +278,20 @@ const QSet<QString>& AtributosAdmitidos()
     return s;
 }
 
+// The elements Qt's parser takes as blocks (its DisplayBlock); the others it
+// lets a new paragraph close.
+bool EsBloque(const QString& e)
+{
+    static const QSet<QString> s = [] {
+        QSet<QString> r;
+        for (const char* b : {"blockquote", "body", "qt", "caption", "center", "dd", "div", "dl", "dt", "h1", "h2",
+                              "h3", "h4", "h5", "h6", "hr", "li", "ol", "p", "pre", "td", "th", "ul"})
+            r.insert(QLatin1String(b));
+        return r;
+    }();
+    return s.contains(e);
+}
+
 bool Vacio(const QString& e)
 {
     return e == QLatin1String("br") || e == QLatin1String("hr") || e == QLatin1String("meta");
@@ -314,12 +329,13 @@ public:
                 etiqueta();
             } else if (c == u'&') {
                 const qsizetype inicio = l_.pos - 1;
-                l_.entidad();
+                const QString leido = l_.entidad();
                 out_ += l_.malaReferencia ? QStringLiteral("&#xFFFD;") : l_.txt.mid(inicio, l_.pos - inicio);
-                texto(1);
+                for (QChar x : leido)
+                    caracter(x);
             } else {
                 out_ += c;
-                texto(1);
+                caracter(c);
             }
         }
         while (causa_.isEmpty() && !pila_.empty())
@@ -346,6 +362,47 @@ private:
             falla(QStringLiteral("tiene más de %1 caracteres de texto").arg(Numero(LimitesDocumento::Caracteres)));
     }
 
+    // A character of text, as Qt's layout will take it: a word it cannot
+    // break and a letter that gathers marks cost it time past proportion.
+    void caracter(QChar c)
+    {
+        texto(1);
+        char32_t u = c.unicode();
+        if (c.isHighSurrogate()) {
+            alta_ = c.unicode();
+            return;
+        }
+        if (c.isLowSurrogate() && alta_) {
+            u = QChar::surrogateToUcs4(alta_, c.unicode());
+        }
+        alta_ = 0;
+        const QChar::Category cat = QChar::category(u);
+        const bool rompe = (c.isSpace() || cat == QChar::Separator_Space) && u != 0xA0 && u != 0x2007 && u != 0x202F;
+        palabra_ = rompe ? 0 : palabra_ + (u > 0xFFFF ? 2 : 1);
+        if (palabra_ > LimitesDocumento::Palabra)
+            falla(QStringLiteral("tiene una palabra de más de %1 caracteres sin espacios")
+                      .arg(Numero(LimitesDocumento::Palabra)));
+        // What joins the character before into one cluster: marks, joiners,
+        // format characters, Hangul jamo, and whatever follows a joiner.
+        const bool une = cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining ||
+                         cat == QChar::Mark_Enclosing || cat == QChar::Other_Format || (u >= 0x1100 && u <= 0x11FF) ||
+                         (u >= 0xA960 && u <= 0xA97F) || (u >= 0xD7B0 && u <= 0xD7FF) || trasUnion_;
+        marcas_ = une ? marcas_ + 1 : 0;
+        trasUnion_ = u == 0x200D;
+        if (marcas_ > LimitesDocumento::Marcas)
+            falla(QStringLiteral("tiene un carácter con más de %1 acentos o marcas").arg(LimitesDocumento::Marcas));
+    }
+
+    // A tag that starts or ends a block or a line: the text either side is
+    // laid out apart.
+    void corte(const QString& nombre)
+    {
+        static const QSet<QString> tabla = {QStringLiteral("table"), QStringLiteral("tr"), QStringLiteral("thead"),
+                                            QStringLiteral("tbody"), QStringLiteral("tfoot")};
+        if (EsBloque(nombre) || Vacio(nombre) || tabla.contains(nombre))
+            palabra_ = marcas_ = 0, trasUnion_ = false;
+    }
+
     void etiqueta()
     {
         l_.saltaBlancos();
@@ -363,6 +420,8 @@ private:
             ++l_.pos;
             const QString nombre = l_.palabra().toLower().trimmed();
             l_.hastaCierre();
+            if (ElementosAdmitidos().contains(nombre))
+                corte(nombre);
             cierraHasta(nombre);
             return;
         }
@@ -382,20 +441,15 @@ private:
             falla(QStringLiteral("tiene más de %1 elementos").arg(Numero(LimitesDocumento::Elementos)));
             return;
         }
+        corte(nombre);
         abre(nombre, atributos);
     }
 
     void abre(const QString& nombre, const QList<std::pair<QString, QString>>& atributos)
     {
-        const bool celda = nombre == QLatin1String("td") || nombre == QLatin1String("th");
-        // What Qt closes by itself before it opens these.
-        if (celda)
-            cierraDentroDeTabla({QStringLiteral("td"), QStringLiteral("th")});
-        else if (nombre == QLatin1String("tr") && !cierraDentroDeTabla({QStringLiteral("tr")}))
-            cierraDentroDeTabla({QStringLiteral("td"), QStringLiteral("th")});
-        else if ((nombre == QLatin1String("p") || nombre == QLatin1String("li")) && !pila_.empty() &&
-                 pila_.back() == nombre)
-            cierra();
+        coloca(nombre);
+        if (!causa_.isEmpty())
+            return;
 
         int columnas = 1, filas = 1;
         out_ += u'<' + nombre;
@@ -449,6 +503,12 @@ private:
         }
         if (Vacio(nombre))
             return;
+        entra(nombre, columnas, filas);
+    }
+
+    // `nombre` opened (its tag written): on the stack, and in its table's grid.
+    void entra(const QString& nombre, int columnas = 1, int filas = 1)
+    {
         pila_.push_back(nombre);
         if (pila_.size() > size_t(LimitesDocumento::Profundidad)) {
             falla(QStringLiteral("tiene elementos anidados a más de %1 niveles").arg(LimitesDocumento::Profundidad));
@@ -463,7 +523,7 @@ private:
             ++t.fila;
             t.columna = 0;
             t.filas = std::max<qint64>(t.filas, t.fila + 1);
-        } else if (!tablas_.empty() && celda) {
+        } else if (!tablas_.empty() && (nombre == QLatin1String("td") || nombre == QLatin1String("th"))) {
             ponCelda(tablas_.back(), columnas, filas);
         }
     }
@@ -517,20 +577,107 @@ private:
             cierra();
     }
 
-    // The nearest of `nombres` open inside the innermost table, with what it
-    // holds; false when there is none.
-    bool cierraDentroDeTabla(const QStringList& nombres)
+    // The index in pila_ of the nearest open element of one of `nombres`; -1: none.
+    int abierto(std::initializer_list<const char*> nombres) const
     {
-        for (size_t i = pila_.size(); i-- > 0;) {
-            if (pila_[i] == QLatin1String("table"))
-                return false;
-            if (nombres.contains(pila_[i])) {
-                while (pila_.size() > i)
-                    cierra();
-                return true;
-            }
+        for (size_t i = pila_.size(); i-- > 0;)
+            for (const char* n : nombres)
+                if (pila_[i] == QLatin1String(n))
+                    return int(i);
+        return -1;
+    }
+
+    void cierraHastaNivel(int nivel)   // leaves pila_[0..nivel] open
+    {
+        while (int(pila_.size()) > nivel + 1)
+            cierra();
+    }
+
+    // A table about to open in a table but in none of its cells: Qt's import
+    // puts each such table inside the one before it, so tables side by side
+    // there would nest without end. The table round it is closed first; the
+    // new one then stands after it.
+    void sacaDeLaTabla()
+    {
+        const int tabla = abierto({"table"});
+        if (tabla >= 0 && abierto({"td", "th"}) < tabla)
+            cierraHastaNivel(tabla - 1);
+    }
+
+    // An element Qt builds by itself, written out so that what Qt reads
+    // next is the structure seen here.
+    void abreImplicito(const QString& nombre)
+    {
+        if (++elementos_ > LimitesDocumento::Elementos) {
+            falla(QStringLiteral("tiene más de %1 elementos").arg(Numero(LimitesDocumento::Elementos)));
+            return;
         }
-        return false;
+        out_ += u'<' + nombre + u'>';
+        entra(nombre);
+    }
+
+    // Where Qt's parser puts a new element, done here alike: what it closes
+    // first and the tables and rows it makes for a cell or a row outside one
+    // (QTextHtmlParser::resolveParent). Each of them is then written out, so
+    // the cleaned text holds the tree explicitly and Qt's parser keeps it as it is.
+    void coloca(const QString& nombre)
+    {
+        const bool celda = nombre == QLatin1String("td") || nombre == QLatin1String("th");
+        if (nombre == QLatin1String("table")) {
+            sacaDeLaTabla();
+            return;
+        }
+        if (celda) {
+            const int fila = abierto({"tr"});
+            if (fila < 0) {
+                sacaDeLaTabla();
+                abreImplicito(QStringLiteral("table"));
+                if (causa_.isEmpty())
+                    abreImplicito(QStringLiteral("tr"));
+            } else {
+                cierraHastaNivel(fila);
+            }
+            return;
+        }
+        if (nombre == QLatin1String("tr")) {
+            if (abierto({"table"}) < 0)
+                abreImplicito(QStringLiteral("table"));
+            else
+                cierraHastaNivel(abierto({"table", "thead", "tbody", "tfoot"}));
+            return;
+        }
+        if (nombre == QLatin1String("thead") || nombre == QLatin1String("tbody") || nombre == QLatin1String("tfoot") ||
+            nombre == QLatin1String("caption")) {
+            cierraHastaNivel(abierto({"table"}));
+            return;
+        }
+        if (nombre == QLatin1String("dt")) {
+            cierraHastaNivel(abierto({"dl"}));
+            return;
+        }
+        if (nombre == QLatin1String("dd")) {
+            cierraHastaNivel(abierto({"dl", "dt"}));
+            return;
+        }
+        if (nombre == QLatin1String("body") || nombre == QLatin1String("qt")) {
+            const int cabecera = abierto({"head"});
+            if (cabecera >= 0)
+                cierraHastaNivel(cabecera - 1);
+            return;
+        }
+        if (nombre == QLatin1String("p")) {
+            // A paragraph closes the inline elements round it up to a paragraph it is in.
+            for (size_t i = pila_.size(); i-- > 0;) {
+                if (!EsBloque(pila_[i]))
+                    continue;
+                if (pila_[i] == QLatin1String("p"))
+                    cierraHastaNivel(int(i) - 1);
+                break;
+            }
+            return;
+        }
+        if (nombre == QLatin1String("li") && !pila_.empty() && pila_.back() == nombre)
+            cierra();
     }
 
     Lector l_;
@@ -539,6 +686,9 @@ private:
     std::vector<QString> pila_;
     std::vector<Tabla> tablas_;
     qint64 celdasCerradas_ = 0, elementos_ = 0, caracteres_ = 0;
+    int palabra_ = 0, marcas_ = 0;   // the word and the cluster the text is in
+    bool trasUnion_ = false;
+    char16_t alta_ = 0;
 };
 
 } // namespace

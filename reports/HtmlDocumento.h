@@ -21,6 +21,8 @@ struct LimitesDocumento {
     static constexpr int Celdas = 10000;             // table grid cells, all tables
     static constexpr int Elementos = 100000;         // tags
     static constexpr int Caracteres = 1000000;       // text
+    static constexpr int Palabra = 1000;             // characters between two spaces (or blocks)
+    static constexpr int Marcas = 30;                // marks and joiners on one character
 };
 
 // Checks `html` and gives it back in *limpio with every outside resource

@@ -12,6 +12,7 @@ PKGS=(
   python3 python3-pyftpdlib python3-openssl
   poppler-utils xvfb xauth libxml2-utils strace
   ledger
+  clang libclang-rt-14-dev
 )
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi

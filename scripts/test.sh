@@ -12,3 +12,9 @@ cd "$BUILD"
 # what a Spanish desktop gives the program: a decimal comma in LC_NUMERIC.
 LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8 QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j"$(nproc)" --timeout 600
+cd - >/dev/null
+# Each parser of outside bytes under libFuzzer for a short while (FUZZ_SECONDS
+# each, 0: not at all): a crash, a hang or a leak fails the run.
+if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
+  bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}" "${FUZZ_DIR:-build-fuzz}"
+fi

@@ -586,9 +586,13 @@ PreviewPage PageStore::page(int index) const
         return decode(QByteArray::fromRawData(memory_.constData() + e.offset, static_cast<qsizetype>(e.length)),
                       e.size);
     QByteArray bytes(static_cast<qsizetype>(e.length), Qt::Uninitialized);
-    if (!Files::readAt(fd_, bytes.data(), e.length, e.offset))
+    errno = 0;
+    if (!Files::readAt(fd_, bytes.data(), e.length, e.offset)) {
+        const int causa = errno;   // taken at once: what follows may change it
         throw Error(QStringLiteral("No se ha podido leer la página %1 del listado de su archivo temporal: %2.")
                         .arg(index + 1)
-                        .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))));
+                        .arg(causa ? QString::fromLocal8Bit(std::strerror(causa))
+                                   : QStringLiteral("el archivo temporal es más corto de lo que se escribió")));
+    }
     return decode(bytes, e.size);
 }

@@ -178,11 +178,12 @@ bool emptyFolder(const QString& folder)
 int openUnnamedTemp(const QString& prefix)
 {
     QByteArray name = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
-    const int fd = ::mkstemp(name.data());
+    // Close-on-exec from the start: a child another thread forks in between
+    // never inherits it.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;
     ::unlink(name.constData());
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     return fd;
 }
 
@@ -207,6 +208,8 @@ bool readAt(int fd, char* bytes, qint64 n, qint64 at)
         const ssize_t r = ::pread(fd, bytes, static_cast<size_t>(n), static_cast<off_t>(at));
         if (r < 0 && errno == EINTR)
             continue;
+        if (r == 0)
+            errno = 0;   // the file ends before: no error of the system's to name
         if (r <= 0)
             return false;
         bytes += r;

@@ -94,9 +94,12 @@ QString aIso(const QDate& fecha)
 
 int isoEn(const QDate& fecha, char (&out)[10])
 {
+    // An invalid date has no text (getDate would give "0000-00-00").
+    if (!fecha.isValid())
+        return 0;
     int y, m, d;
     fecha.getDate(&y, &m, &d);
-    if (y < 0 || y > 9999)
+    if (y < 1 || y > 9999)
         return 0;
     const auto put = [&](int at, int value, int digits) {
         for (int k = at + digits - 1; k >= at; --k, value /= 10)

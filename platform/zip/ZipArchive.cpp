@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <zip.h>
 
@@ -444,6 +445,48 @@ bool ZipArchive::extractTo(qint64 index, const QString& toPath, bool sync, qint6
         return outputFailure(QStringLiteral("no se puede completar"));
     }
     return true;
+}
+
+QString ZipArchive::nameProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = f.size();
+    const qint64 tail = std::min<qint64>(size, 65535 + 22);
+    if (tail < 22 || !f.seek(size - tail))
+        return {};
+    const QByteArray end = f.read(tail);
+    const auto u16 = [](const char* p) { return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8; };
+    const auto u32 = [&](const char* p) { return u16(p) | u16(p + 2) << 16; };
+    const qsizetype eocd = end.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (eocd < 0 || end.size() - eocd < 22)
+        return {};
+    const quint32 count = u16(end.constData() + eocd + 10), cdSize = u32(end.constData() + eocd + 12),
+                  cdOffset = u32(end.constData() + eocd + 16);
+    if (qint64(cdOffset) + cdSize > size || cdSize > 64 * 1024 * 1024 || !f.seek(cdOffset))
+        return {};
+    const QByteArray cd = f.read(cdSize);
+    QSet<QString> seen;
+    qsizetype at = 0;
+    for (quint32 i = 0; i < count && at + 46 <= cd.size(); ++i) {
+        const char* h = cd.constData() + at;
+        if (u32(h) != 0x02014b50)
+            return {};
+        const quint32 nameLen = u16(h + 28), extra = u16(h + 30), comment = u16(h + 32);
+        if (at + 46 + nameLen > cd.size())
+            return {};
+        const QByteArray raw = cd.mid(at + 46, nameLen);
+        QString shown = QString::fromUtf8(raw);
+        shown.replace(QChar(0), QStringLiteral("\\0"));
+        if (raw.contains('\0'))
+            return QStringLiteral("el nombre de la entrada %1 tiene un carácter nulo").arg(shown);
+        if (seen.contains(shown.toUpper()))
+            return QStringLiteral("la entrada %1 está repetida").arg(shown);
+        seen.insert(shown.toUpper());
+        at += 46 + nameLen + extra + comment;
+    }
+    return {};
 }
 
 bool ZipArchive::isSafeEntryName(const QString& name)

@@ -87,6 +87,12 @@ public:
     // A plain base name: not empty, no "/", "\", ":", no "..", no control
     // characters. Directory entries ("x/") and absolute paths fail.
     static bool isSafeEntryName(const QString& name);
+    // Read from the archive's central directory itself, for a message that
+    // names the entry: the first name held twice (letter case aside) or
+    // holding a NUL, as "la entrada X está repetida" or "el nombre de la
+    // entrada X tiene un carácter nulo" (the NUL shown as "\0"); "" when
+    // there is none or the directory cannot be read.
+    static QString nameProblem(const QString& path);
 
     QString errorString() const { return error_; }
     // The last failure was writing an extracted file (a full disk, say), not

@@ -712,12 +712,60 @@ TEST_F(Copias, AKillBetweenTheRenamesIsUndoneAtTheNextStart)
         ui.vistos.clear();
         arranca();
         EXPECT_EQ(Ejercicio, "2012");
-        EXPECT_EQ(contenido(), antes);
-        EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
+        if (QString(paso) == "apartada") {
+            // Killed with the year set aside: the old one goes back.
+            EXPECT_EQ(contenido(), antes);
+            EXPECT_TRUE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
+        } else {
+            // Killed with the restored year whole in its place: it stands.
+            EXPECT_FALSE(QFileInfo::exists(RutaDatos + "NUEVO.TXT"));
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "1");
+        }
         for (const QString& n : Files::subfolders(programa))
             EXPECT_FALSE(n.contains(".restore-")) << n.toStdString();
     }
+}
+
+// An old year left set aside beside a whole year (a restore stopped as it
+// removed it): the next start, or the next restore, removes it and keeps the
+// year; beside a year that is not whole it is the one put back.
+TEST_F(Copias, AnOldYearLeftAsideBesideAWholeYearIsRemoved)
+{
+    apunte(1, "PCTEG", "10", QDate(2012, 2, 1));
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    apunte(2, "PCTEG", "20", QDate(2012, 2, 2));
+    writeFile(programa + "CONFIG.INI", ("[Datos]\r\nPathCopias=" + copias.path() + "\r\nEjercicio=2012\r\n").toUtf8());
+    const auto apartaCopia = [&] {
+        db::closeAll();
+        QDir().mkpath(programa + "2012.restore-old");
+        for (const QString& f : QDir(RutaDatos).entryList(QDir::Files))
+            QFile::copy(RutaDatos + f, programa + "2012.restore-old/" + f);
+        QFile::remove(programa + "2012.restore-old/ASIENTOS.DB");
+    };
+
+    // At a start.
+    apartaCopia();
+    arranca();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "2");
+    EXPECT_FALSE(QFileInfo::exists(programa + "2012.restore-old"));
+
+    // At a restore, which then goes on.
+    apartaCopia();
+    ui.vistos.clear();
+    EXPECT_EQ(ejecuta(2), CopiaCorrecta) << ui.textosVistos().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "1");
+    EXPECT_FALSE(QFileInfo::exists(programa + "2012.restore-old"));
+
+    // Beside a year that lacks its journal, the one set aside is the year.
+    db::closeAll();
+    QDir().mkpath(programa + "2012.restore-old");
+    for (const QString& f : QDir(RutaDatos).entryList(QDir::Files))
+        QFile::copy(RutaDatos + f, programa + "2012.restore-old/" + f);
+    QFile::remove(RutaDatos + "ASIENTOS.DB");
+    arranca();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ASIENTOS"), "1");
+    EXPECT_FALSE(QFileInfo::exists(programa + "2012.restore-old"));
 }
 
 TEST_F(Copias, TheDialogNeedsABackupFolderAndNamesItsMode)
@@ -994,6 +1042,42 @@ TEST_F(Copias, AnArchiveOfAnotherEntityIsRefusedBeforeItIsExtracted)
                                       "El ejercicio 2012 no se ha modificado: puede restaurar otra copia.");
 }
 
+// An archive with a name held twice, or a NUL in a name, or another year's
+// account data: refused, the entry named, nothing changed.
+TEST_F(Copias, AnArchiveWithABadEntryNamesIt)
+{
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    const QByteArray buena = readFile(copias.file("2012.kx2bkp"));
+    struct Caso {
+        const char* nombre;
+        std::function<QByteArray()> archivo;
+        QString dice;
+    } casos[] = {
+        {"a name twice",
+         [&] { QByteArray d = buena; d.replace("BANCOS.DB", "DATOS.INI"); return d; },   // same length
+         "El fichero de copia está dañado: la entrada DATOS.INI está repetida."},
+        {"a NUL", [&] { QByteArray d = buena; d.replace("DATOS.INI", QByteArray("DAT\0S.INI", 9)); return d; },
+         "El fichero de copia está dañado: el nombre de la entrada DAT\\0S.INI tiene un carácter nulo."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        writeFile(copias.file("2012.kx2bkp"), c.archivo());
+        const Carpeta antes = contenido();
+        EXPECT_EQ(ejecuta(2), CopiaCorrupta);
+        EXPECT_TRUE(ui.vistos.last().texto.contains(c.dice)) << ui.vistos.last().texto.toStdString();
+        EXPECT_EQ(contenido(), antes);
+    }
+    // The general account's data of another year is no file of this one.
+    writeFile(copias.file("2012.kx2bkp"), buena);
+    writeFile(RutaDatos + "CTA_2011.DAT", "[Datos]\r\n");
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    QFile::remove(RutaDatos + "CTA_2011.DAT");
+    EXPECT_EQ(ejecuta(2), CopiaCorrupta);
+    EXPECT_TRUE(ui.vistos.last().texto.contains("no son de un ejercicio o lo exceden: CTA_2011.DAT"))
+        << ui.vistos.last().texto.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RutaDatos + "CTA_2011.DAT"));
+}
+
 // A restore in a year whose archive is not there names the file it looked
 // for and the archives of other years it found.
 TEST_F(Copias, ARestoreWithoutTheYearsArchiveNamesIt)
@@ -1007,6 +1091,34 @@ TEST_F(Copias, ARestoreWithoutTheYearsArchiveNamesIt)
                            QDir::toNativeSeparators(copias.path())))
         << m.toStdString();
     EXPECT_TRUE(m.contains("2011.kx2bkp")) << m.toStdString();
+}
+
+// The restore's staging folder on a disk without room: the message names the
+// disk, what the restore needs and what to free; the year stays as it was.
+TEST_F(Copias, ARestoreWithoutRoomToPrepareNamesTheDisk)
+{
+    QByteArray ruido(1 << 20, 0);
+    for (char& b : ruido)
+        b = char(QRandomGenerator::global()->generate());
+    writeFile(RutaDatos + "Portada.dat", ruido);   // does not compress
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    const QString temporal = programa + "_BACKUP_";
+    QDir().mkpath(temporal);
+    if (::mount("tmpfs", QFile::encodeName(temporal).constData(), "tmpfs", 0, "size=1400k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Desmonta {
+        QString p;
+        ~Desmonta() { ::umount(QFile::encodeName(p).constData()); }
+    } desmonta{temporal};
+    const Carpeta antes = contenido();
+    EXPECT_EQ(ejecuta(2), CopiaImposible);
+    const QString m = ui.vistos.last().texto;
+    EXPECT_TRUE(m.contains("No queda espacio en el disco " + temporal + " para preparar la restauración en " + temporal +
+                           "/2012/: hacen falta 1,"))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("Libere al menos ")) << m.toStdString();
+    EXPECT_FALSE(m.contains("carpeta de copias")) << m.toStdString();
+    EXPECT_EQ(contenido(), antes);
 }
 
 // A backup folder on a disk without room: the message says so, and no part

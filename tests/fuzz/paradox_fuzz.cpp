@@ -1,6 +1,7 @@
 // libFuzzer target for the Paradox reader: every input is written to a file
 // and opened and read through as a restore would. Built by
-// scripts/fuzz-paradox.sh (clang, -fsanitize=fuzzer,address), not by the
+// scripts/fuzz.sh (or scripts/fuzz-paradox.sh for a long run; clang,
+// -fsanitize=fuzzer,address,undefined), not by the
 // project's build.
 #include "platform/db/Paradox.h"
 

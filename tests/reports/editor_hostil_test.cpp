@@ -232,10 +232,19 @@ TEST(DocumentoHostil, EstructurasFueraDeLosLimitesSeRechazanSinTocarNada)
          "tiene más de 10.000 celdas en sus tablas"},
         {"15 MB de texto", [&] { return "<p>" + repite("palabra ", 15 * 1024 * 1024 / 8 - 16) + "</p>"; },
          "tiene más de 1.000.000 caracteres de texto"},
-        {"100.001 elementos", [&] { return "<p>" + repite("<b>x</b>", 100001) + "</p>"; },
+        {"100.001 elementos", [&] { return "<p>" + repite("<b>x</b> ", 100001) + "</p>"; },
          "tiene más de 100.000 elementos"},
         {"101 niveles", [&] { return repite("<span>", 101) + "x"; },
          "tiene elementos anidados a más de 100 niveles"},
+        // A run Qt cannot break, and one letter with every mark on it: laid out for tens of seconds.
+        {"200 KB de {", [&] { return repite("{", 200 * 1024); },
+         "tiene una palabra de más de 1.000 caracteres sin espacios"},
+        {"una palabra partida por etiquetas", [&] { return "<p>" + repite("a<b>b</b>", 600) + "</p>"; },
+         "tiene una palabra de más de 1.000 caracteres sin espacios"},
+        {"100.000 acentos", [&] { return "a" + repite("\xcc\x81", 100000); },
+         "tiene un carácter con más de 30 acentos o marcas"},
+        {"uniones sin fin", [&] { return repite("\xf0\x9f\x91\xa8\xe2\x80\x8d", 40); },
+         "tiene un carácter con más de 30 acentos o marcas"},
     };
     QTemporaryDir dir;
     for (const Caso& caso : casos) {
@@ -273,6 +282,9 @@ TEST(DocumentoHostil, DentroDeLosLimitesSeAbre)
         repite("<span>", 100) + "x",
         // Unclosed paragraphs and items, as hand-written HTML has them, nest nothing.
         repite("<p>párrafo", 500) + "<ul>" + repite("<li>punto", 500) + "</ul>",
+        repite("<b><p>párrafo", 200),
+        "<p>" + repite(QString(1000, u'{') + " ", 50) + "</p><table>" + repite("<tr><td>" + QString(1000, u'a'), 20),
+        repite(u'a' + QString(30, QChar(0x301)) + u' ', 1000),
     };
     for (const QString& html : casos) {
         QString limpio, causa;
@@ -284,6 +296,52 @@ TEST(DocumentoHostil, DentroDeLosLimitesSeAbre)
                            "<table cellpadding=\"99999\" width=\"100%\"><tr><td>y</td></tr></table>",
                            &limpio, &causa));
     EXPECT_EQ(limpio, "<p style=\"color: #123456\">x</p><table width=\"100%\"><tr><td>y</td></tr></table>");
+}
+
+// Qt makes a table for a row or a cell outside one, and puts a table that
+// stands in another outside its cells inside the one before: 20 of these
+// nested took 81 s to lay out, and what opened at 12 could not be saved. The
+// cleaner writes those tables out side by side: it opens at once, is laid
+// out, printed, and saved and read again.
+TEST(DocumentoHostil, FilasYCeldasFueraDeUnaTablaNoSeAnidan)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("documento.dat");
+    Escribe(ruta, Cabecera + QByteArray("<tr><td>a</td><td>b</td></tr>X<td>c</td>").repeated(20));
+    const Hijo h = AbreEnHijo(ruta, dir.path());
+    ASSERT_TRUE(h.termino) << "the child did not end in its time";
+    ASSERT_EQ(h.lineas.size(), 3) << h.lineas.join('\n').toStdString();
+    EXPECT_TRUE(h.lineas[0].startsWith("ABIERTO 0 ")) << h.lineas[0].toStdString();
+    EXPECT_EQ(h.lineas[2], "RELEIDO");
+}
+
+// What the cleaner accepts Qt lays out as the cleaner saw it: what opens can
+// be saved, and the saved text is accepted again.
+TEST(DocumentoHostil, LoQueSeAbreSePuedeGuardar)
+{
+    const QString casos[] = {
+        QStringLiteral("<tr><td>a</td><td>b</td></tr>X<td>c</td>"),
+        QStringLiteral("<table><tr><td><table>x<td>y"),
+        QStringLiteral("<td>x<th>y<tr><td>z"),
+        QStringLiteral("<table><tbody><tr><td><tbody><tr><td>x"),
+        QStringLiteral("<dl><dd><table><tr><td><dt>x"),
+        QStringLiteral("<b><table><tr><td><p>x</b><td>y"),
+        QStringLiteral("<td></tr><p><td></p><td></tr><td><table><tr><td>"),   // found by the fuzzer
+        QStringLiteral("<table><tr><td>x</td></tr><p><table><tr><td>y</td></tr></table></p>"),
+    };
+    QTemporaryDir dir;
+    for (const QString& trozo : casos) {
+        for (int n = 1; n <= 12; ++n) {
+            SCOPED_TRACE(QString("%1 x %2").arg(n).arg(trozo).toStdString());
+            QString limpio, causa;
+            if (!DepuraHtml(trozo.repeated(n), &limpio, &causa))
+                break;
+            DocumentoSeguro doc;
+            doc.setHtml(limpio);
+            QString error;
+            EXPECT_TRUE(GuardaDocumento(dir.filePath("d.dat"), doc, MargenesMm(), &error)) << error.toStdString();
+        }
+    }
 }
 
 TEST(DocumentoHostil, LoQueElEditorGuardaLoVuelveAAbrir)

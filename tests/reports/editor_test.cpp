@@ -488,7 +488,7 @@ TEST(VentanaEditor, ParrafoAlineaSangraYEspacia)
     } guion;
     QStringList vistos;   // the measures shown, alignment and line spacing last
     bool sigueAbierto = false;
-    QWidget* foco = nullptr;
+    QString foco;   // the name only: the dialog is gone when it is read
     const ManejadorModal previo = EstableceManejadorModal([&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Párrafo");
         d->show();
@@ -509,7 +509,7 @@ TEST(VentanaEditor, ParrafoAlineaSangraYEspacia)
         if (guion.acepta)
             d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         sigueAbierto = d->isVisible();
-        foco = d->focusWidget();
+        foco = d->focusWidget() ? d->focusWidget()->objectName() : QString();
         if (sigueAbierto)
             d->reject();
         return d->result();
@@ -527,7 +527,7 @@ TEST(VentanaEditor, ParrafoAlineaSangraYEspacia)
     guion = {1, -1, {"10", "", "", "dos", ""}, true};
     e.editor.Parrafo();
     EXPECT_TRUE(sigueAbierto);
-    EXPECT_EQ(foco ? foco->objectName() : QString(), "EspacioAnterior");
+    EXPECT_EQ(foco, "EspacioAnterior");
     EXPECT_EQ(e.anio.ui.textosVistos().last(), "Escriba una medida en milímetros.");
     EXPECT_EQ(bloque(), antes);
     EXPECT_FALSE(TextoModificado);

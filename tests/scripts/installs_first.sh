@@ -24,7 +24,8 @@ PATH="$work/bin:$PATH" bash "$src/scripts/install-deps.sh" || fail "install-deps
 # 2. A fresh machine: nothing installed; the test command installs before cmake.
 printf '#!/bin/sh\nexit 1\n' >"$work/bin/dpkg-query"
 cp "$src/scripts/test.sh" "$src/scripts/install-deps.sh" "$work/repo/scripts/"
-(cd "$work/repo" && PATH="$work/bin:$PATH" bash scripts/test.sh) || fail "test.sh failed"
+# The fuzzers (scripts/fuzz.sh, after the tests) are not what this checks.
+(cd "$work/repo" && FUZZ_SECONDS=0 PATH="$work/bin:$PATH" bash scripts/test.sh) || fail "test.sh failed"
 first=$(grep -n -m1 -E '^(apt-get|sudo) ' "$log" | cut -d: -f1 || true)
 conf=$(grep -n -m1 '^cmake -S' "$log" | cut -d: -f1 || true)
 [ -n "$first" ] || fail "test.sh installed nothing on a fresh machine"

@@ -135,7 +135,8 @@ TEST(Lanzador, SwapsAndKeepsAUsableLibraryWhenARenameFails)
         if (c.resultado == ResultadoIntercambio::Hecho) {
             EXPECT_EQ(testutil::readFile(so), otraBiblioteca());
             EXPECT_FALSE(existe(upd));
-            EXPECT_FALSE(existe(old));
+            // Kept for the host, which drops it once the new one has proved itself.
+            EXPECT_EQ(testutil::readFile(old), nuevaBiblioteca());
         } else {
             // The library in use is still in its place and loads; the download waits for another try.
             EXPECT_EQ(testutil::readFile(so), enUso);
@@ -160,7 +161,8 @@ TEST(Lanzador, WaitsWhileTheApplicationRunsThenSwapsAndRestartsIt)
     EXPECT_EQ(r.iniciados, QStringList{t.file(QStringLiteral("Tesmar2"))});
     EXPECT_TRUE(r.errores.isEmpty());
     EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), otraBiblioteca());
-    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tesmar2dll.so")});
+    EXPECT_EQ(QDir(t.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Tesmar2dll.old"), QStringLiteral("Tesmar2dll.so")}));
 }
 
 TEST(Lanzador, WrongCommandLineTouchesNothing)
@@ -304,7 +306,7 @@ protected:
     {
         EXPECT_EQ(testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.so")), nuevaBiblioteca());
         EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.upd")));
-        QElapsedTimer reloj;   // the launcher removes ".old" after starting the host
+        QElapsedTimer reloj;   // the host drops ".old" once the new library has been closed
         reloj.start();
         while (existe(programa_ + QStringLiteral("Tesmar2dll.old")) && reloj.elapsed() < 30000)
             QTest::qWait(100);
@@ -467,6 +469,98 @@ TEST_F(Proceso, ALibraryThatCrashesOnStartGivesWayToTheOldOne)
         EXPECT_EQ(otra.codigo, 0) << otra.salida.constData();
         EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA"));
     }
+}
+
+// A new library that crashes after its window stands, before it has run its
+// while: the old one goes back as for a crash before the window, and stays.
+// One that crashes only after its trial time is kept: it has proved it starts.
+TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRunAWhile)
+{
+    const auto esperaMarca = [&] {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 60000 && !existe(programa_ + QStringLiteral("VIEJA-EJECUTADA")))
+            QTest::qWait(50);
+        QTest::qWait(300);   // the host that ran it is gone
+    };
+    struct Caso {
+        const char* nombre;
+        const char* pruebaMs;   // the host's trial time
+        const char* trasMs;     // when the new library crashes after its window
+        bool vuelve;            // the old one is back
+    } casos[] = {
+        {"crash within the trial", "60000", "0", true},
+        {"crash after the trial", "200", "2000", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const QString& f : QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System))
+            QFile::remove(programa_ + f);
+        ejecutada();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TM_TARDIA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.upd")));
+        entorno_.insert(QStringLiteral("TESMAR2_PRUEBA_MS"), QLatin1String(c.pruebaMs));
+        entorno_.insert(QStringLiteral("TM_TRAS_VENTANA_MS"), QLatin1String(c.trasMs));
+        lanza();
+        if (c.vuelve) {
+            esperaMarca();
+            EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA"));
+            EXPECT_EQ(so(), kLibVieja());
+            EXPECT_EQ(QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System),
+                      QStringList{QStringLiteral("Tesmar2dll.so")});
+            const Arranque otra = arrancaHost();
+            EXPECT_EQ(otra.codigo, 0) << otra.salida.constData();
+            EXPECT_EQ(ejecutada(), QStringLiteral("VIEJA-EJECUTADA"));
+        } else {
+            QElapsedTimer reloj;
+            reloj.start();
+            while (reloj.elapsed() < 60000 && existe(programa_ + QStringLiteral("Tesmar2dll.old")))
+                QTest::qWait(50);
+            EXPECT_EQ(so(), testutil::readFile(QStringLiteral(TM_TARDIA_BIBLIOTECA)));
+            EXPECT_FALSE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
+        }
+    }
+    entorno_.remove(QStringLiteral("TESMAR2_PRUEBA_MS"));
+    entorno_.remove(QStringLiteral("TM_TRAS_VENTANA_MS"));
+}
+
+// The host killed while a new library is on trial: its trial run goes with
+// it (the library runs in the host's own process otherwise), so nothing of
+// it runs on beside the next start; that start tries the new one again.
+TEST_F(Proceso, AHostKilledDuringTheTrialTakesItsTrialRunAlong)
+{
+    for (const QString& f : QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")}, QDir::Files | QDir::System))
+        QFile::remove(programa_ + f);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.old")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TM_TARDIA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+    QProcessEnvironment e = entorno_;
+    e.insert(QStringLiteral("TM_TRAS_VENTANA_MS"), QStringLiteral("30000"));
+    QProcess host;
+    host.setProcessEnvironment(e);
+    host.start(programa_ + QStringLiteral("Tesmar2"));
+    ASSERT_TRUE(host.waitForStarted());
+    // Its trial run, once there.
+    const QString hijos = QStringLiteral("/proc/%1/task/%1/children").arg(host.processId());
+    QElapsedTimer reloj;
+    reloj.start();
+    QByteArray pid;
+    while (reloj.elapsed() < 20000 && (pid = testutil::readFile(hijos).trimmed()).isEmpty())
+        QTest::qWait(20);
+    ASSERT_FALSE(pid.isEmpty());
+    QTest::qWait(300);
+    ::kill(pid_t(host.processId()), SIGKILL);
+    host.waitForFinished();
+    const auto vivo = [&] {   // a zombie nobody reaps yet counts as gone
+        const QByteArray st = testutil::readFile(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        const qsizetype fin = st.lastIndexOf(')');
+        return fin > 0 && fin + 2 < st.size() && st[fin + 2] != 'Z' && st[fin + 2] != 'X';
+    };
+    reloj.restart();
+    while (reloj.elapsed() < 5000 && vivo())
+        QTest::qWait(20);
+    EXPECT_FALSE(vivo()) << "the trial run outlived its host";
+    // Nothing was settled: the old one still waits beside the new one.
+    EXPECT_TRUE(existe(programa_ + QStringLiteral("Tesmar2dll.old")));
 }
 
 // The launcher killed before each step of its swap and of its way back: a

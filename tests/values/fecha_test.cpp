@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/values/Errores.h"
 #include "platform/values/Fecha.h"
@@ -37,6 +38,13 @@ TEST(Fecha, BlankMaskAndConversions)
     EXPECT_EQ(Fecha::aTexto(QDate(12345, 1, 9)), "09/01/12345");
     EXPECT_EQ(Fecha::aTexto(QDate()), "");
     EXPECT_EQ(Fecha::aIso(QDate(987, 3, 5)), "0987-03-05");
+    // The fixed-buffer form writes nothing for a date it has no text for (an
+    // invalid one read as "0000-00-00" would be stored as a date).
+    char iso[10];
+    EXPECT_EQ(Fecha::isoEn(QDate(987, 3, 5), iso), 10);
+    EXPECT_EQ(std::string(iso, 10), "0987-03-05");
+    for (const QDate& d : {QDate(), QDate(2010, 2, 30), QDate(-5, 1, 1), QDate(12345, 1, 9)})
+        EXPECT_EQ(Fecha::isoEn(d, iso), 0) << d.toString().toStdString();
     EXPECT_EQ(Fecha::textoAIso("05/03/2010"), "2010-03-05");
     EXPECT_EQ(Fecha::textoAIso("  /  /    "), "");
     EXPECT_EQ(Fecha::isoATexto("2010-03-05"), "05/03/2010");
