@@ -202,6 +202,15 @@ int Parrafo(int XPrimera, int X, int Y, const QString& Texto)
     return y;
 }
 
+// A sentence the certificate prints on two lines, the first indented: as
+// it stands when its first line fits, else one paragraph.
+int Frase(int Y, const QString& Primera, const QString& Segunda)
+{
+    if (Visor().AnchoTexto(Primera, Fuente, 8, Normal) <= 195 - 30)
+        return Parrafo(25, 25, Parrafo(30, 25, Y, Primera), Segunda);
+    return Parrafo(30, 25, Y, Primera + Segunda);
+}
+
 } // namespace
 
 void CabeceraActaArqueo(bool ConCertificado)
@@ -226,16 +235,15 @@ void CabeceraActaArqueo(bool ConCertificado)
     // The certificate's sentences where they stand for names of usual
     // length; a longer one wraps onto lines 5 mm apart, and what follows
     // moves down.
-    int y = Parrafo(30, 25, 208, QStringLiteral("En ") + Entidad + QStringLiteral(", a ") +
-                                     Fecha::larga(FechaContable) +
-                                     QStringLiteral(", constituidos en la Depositaría de esta "));
-    y = Parrafo(25, 25, y, QStringLiteral("Corporación los claveros que firman: "));
+    int y = Frase(208, QStringLiteral("En ") + Entidad + QStringLiteral(", a ") + Fecha::larga(FechaContable) +
+                           QStringLiteral(", constituidos en la Depositaría de esta "),
+                  QStringLiteral("Corporación los claveros que firman: "));
     y = Parrafo(35, 35, y + 2, QStringLiteral("-D. ") + Alcalde + QStringLiteral(", Presidente - Ordenador de pagos."));
     y = Parrafo(35, 35, y, QStringLiteral("-D. ") + Secretario + QStringLiteral(", Interventor de Fondos."));
     y = Parrafo(35, 35, y, QStringLiteral("-D. ") + Tesorero + QStringLiteral(", Tesorero."));
-    y = Parrafo(30, 25, y + 3, QStringLiteral("Se procedió a efectuar el arqueo de los fondos existentes en esta fecha, y "
-                                              "comprobados previamente los Libros de Contabilidad"));
-    y = Parrafo(25, 25, y, QStringLiteral("de la Intervención con los de la Depositaría, aparecieron conformes."));
+    y = Frase(y + 3, QStringLiteral("Se procedió a efectuar el arqueo de los fondos existentes en esta fecha, y "
+                                    "comprobados previamente los Libros de Contabilidad"),
+              QStringLiteral("de la Intervención con los de la Depositaría, aparecieron conformes."));
     y = Parrafo(30, 25, y + 2, QStringLiteral("Y para que conste, se extiende el presente acta que firman los expresados "
                                               "señores en la fecha indicada."));
     Texto(30, y, QStringLiteral(" El Presidente"), 8);
