@@ -155,7 +155,7 @@ void ImprimeRetenciones(ClaseRetencion clase, const QString& Desde, const QStrin
             continue;
         const int y = filas.Siguiente();
         Texto(25, y, BuscaDocumentoTercero(r.tercero), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 7, BuscaNombreTercero(r.tercero), 8);
+        filas.Ocupa(TextoAjustadoCrece(36, y, 120, BuscaNombreTercero(r.tercero), 8) - y);
         if (irpf)
             Cifra(169, y, r.base, 8);
         Cifra(194, y, r.cuota, 8);

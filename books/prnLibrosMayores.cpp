@@ -5,6 +5,7 @@
 #include "engine/Ui.h"
 #include "engine/LibrosMayores.h"
 #include "engine/Operaciones.h"
+#include "core/ShwPreview.h"
 #include "core/prnComunes.h"
 #include "platform/values/Fecha.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <span>
 
@@ -25,6 +27,14 @@ QString Pagina(int n) { return QStringLiteral("Página %1").arg(n); }
 void Cifra8(int x, int y, const Importe& v) { Cifra(x, y, v, 8); }
 void T8(int x, int y, const QString& t, int alineacion = Izquierda) { Texto(x, y, t, 8, Normal, alineacion); }
 void C8(int x, int y, const QString& t) { Texto(x, y, t, 8, Normal, Centrado); }
+// The line of the page's heading and the print date at its right: the line
+// takes what the date leaves.
+void LineaYFecha(const QString& linea)
+{
+    const QString fecha = FechaImpresion();
+    TextoCelda(38, 195 - int(std::ceil(Visor().AnchoTexto(fecha, Fuente, 8, Normal))) - 2, 51, linea, 8);
+    T8(195, 51, fecha, Derecha);
+}
 void C7(int x, int y, const QString& t) { Texto(x, y, t, 7, Normal, Centrado); }
 
 // Date, entry number and indicator of a movement row.
@@ -227,7 +237,7 @@ void CabeceraComunGastos(const char* titulo)
 {
     Titulos(titulo, "AGRUPACION DE PRESUPUESTO CORRIENTE");
     T8(15, 48, QStringLiteral("AREA GASTOS:"));
-    T8(15, 51, QStringLiteral("CL. ECONOMICA:"));
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
     RejillaIzquierda(55);
 }
 
@@ -244,8 +254,7 @@ void MayorGastos(const QString& area, const QString& capitulo, bool auxiliar)
         auxiliar ? CabeceraAuxiliarGastos() : CabeceraMayorGastos();
         T8(195, 277, Pagina(++pagina), Derecha);
         T8(38, 48, cabArea);
-        T8(38, 51, cabLinea);
-        T8(195, 51, FechaImpresion(), Derecha);
+        LineaYFecha(cabLinea);
     };
     l.pie = [&] { auxiliar ? Cifra8(98, 271, fig.pendiente) : fig.imprime(271); };
     l.arrastre = [&] { auxiliar ? Cifra8(98, 66, fig.pendiente) : fig.imprime(66); };
@@ -340,7 +349,7 @@ void RejillaMayorIngresos(int h);
 void TitulosIngresos(const char* titulo)
 {
     Titulos(titulo, "AGRUPACION DE PRESUPUESTO CORRIENTE");
-    T8(15, 51, QStringLiteral("CL. ECONOMICA:"));
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
 }
 
 // Rows of an estimates block on a page: the opening line at y 66, then its
@@ -455,8 +464,7 @@ void MayorIngresos(const QString& capitulo, bool auxiliar)
             TitulosIngresos("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE INGRESOS");
         else
             CabeceraMayorIngresos(0);
-        T8(38, 51, cabLinea);
-        T8(195, 51, FechaImpresion(), Derecha);
+        LineaYFecha(cabLinea);
         T8(195, 277, Pagina(++pagina), Derecha);
     };
     l.pie = [&] { auxiliar ? Cifra8(98, 271, pendienteReconocer) : fig.imprime(271); };
@@ -555,8 +563,7 @@ void MayorCerrados(bool gastos)
         T8(195, 277, Pagina(++pagina), Derecha);
         if (gastos)
             T8(38, 48, cabArea);
-        T8(38, 51, cabLinea);
-        T8(195, 51, FechaImpresion(), Derecha);
+        LineaYFecha(cabLinea);
     };
     auto figuras = [&](int y) {
         if (gastos) {
@@ -662,8 +669,7 @@ void MayorNoPresupuestario()
     l.cabecera = [&] {
         CabeceraMayorNoPresupuestario();
         T8(195, 277, Pagina(++pagina), Derecha);
-        T8(38, 51, cabecera);
-        T8(195, 51, FechaImpresion(), Derecha);
+        LineaYFecha(cabecera);
     };
     auto figuras = [&](int y) {
         Cifra8(154, y, debe);
@@ -834,7 +840,7 @@ void CabeceraMayorGastosCerrados(const QString& Ejercicio)
     Texto(105, 42, QStringLiteral("AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
           NegritaSubrayada, Centrado);
     T8(15, 48, QStringLiteral("AREA GASTOS:"));
-    T8(15, 51, QStringLiteral("CL. ECONOMICA:"));
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
     Caja(15, 55, 195, 275);
     for (int y : {65, 70, 270})
         Linea(15, y, 195, y);
@@ -861,7 +867,7 @@ void CabeceraMayorIngresosCerrados(const QString& Ejercicio)
     Texto(105, 37, QStringLiteral("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE INGRESOS"), 10, NegritaSubrayada, Centrado);
     Texto(105, 42, QStringLiteral("AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
           NegritaSubrayada, Centrado);
-    T8(15, 51, QStringLiteral("CL. ECONOMICA:"));
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
     Caja(15, 55, 195, 275);
     for (int y : {65, 70, 270})
         Linea(15, y, 195, y);

@@ -69,13 +69,13 @@ void ImprimeTerceros(const TRtercero& lista, ClaseLista clase, const char* tipoP
         filas.Salta();
         if (FormatoImporte(r.Importe) != cero) {
             const int y = filas.Siguiente();
-            TextoAjustado(16, y, m.finNombre, y + 4, r.Nombre, 8);
+            TextoCelda(16, m.finNombre, y, r.Nombre, 8);
             const QString partida = FormatoPartida(r.Partida);
             Texto(93, y, cerrados ? r.Anio.texto() + QLatin1Char('-') + partida : partida, 8, Normal, Centrado);
             const QString nombrePartida =
                 cerrados ? r.NombrePartida.texto()
                          : BuscaNombrePartida(QString::fromLatin1(tipoPartida), partida);
-            TextoAjustado(m.nombrePartida1, y, m.nombrePartida2, y + 4, nombrePartida, 8);
+            TextoCelda(m.nombrePartida1, m.nombrePartida2, y, nombrePartida, 8);
             Cifra(m.cifra, y, r.Importe, 8);
         }
         total += r.Importe;

@@ -54,7 +54,7 @@ void ImprimeRelacion(const Relacion& r, const QString& Desde, const QString& Has
     Importe total;
     int pagina = 0;
     TFilasListado filas(51, 4, 191, [&] { CabeceraRelacion(titulo, QString::number(++pagina), impresion); },
-                        [&] { Cifra(286, 196, total, 8, Negrita); });
+                        [&] { Cifra(286, 196, total, 8, Negrita, 269); });
     filas.Comienza();
     int n = 0;
     for (q.open(); !q.eof(); q.next()) {
@@ -64,11 +64,11 @@ void ImprimeRelacion(const Relacion& r, const QString& Desde, const QString& Has
               Centrado);
         TextoAjustado(31, y, 109, y + 3, q.asString(4), 8);
         TextoAjustado(111, y, 189, y + 3, q.asString(1), 8);
-        TextoAjustado(191, y, 268, y + 3, q.asString(12), 8);
+        TextoAjustado(191, y, 267, y + 3, q.asString(12), 8);   // short of the rule at x 268
         const Importe importe = ClasificaCobroPago(q.asString(3), q.asImporte(5), q.asImporte(6), q.asImporte(7),
                                                    q.asImporte(8), q.asImporte(9), q.asImporte(10))
                                     .importe;
-        Cifra(286, y, importe, 8);
+        Cifra(286, y, importe, 8, Normal, 269);
         total += importe;
         if (++n % 256 == 0)
             Ui().procesaEventos();
@@ -123,10 +123,10 @@ void ImprimeDiligencia(const QString& Tipo, const QString& Desde, const QString&
         QStringLiteral("realizados por esta Entidad entre el ") + Fecha::larga(Fecha::desdeTexto(Desde)) +
         QStringLiteral(" y el ") + Fecha::larga(Fecha::desdeTexto(Hasta)) +
         QStringLiteral(", cuya suma total asciende a la cantidad de ") + ImporteEnLetras(Total) +
-        QStringLiteral(" ( ") + Total.aTexto() + QStringLiteral(" € ).") + QStringLiteral("\n\n") +
+        QStringLiteral(" ( ") + FormatoImporte(Total) + QStringLiteral(" € ).") + QStringLiteral("\n\n") +
         QStringLiteral("Para los efectos oportunos, lo hago constar en ") + Entidad + QStringLiteral(", en fecha ") +
         Fecha::larga(FechaContable) + QLatin1Char('.');
-    TextoAjustado(60, 60, 270, 90, texto, 10);
+    TextoAjustadoCrece(60, 60, 270, texto, 10);
     TextoAjustado(140, 130, 270, 140, QStringLiteral("El responsable de la contabilidad."), 10);
 }
 

@@ -119,7 +119,7 @@ void Imprime(const LadoImporte& lado, const Importe& Minimo)
             continue;
         const int y = filas.Siguiente();
         Texto(25, y, BuscaDocumentoTercero(r.Tercero), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 7, BuscaNombreTercero(r.Tercero), 8);
+        filas.Ocupa(TextoAjustadoCrece(36, y, 120, BuscaNombreTercero(r.Tercero), 8) - y);
         Cifra(194, y, r.Importe, 8);
     }
 }

@@ -1,6 +1,7 @@
 #include "core/ShwPreview.h"
 #include "core/CreaPDF.h"
 #include "engine/Ui.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/values/Errores.h"
 #include <QActionGroup>
 #include <QApplication>
@@ -99,6 +100,39 @@ void TVisor::PintaTextoAjustado(int X1, int Y1, int X2, int Y2, const QString& T
         c.textAlign = TextAlign::Left;
         c.textRect(QRectF(QPointF(mm(X1), mm(Y1)), QPointF(mm(X2), mm(Y2))), Texto);
     });
+}
+
+namespace {
+
+CanvasFont fuenteNegra(const QString& fuente, int tamano, int estilo)
+{
+    CanvasFont f;
+    f.name = fuente;
+    f.size = tamano;
+    f.style = estilo;
+    return f;
+}
+
+} // namespace
+
+double TVisor::AnchoTexto(const QString& Texto, const QString& Fuente, int Tamano, int Estilo)
+{
+    return unitsToMm(PrintFonts::advance(fuenteNegra(Fuente, Tamano, Estilo), Texto));
+}
+
+double TVisor::AltoLinea(const QString& Fuente, int Tamano, int Estilo)
+{
+    const CanvasFont f = fuenteNegra(Fuente, Tamano, Estilo);
+    return unitsToMm(PrintFonts::ascent(f) + PrintFonts::descent(f));
+}
+
+QStringList TVisor::LineasAjustadas(double Ancho, const QString& Texto, const QString& Fuente, int Tamano,
+                                    int Estilo)
+{
+    PageCanvas& c = canvas();
+    QStringList lineas;
+    withFont(c, Fuente, Tamano, Estilo, 0, [&] { lineas = c.wrapLines(Texto, Ancho * 100.0); });
+    return lineas;
 }
 
 // ---------------------------------------------------------------------------

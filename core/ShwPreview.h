@@ -50,6 +50,13 @@ public:
     // and clipped to it; nothing for an empty text. Font given back after.
     void PintaTextoAjustado(int X1, int Y1, int X2, int Y2, const QString& Texto, const QString& Fuente,
                             int Tamano, int Estilo, TColor Color);
+    // Width in millimetres of a text in a font (black; size in points).
+    double AnchoTexto(const QString& Texto, const QString& Fuente, int Tamano, int Estilo);
+    // Height in millimetres of one line of text in a font.
+    double AltoLinea(const QString& Fuente, int Tamano, int Estilo);
+    // The lines PintaTextoAjustado makes of a text in a width of Ancho mm.
+    QStringList LineasAjustadas(double Ancho, const QString& Texto, const QString& Fuente, int Tamano,
+                                int Estilo);
 };
 
 class TVistaPreliminar : public QDialog {

@@ -5,6 +5,9 @@
 #include "core/ShwPreview.h"
 #include "engine/Ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Listado {
 
 TVisor& Visor()
@@ -17,9 +20,107 @@ void Texto(int X, int Y, const QString& Texto, int Tamano, int Estilo, int Aline
     Visor().PintaTexto(X, Y, Texto, Fuente, Tamano, Estilo, 0, Alineacion);
 }
 
+int TamanoQueCabe(const QString& Texto, double Ancho, int Tamano, int Estilo)
+{
+    int t = Tamano;
+    while (t > TamanoMinimo && Visor().AnchoTexto(Texto, Fuente, t, Estilo) > Ancho)
+        --t;
+    return t;
+}
+
+namespace {
+
+const QString Puntos = QStringLiteral("…");
+
+// The longest start of the text, cut after a whole word and ended with
+// "…", that fits in Ancho; the first word alone, cut by characters, when
+// not even it fits.
+// With Sigue, the text goes on after it: it ends with "…" in any case.
+QString RecortaAPalabra(const QString& Texto, double Ancho, int Tamano, int Estilo, bool Sigue = false)
+{
+    TVisor& v = Visor();
+    if (!Sigue && v.AnchoTexto(Texto, Fuente, Tamano, Estilo) <= Ancho)
+        return Texto;
+    QString t = Texto.trimmed();
+    if (Sigue && v.AnchoTexto(t + Puntos, Fuente, Tamano, Estilo) <= Ancho)
+        return t + Puntos;
+    for (qsizetype i = t.lastIndexOf(u' '); i > 0; i = t.lastIndexOf(u' ', i - 1)) {
+        const QString prueba = t.left(i).trimmed() + Puntos;
+        if (v.AnchoTexto(prueba, Fuente, Tamano, Estilo) <= Ancho)
+            return prueba;
+    }
+    for (qsizetype n = t.size() - 1; n > 0; --n) {
+        const QString prueba = t.left(n) + Puntos;
+        if (v.AnchoTexto(prueba, Fuente, Tamano, Estilo) <= Ancho)
+            return prueba;
+    }
+    return Puntos;
+}
+
+int Techo(double mm) { return int(std::ceil(mm - 0.01)); }
+
+} // namespace
+
 void TextoAjustado(int X1, int Y1, int X2, int Y2, const QString& Texto, int Tamano, int Estilo)
 {
-    Visor().PintaTextoAjustado(X1, Y1, X2, Y2, Texto, Fuente, Tamano, Estilo, 0);
+    if (Texto.isEmpty())
+        return;
+    TVisor& v = Visor();
+    const double ancho = X2 - X1, alto = Y2 - Y1;
+    // The lines a box holds: at least one (a box lower than a line holds
+    // its first line whole).
+    const auto caben = [&](int t) {
+        return std::max<qsizetype>(1, qsizetype((alto + 0.005) / v.AltoLinea(Fuente, t, Estilo)));
+    };
+    int t = Tamano;
+    QStringList lineas = v.LineasAjustadas(ancho, Texto, Fuente, t, Estilo);
+    while (t > TamanoMinimo && lineas.size() > caben(t)) {
+        --t;
+        lineas = v.LineasAjustadas(ancho, Texto, Fuente, t, Estilo);
+    }
+    if (lineas.size() <= caben(t)) {
+        v.PintaTextoAjustado(X1, Y1, X2, Y2, Texto, Fuente, t, Estilo, 0);
+        return;
+    }
+    // What is left out shows as "…" after the last whole word that fits.
+    lineas = lineas.mid(0, caben(t));
+    lineas.back() = RecortaAPalabra(lineas.back(), ancho, t, Estilo, true);
+    v.PintaTextoAjustado(X1, Y1, X2, Y2, lineas.join(QChar::LineSeparator), Fuente, t, Estilo, 0);
+}
+
+int TextoAjustadoCrece(int X1, int Y1, int X2, const QString& Texto, int Tamano, int Estilo)
+{
+    if (Texto.isEmpty())
+        return Y1;
+    TVisor& v = Visor();
+    const QStringList lineas = v.LineasAjustadas(X2 - X1, Texto, Fuente, Tamano, Estilo);
+    const int fin = Y1 + Techo(lineas.size() * v.AltoLinea(Fuente, Tamano, Estilo));
+    v.PintaTextoAjustado(X1, Y1, X2, fin, Texto, Fuente, Tamano, Estilo, 0);
+    return fin;
+}
+
+int TextoCelda(int X1, int X2, int Y, const QString& Texto, int Tamano, int Estilo, int Alineacion,
+               Ajuste Modo)
+{
+    TVisor& v = Visor();
+    const double ancho = X2 - X1;
+    const int t = TamanoQueCabe(Texto, ancho, Tamano, Estilo);
+    const int alto = Techo(v.AltoLinea(Fuente, t, Estilo));
+    QString texto = Texto;
+    if (v.AnchoTexto(texto, Fuente, t, Estilo) > ancho) {
+        if (Modo == Ajuste::Completa)
+            return TextoAjustadoCrece(X1, Y, X2, Texto, t, Estilo) - Y;
+        texto = RecortaAPalabra(Texto, ancho, t, Estilo);
+    }
+    const int x = Alineacion == Derecha ? X2 : Alineacion == Centrado ? (X1 + X2) / 2 : X1;
+    if (Alineacion == Centrado && (X1 + X2) % 2 != 0) {
+        // Centred on a half millimetre: drawn from its left end instead.
+        const double w = v.AnchoTexto(texto, Fuente, t, Estilo);
+        v.PintaTexto(X1 + int(std::floor((ancho - w) / 2)), Y, texto, Fuente, t, Estilo, 0, Izquierda);
+        return alto;
+    }
+    v.PintaTexto(x, Y, texto, Fuente, t, Estilo, 0, Alineacion);
+    return alto;
 }
 
 void Linea(int X1, int Y1, int X2, int Y2, int GrosorLinea)
@@ -32,9 +133,16 @@ void Caja(int X1, int Y1, int X2, int Y2, int GrosorCaja)
     Visor().PintaCaja(X1, Y1, X2, Y2, GrosorCaja, 1, 1);
 }
 
-void Cifra(int X, int Y, const Importe& Valor, int Tamano, int Estilo)
+void CifraTexto(int X, int Y, const QString& Cifra, int Tamano, int Estilo, int Desde)
 {
-    Texto(X, Y, FormatoImporte(Valor), Tamano, Estilo, Derecha);
+    const double ancho = Desde >= 0 ? double(X - Desde)
+                                    : Visor().AnchoTexto(QStringLiteral("-99.999.999,99"), Fuente, Tamano, Estilo);
+    Texto(X, Y, Cifra, TamanoQueCabe(Cifra, ancho, Tamano, Estilo), Estilo, Derecha);
+}
+
+void Cifra(int X, int Y, const Importe& Valor, int Tamano, int Estilo, int Desde)
+{
+    CifraTexto(X, Y, FormatoImporte(Valor), Tamano, Estilo, Desde);
 }
 
 QString FormatoImporte(const Importe& Valor)
@@ -102,11 +210,14 @@ void CabeceraEntidad(FormaCabecera Forma, int GrosorCaja, int FondoCaja)
     Texto(m.xEtiqueta, l3, QStringLiteral("Comunidad Autónoma:"), 10);
     Texto(m.xFinDerecha, l3, QStringLiteral("Ejercicio:"), 10, Normal, Derecha);
 
-    Texto(m.xValor, l1, Entidad, 10, Negrita);
-    Texto(m.xValor, l2, Provincia, 10, Negrita);
-    Texto(xDer, l2, CifEntidad, 10, Negrita);
-    Texto(m.xValor, l3, Comunidad, 10, Negrita);
-    Texto(xDer, l3, Ejercicio, 10, Negrita);
+    // Each value inside the box, clear of the label at its right: set
+    // smaller when it runs long (a 12-character tax id ends past the box).
+    const int antesDeEtiqueta = m.xFinDerecha - 22;
+    TextoCelda(m.xValor, m.x2, l1, Entidad, 10, Negrita);
+    TextoCelda(m.xValor, antesDeEtiqueta, l2, Provincia, 10, Negrita);
+    TextoCelda(xDer, m.x2, l2, CifEntidad, 10, Negrita);
+    TextoCelda(m.xValor, antesDeEtiqueta, l3, Comunidad, 10, Negrita);
+    TextoCelda(xDer, m.x2, l3, Ejercicio, 10, Negrita);
 }
 
 TEjecucionListado::TEjecucionListado(const QString& TextoEspera, bool Interactivo)
@@ -177,6 +288,7 @@ TFilasListado::TFilasListado(int Primera, int Paso, int Ultima, std::function<vo
 void TFilasListado::Comienza()
 {
     desplazamiento_ = 0;
+    crecido_ = 0;
     if (cabecera_)
         cabecera_();
     n_ = 0;

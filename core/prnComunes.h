@@ -44,15 +44,52 @@ TVisor& Visor();
 // One line of black Arial text whose top is at Y.
 void Texto(int X, int Y, const QString& Texto, int Tamano, int Estilo = Normal,
            int Alineacion = Izquierda);
-// Word-wrapped black Arial text inside the rectangle.
+// How a text that does not fit its cell is set (one rule per kind of cell):
+//  - a one-line cell of a listing (TextoCelda, Recorta): the text in its size
+//    when it fits; else set smaller, down to TamanoMinimo; else cut at a
+//    whole word and ended with "…";
+//  - a one-line cell of a signed document (TextoCelda, Completa): smaller
+//    down to TamanoMinimo; else wrapped at that size into a row that grows;
+//    never cut;
+//  - a wrapped box of fixed height (TextoAjustado): wrapped in its size;
+//    if the lines do not fit the box, smaller down to TamanoMinimo; else
+//    the whole lines that fit, the last one cut at a word with "…";
+//  - a wrapped paragraph or row that grows (TextoAjustadoCrece): wrapped in
+//    its size, every line drawn; it gives back where it ends, and what
+//    follows goes under it;
+//  - a figure (Cifra): never outside its column: set smaller, down to
+//    TamanoMinimo, to the column's width.
+constexpr int TamanoMinimo = 6;
+
+enum class Ajuste { Recorta, Completa };
+
+// Word-wrapped black Arial text inside the rectangle (see above).
 void TextoAjustado(int X1, int Y1, int X2, int Y2, const QString& Texto, int Tamano,
                    int Estilo = Normal);
+// Word-wrapped from (X1, Y1) to the width X2 - X1, every line drawn;
+// returns the y in whole millimetres where the text ends (Y1 when empty).
+int TextoAjustadoCrece(int X1, int Y1, int X2, const QString& Texto, int Tamano, int Estilo = Normal);
+// One line of text in the cell from X1 to X2 whose top is at Y, aligned in
+// it by Alineacion (left at X1, right at X2, centred between). Returns the
+// height it takes in whole millimetres: its line, or the lines it wraps into
+// with Ajuste::Completa.
+int TextoCelda(int X1, int X2, int Y, const QString& Texto, int Tamano, int Estilo = Normal,
+               int Alineacion = Izquierda, Ajuste Modo = Ajuste::Recorta);
 // A solid black rule.
 void Linea(int X1, int Y1, int X2, int Y2, int GrosorLinea = Grosor);
 // A box without fill and with its shadow.
 void Caja(int X1, int Y1, int X2, int Y2, int GrosorCaja = Grosor);
-// An amount right-aligned so that it ends at X.
-void Cifra(int X, int Y, const Importe& Valor, int Tamano, int Estilo = Normal);
+// An amount right-aligned so that it ends at X, inside its column from
+// Desde to X: set smaller (down to TamanoMinimo) when it does not fit.
+// Without Desde, the column is as wide as "-99.999.999,99" in the size
+// given, the largest amount a field holds.
+void Cifra(int X, int Y, const Importe& Valor, int Tamano, int Estilo = Normal, int Desde = -1);
+// A text right-aligned at X, set smaller as Cifra is; for figures already
+// written as text.
+void CifraTexto(int X, int Y, const QString& Texto, int Tamano, int Estilo = Normal, int Desde = -1);
+// The largest size, from Tamano down to TamanoMinimo, at which the text
+// fits in Ancho millimetres (TamanoMinimo when none does).
+int TamanoQueCabe(const QString& Texto, double Ancho, int Tamano, int Estilo = Normal);
 
 // An amount in the mask "#,###,##0.00".
 QString FormatoImporte(const Importe& Valor);
@@ -127,7 +164,13 @@ public:
     // The frame of the current page; row 0.
     void Comienza();
     // y of the current row.
-    int Y() const { return primera_ + desplazamiento_ + paso_ * n_; }
+    int Y() const { return primera_ + desplazamiento_ + crecido_ + paso_ * n_; }
+    // The row just drawn took Mm more than its step (a text wrapped into
+    // more lines): the rows after it on this page move down.
+    void Crece(int Mm) { if (Mm > 0) crecido_ += Mm; }
+    // The row drawn from Y took Alto mm: the rows after it move down by
+    // what passes its step.
+    void Ocupa(int Alto) { Crece(Alto - paso_); }
     // Moves the rows of the current page down by Mm (a block drawn above
     // them); the next page starts at Primera again.
     void Desplaza(int Mm) { desplazamiento_ = Mm; }
@@ -145,6 +188,7 @@ private:
     int primera_, paso_, ultima_;
     int n_ = 0;
     int desplazamiento_ = 0;
+    int crecido_ = 0;
     std::function<void()> cabecera_, pie_;
 };
 

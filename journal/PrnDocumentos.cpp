@@ -568,16 +568,19 @@ void DibujaModificacionCredito(int Registro)
     // modifications are financed by an income line.
     const bool baja = Es(op, "MCTRFCR") || Es(op, "MCBAJAS");
     const QString clave = FormatoPartida(a.partida);
-    Texto(17, 116,
-          (baja ? QStringLiteral("(-) ") : QStringLiteral("(+) ")) + clave + QLatin1Char(' ') +
-              BuscaNombrePartida(baja ? QStringLiteral("G") : QStringLiteral("I"), clave),
-          10);
-    Cifra(198, 116, a.A, 10);
+    // A line name wraps inside its row of the frame, left of the amount.
+    TextoAjustado(17, 116, 169, 127,
+                  (baja ? QStringLiteral("(-) ") : QStringLiteral("(+) ")) + clave + QLatin1Char(' ') +
+                      BuscaNombrePartida(baja ? QStringLiteral("G") : QStringLiteral("I"), clave),
+                  10);
+    Cifra(198, 116, a.A, 10, Normal, 171);
     if (!Es(op, "MCBAJAS")) {
         const QString clave2 = FormatoPartida(a.partida2);
-        Texto(17, 133, QStringLiteral("(+) ") + clave2 + QLatin1Char(' ') + BuscaNombrePartida(QStringLiteral("G"), clave2),
-              10);
-        Cifra(198, 133, a.A, 10);
+        TextoAjustado(17, 133, 169, 145,
+                      QStringLiteral("(+) ") + clave2 + QLatin1Char(' ') +
+                          BuscaNombrePartida(QStringLiteral("G"), clave2),
+                      10);
+        Cifra(198, 133, a.A, 10, Normal, 171);
     }
     PieDosFilas(a, a.A);
 }

@@ -77,7 +77,7 @@ void ImprimeFilasNP(const FilaNP (&filas)[N], bool deudora)
         const Importe cifras[] = {inicial, rect, mismo, total, otro, total - otro};
         int x = 144;
         for (const Importe& v : cifras) {
-            Cifra(x, f.y, v, 10);
+            Cifra(x, f.y, v, 10, Normal, x - 23);   // inside the rules 25 mm apart
             x += 25;
         }
         t0 += inicial;
@@ -89,7 +89,7 @@ void ImprimeFilasNP(const FilaNP (&filas)[N], bool deudora)
     const Importe totales[] = {t0, t1, t2, t3, t4, t3 - t4};
     int x = 144;
     for (const Importe& v : totales) {
-        Cifra(x, 155, v, 10);
+        Cifra(x, 155, v, 10, Normal, x - 23);
         x += 25;
     }
 }

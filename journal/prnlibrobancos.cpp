@@ -1,6 +1,7 @@
 #include "journal/prnlibrobancos.h"
 
 #include "core/Comandos.h"
+#include "core/ShwPreview.h"
 #include "engine/Globales.h"
 #include "engine/Ui.h"
 #include "platform/db/Query.h"
@@ -107,9 +108,9 @@ void ImprimePeriodoTesoreria(const QString& Titulo, const QString& Nombre, const
     int pagina = 1;
 
     auto totales = [&](int y, int tamano) {
-        Cifra(144, y, cobros, tamano);
-        Cifra(169, y, pagos, tamano);
-        Cifra(194, y, cobros - pagos, tamano);
+        Cifra(144, y, cobros, tamano, Normal, 121);
+        Cifra(169, y, pagos, tamano, Normal, 146);
+        Cifra(194, y, cobros - pagos, tamano, Normal, 171);
     };
     // The head of every page carries the totals of the page before.
     auto cabecera = [&] {
@@ -134,15 +135,16 @@ void ImprimePeriodoTesoreria(const QString& Titulo, const QString& Nombre, const
         filas.Salta();
         const int y = filas.Siguiente();
         Texto(25, y, Fecha::aTexto(fila.fecha), 8, Normal, Centrado);
-        TextoAjustado(36, y, 120, y + 3, fila.descripcion, 8);
+        // The description stops short of the rule at x 120.
+        TextoAjustado(36, y, 119, y + 3, fila.descripcion, 8);
         if (c.tipo == QLatin1String("C")) {
             cobros += c.importe;
-            Cifra(144, y, c.importe, 8);
+            Cifra(144, y, c.importe, 8, Normal, 121);
         } else {
             pagos += c.importe;
-            Cifra(169, y, c.importe, 8);
+            Cifra(169, y, c.importe, 8, Normal, 146);
         }
-        Cifra(194, y, cobros - pagos, 8);
+        Cifra(194, y, cobros - pagos, 8, Normal, 171);
         Ui().procesaEventos();
     }
     totales(269, 10);
@@ -176,6 +178,41 @@ void ListadoFormalizacion()
     listado.Termina();
 }
 
+namespace {
+
+// A sentence of the certificate from (XPrimera, Y) to x 195, in 8 points:
+// as it stands when it fits, else wrapped at whole words onto lines 5 mm
+// apart that start at X. Returns the y of the line after it.
+int Parrafo(int XPrimera, int X, int Y, const QString& Texto)
+{
+    constexpr int Fin = 195, Paso = 5;
+    TVisor& v = Visor();
+    if (v.AnchoTexto(Texto, Fuente, 8, Normal) <= Fin - XPrimera) {
+        Listado::Texto(XPrimera, Y, Texto, 8);
+        return Y + Paso;
+    }
+    const QStringList primera = v.LineasAjustadas(Fin - XPrimera, Texto, Fuente, 8, Normal);
+    Listado::Texto(XPrimera, Y, primera.front(), 8);
+    QString resto = Texto.mid(primera.front().size()).trimmed();
+    int y = Y + Paso;
+    for (const QString& linea : v.LineasAjustadas(Fin - X, resto, Fuente, 8, Normal)) {
+        Listado::Texto(X, y, linea, 8);
+        y += Paso;
+    }
+    return y;
+}
+
+// A sentence the certificate prints on two lines, the first indented: as
+// it stands when its first line fits, else one paragraph.
+int Frase(int Y, const QString& Primera, const QString& Segunda)
+{
+    if (Visor().AnchoTexto(Primera, Fuente, 8, Normal) <= 195 - 30)
+        return Parrafo(25, 25, Parrafo(30, 25, Y, Primera), Segunda);
+    return Parrafo(30, 25, Y, Primera + Segunda);
+}
+
+} // namespace
+
 void CabeceraActaArqueo(bool ConCertificado)
 {
     CabeceraEntidad(FormaCabecera::Vertical);
@@ -195,20 +232,23 @@ void CabeceraActaArqueo(bool ConCertificado)
     if (!ConCertificado)
         return;
     Texto(94, 194, QStringLiteral("TOTAL:"), 8, Normal, Derecha);
-    Texto(30, 208, QStringLiteral("En ") + Entidad + QStringLiteral(", a ") + Fecha::larga(FechaContable) +
-                       QStringLiteral(", constituidos en la Depositaría de esta "), 8);
-    Texto(25, 213, QStringLiteral("Corporación los claveros que firman: "), 8);
-    Texto(35, 220, QStringLiteral("-D. ") + Alcalde + QStringLiteral(", Presidente - Ordenador de pagos."), 8);
-    Texto(35, 225, QStringLiteral("-D. ") + Secretario + QStringLiteral(", Interventor de Fondos."), 8);
-    Texto(35, 230, QStringLiteral("-D. ") + Tesorero + QStringLiteral(", Tesorero."), 8);
-    Texto(30, 238, QStringLiteral("Se procedió a efectuar el arqueo de los fondos existentes en esta fecha, y "
-                                  "comprobados previamente los Libros de Contabilidad"), 8);
-    Texto(25, 243, QStringLiteral("de la Intervención con los de la Depositaría, aparecieron conformes."), 8);
-    Texto(30, 250, QStringLiteral("Y para que conste, se extiende el presente acta que firman los expresados "
-                                  "señores en la fecha indicada."), 8);
-    Texto(30, 255, QStringLiteral(" El Presidente"), 8);
-    Texto(105, 255, QStringLiteral(" El Tesorero"), 8, Normal, Centrado);
-    Texto(180, 255, QStringLiteral(" El Interventor"), 8, Normal, Derecha);
+    // The certificate's sentences where they stand for names of usual
+    // length; a longer one wraps onto lines 5 mm apart, and what follows
+    // moves down.
+    int y = Frase(208, QStringLiteral("En ") + Entidad + QStringLiteral(", a ") + Fecha::larga(FechaContable) +
+                           QStringLiteral(", constituidos en la Depositaría de esta "),
+                  QStringLiteral("Corporación los claveros que firman: "));
+    y = Parrafo(35, 35, y + 2, QStringLiteral("-D. ") + Alcalde + QStringLiteral(", Presidente - Ordenador de pagos."));
+    y = Parrafo(35, 35, y, QStringLiteral("-D. ") + Secretario + QStringLiteral(", Interventor de Fondos."));
+    y = Parrafo(35, 35, y, QStringLiteral("-D. ") + Tesorero + QStringLiteral(", Tesorero."));
+    y = Frase(y + 3, QStringLiteral("Se procedió a efectuar el arqueo de los fondos existentes en esta fecha, y "
+                                    "comprobados previamente los Libros de Contabilidad"),
+              QStringLiteral("de la Intervención con los de la Depositaría, aparecieron conformes."));
+    y = Parrafo(30, 25, y + 2, QStringLiteral("Y para que conste, se extiende el presente acta que firman los expresados "
+                                              "señores en la fecha indicada."));
+    Texto(30, y, QStringLiteral(" El Presidente"), 8);
+    Texto(105, y, QStringLiteral(" El Tesorero"), 8, Normal, Centrado);
+    Texto(180, y, QStringLiteral(" El Interventor"), 8, Normal, Derecha);
 }
 
 void ListadoActaArqueo(bool SinPedirFechas, bool Interactivo)
@@ -239,20 +279,20 @@ void ListadoActaArqueo(bool SinPedirFechas, bool Interactivo)
         filas.Salta(false);
         const int y = filas.Siguiente();
         const SaldosTesoreria s = SaldoTesoreria(c.codigo, c.nombre, c.debe, desde, hasta);
-        Texto(17, y, c.nombre, 8);
-        Cifra(119, y, s.anterior, 8);
-        Cifra(144, y, s.cobros, 8);
-        Cifra(169, y, s.pagos, 8);
-        Cifra(194, y, s.final(), 8);
+        filas.Ocupa(TextoCelda(17, 94, y, c.nombre, 8, Normal, Izquierda, Ajuste::Completa));
+        Cifra(119, y, s.anterior, 8, Normal, 96);
+        Cifra(144, y, s.cobros, 8, Normal, 121);
+        Cifra(169, y, s.pagos, 8, Normal, 146);
+        Cifra(194, y, s.final(), 8, Normal, 171);
         total.anterior += s.anterior;
         total.cobros += s.cobros;
         total.pagos += s.pagos;
         totalFinal += s.final();
     }
-    Cifra(119, 194, total.anterior, 8);
-    Cifra(144, 194, total.cobros, 8);
-    Cifra(169, 194, total.pagos, 8);
-    Cifra(194, 194, totalFinal, 8);
+    Cifra(119, 194, total.anterior, 8, Normal, 96);
+    Cifra(144, 194, total.cobros, 8, Normal, 121);
+    Cifra(169, 194, total.pagos, 8, Normal, 146);
+    Cifra(194, 194, totalFinal, 8, Normal, 171);
     listado.Termina();
 }
 

@@ -35,7 +35,7 @@ class Cuerpo {
 public:
     explicit Cuerpo(const QString& titulo)
         : filas_(67, 4, 263, [titulo] { CabeceraDeudoresAcreedores(titulo); },
-                 [this] { Cifra(194, 269, total_, 8); })
+                 [this] { Cifra(194, 269, total_, 8, Normal, 171); })
     {
         filas_.Comienza();
     }
@@ -50,8 +50,9 @@ public:
         const int y = filas_.Siguiente();
         Texto(25, y, anio, 8, Normal, Centrado);
         Texto(47, y, partida, 8, Normal, Centrado);
-        TextoAjustado(61, y, 178, y + 4, nombre, 8);
-        Cifra(194, y, importe, 8);
+        // The name stops short of the amount's column rule (x 170).
+        TextoAjustado(61, y, 169, y + 4, nombre, 8);
+        Cifra(194, y, importe, 8, Normal, 171);
         total_ += importe;
     }
 

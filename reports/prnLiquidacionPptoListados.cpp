@@ -22,7 +22,7 @@ void DibujaCifras(int y, const Cifras& c, int tamano, int estilo)
 {
     for (int i = 0; i < 8; ++i)
         if (c[i])
-            Cifra(XCifras[i], y, *c[i], tamano, estilo);
+            Cifra(XCifras[i], y, *c[i], tamano, estilo, XCifras[i] - 21);   // 1 mm from the rule
 }
 
 std::vector<LineaPpto> LeeLineas(const QString& tabla, bool gastos)

@@ -92,31 +92,19 @@ bool plainLine(const QString& text)
 
 } // namespace
 
-void PageCanvas::textRect(const QRectF& rect, const QString& text)
+QStringList PageCanvas::wrapLines(const QString& text, double width) const
 {
-    if (!page_ || text.isEmpty())
-        return;
-    const QRectF r = rect.normalized();
-    // Most wrapped texts of a listing (descriptions in a column) fit their
-    // rectangle whole: one line, the text as given less its trailing
-    // blanks, as the layout below would give. Only texts clearly inside the
-    // width take this road, so rounding in the layout cannot break them.
-    const double whole = plainLine(text) ? PrintFonts::advance(font, text) : r.width();
-    if (whole < r.width() - 1.0) {
-        if (r.top() >= r.bottom())
-            return;
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    const double whole = plainLine(text) ? PrintFonts::advance(font, text) : width;
+    if (whole < width - 1.0) {
         qsizetype n = text.size();
         while (n > 0 && text.at(n - 1).isSpace())
             --n;
-        if (n == 0)
-            return;
-        TextItem t = n == text.size() ? makeText(text, r.left(), r.top(), whole)
-                                      : makeText(text.left(n), r.left(), r.top());
-        t.anchor = {r.left(), r.top()};
-        t.align = TextAlign::Left;
-        t.clip = r;
-        page_->add(std::move(t));
-        return;
+        if (n > 0)
+            out.append(text.left(n));
+        return out;
     }
     QString flat = text;
     flat.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
@@ -124,33 +112,62 @@ void PageCanvas::textRect(const QRectF& rect, const QString& text)
     flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
     flat.replace(QLatin1Char('\r'), QChar::LineSeparator);
 
-    const double lineHeight = PrintFonts::ascent(font) + PrintFonts::descent(font);
     QTextLayout layout(flat, PrintFonts::font(font));
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    double top = r.top();
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(r.width());
-        if (top >= r.bottom())
-            continue;   // wholly clipped
+        line.setLineWidth(width);
         QString part = flat.mid(line.textStart(), line.textLength());
         while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
             part.chop(1);
-        if (!part.isEmpty()) {
-            TextItem t = makeText(part, r.left(), top);
-            t.anchor = {r.left(), top};
-            t.align = TextAlign::Left;
-            t.clip = r;
-            page_->add(std::move(t));
-        }
-        top += lineHeight;
+        out.append(part);   // an empty line still takes its height
     }
     layout.endLayout();
+    while (!out.isEmpty() && out.back().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+double PageCanvas::lineHeight() const
+{
+    return PrintFonts::ascent(font) + PrintFonts::descent(font);
+}
+
+void PageCanvas::textRect(const QRectF& rect, const QString& text)
+{
+    if (!page_ || text.isEmpty())
+        return;
+    const QRectF r = rect.normalized();
+    if (r.top() >= r.bottom())
+        return;
+    const QStringList lines = wrapLines(text, r.width());
+    const double height = lineHeight();
+    // Only whole lines are drawn: a line whose foot would pass the bottom is
+    // left out with all that follow. The first line is drawn whole even in
+    // a rectangle lower than a line (the clip grows to hold it).
+    QRectF clip = r;
+    if (clip.height() < height)
+        clip.setHeight(height);
+    double top = r.top();
+    for (qsizetype i = 0; i < lines.size(); ++i, top += height) {
+        if (i > 0 && top + height > r.bottom() + 0.5)
+            break;
+        const QString& part = lines[i];
+        if (part.isEmpty())
+            continue;
+        TextItem t = lines.size() == 1 && part.size() == text.size()
+                         ? makeText(part, r.left(), top, PrintFonts::advance(font, part))
+                         : makeText(part, r.left(), top);
+        t.anchor = {r.left(), top};
+        t.align = TextAlign::Left;
+        t.clip = clip;
+        page_->add(std::move(t));
+    }
 }
 
 void PageCanvas::drawPicture(const QRectF& r, const QImage& image)

@@ -36,8 +36,14 @@ public:
     void textOut(double x, double y, const QString& text);
     // Word-wrapped left-aligned text from the top of `r`, clipped to it;
     // words are broken only at blanks (a longer word is clipped). CR/LF breaks
-    // a line. Lines wholly below the rectangle are left out.
+    // a line. Only whole lines are drawn: a line that would pass the bottom
+    // is left out with the rest (the first line is always drawn whole).
     void textRect(const QRectF& r, const QString& text);
+    // The lines textRect makes of `text` in a width, in the current font,
+    // trailing blanks cut; an empty line stands for a blank line.
+    QStringList wrapLines(const QString& text, double width) const;
+    // Height of one line of text in the current font.
+    double lineHeight() const;
 
     void drawPicture(const QRectF& r, const QImage& image);
 

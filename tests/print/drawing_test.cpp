@@ -115,17 +115,22 @@ TEST_F(Drawing, LongTextWrapsAtBlanksInsideTheRectangle)
     EXPECT_EQ(words.join(' '), text);   // broken only between words, nothing lost
 }
 
-TEST_F(Drawing, WrappedLinesBelowTheRectangleAreLeftOut)
+TEST_F(Drawing, OnlyWholeWrappedLinesAreDrawn)
 {
     QString text;
     for (int i = 0; i < 60; ++i)
         text += "palabra ";
-    // Lines of 3.94 mm: the third would start at 57.9 mm, below the rectangle.
+    // Lines of 3.94 mm: the second would end at 57.9 mm, past the rectangle.
     v.PintaTextoAjustado(20, 50, 60, 57, text, "Arial", 10, 0, 0);
-    const QList<PageText> lines = page().texts();
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_LT(lines.back().boundsMm.top(), 57);
-    EXPECT_GT(lines.back().boundsMm.bottom(), 57);   // partly seen: clipped, kept
+    QList<PageText> lines = page().texts();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_LE(lines.back().boundsMm.bottom(), 57);
+    // A rectangle lower than a line still shows its first line, whole.
+    v.beginDoc();
+    v.PintaTextoAjustado(20, 50, 60, 53, text, "Arial", 10, 0, 0);
+    lines = page().texts();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_GE(lines[0].clipMm.bottom(), lines[0].boundsMm.bottom() - Tol);
 }
 
 // Texts that fit their rectangle take a short road; what is drawn must be
@@ -147,7 +152,7 @@ TEST_F(Drawing, WrappedTextThatFitsIsOneLineAndAHairNarrowerWraps)
         for (double width : {w + 2.0, w + 0.5, trimmed - 1.0}) {
             SCOPED_TRACE(width);
             v.beginDoc();
-            c.textRect(QRectF(1000, 2000, width, 400), k.text);
+            c.textRect(QRectF(1000, 2000, width, 1200), k.text);
             const QStringList drawn = page().textStrings();
             if (width >= trimmed) {
                 EXPECT_EQ(drawn, QStringList{k.drawn});

@@ -58,8 +58,14 @@ TEST_P(CabeceraTest, CajaEtiquetasYValoresEnSuSitio)
 
     for (const PageText& t : p.texts()) {
         EXPECT_EQ(t.font.name, "Arial");
-        EXPECT_EQ(t.font.size, 10);
         const bool etiqueta = t.text.endsWith(u':');
+        // A value that would pass the box's right side is set smaller.
+        if (etiqueta) {
+            EXPECT_EQ(t.font.size, 10);
+        } else {
+            EXPECT_GE(t.font.size, Listado::TamanoMinimo) << t.text.toStdString();
+            EXPECT_LE(t.boundsMm.right(), c.x2 + 0.01) << t.text.toStdString();
+        }
         EXPECT_EQ(t.font.style, etiqueta ? 0 : 1) << t.text.toStdString();
         const bool derecha = t.text == "N.I.F.:" || t.text == "Ejercicio:";
         EXPECT_EQ(t.align, derecha ? TextAlign::Right : TextAlign::Left) << t.text.toStdString();

@@ -82,7 +82,7 @@ QString Diligencia(const PreviewPage& pagina)
 {
     QStringList partes;
     for (const QString& l : golden::Lineas(pagina, 1))
-        if (l.contains(QStringLiteral("en 270.00  90.00 |")))
+        if (l.contains(QStringLiteral("en 270.00")) && !l.contains(QStringLiteral("en 270.00 140.00")))
             partes << l.section(QLatin1Char('|'), 1);
     return partes.join(QLatin1Char(' '));
 }
@@ -219,12 +219,12 @@ TEST(RelacionesCobrosPagos, SinMovimientosUnaPaginaACeroYLaDiligencia)
                              "entre el viernes, 1 de marzo de 2024 y el domingo, 31 de marzo de 2024, cuya suma "
                              "total asciende a la cantidad de ") +
                   ImporteEnLetras(Importe()) +
-                  QStringLiteral(" ( 0 € ). Para los efectos oportunos, lo hago constar en AYUNTAMIENTO DE "
+                  QStringLiteral(" ( 0,00 € ). Para los efectos oportunos, lo hago constar en AYUNTAMIENTO DE "
                                  "VILLAPRUEBA, en fecha martes, 31 de diciembre de 2024."));
     EXPECT_EQ(TextoEn(Pagina(1), 140, 130), QStringLiteral("El responsable de la contabilidad."));
 }
 
-TEST(RelacionesCobrosPagos, LaFila37AbrePaginaYLaDiligenciaEscribeElTotalSinMascara)
+TEST(RelacionesCobrosPagos, LaFila37AbrePaginaYLaDiligenciaEscribeElTotalComoCadaImporte)
 {
     AnioPrueba anio;
     {
@@ -245,7 +245,7 @@ TEST(RelacionesCobrosPagos, LaFila37AbrePaginaYLaDiligenciaEscribeElTotalSinMasc
     EXPECT_EQ(FilaEn(Pagina(1), 51).last(), QStringLiteral("1,50"));
     EXPECT_EQ(TextoEn(Pagina(1), 286, 196), QStringLiteral("1.234,50"));
     EXPECT_TRUE(Diligencia(Pagina(2)).contains(QStringLiteral("ingresos realizados")));
-    EXPECT_TRUE(Diligencia(Pagina(2)).contains(QStringLiteral(" ( 1234,5 € ).")));
+    EXPECT_TRUE(Diligencia(Pagina(2)).contains(QStringLiteral(" ( 1.234,50 € ).")));
 }
 
 TEST(RelacionesCobrosPagos, LasFechasCanceladasNoImprimenNada)
