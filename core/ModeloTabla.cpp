@@ -1,5 +1,6 @@
 #include "core/ModeloTabla.h"
 
+#include "core/Mensajes.h"
 #include "platform/db/Query.h"
 
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -47,6 +49,13 @@ private:
     TModeloTabla* m_;
 };
 
+// Marks the model as changing its rows for as long as it lives.
+struct Cambio {
+    explicit Cambio(int& n) : n_(n) { ++n_; }
+    ~Cambio() { --n_; }
+    int& n_;
+};
+
 } // namespace
 
 TModeloTabla::TModeloTabla(QObject* parent) : QAbstractTableModel(parent) {}
@@ -55,6 +64,7 @@ void TModeloTabla::Abre(const QString& carpeta, const QString& tabla, const QStr
                         const QStringList& titulos, const QString& columnaOrden,
                         const QString& condicion, const QStringList& valores)
 {
+    Cambio c(cambiando_);
     beginResetModel();
     carpeta_ = carpeta;
     tabla_ = tabla;
@@ -66,6 +76,7 @@ void TModeloTabla::Abre(const QString& carpeta, const QString& tabla, const QStr
     filas_.clear();
     antes_ = despues_ = false;
     hayAncla_ = false;
+    ancla_.clear();
     try {
         filas_ = lee(nullptr, 1, false, kEntera, despues_);
     } catch (...) {
@@ -78,9 +89,12 @@ void TModeloTabla::Abre(const QString& carpeta, const QString& tabla, const QStr
 
 void TModeloTabla::Cierra()
 {
+    Cambio c(cambiando_);
     beginResetModel();
     tabla_.clear();
     filas_.clear();
+    hayAncla_ = false;
+    ancla_.clear();
     antes_ = despues_ = false;
     endResetModel();
 }
@@ -104,19 +118,29 @@ void TModeloTabla::Recarga()
     });
 }
 
-// The window read anew; a failed read leaves it empty, the reset ended.
+// The window read anew, the chosen row kept; a failed read leaves it
+// empty, the reset ended.
 void TModeloTabla::ReleeVentana(const std::function<void()>& lectura)
 {
+    Cambio c(cambiando_);
     beginResetModel();
-    hayAncla_ = false;
     try {
         lectura();
+        // A chosen row outside the window is read again: gone, none is chosen.
+        if (hayAncla_ && FilaAncla() < 0) {
+            Fila f;
+            if (leeClave(ancla_.first(), f))
+                ancla_ = std::move(f);
+            else
+                SueltaAncla();
+        }
     } catch (...) {
         filas_.clear();
         antes_ = despues_ = false;
         endResetModel();
         throw;
     }
+    refrescaAncla();
     endResetModel();
 }
 
@@ -188,9 +212,11 @@ void TModeloTabla::fetchMore(const QModelIndex& p)
     if (nuevas.empty())
         return;
     const int n = int(filas_.size());
+    Cambio c(cambiando_);
     beginInsertRows({}, n, n + int(nuevas.size()) - 1);
     for (Fila& f : nuevas)
         filas_.push_back(std::move(f));
+    refrescaAncla();
     endInsertRows();
 }
 
@@ -214,11 +240,10 @@ int TModeloTabla::Acota(int arriba, int abajo)
 
 void TModeloTabla::suelta(int primera, int n)
 {
-    soltando_ = true;
+    Cambio c(cambiando_);
     beginRemoveRows({}, primera, primera + n - 1);
     filas_.erase(filas_.begin() + primera, filas_.begin() + primera + n);
     endRemoveRows();
-    soltando_ = false;
 }
 
 int TModeloTabla::LeeAntes()
@@ -230,8 +255,10 @@ int TModeloTabla::LeeAntes()
     antes_ = mas;
     if (nuevas.empty())
         return 0;
+    Cambio c(cambiando_);
     beginInsertRows({}, 0, int(nuevas.size()) - 1);
     filas_.insert(filas_.begin(), std::make_move_iterator(nuevas.begin()), std::make_move_iterator(nuevas.end()));
+    refrescaAncla();
     endInsertRows();
     return int(nuevas.size());
 }
@@ -259,10 +286,31 @@ void TModeloTabla::AlFinal()
 void TModeloTabla::Ancla(int fila)
 {
     hayAncla_ = fila >= 0 && fila < int(filas_.size());
-    ancla_ = hayAncla_ ? filas_[size_t(fila)].first() : QString();
+    ancla_ = hayAncla_ ? filas_[size_t(fila)] : Fila();
 }
 
-int TModeloTabla::FilaAncla() const { return hayAncla_ ? buscaEnVentana(ancla_) : -1; }
+void TModeloTabla::SueltaAncla()
+{
+    hayAncla_ = false;
+    ancla_.clear();
+}
+
+int TModeloTabla::FilaAncla() const { return hayAncla_ ? buscaEnVentana(ancla_.first()) : -1; }
+
+QString TModeloTabla::ValorAncla(int columna) const
+{
+    if (!hayAncla_ || columna < 0 || columna >= columnas_.size())
+        return {};
+    return ancla_[columna];
+}
+
+// The chosen row as the window read it last.
+void TModeloTabla::refrescaAncla()
+{
+    const int f = FilaAncla();
+    if (f >= 0)
+        ancla_ = filas_[size_t(f)];
+}
 
 int TModeloTabla::buscaEnVentana(const QString& clave) const
 {
@@ -309,13 +357,8 @@ int TModeloTabla::FilaNombre(const QString& texto)
     return enVentana >= 0 ? enVentana : situaEn(f);
 }
 
-int TModeloTabla::FilaClave(const QString& clave)
+bool TModeloTabla::leeClave(const QString& clave, Fila& f) const
 {
-    if (tabla_.isEmpty())
-        return -1;
-    const int enVentana = buscaEnVentana(clave);
-    if (enVentana >= 0)
-        return enVentana;
     QString sql = QStringLiteral("SELECT %1, %2%3").arg(columnas_.join(QStringLiteral(", ")), orden_, desde());
     sql += (condicion_.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
         + QStringLiteral("(%1) = ?").arg(columnas_.first());
@@ -325,12 +368,22 @@ int TModeloTabla::FilaClave(const QString& clave)
     q.addBind(clave);
     q.open();
     if (q.eof())
-        return -1;
-    Fila f;
+        return false;
+    f.clear();
     for (int c = 0; c <= columnas_.size(); ++c)
         f << q.asString(c);
-    q.close();
-    return situaEn(f);
+    return true;
+}
+
+int TModeloTabla::FilaClave(const QString& clave)
+{
+    if (tabla_.isEmpty())
+        return -1;
+    const int enVentana = buscaEnVentana(clave);
+    if (enVentana >= 0)
+        return enVentana;
+    Fila f;
+    return leeClave(clave, f) ? situaEn(f) : -1;
 }
 
 QString TModeloTabla::Valor(int fila, int columna) const
@@ -410,9 +463,7 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
                      Qt::QueuedConnection);
     // Beyond its bound the window lets go of the rows furthest from the
     // shown ones, once the grid has settled; rows let go before them move
-    // the grid up by as many, so that it shows the same rows. Qt moved the
-    // current row off the rows let go: the grid shows none current until
-    // the window reads its row again.
+    // the grid up by as many, so that it shows the same rows.
     auto acota = [rejilla, m] {
         if (m->rowCount() <= TModeloTabla::Ventana)
             return;
@@ -423,30 +474,71 @@ void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo)
         if (abajo < 0)
             abajo = m->rowCount() - 1;
         const int n = m->Acota(arriba, abajo);
-        if (m->FilaAncla() < 0 && rejilla->currentIndex().isValid()) {
-            rejilla->selectionModel()->clearSelection();
-            rejilla->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
-        }
         const int paso = PasoDeFila(rejilla);
         if (n > 0)
             barra->setValue(std::max(0, valor - n * paso));
     };
     QObject::connect(rejilla->verticalScrollBar(), &QScrollBar::valueChanged, rejilla, acota, Qt::QueuedConnection);
     QObject::connect(m, &QAbstractItemModel::rowsInserted, rejilla, acota, Qt::QueuedConnection);
-    // The current row is kept by key while it is outside the window, and
-    // taken again when the window reads it.
-    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla,
-                     [m](const QModelIndex& actual) {
-                         if (actual.isValid() && !m->Soltando())
-                             m->Ancla(actual.row());
+    // The row the user selects is the model's anchor; emptying the
+    // selection (Ctrl+click) leaves none chosen. What Qt does to the
+    // selection while the model changes its rows is not the user's.
+    auto fijando = std::make_shared<bool>(false);
+    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::selectionChanged, rejilla,
+                     [rejilla, m, fijando] {
+                         if (m->Cambiando() || *fijando)
+                             return;
+                         const QItemSelection s = rejilla->selectionModel()->selection();
+                         if (s.isEmpty())
+                             m->SueltaAncla();
+                         else
+                             m->Ancla(s.first().top());
                      });
-    QObject::connect(m, &QAbstractItemModel::rowsInserted, rejilla, [rejilla, m] {
+    // After every change of the window's rows the grid shows the anchor
+    // selected and current where the window holds it, and no row selected
+    // or current where it does not: Qt moves the current row off rows let
+    // go, and that row is not the one chosen. The grid does not scroll for it.
+    auto sincroniza = [rejilla, m, fijando] {
+        if (!m->HayAncla())
+            return;
+        QItemSelectionModel* s = rejilla->selectionModel();
         const int f = m->FilaAncla();
-        if (!rejilla->currentIndex().isValid() && f >= 0)
-            rejilla->selectionModel()->setCurrentIndex(m->index(f, 0), QItemSelectionModel::ClearAndSelect
-                                                                            | QItemSelectionModel::Rows);
-    });
+        const QModelIndex actual = rejilla->currentIndex();
+        if (f >= 0 ? actual.row() == f && s->isRowSelected(f, {}) : !actual.isValid() && !s->hasSelection())
+            return;
+        int columna = actual.isValid() ? actual.column() : 0;
+        while (columna + 1 < m->columnCount() && rejilla->isColumnHidden(columna))
+            ++columna;
+        *fijando = true;
+        const bool desplaza = rejilla->hasAutoScroll();
+        rejilla->setAutoScroll(false);
+        if (f >= 0) {
+            s->setCurrentIndex(m->index(f, columna), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } else {
+            s->clearSelection();
+            s->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        }
+        rejilla->setAutoScroll(desplaza);
+        *fijando = false;
+    };
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, rejilla, sincroniza);
+    QObject::connect(m, &QAbstractItemModel::rowsRemoved, rejilla, sincroniza);
+    QObject::connect(m, &QAbstractItemModel::modelReset, rejilla, sincroniza);
     rejilla->installEventFilter(new TeclasVentana(rejilla, m));
+}
+
+bool HayFilaElegida(const TModeloTabla* modelo)
+{
+    if (modelo->HayAncla())
+        return true;
+    if (modelo->rowCount() > 0)
+        MuestraMensaje(QStringLiteral("No hay ninguna fila seleccionada."), TipoInformacion, BotonAceptar);
+    return false;
+}
+
+QString PreguntaBorrado(const QString& texto, const QString& codigo, const QString& nombre)
+{
+    return texto + QLatin1Char('\n') + QStringList{codigo.trimmed(), nombre.trimmed()}.join(QLatin1Char(' ')).trimmed();
 }
 
 QHBoxLayout* FilaBotones(QWidget* padre, const QList<QPair<QPushButton**, QString>>& izquierda,

@@ -61,15 +61,21 @@ public:
     // The most rows the window holds.
     static constexpr int Ventana = 4096;
 
-    // The grid's current row, kept by key: when the window lets go of it
-    // and reads it again, FilaAncla finds it (-1 when outside the window).
+    // The row the user chose (the grid's selected row), kept whole by key:
+    // when the window lets go of it the list still acts on it, and when the
+    // window reads it again FilaAncla finds it (-1 while outside the window).
+    // Reading the window anew keeps it; Abre and Cierra forget it.
     void Ancla(int fila);
+    void SueltaAncla();
+    bool HayAncla() const { return hayAncla_; }
     int FilaAncla() const;
+    // A column of the chosen row, inside the window or not; "" when none is chosen.
+    QString ValorAncla(int columna) const;
     // Past `Ventana` rows, lets go of those furthest from the shown rows
     // `arriba`..`abajo`; the number let go before them.
     int Acota(int arriba, int abajo);
-    // While the window lets go of rows (the grid's current row moved by Qt is not the user's).
-    bool Soltando() const { return soltando_; }
+    // While the model changes its rows (the grid's selection moved by Qt then is not the user's).
+    bool Cambiando() const { return cambiando_ > 0; }
 
     // How a column is shown (empty: as stored) and which columns align right.
     std::function<QString(int columna, const QString& valor)> Formato;
@@ -85,15 +91,19 @@ private:
     int situaEn(const Fila& f);
     void ReleeVentana(const std::function<void()>& lectura);
     int buscaEnVentana(const QString& clave) const;
+    // The row of key `clave` in the table, wherever it lies; false when absent.
+    bool leeClave(const QString& clave, Fila& f) const;
     QString desde() const;   // "FROM T [WHERE ...]"
 
     QString carpeta_, tabla_, orden_, condicion_;
     QStringList columnas_, titulos_, valores_;
     std::vector<Fila> filas_;
     bool antes_ = false, despues_ = false;
-    QString ancla_;
-    bool hayAncla_ = false, soltando_ = false;
+    Fila ancla_;
+    bool hayAncla_ = false;
+    int cambiando_ = 0;
     void suelta(int primera, int n);
+    void refrescaAncla();
 };
 
 class QHBoxLayout;
@@ -104,11 +114,18 @@ class QWidget;
 // The grid of a list: read-only, whole-row selection, one row at a time,
 // rows of 20 pixels, no row header, over `modelo`. Over a TModeloTabla it
 // reads the rows before the window as its first rows come into view, stays
-// on what it showed when the window lets go of rows before them, takes its
-// current row again when the window reads it anew, and Ctrl+Home /
+// on what it showed when the window lets go of rows before them, keeps the
+// row the user selected as the model's anchor (shown selected whenever the
+// window holds it, no other row shown in its place), and Ctrl+Home /
 // Ctrl+End go to the first / last row of the table.
 void PreparaRejilla(QTableView* rejilla, QAbstractItemModel* modelo);
 // A row of new buttons (autoDefault off: Enter belongs to the key filter):
 // those of `izquierda`, a stretch, those of `derecha`. Each pointer gets its button.
+// The row a list acts on is the one chosen: true when there is one; on a
+// list with rows but none chosen it says so ("No hay ninguna fila
+// seleccionada.") and is false; on an empty list false without a word.
+bool HayFilaElegida(const TModeloTabla* modelo);
+// A question before a deletion followed by what it deletes: "texto\ncódigo nombre".
+QString PreguntaBorrado(const QString& texto, const QString& codigo, const QString& nombre);
 QHBoxLayout* FilaBotones(QWidget* padre, const QList<QPair<QPushButton**, QString>>& izquierda,
                          const QList<QPair<QPushButton**, QString>>& derecha);

@@ -1,5 +1,7 @@
 #include "core/Precreado.h"
 
+#include "core/Formas.h"
+
 #include <vector>
 
 namespace {
@@ -18,6 +20,8 @@ std::vector<std::function<QWidget*()>>& creadores()
 void precreado::registra(std::function<void()> libera) { liberadores().push_back(std::move(libera)); }
 
 void precreado::anota(std::function<QWidget*()> crea) { creadores().push_back(std::move(crea)); }
+
+void precreado::hecho(QWidget* forma) { RecuerdaPosicion(forma); }
 
 std::vector<std::function<QWidget*()>> TodosLosPrecreados() { return creadores(); }
 

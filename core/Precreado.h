@@ -12,6 +12,8 @@ class QWidget;
 namespace precreado {
 void registra(std::function<void()> libera);
 void anota(std::function<QWidget*()> crea);
+// A form just made: it opens where it was when it last closed.
+void hecho(QWidget* forma);
 } // namespace precreado
 
 // Deletes every pre-created form made so far (at shutdown, before the
@@ -33,6 +35,7 @@ public:
     {
         if (!p_) {
             p_ = new T();
+            precreado::hecho(p_.data());
             if (!registrado_) {
                 registrado_ = true;
                 precreado::registra([this] { delete p_.data(); });

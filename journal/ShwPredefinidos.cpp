@@ -80,21 +80,21 @@ void TMuestraPredefinidos::done(int r)
 
 long long TMuestraPredefinidos::RegistroActual() const
 {
-    if (modelo_->rowCount() == 0 || !Browse->currentIndex().isValid())
+    if (modelo_->rowCount() == 0 || !modelo_->HayAncla())
         return -1;
     bool ok = false;
-    const long long r = modelo_->Valor(Browse->currentIndex().row(), ColRegistro).toLongLong(&ok);
+    const long long r = modelo_->ValorAncla(ColRegistro).toLongLong(&ok);
     return ok ? r : -1;
 }
 
 QString TMuestraPredefinidos::NombreActual() const
 {
-    return RegistroActual() < 0 ? QString() : modelo_->Valor(Browse->currentIndex().row(), ColNombre);
+    return RegistroActual() < 0 ? QString() : modelo_->ValorAncla(ColNombre);
 }
 
 QString TMuestraPredefinidos::OperacionActual() const
 {
-    return RegistroActual() < 0 ? QString() : modelo_->Valor(Browse->currentIndex().row(), ColOperacion).trimmed();
+    return RegistroActual() < 0 ? QString() : modelo_->ValorAncla(ColOperacion).trimmed();
 }
 
 const TipoPredefinido* TMuestraPredefinidos::tipoActual() const
@@ -117,10 +117,10 @@ bool TMuestraPredefinidos::tecla(QKeyEvent* e)
 
 void TMuestraPredefinidos::refresca(bool conPista)
 {
-    // The list stays on the template it stood on, or as near as it can.
-    const QString antes = modelo_->rowCount() > 0 ? modelo_->Valor(Browse->currentIndex().row(), ColRegistro)
-                                                  : QString();
-    const int filaAntes = Browse->currentIndex().row();
+    // The list stays on the template chosen; when that one is gone, on the
+    // one after it by name.
+    const bool habia = modelo_->HayAncla();
+    const QString nombre = modelo_->ValorAncla(ColNombre);
     modelo_->Recarga();
     Busqueda.clear();
     if (!conPista) {
@@ -130,10 +130,13 @@ void TMuestraPredefinidos::refresca(bool conPista)
     }
     if (modelo_->rowCount() == 0)
         return;
-    int fila = antes.isEmpty() ? -1 : modelo_->FilaClave(antes);
-    if (fila < 0)
-        fila = qBound(0, filaAntes, modelo_->rowCount() - 1);
-    Browse->setCurrentIndex(modelo_->index(fila, ColNombre));
+    int fila = -1;
+    if (modelo_->HayAncla())
+        fila = modelo_->FilaClave(modelo_->ValorAncla(ColRegistro));
+    else if (habia)
+        fila = modelo_->FilaNombre(nombre);
+    if (fila >= 0)
+        Browse->setCurrentIndex(modelo_->index(fila, ColNombre));
     Browse->setFocus(Qt::OtherFocusReason);
 }
 
@@ -144,6 +147,8 @@ void TMuestraPredefinidos::BtnContabilizarClick()
                      QStringLiteral(" está Cerrado!!! \r\n\r\nNO SE PUEDEN REALIZAR CAMBIOS."));
         return;
     }
+    if (!HayFilaElegida(modelo_))
+        return;
     if (const TipoPredefinido* t = tipoActual())
         AbreTipoPredefinido(*t, QStringLiteral("AP"), RegistroActual());
     refresca();
@@ -157,6 +162,8 @@ void TMuestraPredefinidos::BtnAniadirClick()
 
 void TMuestraPredefinidos::BtnModificarClick()
 {
+    if (!HayFilaElegida(modelo_))
+        return;
     if (const TipoPredefinido* t = tipoActual())
         AbreTipoPredefinido(*t, QStringLiteral("PM"), RegistroActual(), NombreActual());
     refresca();
@@ -164,9 +171,12 @@ void TMuestraPredefinidos::BtnModificarClick()
 
 void TMuestraPredefinidos::BtnBorrarClick()
 {
+    if (!HayFilaElegida(modelo_))
+        return;
     const long long r = RegistroActual();
-    if (r >= 0 && MuestraMensaje(QStringLiteral("¿Eliminar el apunte predefinido?"), TipoConfirmacion,
-                                 BotonAceptar | BotonCancelar) == mrOk) {
+    if (r >= 0 && MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Eliminar el apunte predefinido?"),
+                                                 QString::number(r), NombreActual()),
+                                 TipoConfirmacion, BotonAceptar | BotonCancelar) == mrOk) {
         db::Query q(RutaDatos, QStringLiteral("DELETE FROM PREDEF WHERE REGISTRO = ?"));
         q.addBind(r);
         q.exec();

@@ -80,7 +80,7 @@ TListaApertura::TListaApertura(const QString& tabla, const QString& cabecera, co
 
 QString TListaApertura::NombreActual() const
 {
-    return modelo_->Valor(Browse->currentIndex().row(), 1);
+    return modelo_->ValorAncla(1);
 }
 
 void TListaApertura::showEvent(QShowEvent* e)
@@ -134,20 +134,20 @@ void TListaApertura::abre(const QString& nombre)
 void TListaApertura::BtnAceptarClick()
 {
     if (Modo != QLatin1String("AP") && !SiempreApertura()) {
-        accept();
+        if (modelo_->rowCount() == 0 || HayFilaElegida(modelo_))
+            accept();
         return;
     }
-    const int fila = Browse->currentIndex().row();
-    if (fila < 0)
+    if (!HayFilaElegida(modelo_))
         return;
-    const QString columna = ColumnaApertura(fila);
+    const QString columna = ColumnaApertura();
     if (columna.isEmpty())
         return;
-    const QString codigo = modelo_->Valor(fila, 0);
-    const QString nombre = modelo_->Valor(fila, 1);
+    const QString codigo = modelo_->ValorAncla(0);
+    const QString nombre = modelo_->ValorAncla(1);
     FApertura->setWindowTitle(tituloApertura_);
     FApertura->EdNombre->setText(nombre);
-    FApertura->nImporte->setValue(Importe::desdeTexto(modelo_->Valor(fila, 2).trimmed()));
+    FApertura->nImporte->setValue(Importe::desdeTexto(modelo_->ValorAncla(2).trimmed()));
     if (MuestraModal(FApertura.get()) == QDialog::Accepted) {
         db::Query q(RutaDatos, QStringLiteral("UPDATE %1 SET %2 = ? WHERE CODIGO = ?").arg(tabla_, columna));
         q.addBind(FApertura->nImporte->value().aTexto());
@@ -162,7 +162,7 @@ void TListaApertura::done(int r)
     Codigo.clear();
     Nombre.clear();
     if (r == QDialog::Accepted && modelo_->rowCount() > 0) {
-        Codigo = modelo_->Valor(Browse->currentIndex().row(), 0);
+        Codigo = modelo_->ValorAncla(0);
         Nombre = NombreActual();
     }
     modelo_->Cierra();

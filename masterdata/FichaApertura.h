@@ -46,9 +46,9 @@ public:
 protected:
     TListaApertura(const QString& tabla, const QString& cabecera, const QString& tituloApertura,
                    QWidget* parent);
-    // The column that holds the opening balance of the current account; ""
+    // The column that holds the opening balance of the chosen account; ""
     // when it cannot be edited.
-    virtual QString ColumnaApertura(int fila) const = 0;
+    virtual QString ColumnaApertura() const = 0;
     virtual bool SiempreApertura() const { return false; }
     // The opening balance and the balance side of a row, as SQL over the table's columns.
     virtual QString ExpresionSaldo() const = 0;

@@ -63,6 +63,8 @@ TFichaSubcon::TFichaSubcon(bool gastos, QWidget* parent) : QDialog(parent), gast
     clave->addWidget(nGetPartida);
     BtnBuscar = new QPushButton(QStringLiteral("..."), this);
     BtnBuscar->setAutoDefault(false);
+    // Reached by F1 and by the mouse, never by Enter between the fields.
+    BtnBuscar->setFocusPolicy(Qt::NoFocus);
     BtnBuscar->setMaximumWidth(30);
     clave->addWidget(BtnBuscar);
     clave->addStretch(1);
@@ -83,6 +85,7 @@ TFichaSubcon::TFichaSubcon(bool gastos, QWidget* parent) : QDialog(parent), gast
     EdNombreSubconcepto = new LineEdit(this);
     EdNombreSubconcepto->setUpperCase(true);
     EdNombreSubconcepto->setMaxLength(105);
+    EdNombreSubconcepto->installEventFilter(this);
     f->addRow(QStringLiteral("Nombre:"), EdNombreSubconcepto);
     nGetConsignacion = new NumericEdit(this);
     nGetConsignacion->setMaximumWidth(160);
@@ -102,6 +105,12 @@ QString TFichaSubcon::tabla() const
 
 bool TFichaSubcon::eventFilter(QObject* o, QEvent* e)
 {
+    // A name that cannot be typed is entered showing its start, not selected to its end.
+    if (o == EdNombreSubconcepto && e->type() == QEvent::FocusIn && EdNombreSubconcepto->isReadOnly()) {
+        const bool hecho = o->event(e);
+        EdNombreSubconcepto->setCursorPosition(0);
+        return hecho;
+    }
     if (o == nGetPartida || (nGetGrupo && o == nGetGrupo)) {
         if (e->type() == QEvent::FocusOut && EsSalidaReal(static_cast<QFocusEvent*>(e)->reason()))
             Protege([this] { nGetPartidaExit(); });
@@ -141,9 +150,10 @@ void TFichaSubcon::muestra()
                        static_cast<QWidget*>(BtnBuscar)})
         if (w)
             w->setEnabled(alta);
+    // Every line has the same fields in the same order: a name that cannot
+    // be typed is read-only, still a stop of Enter.
     QWidget* foco = alta ? (nGetGrupo ? static_cast<QWidget*>(nGetGrupo) : nGetPartida)
-                         : (EdNombreSubconcepto->isEnabled() ? static_cast<QWidget*>(EdNombreSubconcepto)
-                                                             : nGetConsignacion);
+                         : static_cast<QWidget*>(EdNombreSubconcepto);
     foco->setFocus(Qt::OtherFocusReason);
 }
 
@@ -173,7 +183,7 @@ void TFichaSubcon::nGetPartidaExit()
     edCapitulo->setText(cap);
     edArticulo->setText(art);
     edConcepto->setText(con);
-    EdNombreSubconcepto->setEnabled(editable.trimmed().toUpper() == QLatin1String("TRUE"));
+    ponEditable(editable.trimmed().toUpper() == QLatin1String("TRUE"));
     QString linea;
     if (gastos_) {
         linea = BuscaCampo(RutaDatos, tabla(), "GRUPO;SUBCONCEPTO", {area, sub}, "NOMBRE");
@@ -185,6 +195,13 @@ void TFichaSubcon::nGetPartidaExit()
             linea = BuscaCampo(RutaBases, "SUBCONI.DB", "SUBCONCEPTO", {sub}, "NOMBRE");
     }
     EdNombreSubconcepto->setText(linea);
+    if (EdNombreSubconcepto->isReadOnly())
+        EdNombreSubconcepto->setCursorPosition(0);
+}
+
+void TFichaSubcon::ponEditable(bool editable)
+{
+    setReadOnlyStop(EdNombreSubconcepto, !editable);
 }
 
 void TFichaSubcon::BtnBuscarClick()

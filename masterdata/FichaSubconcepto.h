@@ -47,6 +47,8 @@ protected:
 
 private:
     void muestra();
+    // The line's name can be typed, or only read (a concept not EDITABLE).
+    void ponEditable(bool editable);
     QString tabla() const;
     bool gastos_;
 };

@@ -8,7 +8,7 @@ public:
     explicit TMuestraBancos(QWidget* parent = nullptr);
 
 protected:
-    QString ColumnaApertura(int) const override { return QStringLiteral("DEBE"); }
+    QString ColumnaApertura() const override { return QStringLiteral("DEBE"); }
     bool SiempreApertura() const override { return true; }
     QString ExpresionSaldo() const override { return QStringLiteral("DEBE"); }
     QString ExpresionTipo() const override { return QStringLiteral("'D'"); }

@@ -83,7 +83,7 @@ QString& TMuestraClasificacion::propio()
 
 QString TMuestraClasificacion::CodigoActual() const
 {
-    return modelo_->Valor(Browse->currentIndex().row(), 0);
+    return modelo_->ValorAncla(0);
 }
 
 void TMuestraClasificacion::showEvent(QShowEvent* e)
@@ -141,9 +141,10 @@ void TMuestraClasificacion::prepara()
 
 void TMuestraClasificacion::Button1Click()
 {
-    const int fila = Browse->currentIndex().row();
-    propio() = modelo_->Valor(fila, 0);
-    Nombre = modelo_->Valor(fila, 1);
+    if (modelo_->rowCount() > 0 && !HayFilaElegida(modelo_))
+        return;
+    propio() = modelo_->ValorAncla(0);
+    Nombre = modelo_->ValorAncla(1);
     if (nivel_ == Area)
         Nombre = Nombre.left(55);
     if (nivel_ == Subconcepto_) {

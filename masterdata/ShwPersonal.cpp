@@ -64,8 +64,8 @@ void TMuestraPersonal::abre(const QString& codigo)
     Browse->setCurrentIndex(modelo_->index(qMax(f, 0), 1));
 }
 
-QString TMuestraPersonal::CodigoActual() const { return modelo_->Valor(Browse->currentIndex().row(), 0); }
-QString TMuestraPersonal::NombreActual() const { return modelo_->Valor(Browse->currentIndex().row(), 1); }
+QString TMuestraPersonal::CodigoActual() const { return modelo_->ValorAncla(0); }
+QString TMuestraPersonal::NombreActual() const { return modelo_->ValorAncla(1); }
 
 void TMuestraPersonal::BtnAniadirClick()
 {
@@ -81,7 +81,7 @@ void TMuestraPersonal::BtnAniadirClick()
 void TMuestraPersonal::BtnModificarClick()
 {
     TFichaPersonal* f = FichaPersonalDeTipo(Tipo);
-    if (!f || modelo_->rowCount() == 0)
+    if (!f || modelo_->rowCount() == 0 || !HayFilaElegida(modelo_))
         return;
     f->Modo = QStringLiteral("M");
     f->Clave = CodigoActual();
@@ -91,12 +91,14 @@ void TMuestraPersonal::BtnModificarClick()
 
 void TMuestraPersonal::BtnBorrarClick()
 {
-    if (modelo_->rowCount() == 0)
+    if (modelo_->rowCount() == 0 || !HayFilaElegida(modelo_))
         return;
-    if (MuestraMensaje(QStringLiteral("¿Confirmación de Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    const QString codigo = CodigoActual();
+    if (MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Confirmación de Borrado?"), codigo, NombreActual()),
+                       TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
         return;
     db::Query q(RutaDatos, QStringLiteral("DELETE FROM PERSONAL WHERE CODIGO = ?"));
-    q.addBind(CodigoActual());
+    q.addBind(codigo);
     q.exec();
     abre({});
 }

@@ -113,12 +113,12 @@ void TMuestraPresupuesto::recarga(const QString& grupo, const QString& subconcep
 
 QString TMuestraPresupuesto::GrupoActual() const
 {
-    return gastos() ? modelo_->Valor(Browse->currentIndex().row(), 0).left(1) : QString();
+    return gastos() ? modelo_->ValorAncla(0).left(1) : QString();
 }
 
 QString TMuestraPresupuesto::SubconceptoActual() const
 {
-    return modelo_->Valor(Browse->currentIndex().row(), 0).section(u'.', 1);
+    return modelo_->ValorAncla(0).section(u'.', 1);
 }
 
 bool TMuestraPresupuesto::cerrado()
@@ -131,11 +131,13 @@ bool TMuestraPresupuesto::cerrado()
 
 void TMuestraPresupuesto::BtnAceptarClick()
 {
+    if (modelo_->rowCount() > 0 && !HayFilaElegida(modelo_))
+        return;
     Partida.clear();
     Nombre.clear();
     if (modelo_->rowCount() > 0) {
-        Partida = modelo_->Valor(Browse->currentIndex().row(), 0);
-        Nombre = modelo_->Valor(Browse->currentIndex().row(), 1).left(50);
+        Partida = modelo_->ValorAncla(0);
+        Nombre = modelo_->ValorAncla(1).left(50);
     }
     accept();
 }
@@ -165,7 +167,7 @@ void TMuestraPresupuesto::BtnAniadirClick()
 
 void TMuestraPresupuesto::BtnModificarClick()
 {
-    if (cerrado() || modelo_->rowCount() == 0)
+    if (cerrado() || modelo_->rowCount() == 0 || !HayFilaElegida(modelo_))
         return;
     const QString grupo = GrupoActual(), sub = SubconceptoActual();
     TFichaSubcon* f = gastos() ? static_cast<TFichaSubcon*>(FichaSubconG.get()) : FichaSubconI.get();
@@ -174,14 +176,14 @@ void TMuestraPresupuesto::BtnModificarClick()
                                : QStringLiteral("Modificar Subconcepto al Presupuesto de Ingresos"));
     f->Grupo = grupo;
     f->Subconcepto = sub;
-    f->Prevision = modelo_->Valor(Browse->currentIndex().row(), 2);
+    f->Prevision = modelo_->ValorAncla(2);
     MuestraModal(f);
     recarga(grupo, sub);
 }
 
 void TMuestraPresupuesto::BtnBorrarClick()
 {
-    if (cerrado() || modelo_->rowCount() == 0)
+    if (cerrado() || modelo_->rowCount() == 0 || !HayFilaElegida(modelo_))
         return;
     const QString grupo = GrupoActual(), sub = SubconceptoActual();
     const QString clave = (gastos() ? QStringLiteral("G") + grupo : QStringLiteral("I ")) + sub.left(3) + sub.mid(4, 2);
@@ -189,7 +191,9 @@ void TMuestraPresupuesto::BtnBorrarClick()
         MuestraMensaje(QStringLiteral("El Subconcepto tiene apuntes"), TipoInformacion, BotonAceptar);
         return;
     }
-    if (MuestraMensaje(QStringLiteral("¿Desea eliminar el Subconcepto?"), TipoConfirmacion, BotonSi | BotonNo) != mrYes)
+    const QString codigo = gastos() ? grupo + u'.' + sub : sub;
+    if (MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Desea eliminar el Subconcepto?"), codigo, modelo_->ValorAncla(1)),
+                       TipoConfirmacion, BotonSi | BotonNo) != mrYes)
         return;
     db::Query q(RutaDatos, gastos() ? QStringLiteral("DELETE FROM PRESUPUESTOG WHERE GRUPO = ? AND SUBCONCEPTO = ?")
                                     : QStringLiteral("DELETE FROM PRESUPUESTOI WHERE SUBCONCEPTO = ?"));

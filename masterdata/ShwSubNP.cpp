@@ -14,9 +14,9 @@ TMuestraSubNP::TMuestraSubNP(QWidget* parent)
     setWindowTitle(QStringLiteral("No Presupuestarios"));
 }
 
-QString TMuestraSubNP::ColumnaApertura(int fila) const
+QString TMuestraSubNP::ColumnaApertura() const
 {
-    const QString tipo = Modelo()->Valor(fila, 3).trimmed();
+    const QString tipo = Modelo()->ValorAncla(3).trimmed();
     if (tipo == QLatin1String("H"))
         return QStringLiteral("HABER");
     if (tipo == QLatin1String("D"))

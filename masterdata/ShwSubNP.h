@@ -10,7 +10,7 @@ public:
     explicit TMuestraSubNP(QWidget* parent = nullptr);
 
 protected:
-    QString ColumnaApertura(int fila) const override;
+    QString ColumnaApertura() const override;
     QString ExpresionSaldo() const override
     {
         return QStringLiteral("CASE WHEN TIPO = 'H' THEN HABER ELSE DEBE END");

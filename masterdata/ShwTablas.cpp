@@ -111,7 +111,10 @@ TMuestraTablas::TMuestraTablas(QWidget* parent) : QDialog(parent)
                                 {{&BtnAceptar, QStringLiteral("Aceptar")}, {&BtnAniadir, QStringLiteral("Añadir")},
                                  {&BtnModificar, QStringLiteral("Modificar")}, {&BtnBorrar, QStringLiteral("Borrar")}},
                                 {{&BtnCancelar, QStringLiteral("Cancelar")}}));
-    connect(BtnAceptar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnAceptar, &QPushButton::clicked, this, [this] {
+        if (modelo_->rowCount() == 0 || HayFilaElegida(modelo_))
+            accept();
+    });
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnAniadir, &QPushButton::clicked, this, Protegido([this] { BtnAniadirClick(); }));
     connect(BtnModificar, &QPushButton::clicked, this, Protegido([this] { BtnModificarClick(); }));
@@ -182,14 +185,15 @@ void TMuestraTablas::done(int r)
     QDialog::done(r);
 }
 
+// The row chosen, also while the window does not hold it.
 QString TMuestraTablas::CodigoActual() const
 {
-    return modelo_->Valor(Browse->currentIndex().row(), 0);
+    return modelo_->ValorAncla(0);
 }
 
 QString TMuestraTablas::NombreActual() const
 {
-    return modelo_->Valor(Browse->currentIndex().row(), 1);
+    return modelo_->ValorAncla(1);
 }
 
 void TMuestraTablas::situa(int fila)
@@ -254,13 +258,14 @@ void TMuestraTablas::busca()
 void TMuestraTablas::vuelveA(const QString& codigo)
 {
     limpiaBusqueda();
-    const int actual = Browse->currentIndex().row();
     const QString antes = CodigoActual();
     modelo_->Recarga();
-    int fila = modelo_->FilaClave(codigo);
-    if (fila < 0)
+    // The card's code, else the row chosen before; never a row by its number.
+    int fila = codigo.isEmpty() ? -1 : modelo_->FilaClave(codigo);
+    if (fila < 0 && !antes.isEmpty())
         fila = modelo_->FilaClave(antes);
-    situa(fila < 0 ? actual : fila);
+    if (fila >= 0)
+        situa(fila);
     Browse->setFocus();
 }
 
@@ -285,7 +290,7 @@ void TMuestraTablas::BtnAniadirClick()
 
 void TMuestraTablas::BtnModificarClick()
 {
-    if (cerrado() || modelo_->rowCount() == 0)
+    if (cerrado() || modelo_->rowCount() == 0 || !HayFilaElegida(modelo_))
         return;
     auto f = fichas().constFind(Tipo);
     if (f == fichas().constEnd())
@@ -295,7 +300,7 @@ void TMuestraTablas::BtnModificarClick()
     vuelveA(codigo);
 }
 
-bool TMuestraTablas::borrable(const QString& codigo)
+bool TMuestraTablas::borrable(const QString& codigo, const QString& nombre)
 {
     auto rechaza = [](const char* texto) {
         informa(QString::fromUtf8(texto));
@@ -320,7 +325,7 @@ bool TMuestraTablas::borrable(const QString& codigo)
     } else if (Tipo == QLatin1String("S")) {
         return false;
     }
-    return MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion,
+    return MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Confirma el Borrado?"), codigo, nombre), TipoConfirmacion,
                           BotonAceptar | BotonCancelar) == mrOk;
 }
 
@@ -341,15 +346,18 @@ void TMuestraTablas::borra(const QString& codigo)
 
 void TMuestraTablas::BtnBorrarClick()
 {
-    if (cerrado() || modelo_->rowCount() == 0)
+    if (cerrado() || modelo_->rowCount() == 0 || !HayFilaElegida(modelo_))
         return;
-    const QString codigo = CodigoActual();
-    const int fila = Browse->currentIndex().row();
-    if (borrable(codigo))
+    const QString codigo = CodigoActual(), nombre = NombreActual();
+    const bool borrado = borrable(codigo, nombre);
+    if (borrado)
         borra(codigo);
     limpiaBusqueda();
     modelo_->Recarga();
-    situa(fila);
+    // The list stands on the row after the one deleted (the last when it
+    // was the last); a refusal leaves the chosen row as it was.
+    if (borrado)
+        situa(modelo_->FilaNombre(nombre));
 }
 
 // ---------------------------------------------------------------------------

@@ -66,7 +66,7 @@ public:
     void BtnAniadirClick();
     void BtnModificarClick();
     void BtnBorrarClick();
-    // The code and name of the current row ("" when the list is empty).
+    // The code and name of the row chosen ("" when none is).
     QString CodigoActual() const;
     QString NombreActual() const;
     TModeloTabla* Modelo() const { return modelo_; }
@@ -87,7 +87,7 @@ private:
     void vuelveA(const QString& codigo);
     void limpiaBusqueda();
     bool cerrado();
-    bool borrable(const QString& codigo);
+    bool borrable(const QString& codigo, const QString& nombre);
     void borra(const QString& codigo);
     TModeloTabla* modelo_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/widgets/LineEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -78,4 +79,25 @@ void makeReadOnly(QLineEdit* edit)
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     edit->setPalette(pal);
+    // A text set longer than the field shows its start, not its end (a text
+    // set again unchanged still moves the caret to its end).
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
+}
+
+void setReadOnlyStop(QLineEdit* edit, bool readOnly)
+{
+    edit->setProperty("readOnlyStop", true);
+    edit->setReadOnly(readOnly);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, readOnly ? pal.color(QPalette::Window) : QApplication::palette(edit).color(QPalette::Base));
+    edit->setPalette(pal);
+}
+
+bool isReadOnlyStop(const QLineEdit* edit)
+{
+    return edit->property("readOnlyStop").toBool();
 }

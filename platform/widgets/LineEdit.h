@@ -59,5 +59,12 @@ private:
 // A field the user cannot change: read-only, drawn on the window's colour as
 // a disabled field is (its text stays legible), passed over by Tab and Enter.
 // A click still gives it the focus, so that keys typed then go nowhere, not
-// into the field that had them; its text can be selected and copied.
+// into the field that had them; its text can be selected and copied. A text
+// set in it shows its start.
 void makeReadOnly(QLineEdit* edit);
+// A field typed on some records and only read on others (a budget line's
+// name, typed only under some concepts): read-only and drawn so when it is
+// not typed, yet always a stop of Tab and Enter, so that the same keys
+// reach the same fields on every record.
+void setReadOnlyStop(QLineEdit* edit, bool readOnly);
+bool isReadOnlyStop(const QLineEdit* edit);

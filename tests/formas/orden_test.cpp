@@ -124,7 +124,9 @@ void PrimerCampoYSoloLectura(QWidget* ventana)
             continue;
         // Drawn on the window's colour, as a disabled field is.
         EXPECT_EQ(l->palette().color(QPalette::Base), l->palette().color(QPalette::Window)) << ventana->windowTitle().toStdString() << ": " << Nombre(l);
-        EXPECT_FALSE(l->focusPolicy() & Qt::TabFocus) << ventana->windowTitle().toStdString() << ": " << Nombre(l);
+        // Unless it is typed on other records: then it keeps its place in the run.
+        if (!isReadOnlyStop(l))
+            EXPECT_FALSE(l->focusPolicy() & Qt::TabFocus) << ventana->windowTitle().toStdString() << ": " << Nombre(l);
         // A click into it, then a key: nothing changes anywhere.
         auto* antes = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         const QString textoAntes = antes ? antes->text() : QString();

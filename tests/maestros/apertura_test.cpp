@@ -264,7 +264,7 @@ TEST_F(Personal, PlantillaPorTipos)
     l.BtnBorrarClick();
     EXPECT_EQ(AnoPrueba::cuenta("PERSONAL"), 4);
     l.BtnBorrarClick();
-    EXPECT_EQ(ui.textosVistos().last(), "¿Confirmación de Borrado?");
+    EXPECT_EQ(ui.textosVistos().last(), "¿Confirmación de Borrado?\n0000000003 CONDUCTOR");
     EXPECT_EQ(AnoPrueba::cuenta("PERSONAL"), 3);
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM PERSONAL WHERE CODIGO = '0000000003'"), "0");
     l.reject();

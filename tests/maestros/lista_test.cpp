@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 namespace {
@@ -162,12 +163,12 @@ TEST_F(Lista, ReglasDeBorrado)
     const Caso casos[] = {
         {"T", "ACABA", "Este Tercero no puede ser borrado", false},
         {"T", "CON", "Este tercero tiene Movimientos", false},
-        {"T", "LIBRE", "¿Confirma el Borrado?", true},
+        {"T", "LIBRE", "¿Confirma el Borrado?\n0000000022 LIBRE", true},
         {"B", "CAJA", "Esta tesorería no puede ser borrada", false},
         {"B", "FORMAL", "Esta tesorería no puede ser borrada", false},
         {"B", "APERTURA", "Esta tesorería tiene Movimientos", false},
         {"B", "USADA", "Esta tesorería tiene Movimientos", false},
-        {"B", "VACIA", "¿Confirma el Borrado?", true},
+        {"B", "VACIA", "¿Confirma el Borrado?\n5710000002 VACIA", true},
         {"P", "OBRA", "Este Proyecto tiene Movimientos", false},
         {"D", "PRESTAMO", "Esta Deuda tiene Movimientos", false},
     };
@@ -207,7 +208,7 @@ TEST_F(Lista, BorrarUnProyectoAfectadoEsTodoONada)
     auto* l = abre("A");
     EXPECT_EQ(l->NombreActual(), "CENTRO");
     l->BtnBorrarClick();
-    EXPECT_EQ(ui.textosVistos().last(), "¿Confirma el Borrado?");
+    EXPECT_EQ(ui.textosVistos().last(), "¿Confirma el Borrado?\n0000000001 CENTRO");
     EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(CODIGO) FROM AFECTADOS"), "0000000002");
     EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(CODIGO) FROM LAFECTADOS"), "0000000002");
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 2);
@@ -420,4 +421,107 @@ TEST_F(Lista, VentanaAcotadaAlRecorrerLaTabla)
     ASSERT_GE(f, 0);
     EXPECT_EQ(m->Valor(f, 1), "NOMBRE 005000");
     EXPECT_LE(m->rowCount(), TModeloTabla::Ventana);
+}
+
+namespace {
+
+// One turn of the mouse wheel over the grid, `notches` down (> 0) or up.
+void rueda(QTableView* v, int notches)
+{
+    const QPoint p = v->viewport()->rect().center();
+    QWheelEvent e(p, v->viewport()->mapToGlobal(p), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &e);
+    QApplication::processEvents();
+}
+
+// The code of the row in the middle of the grid.
+QModelIndex filaDelCentro(QTableView* v)
+{
+    return v->indexAt(QPoint(v->viewport()->width() / 2, v->viewport()->height() / 2));
+}
+
+} // namespace
+
+// A council's list of 6,002 third parties: a row clicked past the window's
+// bound, the list then scrolled back to its top with the wheel (the window
+// lets go of the chosen row). Modificar opens the card of that row,
+// Cancelar leaves the list on it, Borrar asks about it by code and name and
+// deletes it and no other; a row deselected leaves nothing to act on.
+TEST_F(Lista, LaFilaElegidaEsLaQueSeTocaEnUnaListaLarga)
+{
+    const int total = 6002;
+    {
+        db::Transaction t(RutaDatos);
+        db::Query q(RutaDatos, "INSERT INTO TERCEROS (CODIGO, NOMBRE) VALUES (?, ?)");
+        for (int i = 0; i < total; ++i) {
+            q.addBind(QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')));
+            q.addBind(QStringLiteral("TERCERO %1").arg(i + 1, 6, 10, QLatin1Char('0')));
+            q.exec();
+            q.clearBindings();
+        }
+        t.commit();
+    }
+    auto* l = abre("T");
+    l->resize(720, 480);
+    QApplication::processEvents();
+    TModeloTabla* m = l->Modelo();
+    QTableView* v = l->Browse;
+    auto posicion = [&](int fila) { return m->Valor(fila, 0).toInt(); };   // 1-based place in the table
+
+    for (int i = 0; i < 2000 && posicion(v->rowAt(0)) < 4300; ++i)
+        rueda(v, 8);
+    QModelIndex i = filaDelCentro(v);
+    if (m->Valor(i.row(), 0).endsWith(u'1'))
+        i = i.siblingAtRow(i.row() + 1);
+    ASSERT_GT(posicion(i.row()), 4096);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    const QString elegido = m->Valor(i.row(), 0), nombre = m->Valor(i.row(), 1);
+    ASSERT_EQ(l->CodigoActual(), elegido);
+    auto alPrincipio = [&] {
+        for (int n = 0; n < 3000 && (m->HayAntes() || v->rowAt(0) != 0); ++n)
+            rueda(v, -8);
+        ASSERT_EQ(m->Valor(v->rowAt(0), 0), "0000000001");
+        ASSERT_LT(m->FilaAncla(), 0);   // the window let go of the chosen row
+    };
+    alPrincipio();
+
+    // Modificar opens the card of the row chosen; Cancelar leaves the list on it.
+    QString enLaFicha;
+    acciones.push_back([&](QDialog* d) {
+        auto* f = static_cast<TFichaTercero*>(d);
+        enLaFicha = f->Codigo->text() + " " + f->Nombre->text();
+        QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    ui.vistos.clear();
+    QTest::mouseClick(l->BtnModificar, Qt::LeftButton);
+    EXPECT_EQ(enLaFicha, elegido + " " + nombre);
+    EXPECT_TRUE(ui.textosVistos().isEmpty());
+    EXPECT_EQ(l->CodigoActual(), elegido);
+    EXPECT_EQ(m->Valor(v->currentIndex().row(), 0), elegido);
+    EXPECT_TRUE(v->selectionModel()->isRowSelected(v->currentIndex().row(), {}));
+
+    // Borrar, scrolled away again: the question names it, only it goes.
+    alPrincipio();
+    ui.vistos.clear();
+    ui.respuestas.push_back(mrOk);
+    QTest::mouseClick(l->BtnBorrar, Qt::LeftButton);
+    ASSERT_EQ(ui.textosVistos().size(), 1);
+    EXPECT_EQ(ui.textosVistos().first(), "¿Confirma el Borrado?\n" + elegido + " " + nombre);
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), total - 1);
+    EXPECT_EQ(BuscaCampo(RutaDatos, "TERCEROS.DB", "", {elegido}, "NOMBRE"), "");
+
+    // A row deselected (Ctrl+click) is no row chosen: the actions say so and do nothing.
+    const QModelIndex s = v->currentIndex();
+    ASSERT_TRUE(s.isValid());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, v->visualRect(s).center());
+    ASSERT_FALSE(v->selectionModel()->hasSelection());
+    ui.vistos.clear();
+    abiertas.clear();
+    QTest::mouseClick(l->BtnBorrar, Qt::LeftButton);
+    QTest::mouseClick(l->BtnModificar, Qt::LeftButton);
+    EXPECT_EQ(ui.textosVistos(), QStringList(2, "No hay ninguna fila seleccionada."));
+    EXPECT_TRUE(abiertas.isEmpty());
+    EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), total - 1);
 }

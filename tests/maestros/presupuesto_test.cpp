@@ -4,6 +4,7 @@
 #include "masterdata/FichaCompromisoF.h"
 #include "masterdata/FichaSubconcepto.h"
 #include "core/GetMasked.h"
+#include "core/Teclado.h"
 #include "engine/Globales.h"
 #include "core/ModeloTabla.h"
 #include "masterdata/ShwClasificacion.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -155,7 +157,7 @@ protected:
             f->nGetPartida->SetText(linea);
             f->nGetPartidaExit();
             if (!nombre.isEmpty()) {
-                EXPECT_TRUE(f->EdNombreSubconcepto->isEnabled());
+                EXPECT_FALSE(f->EdNombreSubconcepto->isReadOnly());
                 f->EdNombreSubconcepto->setText(nombre);
             }
             f->nGetConsignacion->setValue(Importe::desdeTexto(importe));
@@ -176,7 +178,7 @@ TEST_F(Presupuesto, AltasDeLineasYSuTotal)
     EXPECT_EQ(AnoPrueba::valor("SELECT NOMBRE || '|' || CAPITULO || ARTICULO || CONCEPTO || '|' || PREVISION "
                                "FROM PRESUPUESTOG WHERE GRUPO = '9' AND SUBCONCEPTO = '220.00'"),
               "ORDINARIO NO INVENTARIABLE|222220|1500,25");
-    EXPECT_FALSE(FichaSubconG->EdNombreSubconcepto->isEnabled());   // not an editable concept
+    EXPECT_TRUE(FichaSubconG->EdNombreSubconcepto->isReadOnly());   // not an editable concept
     alta("1", "226.99", "10", "fiestas patronales");
     p->BtnAniadirClick();
     EXPECT_EQ(p->GrupoActual() + "." + p->SubconceptoActual(), "1.226.99");
@@ -234,7 +236,7 @@ TEST_F(Presupuesto, BorrarUnaLineaUsada)
         {"9.220.00", "El Subconcepto tiene apuntes", "15,00"},
         {"9.220.01", "El Subconcepto tiene apuntes", "15,00"},   // only the transfer's destination
         {"9.220.02", "El Subconcepto tiene apuntes", "15,00"},   // only an earmarked project's line
-        {"9.221.00", "¿Desea eliminar el Subconcepto?", "7,00"},
+        {"9.221.00", "¿Desea eliminar el Subconcepto?\n9.221.00 Linea 221.00", "7,00"},
     };
     for (const auto& c : casos) {
         auto* p = abre("G", c.linea);
@@ -301,4 +303,69 @@ TEST_F(Presupuesto, CompromisoConSuLinea)
     f.BtnAceptarClick();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(AnoPrueba::valor("SELECT PARTIDA || '|' || MASDOS || '|' || MASUNO FROM COMPROMISOS"), "G322100|20|0");
+}
+
+// Enter walks the same fields in the same order on every line, whether its
+// name can be typed (an EDITABLE concept) or not, never stopping on the
+// search button; the read-only texts show the start of what they hold.
+TEST_F(Presupuesto, EnterRecorreLosMismosCamposEnCadaLinea)
+{
+    struct Teclas {
+        Teclas() { InstalaTeclado(); }
+        ~Teclas() { DesinstalaTeclado(); }
+    } teclas;
+    AnoPrueba::gasto("9", "220.00", {}, "1");
+    AnoPrueba::gasto("1", "226.99", "FIESTAS", "2");
+    auto* p = abre("G");
+    // Each Enter from where the focus is, after typing what `teclas` gives for that stop.
+    auto recorre = [](TFichaSubcon* f, const QStringList& teclas) {
+        auto nombre = [f](QWidget* w) -> QString {
+            const QPair<QWidget*, const char*> campos[] = {
+                {f->nGetGrupo, "area"}, {f->nGetPartida, "linea"}, {f->BtnBuscar, "..."},
+                {f->EdNombreSubconcepto, "nombre"}, {f->nGetConsignacion, "consignacion"}, {f->Button1, "aceptar"}};
+            for (const auto& [c, n] : campos)
+                if (w == c)
+                    return QString::fromLatin1(n);
+            return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("-");
+        };
+        f->activateWindow();
+        QApplication::setActiveWindow(f);
+        QApplication::processEvents();
+        QStringList r;
+        for (const QString& t : teclas) {
+            QWidget* w = QApplication::focusWidget();
+            r << nombre(w);
+            if (!w)
+                break;
+            QTest::keyClicks(w, t);
+            QTest::keyClick(w, Qt::Key_Return);
+        }
+        r << nombre(QApplication::focusWidget());
+        return r;
+    };
+    struct Caso { const char* area; const char* linea; };
+    for (const Caso& c : {Caso{"9", "22000"}, Caso{"1", "22699"}}) {
+        SCOPED_TRACE(c.linea);
+        QStringList alta, modifica;
+        acciones.push_back([&](QDialog* d) {
+            alta = recorre(static_cast<TFichaSubcon*>(d), {c.area, c.linea, ""});
+            return int(QDialog::Rejected);
+        });
+        p->BtnAniadirClick();
+        EXPECT_EQ(alta, (QStringList{"area", "linea", "nombre", "consignacion"}));
+
+        const int fila = p->Modelo()->FilaNombre(QString::fromLatin1(c.area) + c.linea);
+        p->Browse->setCurrentIndex(p->Modelo()->index(fila, 0));
+        acciones.push_back([&](QDialog* d) {
+            auto* f = static_cast<TFichaSubcon*>(d);
+            for (QLineEdit* e : {f->edNombreGrupo, f->edNombreCapitulo, f->edNombreArticulo, f->edNombreConcepto})
+                EXPECT_EQ(e->cursorPosition(), 0) << e->text().toStdString();
+            if (f->EdNombreSubconcepto->isReadOnly())
+                EXPECT_EQ(f->EdNombreSubconcepto->cursorPosition(), 0);
+            modifica = recorre(f, {"", ""});
+            return int(QDialog::Rejected);
+        });
+        p->BtnModificarClick();
+        EXPECT_EQ(modifica, (QStringList{"nombre", "consignacion", "aceptar"}));
+    }
 }

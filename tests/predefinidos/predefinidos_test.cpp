@@ -219,7 +219,7 @@ TEST_F(Predefinidas, EjercicioCerradoNoContabilizaPeroDejaModificarYBorrar)
     lista->BtnBorrarClick();
     EXPECT_EQ(AnoPrueba::cuenta("PREDEF"), 2);
     lista->BtnBorrarClick();
-    EXPECT_EQ(ano.mensajes().last(), "¿Eliminar el apunte predefinido?");
+    EXPECT_EQ(ano.mensajes().last(), "¿Eliminar el apunte predefinido?\n2 LUZ");
     EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(NOMBRE) FROM PREDEF"), "AGUA");
     EXPECT_EQ(lista->NombreActual(), "AGUA");
     lista->BtnBorrarClick();

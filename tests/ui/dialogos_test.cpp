@@ -1,6 +1,7 @@
 #include "Modal.h"
 #include "common/UiGuionada.h"
 #include "core/FichaPideClasificacion.h"
+#include "core/Formas.h"
 #include "core/Get.h"
 #include "core/PideDatas.h"
 #include "core/PideNum.h"
@@ -15,6 +16,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <memory>
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
@@ -432,4 +436,48 @@ TEST(ServiciosQt, ProgressCancelButton)
     }
     QTest::mouseClick(&otra, Qt::LeftButton);
     EXPECT_TRUE(pulsada);
+}
+
+// A form opens where it was when it last closed, every time, whatever the
+// window manager would choose (a cascade puts each showing lower); forms of
+// another kind keep their own place, a form made anew for one use opens
+// where the last of its kind was, and a place off every screen is forgotten.
+TEST(MuestraModal, CadaVentanaSeAbreDondeSeCerro)
+{
+    auto muestra = [](QDialog* d, std::function<void(QDialog*)> mientras = {}) {
+        QRect vista;
+        testui::cuandoModal([&](QWidget*) {
+            if (mientras)
+                mientras(d);
+            vista = d->frameGeometry();
+            d->reject();
+        });
+        MuestraModal(d);
+        return vista;
+    };
+    auto caja = [](const char* nombre) {
+        auto d = std::make_unique<QDialog>();
+        d->setObjectName(QString::fromLatin1(nombre));
+        d->resize(300, 200);
+        return d;
+    };
+    auto lista = caja("Lista");
+    const QRect primera = muestra(lista.get());
+    // Moved while shown (by the user, or by the window manager's placement).
+    const QPoint otra = primera.topLeft() + QPoint(37, 20);
+    EXPECT_EQ(muestra(lista.get(), [&](QDialog* d) { d->move(otra); }).topLeft(), otra);
+    EXPECT_EQ(muestra(lista.get()).topLeft(), otra);
+    EXPECT_EQ(muestra(lista.get()).size(), primera.size());
+
+    auto ficha = caja("Ficha");
+    const QPoint suya = muestra(ficha.get(), [](QDialog* d) { d->move(d->pos() - QPoint(25, 30)); }).topLeft();
+    ficha = caja("Ficha");   // made anew for one use
+    EXPECT_EQ(muestra(ficha.get()).topLeft(), suya);
+    EXPECT_EQ(muestra(lista.get()).topLeft(), otra);
+
+    // Off every screen: placed by Qt again.
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    muestra(lista.get(), [&](QDialog* d) { d->move(pantalla.bottomRight() + QPoint(500, 500)); });
+    const QRect vuelta = muestra(lista.get());
+    EXPECT_TRUE(pantalla.intersects(vuelta)) << vuelta.x() << "," << vuelta.y();
 }
