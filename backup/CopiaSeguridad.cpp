@@ -1,5 +1,6 @@
 #include "backup/CopiaSeguridad.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "engine/Configuracion.h"
 #include "engine/Esquema.h"
@@ -1043,7 +1044,7 @@ int TBackup::Restaurar()
                              + SubCadena(c, 76, 5) + QStringLiteral("\r\npor Mersano ") + SubCadena(c, 81, 25)
                              + QStringLiteral("\r\nLa copia se ha leído y comprobado; aún no se ha cambiado nada.")
                              + QStringLiteral("\r\n¿Desea continuar con la restauración?");
-    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return CopiaCancelada;
     Msg1->setText(QStringLiteral("Restaurando Archivos..."));
     try {
@@ -1080,7 +1081,7 @@ int TBackup::RestauraDeVersionAnterior()
     const QString pregunta = QStringLiteral("Copia creada el ") + SubCadena(c, 65, 10) + QStringLiteral(" a las ")
                              + SubCadena(c, 76, 5) + QStringLiteral(" por la Versión 1.xx de Ribelta \r\n")
                              + QStringLiteral("¿Desea continuar con la conversión del Asiento de Apertura?");
-    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return CopiaCancelada;
     // Its tables are read below: each checked first.
     if (const int revision = revisaTablas(extraida); revision != CopiaCorrecta)

@@ -1,5 +1,7 @@
 #include "budget/FichaAfectado.h"
 
+#include "core/Pregunta.h"
+#include "core/Rechazo.h"
 #include "budget/FichaLineaAfectado.h"
 #include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
@@ -298,7 +300,7 @@ void TFAfectado::Borrar(bool ingresos)
     const QString partida = m->Valor(Actual(ingresos ? BrowseIng : BrowseGas), QStringLiteral("PARTIDA"));
     if (partida.isEmpty())
         return;
-    if (MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     BorraLineaAfectado(Afectado, partida);
     Reabre(ingresos);

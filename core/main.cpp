@@ -1,5 +1,6 @@
 #include "core/main.h"
 
+#include "core/Pregunta.h"
 #include "core/AcercaDe.h"
 #include "core/Arranque.h"
 #include "core/Comandos.h"
@@ -918,7 +919,7 @@ void TPrincipal::MnRenumerarClick()
         "Si ya tiene impresos los documentos, puede que\r\n"
         "el número de operación haya variado.\r\n\r\n"
         "¿Desea continuar con la renumeración?");
-    if (MuestraMensaje(aviso, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(aviso, TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     RenumeraAsientos();
     update();
@@ -936,7 +937,7 @@ void TPrincipal::CopiaExportacion(const QString& fichero, const QString& pregunt
         const QString reemplazar = QStringLiteral("El fichero ") + QFileInfo(fichero).fileName()
                                    + QStringLiteral(" ya existe en la carpeta de destino.\n¿Desea reemplazarlo?");
         // Declining is not an error: nothing is copied and nothing said.
-        if (MuestraMensaje(reemplazar, TipoConfirmacion, BotonSi | BotonNo) != mrYes)
+        if (MuestraMensaje(reemplazar, TipoConfirmacion, BotonSi | BotonNo | BotonNoPorDefecto) != mrYes)
             return;
     }
     if (!QFileInfo(fichero).isFile() || !Files::copyFile(fichero, destino))

@@ -1,5 +1,6 @@
 #include "journal/ShwAsientos.h"
 
+#include "core/Pregunta.h"
 #include "core/Formas.h"
 #include "engine/Globales.h"
 #include "core/Mensajes.h"
@@ -916,7 +917,7 @@ void TMuestraAsientos::BtnBorrarClick()
         MuestraAviso(QStringLiteral("Movimientos bloqueados por fecha"));
         return;
     }
-    if (MuestraMensaje(QStringLiteral("¿Borrar el Asiento?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(QStringLiteral("¿Borrar el Asiento?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     BorraApunte(int(modelo_->Registro(fila)));
     reabreEn(-1);

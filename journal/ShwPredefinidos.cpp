@@ -1,5 +1,6 @@
 #include "journal/ShwPredefinidos.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "core/Formas.h"
 #include "engine/Globales.h"
@@ -166,7 +167,7 @@ void TMuestraPredefinidos::BtnBorrarClick()
 {
     const long long r = RegistroActual();
     if (r >= 0 && MuestraMensaje(QStringLiteral("¿Eliminar el apunte predefinido?"), TipoConfirmacion,
-                                 BotonAceptar | BotonCancelar) == mrOk) {
+                                 BotonAceptar | BotonCancelar | BotonNoPorDefecto) == mrOk) {
         db::Query q(RutaDatos, QStringLiteral("DELETE FROM PREDEF WHERE REGISTRO = ?"));
         q.addBind(r);
         q.exec();

@@ -1,5 +1,6 @@
 #include "masterdata/ShwPersonal.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "masterdata/FichaPersonal.h"
 #include "core/Formas.h"
@@ -93,7 +94,7 @@ void TMuestraPersonal::BtnBorrarClick()
 {
     if (modelo_->rowCount() == 0)
         return;
-    if (MuestraMensaje(QStringLiteral("¿Confirmación de Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(QStringLiteral("¿Confirmación de Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     db::Query q(RutaDatos, QStringLiteral("DELETE FROM PERSONAL WHERE CODIGO = ?"));
     q.addBind(CodigoActual());

@@ -1,5 +1,6 @@
 #include "masterdata/ShwPresupuesto.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "masterdata/FichaSubconcepto.h"
 #include "core/Formas.h"
@@ -189,7 +190,7 @@ void TMuestraPresupuesto::BtnBorrarClick()
         MuestraMensaje(QStringLiteral("El Subconcepto tiene apuntes"), TipoInformacion, BotonAceptar);
         return;
     }
-    if (MuestraMensaje(QStringLiteral("¿Desea eliminar el Subconcepto?"), TipoConfirmacion, BotonSi | BotonNo) != mrYes)
+    if (MuestraMensaje(QStringLiteral("¿Desea eliminar el Subconcepto?"), TipoConfirmacion, BotonSi | BotonNo | BotonNoPorDefecto) != mrYes)
         return;
     db::Query q(RutaDatos, gastos() ? QStringLiteral("DELETE FROM PRESUPUESTOG WHERE GRUPO = ? AND SUBCONCEPTO = ?")
                                     : QStringLiteral("DELETE FROM PRESUPUESTOI WHERE SUBCONCEPTO = ?"));

@@ -1,5 +1,6 @@
 #include "masterdata/ShwTablas.h"
 
+#include "core/Pregunta.h"
 #include "budget/ShwSubNP.h"
 
 #include "core/Comandos.h"
@@ -321,7 +322,7 @@ bool TMuestraTablas::borrable(const QString& codigo)
         return false;
     }
     return MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion,
-                          BotonAceptar | BotonCancelar) == mrOk;
+                          BotonAceptar | BotonCancelar | BotonNoPorDefecto) == mrOk;
 }
 
 void TMuestraTablas::borra(const QString& codigo)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ParadoxFixture.h"
+#include "core/Pregunta.h"
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
 #include "core/Arranque.h"
@@ -225,6 +226,7 @@ TEST_F(Copias, BackupAndRestoreRoundTripTheYearByteForByte)
                                         "¿Desea continuar con la restauración?"))
         << pregunta.texto.toStdString();
     EXPECT_EQ(pregunta.tipo, TipoConfirmacion);
+    EXPECT_EQ(pregunta.botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never overwrites
     EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia finalizada correctamente.");
     const Carpeta despues = contenido();
     EXPECT_EQ(despues.keys(), antes.keys());

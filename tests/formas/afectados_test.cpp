@@ -2,6 +2,7 @@
 // against hand-computed amounts, and the card, its line dialogs and the
 // project's journal driven offscreen.
 #include "Formas.h"
+#include "core/Pregunta.h"
 
 #include "budget/FichaAfectado.h"
 #include "budget/FichaLineaAfectado.h"
@@ -289,6 +290,7 @@ TEST(FichaAfectado, LinesAddedChangedAndDeleted)
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 3);
     QTest::mouseClick(f.BtnBorrarG, Qt::LeftButton);
     EXPECT_EQ(ano.ui.vistos.last().texto, "¿Confirma el Borrado?");
+    EXPECT_EQ(ano.ui.vistos.last().botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     EXPECT_EQ(Filas(f.QryGastos), QStringList{"1.222.00 Linea 222.00"});
     EXPECT_EQ(AnoPrueba::asiento(otro, "AFECTADO"), "");
     f.reject();
