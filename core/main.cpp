@@ -634,7 +634,11 @@ void TPrincipal::Inicia()
     // Every step below runs whatever the one before it did (a failed table
     // check, a blank date): the closed and pending states must always come
     // from the journal before the user can post anything.
-    Ejercicio = LeeEjercicioConfig();
+    // CONFIG.INI's year wins; a program folder that names none (a new
+    // entity started with its year) opens, or offers to create, the year
+    // the program was started with.
+    const QString delConfig = LeeEjercicioConfig();
+    Ejercicio = !delConfig.isEmpty() || !EjercicioValido(Ejercicio) ? delConfig : Ejercicio;
     if (!Ejercicio.isEmpty() && carpetaExiste(RutaPrograma + Ejercicio)) {
         ponPanel(1, Ejercicio);
         PonEjercicio(Ejercicio);
