@@ -1,5 +1,6 @@
 #include "backup/CopiaSeguridad.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "engine/Configuracion.h"
 #include "engine/Esquema.h"
@@ -22,6 +23,7 @@
 #include "platform/values/Win1252.h"
 #include "platform/zip/ZipArchive.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -81,6 +83,35 @@ QString sinBarra(const QString& carpeta)
 }
 
 bool existeCarpeta(const QString& c) { return QFileInfo(sinBarra(c)).isDir(); }
+
+// The year's earlier archive in `carpeta`, kept beside it under the date it
+// was made ("2026_20261217-183005.kx2bkp") before a new one takes its name:
+// a backup never destroys the only earlier copy, and the restore still finds
+// the newest under the year's own name. A hard link costs no room; where the
+// folder takes none, a copy. "" when there was none to keep; `fallo` says
+// why it could not be kept.
+QString conservaAnterior(const QString& carpeta, const QString& nombre, QString& fallo)
+{
+    fallo.clear();
+    if (!Files::exists(carpeta, nombre))
+        return QString();
+    const QString viejo = Files::resolve(carpeta, nombre);
+    const QFileInfo info(viejo);
+    if (!info.isFile())
+        return QString();
+    const QString base = Files::withSlash(carpeta) + QFileInfo(nombre).completeBaseName() + u'_'
+                         + info.lastModified().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString fechado = base + kExtension;
+    for (int n = 2; QFileInfo::exists(fechado); ++n)
+        fechado = base + u'-' + QString::number(n) + kExtension;
+    if (::link(QFile::encodeName(viejo).constData(), QFile::encodeName(fechado).constData()) == 0)
+        return fechado;
+    if (Files::copyFile(viejo, fechado, &fallo))
+        return fechado;
+    fallo = QStringLiteral("No se puede conservar la copia anterior %1 como %2: %3")
+                .arg(QDir::toNativeSeparators(viejo), QFileInfo(fechado).fileName(), fallo);
+    return QString();
+}
 
 // A rename that reaches the disk: the folder holding it is synced too.
 bool renombra(const QString& de, const QString& a)
@@ -938,6 +969,19 @@ int TBackup::Copiar()
         Detalle = e.mensaje();
         return CopiaImposible;
     }
+    // The earlier archive stays, under its date, until the new one stands.
+    QString fallo;
+    const QString anterior = conservaAnterior(PathCopias, nombre, fallo);
+    if (!fallo.isEmpty()) {
+        Detalle = fallo;
+        return CopiaSinAcceso;
+    }
+    // A new archive that failed leaves the earlier one under the year's name:
+    // its dated twin goes again.
+    const auto sinDuplicado = [&anterior] {
+        if (!anterior.isEmpty())
+            Files::removeFile(anterior);
+    };
     ZipArchive z;
     z.setProgress([this](int p, const QString& e) { progreso(p, e); });
     if (!z.create(archivo) || !z.setComment(Win1252::codifica(ComentarioCopia()))
@@ -945,6 +989,7 @@ int TBackup::Copiar()
         Detalle = z.errorString();
         if (!temporalUsable_)
             faltaSitio(PathCopias, 0, Detalle);
+        sinDuplicado();
         return CopiaImposible;
     }
     if (temporalUsable_) {
@@ -952,8 +997,13 @@ int TBackup::Copiar()
         Msg2->setText(QString());
         const int r = copiaACarpeta(archivo, PathCopias + nombre);
         Files::removeFile(archivo);
-        return r;
+        if (r != CopiaCorrecta) {
+            sinDuplicado();
+            return r;
+        }
     }
+    if (!anterior.isEmpty())
+        Detalle = QStringLiteral("La copia anterior se conserva como %1.").arg(QFileInfo(anterior).fileName());
     return CopiaCorrecta;
 }
 
@@ -1120,7 +1170,7 @@ int TBackup::Restaurar()
                              + SubCadena(c, 76, 5) + QStringLiteral("\r\npor Mersano ") + SubCadena(c, 81, 25)
                              + QStringLiteral("\r\nLa copia se ha leído y comprobado; aún no se ha cambiado nada.")
                              + QStringLiteral("\r\n¿Desea continuar con la restauración?");
-    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return CopiaCancelada;
     Msg1->setText(QStringLiteral("Restaurando Archivos..."));
     try {
@@ -1157,7 +1207,7 @@ int TBackup::RestauraDeVersionAnterior()
     const QString pregunta = QStringLiteral("Copia creada el ") + SubCadena(c, 65, 10) + QStringLiteral(" a las ")
                              + SubCadena(c, 76, 5) + QStringLiteral(" por la Versión 1.xx de Ribelta \r\n")
                              + QStringLiteral("¿Desea continuar con la conversión del Asiento de Apertura?");
-    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return CopiaCancelada;
     // Its tables are read below: each checked first.
     if (const int revision = revisaTablas(extraida); revision != CopiaCorrecta)

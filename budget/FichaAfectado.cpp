@@ -1,5 +1,7 @@
 #include "budget/FichaAfectado.h"
 
+#include "core/Pregunta.h"
+#include "core/Rechazo.h"
 #include "budget/FichaLineaAfectado.h"
 #include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
@@ -190,12 +192,11 @@ void TFAfectado::Reabre(bool ingresos, const QString& partida)
     SituaFila(v, fila < 0 ? antes : fila);
 }
 
-bool TFAfectado::Falla(QWidget* w)
+bool TFAfectado::Falla(QWidget* w, const QString& motivo)
 {
     foco_ = w;
-    w->setFocus(Qt::OtherFocusReason);
-    if (auto* l = qobject_cast<QLineEdit*>(w))
-        l->selectAll();
+    // A refusal that says nothing looks like a lost click: name the field and why.
+    AvisaRechazo(w, motivo, MensajesMostrados());
     return false;
 }
 
@@ -203,17 +204,24 @@ bool TFAfectado::ValidaCabecera()
 {
     foco_ = nullptr;
     if (Nombre->text().trimmed().isEmpty())
-        return Falla(Nombre);
+        return Falla(Nombre, QStringLiteral("Nombre: falta el nombre del proyecto."));
     if (anioinicio->text().trimmed().isEmpty())
-        return Falla(anioinicio);
+        return Falla(anioinicio, QStringLiteral("Año de Inicio: falta el año en que empieza el proyecto."));
     if (aniofin->text().trimmed().isEmpty())
-        return Falla(aniofin);
+        return Falla(aniofin, QStringLiteral("Año de Fin: falta el año en que termina el proyecto."));
     const int ejercicio = Ejercicio.trimmed().toInt();
     const int inicio = anioinicio->text().toInt();
-    if (inicio > ejercicio || inicio < ejercicio - 4)
-        return Falla(anioinicio);
+    if (inicio > ejercicio)
+        return Falla(anioinicio, QStringLiteral("Año de Inicio: el proyecto no puede empezar después del ejercicio %1.")
+                                     .arg(ejercicio));
+    if (inicio < ejercicio - 4)
+        return Falla(anioinicio, QStringLiteral("Año de Inicio: debe ser uno de los cinco años de las columnas, "
+                                                "de %1 a %2.")
+                                     .arg(ejercicio - 4)
+                                     .arg(ejercicio));
     if (aniofin->text().toInt() < ejercicio)
-        return Falla(aniofin);
+        return Falla(aniofin, QStringLiteral("Año de Fin: el proyecto no puede terminar antes del ejercicio %1.")
+                                  .arg(ejercicio));
     return true;
 }
 
@@ -298,7 +306,7 @@ void TFAfectado::Borrar(bool ingresos)
     const QString partida = m->Valor(Actual(ingresos ? BrowseIng : BrowseGas), QStringLiteral("PARTIDA"));
     if (partida.isEmpty())
         return;
-    if (MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     BorraLineaAfectado(Afectado, partida);
     Reabre(ingresos);

@@ -55,7 +55,7 @@ private:
     void Reabre(bool ingresos, const QString& partida = {});
     // Shows a line dialog and returns whether it was accepted.
     bool MuestraLinea(TLineaAfectado* d);
-    bool Falla(QWidget* w);
+    bool Falla(QWidget* w, const QString& motivo);
     bool activado_ = true;
     QPointer<QWidget> foco_;
 };

@@ -1,5 +1,6 @@
 #include "budget/FichaMultiGasto.h"
 
+#include "core/Pregunta.h"
 #include "budget/FormaPresupuesto.h"
 #include "core/EditCodigo.h"
 #include "core/Formas.h"
@@ -282,7 +283,7 @@ void TFormaMulti::BtnBorrarClick()
 {
     const int fila = Browse->currentRow();
     if (Browse->rowCount() > 0 && fila >= 0
-        && MuestraMensaje(QStringLiteral("¿Confirma el Borrado? "), TipoConfirmacion, BotonAceptar | BotonCancelar) == mrOk) {
+        && MuestraMensaje(QStringLiteral("¿Confirma el Borrado? "), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) == mrOk) {
         nReconocido->setValue(nReconocido->value() - ::Importe::desdeTexto(Lineas()[fila].Importe));
         Lineas()[fila] = LineaMulti();
         Browse->removeRow(fila);

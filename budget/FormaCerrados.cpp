@@ -154,6 +154,11 @@ void TFormaCerrados::activaCuentaIva(bool activa)
     nConceptoNP->Boton->setEnabled(activa);
 }
 
+int TFormaCerrados::filaDelDiario(int registro) const
+{
+    return Modo == QLatin1String("AP") || Modo == QLatin1String("PM") ? -1 : registro;
+}
+
 Importe TFormaCerrados::CuantoQueda(int apertura, int excluido)
 {
     db::Table t(RutaDatos, QStringLiteral("ASIENTOS.DB"));
@@ -207,7 +212,7 @@ void TFormaCerrados::BtnBuscarClick()
     if (r < 0)
         return;
     Cerrado = int(r);
-    CuantoQueda(Cerrado, Registro);
+    CuantoQueda(Cerrado, filaDelDiario(Registro));
 }
 
 void TFormaCerrados::IniciaControles()
@@ -246,8 +251,9 @@ void TFormaCerrados::RellenaDatos(const RegistroApunte& a)
     if (!cerrado.isEmpty())
         Cerrado = cerrado.toInt();
     partidaCitada_ = a.PARTIDA.texto();
-    // The row itself does not count against its own opening.
-    CuantoQueda(Cerrado, a.REGISTRO);
+    // The row itself does not count against its own opening; a template's
+    // number names no row of the journal.
+    CuantoQueda(Cerrado, filaDelDiario(a.REGISTRO));
     nGetProyecto->PonCodigo(a.PROYECTO);
     PonFechaEdit(FechaLiquido, a.FECHAA);
     nLiquido->setValueText(a.IMPORTEA);

@@ -46,6 +46,8 @@ public:
     // What is still pending on opening `apertura`, leaving entry `excluido`
     // out; shows the opening entry. 0 and nothing changed when it is absent.
     Importe CuantoQueda(int apertura, int excluido);
+    // `registro` when it is a journal row (modes "A", "M"), else -1.
+    int filaDelDiario(int registro) const;
     void BtnBuscarClick();
     QString Operacion() const;
     bool Gastos() const { return gastos_; }

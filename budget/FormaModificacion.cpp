@@ -102,8 +102,10 @@ bool TFormaModificacion::CompruebaComunes(bool soloPositivo)
     if (!FechaLibre(Fecha))
         return false;
     const QString numero = nNumero->text().trimmed();
-    if (numero.isEmpty() || numero == QLatin1String("0"))
+    if (numero.isEmpty())
         return Falla(nNumero);
+    if (numero == QLatin1String("0"))
+        return Falla(nNumero, QStringLiteral("Número: la modificación no puede llevar el número 0."));
     if (!kSoloCifras.match(numero).hasMatch())
         return Falla(nNumero, QStringLiteral("Número: solo admite cifras (hasta 10); «%1» no es un número válido.")
                                   .arg(numero));

@@ -2,6 +2,7 @@
 // every master table and the opening entries of N's journal.
 #include "budget/ProcesoCierre.h"
 
+#include "core/Pregunta.h"
 #include "engine/Terceros.h"
 #include "engine/RealizadoAfectado.h"
 #include "core/Comandos.h"
@@ -344,7 +345,7 @@ bool Apertura(bool preguntar)
     if (existe) {
         // Only an explicit Yes replaces a year that may already be in use.
         if (MuestraMensaje(QStringLiteral("El ejercicio ") + N + QStringLiteral(", ya existe. Desea sobreescribirlo?."),
-                           TipoConfirmacion, BotonSi | BotonNo) != mrYes) {
+                           TipoConfirmacion, BotonSi | BotonNo | BotonNoPorDefecto) != mrYes) {
             MuestraMensaje(QStringLiteral("Proceso cancelado por el usuario"), TipoInformacion, BotonAceptar);
             return false;
         }
@@ -381,7 +382,7 @@ bool Apertura(bool preguntar)
         bool copiar = !hayPresupuesto;
         if (hayPresupuesto &&
             MuestraMensaje(QStringLiteral("Desea sobreescribir los datos del Presupuesto?."), TipoConfirmacion,
-                           BotonSi | BotonNo) == mrYes) {
+                           BotonSi | BotonNo | BotonNoPorDefecto) == mrYes) {
             for (const QString& m : MascarasPresupuesto())
                 BorraComprobado(carpeta, m);
             copiar = true;

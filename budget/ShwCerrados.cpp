@@ -1,5 +1,6 @@
 #include "budget/ShwCerrados.h"
 
+#include "core/Pregunta.h"
 #include "budget/FichaGastosCeApert.h"
 #include "budget/FichaIngresoCeApert.h"
 #include "core/Comandos.h"
@@ -166,7 +167,7 @@ void TMuestraCerrados::BtnBorrarClick()
         return;
     }
     citas.close();
-    if (MuestraMensaje(QStringLiteral("¿Borrar el Asiento?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(QStringLiteral("¿Borrar el Asiento?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     BorraApunte(registro.toInt());
     AbreConsulta();

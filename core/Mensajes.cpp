@@ -268,8 +268,11 @@ TFormMensaje::TFormMensaje(const QString& texto, int tipo, Botones botones, QWid
         const int r = b.resultado;
         connect(p, &QPushButton::clicked, this, [this, r] { done(r); });
         ListaBotones.append(p);
-        const bool esDefecto = (botones & BotonNoPorDefecto) ? b.boton == BotonNo
-                                                              : b.boton == BotonSi || b.boton == BotonAceptar;
+        // A question whose yes cannot be undone: "No", or "Cancelar" where
+        // there is no "No", so that an Enter meant for the form says no.
+        const bool esDefecto = (botones & BotonNoPorDefecto)
+                                   ? b.boton == BotonNo || (!hayNo && b.boton == BotonCancelar)
+                                   : b.boton == BotonSi || b.boton == BotonAceptar;
         if (!porDefecto_ && esDefecto)
             porDefecto_ = p;
     }

@@ -1,9 +1,13 @@
 #include "core/ServiciosConsola.h"
+#include "core/Pregunta.h"
 #include <cstdio>
 
-int ServiciosConsola::mensaje(const QString& texto, int, Botones)
+int ServiciosConsola::mensaje(const QString& texto, int, Botones botones)
 {
     std::fprintf(stderr, "%s\n", qPrintable(texto));
+    // Nobody answers an unattended run: a question that cannot be undone gets its safe answer.
+    if (botones & BotonNoPorDefecto)
+        return (botones & BotonNo) ? mrNo : mrCancel;
     return mrOk;
 }
 

@@ -1,5 +1,6 @@
 #include "core/main.h"
 
+#include "core/Pregunta.h"
 #include "core/AcercaDe.h"
 #include "core/OpcionesArranque.h"
 #include "core/Comandos.h"
@@ -633,7 +634,11 @@ void TPrincipal::Inicia()
     // Every step below runs whatever the one before it did (a failed table
     // check, a blank date): the closed and pending states must always come
     // from the journal before the user can post anything.
-    Ejercicio = LeeEjercicioConfig();
+    // CONFIG.INI's year wins; a program folder that names none (a new
+    // entity started with its year) opens, or offers to create, the year
+    // the program was started with.
+    const QString delConfig = LeeEjercicioConfig();
+    Ejercicio = !delConfig.isEmpty() || !EjercicioValido(Ejercicio) ? delConfig : Ejercicio;
     if (!Ejercicio.isEmpty() && carpetaExiste(RutaPrograma + Ejercicio)) {
         ponPanel(1, Ejercicio);
         PonEjercicio(Ejercicio);
@@ -918,7 +923,7 @@ void TPrincipal::MnRenumerarClick()
         "Si ya tiene impresos los documentos, puede que\r\n"
         "el número de operación haya variado.\r\n\r\n"
         "¿Desea continuar con la renumeración?");
-    if (MuestraMensaje(aviso, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(aviso, TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     RenumeraAsientos();
     update();
@@ -936,7 +941,7 @@ void TPrincipal::CopiaExportacion(const QString& fichero, const QString& pregunt
         const QString reemplazar = QStringLiteral("El fichero ") + QFileInfo(fichero).fileName()
                                    + QStringLiteral(" ya existe en la carpeta de destino.\n¿Desea reemplazarlo?");
         // Declining is not an error: nothing is copied and nothing said.
-        if (MuestraMensaje(reemplazar, TipoConfirmacion, BotonSi | BotonNo) != mrYes)
+        if (MuestraMensaje(reemplazar, TipoConfirmacion, BotonSi | BotonNo | BotonNoPorDefecto) != mrYes)
             return;
     }
     if (!QFileInfo(fichero).isFile() || !Files::copyFile(fichero, destino))

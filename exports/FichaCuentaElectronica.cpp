@@ -1,10 +1,11 @@
 #include "exports/FichaCuentaElectronica.h"
 
+#include "engine/Globales.h"
 #include "platform/values/Errores.h"
 
-namespace {
+#include <algorithm>
 
-const QString kLetras = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+namespace {
 
 bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -17,11 +18,13 @@ bool ValidaCIF(const QString& Texto)
         return true;
     if (t.size() < 9)
         return false;
-    // The remaining steps look at the text as typed: a leading blank fails.
-    if (!kLetras.contains(Texto.at(0)))
+    // The remaining steps look at the text as typed (a leading blank fails),
+    // a lower-case letter read as its capital.
+    static const QString iniciales = QStringLiteral("ABCDEFGHJNPQRSUVW");
+    if (!iniciales.contains(Texto.at(0).toUpper()))
         return false;
     for (int i = 1; i < 8 && i < Texto.size(); ++i)
-        if (kLetras.contains(Texto.at(i)))
+        if (!esDigito(Texto.at(i)))
             return false;
     return CompruebaDigitoCIF(Texto);
 }
@@ -50,7 +53,7 @@ bool CompruebaDigitoCIF(const QString& Texto)
     const QChar ultimo = t.at(8);
     // Entities whose CIF carries a letter, entities whose CIF carries a
     // digit, and the rest, which may carry either.
-    static const QString conLetra = QStringLiteral("KNPQRSWX");
+    static const QString conLetra = QStringLiteral("NPQRSW");
     static const QString conDigito = QStringLiteral("ABEH");
     if (conLetra.contains(t.at(0)))
         return ultimo == letra;
@@ -59,21 +62,48 @@ bool CompruebaDigitoCIF(const QString& Texto)
     return ultimo == letra || ultimo == digito;
 }
 
+namespace {
+
+// The control letter of the national identity document for a number given
+// as digits (any length: the remainder never overflows).
+QChar letraDNI(const QString& digitos)
+{
+    int resto = 0;
+    for (const QChar c : digitos)
+        resto = (resto * 10 + (c.unicode() - '0')) % 23;
+    static const QString tabla = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKET");
+    return tabla.at(resto);
+}
+
+} // namespace
+
 QString CalculaLetraNIF(const QString& Texto)
 {
     if (Texto.trimmed().size() <= 1)
         return QString();
+    // A foreigner's number (X, Y, Z read as 0, 1, 2) and the K, L, M ids keep
+    // their first letter and get the letter their own rule gives: turning
+    // them into a DNI would name someone else.
+    const QString id = SoloAlfanumericos(Texto.toUpper());
+    if (!id.isEmpty() && QStringLiteral("XYZKLM").contains(id.at(0))) {
+        QString numero = id.mid(1);
+        if (!numero.isEmpty() && !esDigito(numero.back()))
+            numero.chop(1);   // the control letter typed, right or wrong
+        const bool soloDigitos = std::all_of(numero.cbegin(), numero.cend(), esDigito);
+        if (soloDigitos && !numero.isEmpty() && numero.size() <= 7) {
+            numero = numero.rightJustified(7, QLatin1Char('0'));
+            const int prefijo = QStringLiteral("XYZ").indexOf(id.at(0));
+            const QString base = prefijo >= 0 ? QString::number(prefijo) + numero : numero;
+            return id.at(0) + numero + letraDNI(base);
+        }
+    }
     QString digitos;
     for (const QChar c : Texto)
         if (esDigito(c))
             digitos += c;
     while (digitos.size() < 8)
         digitos.prepend(QLatin1Char('0'));
-    int resto = 0;                       // any length: the number never overflows
-    for (const QChar c : digitos)
-        resto = (resto * 10 + (c.unicode() - '0')) % 23;
-    static const QString tabla = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKET");
-    return digitos + tabla.at(resto);
+    return digitos + letraDNI(digitos);
 }
 
 QString FechaISO(const QString& Texto)
@@ -136,7 +166,7 @@ QString FormatoImporteCampo(const QString& Texto)
 bool CifEntidadValido()
 {
     // Hyphens and blanks are how people write it; the returns carry it without.
-    const QString cif = SoloAlfanumericos(CifEntidad);
+    const QString cif = SoloAlfanumericos(CifEntidad.toUpper());
     return ValidaCIF(cif) || (cif.size() > 1 && CalculaLetraNIF(cif) == cif);
 }
 

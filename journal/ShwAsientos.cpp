@@ -1,6 +1,7 @@
 #include "journal/ShwAsientos.h"
 
 #include "budget/ShwCerrados.h"
+#include "core/Pregunta.h"
 
 #include "core/Formas.h"
 #include "engine/Globales.h"
@@ -1099,7 +1100,7 @@ void TMuestraAsientos::BtnBorrarClick()
         MuestraAviso(QStringLiteral("Movimientos bloqueados por fecha"));
         return;
     }
-    if (MuestraMensaje(QStringLiteral("¿Borrar el Asiento?"), TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+    if (MuestraMensaje(QStringLiteral("¿Borrar el Asiento?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     BorraApunte(int(modelo_->Registro(fila)));
     reabreEn(-1);

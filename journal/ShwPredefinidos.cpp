@@ -1,5 +1,6 @@
 #include "journal/ShwPredefinidos.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "core/Formas.h"
 #include "engine/Globales.h"
@@ -176,7 +177,7 @@ void TMuestraPredefinidos::BtnBorrarClick()
     const long long r = RegistroActual();
     if (r >= 0 && MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Eliminar el apunte predefinido?"),
                                                  QString::number(r), NombreActual()),
-                                 TipoConfirmacion, BotonAceptar | BotonCancelar) == mrOk) {
+                                 TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) == mrOk) {
         db::Query q(RutaDatos, QStringLiteral("DELETE FROM PREDEF WHERE REGISTRO = ?"));
         q.addBind(r);
         q.exec();

@@ -1,5 +1,6 @@
 #include "masterdata/ShwEntidades.h"
 
+#include "core/Pregunta.h"
 #include "masterdata/FichaMultiEntidad.h"
 #include "core/Comandos.h"
 #include "core/Formas.h"
@@ -150,7 +151,7 @@ void TMuestraEntidades::BtnBorrarClick()
 {
     if (Actual() < 0)
         return;
-    if (MuestraMensaje(QStringLiteral("¿Desea Borrar la Entidad?"), TipoConfirmacion, BotonAceptar | BotonCancelar)
+    if (MuestraMensaje(QStringLiteral("¿Desea Borrar la Entidad?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto)
         != mrOk)
         return;
     const QString nombre = NombreActual();

@@ -1,5 +1,6 @@
 #include "masterdata/ShwPersonal.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "masterdata/FichaPersonal.h"
 #include "core/Formas.h"
@@ -95,7 +96,7 @@ void TMuestraPersonal::BtnBorrarClick()
         return;
     const QString codigo = CodigoActual();
     if (MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Confirmación de Borrado?"), codigo, NombreActual()),
-                       TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
+                       TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     db::Query q(RutaDatos, QStringLiteral("DELETE FROM PERSONAL WHERE CODIGO = ?"));
     q.addBind(codigo);

@@ -1,5 +1,6 @@
 #include "masterdata/ShwPresupuesto.h"
 
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "masterdata/FichaSubconcepto.h"
 #include "core/Formas.h"
@@ -193,7 +194,7 @@ void TMuestraPresupuesto::BtnBorrarClick()
     }
     const QString codigo = gastos() ? grupo + u'.' + sub : sub;
     if (MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Desea eliminar el Subconcepto?"), codigo, modelo_->ValorAncla(1)),
-                       TipoConfirmacion, BotonSi | BotonNo) != mrYes)
+                       TipoConfirmacion, BotonSi | BotonNo | BotonNoPorDefecto) != mrYes)
         return;
     db::Query q(RutaDatos, gastos() ? QStringLiteral("DELETE FROM PRESUPUESTOG WHERE GRUPO = ? AND SUBCONCEPTO = ?")
                                     : QStringLiteral("DELETE FROM PRESUPUESTOI WHERE SUBCONCEPTO = ?"));

@@ -1,5 +1,6 @@
 #include "masterdata/ShwTablas.h"
 
+#include "core/Pregunta.h"
 #include "masterdata/ShwSubNP.h"
 
 #include "core/Comandos.h"
@@ -326,7 +327,7 @@ bool TMuestraTablas::borrable(const QString& codigo, const QString& nombre)
         return false;
     }
     return MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Confirma el Borrado?"), codigo, nombre), TipoConfirmacion,
-                          BotonAceptar | BotonCancelar) == mrOk;
+                          BotonAceptar | BotonCancelar | BotonNoPorDefecto) == mrOk;
 }
 
 void TMuestraTablas::borra(const QString& codigo)

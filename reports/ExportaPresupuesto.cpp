@@ -58,9 +58,9 @@ std::vector<HojaPresupuesto> LeeHojasPresupuesto()
                             {"GRUPO", "CAPITULO", "ARTICULO", "CONCEPTO", "SUBCONCEPTO", "NOMBRE"},
                             QStringList{"PREVISION"} + Ejecucion,
                             QStringLiteral("GRUPO, CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO")));
-    // The income estimate goes as its text, as the income sheet always had it.
+    // The income estimate is a number like every other amount, still in column F.
     hojas.push_back(LeeHoja(QStringLiteral("INGRESOS"), QStringLiteral("PRESUPUESTOI"),
-                            {"CAPITULO", "ARTICULO", "CONCEPTO", "SUBCONCEPTO", "NOMBRE", "PREVISION"}, Ejecucion,
+                            {"CAPITULO", "ARTICULO", "CONCEPTO", "SUBCONCEPTO", "NOMBRE"}, QStringList{"PREVISION"} + Ejecucion,
                             QStringLiteral("CAPITULO, ARTICULO, CONCEPTO, SUBCONCEPTO")));
     return hojas;
 }

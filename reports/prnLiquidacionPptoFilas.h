@@ -46,8 +46,8 @@ Cifras CifrasLineaGasto(const LineaPpto& l);
 // its absolute value under column 8 when negative, nowhere when it rounds to 0.
 Cifras CifrasLineaIngreso(const LineaPpto& l);
 
-// A running set of expense figures: the limit of the committed remainder
-// applies to the accumulated figures and the sum goes on from the limited value.
+// A running set of expense figures: each the sum of the lines' figures as
+// printed (the committed remainder limited line by line).
 struct SumaGastos {
     std::array<Importe, 8> f{};
     void suma(const LineaPpto& l);

@@ -3,6 +3,7 @@
 #include "reports/prnLiquidacionPpto.h"
 
 #include "core/Comandos.h"
+#include "engine/CuentaGeneral.h"
 #include "engine/Globales.h"
 #include "core/ShwPreview.h"
 #include "platform/db/Table.h"
@@ -56,31 +57,37 @@ void DibujaFila(int y, const QString& codigo, int xCodigo, const QString& nombre
     DibujaCifras(y, c, 8, Normal);
 }
 
+namespace {
+
+// The engine's rule for a line's remainders.
+RemanentesCredito RemanentesLinea(const LineaPpto& l)
+{
+    return CalculaRemanentesCredito(l.Prevision + l.Modificado, l.Reconocido, l.Comprometido);
+}
+
+} // namespace
+
 Cifras CifrasLineaGasto(const LineaPpto& l)
 {
     const Importe definitivos = l.Prevision + l.Modificado;
-    const Importe d = definitivos - l.Reconocido;
-    const Importe c = l.Comprometido;
-    const bool limita = c >= d && d > Importe();
+    const RemanentesCredito r = RemanentesLinea(l);
     return {l.Prevision, l.Modificado, definitivos, l.Reconocido, l.Ejecutado,
-            l.Reconocido - l.Ejecutado, limita ? d : c, limita ? Importe() : d - c};
+            l.Reconocido - l.Ejecutado, r.Comprometidos, r.NoComprometidos};
 }
 
 void SumaGastos::suma(const LineaPpto& l)
 {
+    // Every figure the sum of the lines as printed: the remainders are
+    // limited line by line, never on the accumulated set.
+    const RemanentesCredito r = RemanentesLinea(l);
     f[0] += l.Prevision;
     f[1] += l.Modificado;
     f[2] = f[0] + f[1];
     f[3] += l.Reconocido;
     f[4] += l.Ejecutado;
     f[5] = f[3] - f[4];
-    f[6] += l.Comprometido;
-    f[7] = f[2] - f[3] - f[6];
-    const Importe d = f[2] - f[3];
-    if (f[6] >= d && d > Importe()) {
-        f[6] = d;
-        f[7] = Importe();
-    }
+    f[6] += r.Comprometidos;
+    f[7] += r.NoComprometidos;
 }
 
 Cifras CifrasLineaIngreso(const LineaPpto& l)
@@ -162,16 +169,19 @@ void FilaCapitulo(int y, const QString& capitulo, const Cifras& c)
 
 // ---- Expense figures ------------------------------------------------------
 
-// The summed figures of an area or a chapter (no limit).
+// The summed figures of an area or a chapter: the remainders are the sums
+// of its lines' remainders as the by-line section prints them.
 struct SumaResumenGastos {
-    Importe Prevision, Modificado, Reconocido, Ejecutado, Comprometido;
+    Importe Prevision, Modificado, Reconocido, Ejecutado, Comprometidos, NoComprometidos;
     void suma(const LineaPpto& l)
     {
+        const RemanentesCredito r = RemanentesLinea(l);
         Prevision += l.Prevision;
         Modificado += l.Modificado;
         Reconocido += l.Reconocido;
         Ejecutado += l.Ejecutado;
-        Comprometido += l.Comprometido;
+        Comprometidos += r.Comprometidos;
+        NoComprometidos += r.NoComprometidos;
     }
     void suma(const SumaResumenGastos& o)
     {
@@ -179,13 +189,13 @@ struct SumaResumenGastos {
         Modificado += o.Modificado;
         Reconocido += o.Reconocido;
         Ejecutado += o.Ejecutado;
-        Comprometido += o.Comprometido;
+        Comprometidos += o.Comprometidos;
+        NoComprometidos += o.NoComprometidos;
     }
     Cifras cifras() const
     {
-        const Importe definitivos = Prevision + Modificado;
-        return {Prevision, Modificado, definitivos, Reconocido, Ejecutado, Reconocido - Ejecutado,
-                Comprometido, definitivos - Reconocido - Comprometido};
+        return {Prevision, Modificado, Prevision + Modificado, Reconocido, Ejecutado, Reconocido - Ejecutado,
+                Comprometidos, NoComprometidos};
     }
 };
 

@@ -2,7 +2,8 @@
 # Installs what the program needs, builds it and starts it on the program
 # folder the build lays out (build/programa): BASES with the shipped tables,
 # the host program and the library. A folder without CONFIG.INI first gets
-# the demonstration year 2026 (tools/demo), so the program opens on it.
+# the demonstration year 2026 (tools/demo), so the program opens on it; a
+# start that names an entity never does.
 #
 #   bash scripts/run.sh [entity [tax-id [province [region [year]]]]]
 #
@@ -18,8 +19,10 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # the update installer, and the demonstration maker.
 cmake --build "$BUILD" -j"$(nproc)" --target Tesmar2 Tesmar2dll tm_bases es_ci Launcher ActualizaTesmar2 crea-demo
 PROGRAMA="$BUILD/programa"
-# Only a folder without settings gets the demonstration: a user's data is never touched.
-if ! find "$PROGRAMA" -maxdepth 1 -iname CONFIG.INI | grep -q .; then
+# Only the bare form on a folder without settings gets the demonstration: a
+# user's data is never touched, and an entity named on the command line starts
+# on its own year, empty.
+if [ $# -eq 0 ] && ! find "$PROGRAMA" -maxdepth 1 -iname CONFIG.INI | grep -q .; then
   "$BUILD/tools/demo/crea-demo" "$PROGRAMA" \
     || echo "Sin ejercicio de demostración: el programa pedirá el ejercicio al empezar." >&2
 fi

@@ -250,6 +250,45 @@ TEST(OperacionesCerrados, PlantillaNuevaNoCitaLaAperturaAnterior)
     EXPECT_EQ(F::valor("SELECT OPERACION FROM PREDEF WHERE REGISTRO = ?", {f.Registro}), "PCDOGPO");
 }
 
+// A template lives in PREDEF: its number says nothing of the journal, so the
+// journal's row that shares it still counts against the opening.
+TEST(OperacionesCerrados, PlantillaNoDescuentaElAsientoDeSuMismoNumero)
+{
+    F ano;
+    const int g = Apertura("PCDOGAP", "G122100", "1000");
+    TGastoCerrados& f = *GastoCerrados;
+    Muestra(&f, "A", "G", g);
+    F::teclea(f.edDescripcion, "pago");
+    F::teclea(f.nLiquido, "300");
+    F::teclea(f.nGetTesoreria, "5711");
+    F::acepta(&f);
+    ASSERT_FALSE(f.isVisible());
+    const int pago = f.Registro;
+    Muestra(&f, "PA", "G", g);
+    F::teclea(f.edDescripcion, "plantilla");
+    F::acepta(&f);
+    ASSERT_FALSE(f.isVisible());
+    F::sql("UPDATE PREDEF SET REGISTRO = ?, CERRADO = ?, IMPORTEA = '800', TERCERO = '0000000012' WHERE REGISTRO = ?",
+           {pago, g, f.Registro});
+    for (const char* modo : {"AP", "PM"}) {
+        SCOPED_TRACE(modo);
+        ano.ui.vistos.clear();
+        Muestra(&f, modo, "G", 0, pago);
+        EXPECT_EQ(f.Cerrado, g);
+        EXPECT_EQ(f.nReconocido->value(), Importe::desdeEntero(700));
+        F::cancela(&f);
+    }
+    // Its 800 from the template, above the 700 pending: asked before it is written.
+    Muestra(&f, "AP", "G", 0, pago);
+    F::teclea(f.nGetTesoreria, "5711");
+    ano.ui.respuestas = {mrNo};   // not above the pending amount
+    F::acepta(&f);
+    EXPECT_TRUE(ano.ui.textosVistos().contains("El importe (800,00) supera el pendiente (700,00). ¿Desea continuar?"))
+        << ano.ui.textosVistos().join("|").toStdString();
+    EXPECT_TRUE(f.isVisible());
+    F::cancela(&f);
+}
+
 TEST(OperacionesCerrados, RechazosEnOrden)
 {
     F ano;

@@ -1,6 +1,7 @@
 // The opening of the next year: one year carried whole into the next, the
 // questions, and the failures that must stop it.
 #include "budget/ProcesoCierre.h"
+#include "core/Pregunta.h"
 #include "Apuntes.h"
 #include "core/Comandos.h"
 #include "engine/TotalesDiario.h"
@@ -246,6 +247,9 @@ TEST(Apertura, CarriesEveryTableAndWritesTheOpeningEntries)
     EXPECT_EQ(preguntas, QStringList({"¿Desea realizar la apertura del ejercicio 2025?",
                                       "El ejercicio 2025, ya existe. Desea sobreescribirlo?.",
                                       "Desea sobreescribir los datos del Presupuesto?."}));
+    // Enter never overwrites a year or its budget.
+    EXPECT_EQ(y.anio.ui.vistos[1].botones, BotonSi | BotonNo | BotonNoPorDefecto);
+    EXPECT_EQ(y.anio.ui.vistos[2].botones, BotonSi | BotonNo | BotonNoPorDefecto);
     EXPECT_EQ(filas(n, diario), esperado);
     EXPECT_EQ(filas(n, "SELECT MASUNO, MASDOS, MASTRES, MASCUATRO, OTROS FROM COMPROMISOS"),
               QStringList({"20|30|40|50|0"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ParadoxFixture.h"
+#include "core/Pregunta.h"
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
 #include "core/Arranque.h"
@@ -22,6 +23,7 @@
 #include "platform/values/Win1252.h"
 #include "platform/zip/ZipArchive.h"
 
+#include <QDateTime>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
@@ -225,6 +227,7 @@ TEST_F(Copias, BackupAndRestoreRoundTripTheYearByteForByte)
                                         "¿Desea continuar con la restauración?"))
         << pregunta.texto.toStdString();
     EXPECT_EQ(pregunta.tipo, TipoConfirmacion);
+    EXPECT_EQ(pregunta.botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never overwrites
     EXPECT_EQ(ui.vistos.last().texto, "Restauración de Copia finalizada correctamente.");
     const Carpeta despues = contenido();
     EXPECT_EQ(despues.keys(), antes.keys());
@@ -1119,6 +1122,39 @@ TEST_F(Copias, ARestoreWithoutRoomToPrepareNamesTheDisk)
     EXPECT_TRUE(m.contains("Libere al menos ")) << m.toStdString();
     EXPECT_FALSE(m.contains("carpeta de copias")) << m.toStdString();
     EXPECT_EQ(contenido(), antes);
+}
+
+// A new backup never destroys the earlier one: the newest takes the year's
+// name, which the restore reads, and each earlier one stays under its date.
+TEST_F(Copias, ANewBackupKeepsTheEarlierOneUnderItsDate)
+{
+    const auto hechaEl = [this] {
+        QFile f(copias.file("2012.kx2bkp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime(QDate(2012, 6, 14), QTime(18, 30, 5)), QFileDevice::FileModificationTime);
+    };
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    const QByteArray primera = readFile(copias.file("2012.kx2bkp"));
+    hechaEl();
+    const QByteArray datos = "[Datos]\r\nAlcalde=SRA. ALCALDESA\r\nIVA2=7\r\n";
+    writeFile(RutaDatos + "DATOS.INI", datos);
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    EXPECT_TRUE(ui.vistos.last().texto.endsWith("La copia anterior se conserva como 2012_20120614-183005.kx2bkp."))
+        << ui.vistos.last().texto.toStdString();
+    EXPECT_EQ(readFile(copias.file("2012_20120614-183005.kx2bkp")), primera);
+    const QByteArray segunda = readFile(copias.file("2012.kx2bkp"));
+    EXPECT_NE(segunda, primera);
+    // Two made the same second are both kept.
+    hechaEl();
+    ASSERT_EQ(ejecuta(1), CopiaCorrecta);
+    QStringList nombres = Files::list(copias.path());
+    nombres.sort();
+    EXPECT_EQ(nombres, QStringList({"2012.kx2bkp", "2012_20120614-183005-2.kx2bkp", "2012_20120614-183005.kx2bkp"}));
+    EXPECT_EQ(readFile(copias.file("2012_20120614-183005-2.kx2bkp")), segunda);
+    // The restore takes the newest.
+    writeFile(RutaDatos + "DATOS.INI", "[Datos]\r\nAlcalde=OTRO\r\n");
+    EXPECT_EQ(ejecuta(2), CopiaCorrecta) << ui.vistos.last().texto.toStdString();
+    EXPECT_EQ(readFile(RutaDatos + "DATOS.INI"), datos);
 }
 
 // A backup folder on a disk without room: the message says so, and no part

@@ -68,16 +68,24 @@ TEST_F(Ficha, ComprobacionesDeGrupo)
 TEST_F(Ficha, SalidasDeNIFYCIF)
 {
     QLineEdit* nif = c("EntLocal", "NifAlcalde");
-    nif->setText("1234567");
-    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(nif, &salida);
-    EXPECT_EQ(nif->text(), "01234567L");
+    // A foreigner's number and a K, L, M id keep their letters; a DNI is completed.
+    for (auto [tecleado, queda] : {std::pair{"1234567", "01234567L"}, {"Y7765279X", "Y7765279X"},
+                                   {"Y1234567", "Y1234567X"}, {"K7954220S", "K7954220S"}}) {
+        nif->setText(tecleado);
+        QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(nif, &salida);
+        EXPECT_EQ(nif->text(), queda) << tecleado;
+    }
     QLineEdit* cif = c("EPE", "CIF");
     cif->setText("P2807900A");
     EXPECT_FALSE(f.SalidaCIF(cif));
     EXPECT_EQ(anio.ui.textosVistos(), QStringList{"CIF Inválido"});
     cif->setText("Q2826000H");
     EXPECT_TRUE(f.SalidaCIF(cif));
+    cif->setText("q2826000h");   // read as upper case
+    EXPECT_TRUE(f.SalidaCIF(cif));
+    cif->setText("X3606043B");   // no CIF starts with X
+    EXPECT_FALSE(f.SalidaCIF(cif));
     // Numeric fields take digits, "," and "-" only, typed or pasted.
     QLineEdit* capital = c("RestoSocMer", "Capital");
     int pos = 0;
@@ -207,6 +215,23 @@ TEST_F(Ficha, FicheroAdicionalConNombreConAmpersand)
     const QString ruta = f.GeneraXMLAdicional();
     EXPECT_EQ(QFileInfo(ruta).fileName(), QStringLiteral("P1234567A_2024_INF-ADICIONAL-01.XML"));
     EXPECT_TRUE(golden::CoincideBytes("cuenta/info_adicional.xml", testutil::readFile(ruta)));
+}
+
+// A foreign mayor's NIE, typed and left, reaches the general account as typed.
+TEST_F(Ficha, ElNIEDelAlcaldeLlegaAlXMLComoSeTecleo)
+{
+    f.FormShow();
+    fechas();
+    c("EntLocal", "Direccion")->setText("PLAZA MAYOR 1");
+    QLineEdit* nif = c("EntLocal", "NifAlcalde");
+    nif->setText("Y7765279X");
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(nif, &salida);
+    c("EntLocal", "NomAlcalde")->setText("ANA");
+    c("Reparos", "Numero")->setText("2");
+    const QByteArray xml = testutil::readFile(f.GeneraXMLAdicional());
+    EXPECT_TRUE(xml.contains("<NIF-NIE>Y7765279X</NIF-NIE>")) << xml.left(2000).toStdString();
+    EXPECT_FALSE(xml.contains("07765279L"));
 }
 
 // The picture of the fifth tab for the documentation; written only on request.

@@ -2,6 +2,7 @@
 // family to its form, deletion and the list reopened on the edited row.
 #include "Diario.h"
 #include "budget/ShwCerrados.h"
+#include "core/Pregunta.h"
 #include "core/Comandos.h"
 #include "core/RegistroFormas.h"
 #include "engine/Esquema.h"
@@ -251,6 +252,8 @@ TEST_F(Asientos, BorrarRehusadoEnEjercicioCerradoYHastaLaFechaDeBloqueo)
         EXPECT_EQ(AnoPrueba::asiento(c.registro, "REGISTRO").isEmpty(), c.borrado) << c.registro;
         ASSERT_EQ(ui.vistos.size(), 1);
         EXPECT_EQ(ui.vistos[0].texto, c.borrado ? "¿Borrar el Asiento?" : "Movimientos bloqueados por fecha");
+        if (c.borrado)
+            EXPECT_EQ(ui.vistos[0].botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     }
     // Cancelling the question deletes nothing.
     FechaBloqueo.clear();

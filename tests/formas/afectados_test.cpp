@@ -2,6 +2,7 @@
 // against hand-computed amounts, and the card, its line dialogs and the
 // project's journal driven offscreen.
 #include "Formas.h"
+#include "core/Pregunta.h"
 
 #include "budget/FichaAfectado.h"
 #include "budget/FichaLineaAfectado.h"
@@ -194,18 +195,28 @@ TEST(FichaAfectado, HeaderChecksAndYearColumns)
     struct Caso {
         const char *nombre, *inicio, *fin;
         QWidget* foco;
+        const char* mensaje;   // the refusal says which field and why
     };
     const Caso casos[] = {
-        {"", "2011", "2014", f.Nombre},        {"OBRA", "", "2014", f.anioinicio},
-        {"OBRA", "2011", "", f.aniofin},       {"OBRA", "2014", "2015", f.anioinicio},
-        {"OBRA", "2008", "2015", f.anioinicio}, {"OBRA", "2011", "2012", f.aniofin},
-        {"OBRA", "2009", "2013", nullptr},
+        {"", "2011", "2014", f.Nombre, "Nombre: falta el nombre del proyecto."},
+        {"OBRA", "", "2014", f.anioinicio, "Año de Inicio: falta el año en que empieza el proyecto."},
+        {"OBRA", "2011", "", f.aniofin, "Año de Fin: falta el año en que termina el proyecto."},
+        {"OBRA", "2014", "2015", f.anioinicio, "Año de Inicio: el proyecto no puede empezar después del ejercicio 2013."},
+        {"OBRA", "2008", "2015", f.anioinicio, "Año de Inicio: debe ser uno de los cinco años de las columnas, de 2009 a 2013."},
+        {"OBRA", "2011", "2012", f.aniofin, "Año de Fin: el proyecto no puede terminar antes del ejercicio 2013."},
+        {"OBRA", "2009", "2013", nullptr, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.nombre << " " << c.inicio << " " << c.fin);
         Cabecera(c.nombre, c.inicio, c.fin);
+        ano.ui.vistos.clear();
         EXPECT_EQ(f.ValidaCabecera(), c.foco == nullptr);
         EXPECT_EQ(f.FocoRechazo(), c.foco);
+        if (c.foco) {
+            EXPECT_EQ(ano.ui.textosVistos(), QStringList{QString::fromUtf8(c.mensaje)});
+        } else {
+            EXPECT_TRUE(ano.ui.vistos.isEmpty());
+        }
     }
     // A failed header opens no dialog.
     AnoFormas::teclea(f.Nombre, "");
@@ -289,6 +300,7 @@ TEST(FichaAfectado, LinesAddedChangedAndDeleted)
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 3);
     QTest::mouseClick(f.BtnBorrarG, Qt::LeftButton);
     EXPECT_EQ(ano.ui.vistos.last().texto, "¿Confirma el Borrado?");
+    EXPECT_EQ(ano.ui.vistos.last().botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     EXPECT_EQ(Filas(f.QryGastos), QStringList{"1.222.00 Linea 222.00"});
     EXPECT_EQ(AnoPrueba::asiento(otro, "AFECTADO"), "");
     f.reject();

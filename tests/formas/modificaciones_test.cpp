@@ -64,7 +64,8 @@ TEST(Transferencia, ChecksInOrder)
          "La partida que cede el crédito y la que lo recibe han de ser dos partidas distintas."},
         {"blank date", "1.221.00", "1.222.00", "7", "", "10", "", [&] { return f.Fecha; }},
         {"lock date", "1.221.00", "1.222.00", "7", "20/03/2013", "10", "20/03/2013", [&] { return f.Fecha; }},
-        {"number 0", "1.221.00", "1.222.00", "0", "20/03/2013", "10", "", [&] { return f.nNumero; }},
+        {"number 0", "1.221.00", "1.222.00", "0", "20/03/2013", "10", "", [&] { return f.nNumero; },
+         "Número: la modificación no puede llevar el número 0."},
         {"no number", "1.221.00", "1.222.00", "", "20/03/2013", "10", "", [&] { return f.nNumero; }},
         // Typed as the agreement is numbered: kept in sight and refused, never stored as 12026.
         {"number with a slash", "1.221.00", "1.222.00", "1/2026", "20/03/2013", "10", "", [&] { return f.nNumero; }},

@@ -1,6 +1,7 @@
 // Wiping the budget or the journal, the opening balances of the treasury and
 // non-budgetary accounts, and the staff register.
 #include "Maestros.h"
+#include "core/Pregunta.h"
 #include "masterdata/ShwSubNP.h"
 #include "core/Comandos.h"
 #include "masterdata/FichaApertura.h"
@@ -265,6 +266,7 @@ TEST_F(Personal, PlantillaPorTipos)
     EXPECT_EQ(AnoPrueba::cuenta("PERSONAL"), 4);
     l.BtnBorrarClick();
     EXPECT_EQ(ui.textosVistos().last(), "¿Confirmación de Borrado?\n0000000003 CONDUCTOR");
+    EXPECT_EQ(ui.vistos.last().botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     EXPECT_EQ(AnoPrueba::cuenta("PERSONAL"), 3);
     EXPECT_EQ(AnoPrueba::valor("SELECT COUNT(*) FROM PERSONAL WHERE CODIGO = '0000000003'"), "0");
     l.reject();

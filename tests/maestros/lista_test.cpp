@@ -1,6 +1,7 @@
 // The generic list of master tables: captions, order, type-ahead, the
 // registry of cards per letter and the deletion rules.
 #include "Maestros.h"
+#include "core/Pregunta.h"
 #include "masterdata/FichaTerceros.h"
 #include "engine/Globales.h"
 #include "core/ModeloTabla.h"
@@ -209,6 +210,7 @@ TEST_F(Lista, BorrarUnProyectoAfectadoEsTodoONada)
     EXPECT_EQ(l->NombreActual(), "CENTRO");
     l->BtnBorrarClick();
     EXPECT_EQ(ui.textosVistos().last(), "¿Confirma el Borrado?\n0000000001 CENTRO");
+    EXPECT_EQ(ui.vistos.last().botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(CODIGO) FROM AFECTADOS"), "0000000002");
     EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(CODIGO) FROM LAFECTADOS"), "0000000002");
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 2);

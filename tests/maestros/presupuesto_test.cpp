@@ -1,6 +1,7 @@
 // The classification walk, the budget-line browser and its two cards, and the
 // commitment card that picks a line from the browser.
 #include "Maestros.h"
+#include "core/Pregunta.h"
 #include "masterdata/FichaCompromisoF.h"
 #include "masterdata/FichaSubconcepto.h"
 #include "core/GetMasked.h"
@@ -244,6 +245,8 @@ TEST_F(Presupuesto, BorrarUnaLineaUsada)
         ui.vistos.clear();
         p->BtnBorrarClick();
         EXPECT_EQ(ui.textosVistos(), QStringList{QString::fromUtf8(c.mensaje)});
+        if (ui.vistos.last().tipo == TipoConfirmacion)
+            EXPECT_EQ(ui.vistos.last().botones, BotonSi | BotonNo | BotonNoPorDefecto);   // Enter never deletes
         EXPECT_EQ(p->TotalPpto->text(), c.total);
         p->reject();
     }

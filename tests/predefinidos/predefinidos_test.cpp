@@ -2,6 +2,7 @@
 // with its type-ahead and commands, and posting a template through the real
 // expense form. Kinds whose forms are not built in get stand-ins here.
 #include "formas/Formas.h"
+#include "core/Pregunta.h"
 
 #include "budget/FichaGastoPpto.h"
 #include "core/Comandos.h"
@@ -220,6 +221,7 @@ TEST_F(Predefinidas, EjercicioCerradoNoContabilizaPeroDejaModificarYBorrar)
     EXPECT_EQ(AnoPrueba::cuenta("PREDEF"), 2);
     lista->BtnBorrarClick();
     EXPECT_EQ(ano.mensajes().last(), "¿Eliminar el apunte predefinido?\n2 LUZ");
+    EXPECT_EQ(ano.ui.vistos.last().botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     EXPECT_EQ(AnoPrueba::valor("SELECT group_concat(NOMBRE) FROM PREDEF"), "AGUA");
     EXPECT_EQ(lista->NombreActual(), "AGUA");
     lista->BtnBorrarClick();

@@ -113,22 +113,24 @@ TEST(ExportaPresupuesto, DosHojasConCabeceraTextosYNumeros)
     EXPECT_EQ(Valor(celdas, "GASTOS", "G2", &tipo), "1234.5");
     EXPECT_EQ(tipo, "numero");
     EXPECT_EQ(Valor(celdas, "GASTOS", "I2"), "100.25");   // RECONOCIDO recomputed
-    EXPECT_EQ(Valor(celdas, "INGRESOS", "F2", &tipo), "1234,5");
-    EXPECT_EQ(tipo, "texto");
+    EXPECT_EQ(Valor(celdas, "INGRESOS", "F2", &tipo), "1234.5");   // a number a spreadsheet can sum
+    EXPECT_EQ(tipo, "numero");
     EXPECT_EQ(Valor(celdas, "INGRESOS", "H2"), "300");
     EXPECT_EQ(Valor(celdas, "INGRESOS", "M1"), "<ninguna>");   // GRUPO is not exported
     // Every number is the table's figure to the cent.
     for (auto [hoja, sql, primera] :
          {std::tuple{"GASTOS", "SELECT PREVISION, MODIFICADO, RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, "
                                "DEVUELTO FROM PRESUPUESTOG ORDER BY GRUPO, SUBCONCEPTO", 'G'},
-          std::tuple{"INGRESOS", "SELECT MODIFICADO, RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, DEVUELTO "
-                                 "FROM PRESUPUESTOI ORDER BY SUBCONCEPTO", 'G'}}) {
+          std::tuple{"INGRESOS", "SELECT PREVISION, MODIFICADO, RECONOCIDO, EJECUTADO, COMPROMETIDO, RECODEV, "
+                                 "DEVUELTO FROM PRESUPUESTOI ORDER BY SUBCONCEPTO", 'F'}}) {
         db::Query q(RutaDatos, sql);
         int fila = 2;
         for (q.open(); !q.eof(); q.next(), ++fila)
             for (int c = 0; c < q.fieldCount(); ++c) {
                 const QString celda = QString(QChar(primera + c)) + QString::number(fila);
-                EXPECT_EQ(Importe::desdeTexto(Valor(celdas, hoja, celda)), q.asImporte(c)) << celda.toStdString();
+                QString t;
+                EXPECT_EQ(Importe::desdeTexto(Valor(celdas, hoja, celda, &t)), q.asImporte(c)) << celda.toStdString();
+                EXPECT_EQ(t, "numero") << hoja << ' ' << celda.toStdString();
             }
         EXPECT_GT(fila, 2);
     }

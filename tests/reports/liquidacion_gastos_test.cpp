@@ -40,23 +40,40 @@ TEST(LiquidacionGastos, RemanenteComprometidoLimitadoPorLinea)
     EXPECT_EQ(TextoEn(p, 30, 87), "TOTAL CAPITULO 1");
 }
 
-TEST(LiquidacionGastos, ElLimiteDelSubtotalSeAplicaALaSumaAcumulada)
+// Each line's committed remainder is limited to what is left of its credit;
+// every total, by line, area and chapter, is the sum of its lines as printed.
+TEST(LiquidacionGastos, CadaTotalEsLaSumaDeSusLineas)
 {
     AnioPrueba anio;
     const QString a = anio.gasto("1", "120.00", "Sin crédito", "100");
     const QString b = anio.gasto("1", "120.01", "Con compromisos", "200");
+    const QString c = anio.gasto("1", "619.00", "Comprometido de más", "11000");
     anio.asienta({"PCTEGRO", a, "120"});
     anio.asienta({"PCTEGRO", b, "100"});
     anio.asienta({"PCTEGCO", b, "120"});
+    anio.asienta({"PCTEGCO", c, "18000"});
     LiquidacionGastos();
 
+    ASSERT_EQ(Paginas(), 3);
     const PreviewPage& p = Pagina(0);
-    EXPECT_EQ(CifrasEn(p, 67).mid(6), QStringList({"0,00", "-20,00"}));
-    EXPECT_EQ(CifrasEn(p, 72).mid(6), QStringList({"100,00", "0,00"}));
-    // Not the sum of the lines (100 and -20): the limit on the set.
-    EXPECT_EQ(CifrasEn(p, 77).mid(6), QStringList({"80,00", "0,00"}));
-    EXPECT_EQ(CifrasEn(p, 82).mid(6), QStringList({"80,00", "0,00"}));
-    EXPECT_EQ(CifrasEn(p, 197).mid(6), QStringList({"80,00", "0,00"}));
+    struct Fila { int y; const char *comprometido, *no; };
+    const Fila lineas[] = {
+        {67, "0,00", "-20,00"},       {72, "100,00", "0,00"},
+        {77, "100,00", "-20,00"},     {82, "100,00", "-20,00"},   // article 12, chapter 1
+        {87, "11.000,00", "0,00"},
+        {92, "11.000,00", "0,00"},    {97, "11.000,00", "0,00"},  // article 61, chapter 6
+        {197, "11.100,00", "-20,00"},
+    };
+    for (const Fila& f : lineas)
+        EXPECT_EQ(CifrasEn(p, f.y).mid(6), QStringList({f.comprometido, f.no})) << f.y;
+    EXPECT_EQ(TextoEn(p, 30, 97), "TOTAL CAPITULO 6");
+    const PreviewPage& areas = Pagina(1);
+    EXPECT_EQ(CifrasEn(areas, 75).mid(6), QStringList({"11.100,00", "-20,00"}));   // area 1
+    EXPECT_EQ(CifrasEn(areas, 197).mid(6), QStringList({"11.100,00", "-20,00"}));
+    const PreviewPage& capitulos = Pagina(2);
+    EXPECT_EQ(CifrasEn(capitulos, 75).mid(6), QStringList({"100,00", "-20,00"}));      // chapter 1
+    EXPECT_EQ(CifrasEn(capitulos, 107).mid(6), QStringList({"11.000,00", "0,00"}));   // chapter 6
+    EXPECT_EQ(CifrasEn(capitulos, 197).mid(6), QStringList({"11.100,00", "-20,00"}));
 }
 
 TEST(LiquidacionGastos, VeintitresLineasPorPaginaConElTotalQueLlevaAcumulado)
@@ -124,7 +141,7 @@ TEST(LiquidacionGastos, CapituloCincoYAreasCincoAOchoSoloEnLosTotales)
     for (int k = 1; k < 8; ++k)
         EXPECT_EQ(TextoEn(capitulos, 120, 75 + 8 * k), "0,00");
     EXPECT_EQ(TextoEn(capitulos, 120, 197), "140,00");
-    // By area and chapter the committed figure is the plain sum, no limit.
+    // Nothing committed: all of the credit left is uncommitted.
     EXPECT_EQ(TextoEn(capitulos, 288, 197), "140,00");
 }
 

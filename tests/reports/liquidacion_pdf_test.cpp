@@ -36,7 +36,7 @@ TEST(LiquidacionPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
                                  "1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - POR PARTIDAS PRESUPUESTARIAS",
                                  "Sueldos del Grupo A1", "Energía eléctrica", "1.120.00", "9.226.01",
                                  "TOTAL PRESUPUESTO", "13.600,00", "1.850,00", "1.960,00",
-                                 "14.400,00", "10.220,00", "2.750,00", "1.430,00", "-4.720,00",
+                                 "14.400,00", "10.220,00", "2.220,00",
                                  "SERVICIOS PÚBLICOS BÁSICOS", "GASTOS DE PERSONAL"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_EQ(texto.count(u'\f'), 4);

@@ -90,9 +90,9 @@ TEST(ResumenEjecucionGastos, CifrasDeCadaLineaYTotalAcumulado)
                                             "0,00", "1.960,00"}));
     EXPECT_EQ(CifrasEn(p, 77), QStringList({"1.000,00", "-200,00", "800,00", "430,00", "430,00", "0,00", "370,00",
                                             "0,00"}));
-    // The set goes on from the limited 1850 and adds the third line's 900 committed.
+    // The total is the sum of the lines as printed: 1850 + 0 + 370 committed, 1960 not.
     EXPECT_EQ(CifrasEn(p, 197), QStringList({"14.000,00", "400,00", "14.400,00", "10.220,00", "9.720,00", "500,00",
-                                             "2.750,00", "1.430,00"}));
+                                             "2.220,00", "1.960,00"}));
 }
 
 TEST(AvanceEjecucionGastos, HastaEl30DeJunioEnCadaPaginaYLuegoElAnioEntero)

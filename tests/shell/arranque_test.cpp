@@ -78,7 +78,7 @@ TEST_F(Entorno, FirstStartAsksForAYearAndCreatesItsFolder)
     EXPECT_EQ(ui_.numerosPedidos[0].titulo, QStringLiteral("Seleccionar Ejercicio"));
     EXPECT_EQ(ui_.numerosPedidos[0].etiqueta, QStringLiteral("Ejercicio: "));
     EXPECT_EQ(ui_.numerosPedidos[0].minimo, 2010);
-    EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2010"));   // CONFIG.INI named none
+    EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2023"));   // CONFIG.INI named none: the year given
     EXPECT_EQ(formularios, 1);   // no earlier DATOS.INI: the settings form
     const QStringList textos = ui_.textosVistos();
     EXPECT_TRUE(textos.contains(QStringLiteral("El Ejercicio 2024 No Existe ¿Crear?")));
@@ -121,6 +121,27 @@ TEST_F(Entorno, YearOfConfigIniWinsOverTheArgument)
     EXPECT_EQ(IVA2, QStringLiteral("10"));
     EXPECT_TRUE(Files::exists(programa_ + QStringLiteral("2014/"), QStringLiteral("ASIENTOS.DB")));
     EXPECT_FALSE(Files::exists(programa_ + QStringLiteral("2013/"), QStringLiteral("ASIENTOS.DB")));
+}
+
+// A new entity started with its year on a folder whose CONFIG.INI names
+// none: that year is opened when it is there, offered for creation when not;
+// never another year's data.
+TEST_F(Entorno, WithoutAYearInConfigIniTheYearGivenOpens)
+{
+    preparaAnio(QStringLiteral("2026"), false);   // another year, with its data
+    preparaAnio(QStringLiteral("2027"), false);
+    EstableceHoy(QDate(2027, 2, 1));
+    OpcionesDeArranque().trasIniciar = [](TPrincipal* p) { p->close(); };
+    EXPECT_EQ(arranca(QStringLiteral("2027")), 0);
+    EXPECT_TRUE(ui_.numerosPedidos.isEmpty());
+    EXPECT_EQ(Ejercicio, QStringLiteral("2027"));
+    EXPECT_EQ(RutaDatos, programa_ + QStringLiteral("2027/"));
+    // A year given that is no year is not proposed.
+    QDir(programa_ + QStringLiteral("2027")).removeRecursively();
+    ui_.numeros.push_back(std::nullopt);
+    EXPECT_EQ(arranca(QStringLiteral("27")), 0);
+    ASSERT_EQ(ui_.numerosPedidos.size(), 1);
+    EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2010"));
 }
 
 // A host's application object, or a host that set the locale itself: the
@@ -421,7 +442,7 @@ TEST_F(Entorno, YearOfConfigIniThatIsNoYearIsAskedFor)
             ui_.numeros.clear();
         } else {
             ASSERT_EQ(ui_.numerosPedidos.size(), 1);
-            EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2010"));
+            EXPECT_EQ(ui_.numerosPedidos[0].valor, QStringLiteral("2024"));   // the year given
             EXPECT_TRUE(ui_.textosVistos().contains(QStringLiteral("Ejercicio No Seleccionado")));
         }
         // Never a table outside a year folder of the installation.

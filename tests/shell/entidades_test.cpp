@@ -1,5 +1,6 @@
 // The list of entities of "Multi.db" and its card, and the about box.
 #include "Entorno.h"
+#include "core/Pregunta.h"
 
 #include "core/AcercaDe.h"
 #include "masterdata/FichaMultiEntidad.h"
@@ -107,6 +108,7 @@ TEST_F(Entidades, ListSearchesSelectsAndDeletesAfterAsking)
     ui_.respuestas.push_back(mrCancel);
     lista.BtnBorrar->click();
     EXPECT_EQ(ui_.textosVistos().last(), QStringLiteral("¿Desea Borrar la Entidad?"));
+    EXPECT_EQ(ui_.vistos.last().botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     EXPECT_EQ(nombres().size(), 3);
     lista.BtnBorrar->click();   // "Aceptar"
     EXPECT_EQ(nombres(), (QStringList{QStringLiteral("AYUNTAMIENTO DE ALBA"), QStringLiteral("MANCOMUNIDAD DEL VALLE")}));

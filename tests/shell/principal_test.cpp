@@ -1,6 +1,7 @@
 // The main window: modules, menus and their enabled rules, side bars,
 // status bar, and the commands the core carries out itself.
 #include "Entorno.h"
+#include "core/Pregunta.h"
 
 #include "core/Comandos.h"
 #include "core/MenuPrincipal.h"
@@ -411,7 +412,8 @@ TEST_F(Ventana, RenumberingAsksFirst)
     EXPECT_EQ(registros(), (QList<int>{5, 9}));
     ASSERT_EQ(ui_.vistos.size(), 1);
     EXPECT_TRUE(ui_.vistos[0].texto.startsWith(QStringLiteral("Esta Opción ordena por fecha los movimientos,\r\n")));
-    EXPECT_EQ(ui_.vistos[0].botones, Botones(BotonAceptar | BotonCancelar));
+    // Renumbering cannot be undone: Enter alone says Cancelar.
+    EXPECT_EQ(ui_.vistos[0].botones, Botones(BotonAceptar | BotonCancelar | BotonNoPorDefecto));
     ventana_->Ejecuta(QStringLiteral("MnRenumerarClick"));
     EXPECT_EQ(registros(), (QList<int>{1, 2}));
 }

@@ -141,11 +141,15 @@ TEST(MuestraMensaje, CodesOfEachButtonSetWithEnterEscAndCloseBox)
         // A question whose "Si" goes on with something unusual: Enter says No.
         {BotonSi | BotonNo | BotonNoPorDefecto, Enter, mrNo},
         {BotonSi | BotonNo | BotonNoPorDefecto, Esc, mrNo},
+        // A question whose "Aceptar" deletes or overwrites: Enter says Cancelar.
+        {BotonAceptar | BotonCancelar | BotonNoPorDefecto, Enter, mrCancel},
+        {BotonAceptar | BotonCancelar | BotonNoPorDefecto, Esc, mrCancel},
     };
     for (const Caso& c : casos) {
-        QString titulo;
+        QString titulo, foco;
         testui::cuandoModal([&](QWidget* m) {
             titulo = m->windowTitle();
+            foco = testui::foco(m)->objectName();
             if (c.accion == Cerrar)
                 m->close();
             else
@@ -154,6 +158,9 @@ TEST(MuestraMensaje, CodesOfEachButtonSetWithEnterEscAndCloseBox)
         EXPECT_EQ(MuestraMensaje(QStringLiteral("Pregunta"), TipoConfirmacion, c.botones), c.esperado)
             << "botones " << c.botones << " accion " << c.accion;
         EXPECT_EQ(titulo, QStringLiteral("Confirmación"));
+        // The safe answer is also the button that has the focus.
+        if (c.botones & BotonNoPorDefecto)
+            EXPECT_EQ(foco, (c.botones & BotonNo) ? QStringLiteral("BotonNo") : QStringLiteral("BotonCancelar"));
     }
 }
 
@@ -270,9 +277,10 @@ TEST(ServiciosQt, NoticesAndErrorsAreCaptionedWithTheProgramsName)
 {
     ConServiciosQt qt;
     for (const bool error : {false, true}) {
-        QString titulo;
+        QString titulo, foco;
         testui::cuandoModal([&](QWidget* m) {
             titulo = m->windowTitle();
+            foco = testui::foco(m)->objectName();
             QTest::keyClick(testui::foco(m), Qt::Key_Return);
         });
         if (error)
