@@ -489,7 +489,7 @@ bool CompruebaTablas()
 void ReconstruyeIndices(const QString& Carpeta)
 {
     const auto espera = Ui().espera(QStringLiteral("Reindexando"),
-                                    QStringLiteral("Reconstruyendo Indices..."));
+                                    QStringLiteral("Reconstruyendo Índices..."));
     BorraRellenosCortados(Carpeta);
     for (const QString& t : db::tableFiles(Carpeta)) {
         db::reindex(Carpeta, t);

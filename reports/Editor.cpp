@@ -409,7 +409,7 @@ bool PintaPaginas(QTextDocument& maqueta, const MargenesMm& m, QPagedPaintDevice
 }
 
 bool EscribePdf(const QTextDocument& doc, const MargenesMm& m, int desde, int hasta, const QString& ruta,
-                QString* error)
+                QString* error, const QString& titulo)
 {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -422,6 +422,7 @@ bool EscribePdf(const QTextDocument& doc, const MargenesMm& m, int desde, int ha
         pdf.setResolution(PuntosPorPulgada);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         pdf.setCreator(NombrePrograma);
+        pdf.setTitle(titulo.trimmed().isEmpty() ? QFileInfo(ruta).completeBaseName() : titulo.trimmed());
         std::unique_ptr<QTextDocument> maqueta = MaquetaPaginas(doc, m, &pdf);
         const int total = PaginasDe(*maqueta);
         if (desde < 1 || hasta > total || desde > hasta) {
@@ -768,7 +769,7 @@ void TEditor::creaMenus()
 
     QMenu* formato = Menu->addMenu(QStringLiteral("&Formato"));
     AcFuente = accion(formato, QStringLiteral("&Fuente"), &TEditor::Fuente_);
-    AcParrafo = accion(formato, QStringLiteral("&Parrafo"), &TEditor::Parrafo);
+    AcParrafo = accion(formato, QStringLiteral("&Párrafo"), &TEditor::Parrafo);
 
     QMenu* ayuda = Menu->addMenu(QStringLiteral("Ay&uda"));
     AcAcercaDe = accion(ayuda, QStringLiteral("Acerca de"), &TEditor::AcercaDe);
@@ -1103,14 +1104,14 @@ void TEditor::ExportarPdf()
     paginas_ = CuentaPaginas(*Texto->document(), Margenes);
     PeticionNumero desde;
     desde.titulo = QStringLiteral("Página Comienzo");
-    desde.etiqueta = QStringLiteral("Desde Pag.: ");
+    desde.etiqueta = QStringLiteral("Desde Pág.: ");
     desde.minimo = 1;
     desde.valor = QStringLiteral("1");
     if (!Ui().pideNumero(desde) || desde.valor.trimmed().isEmpty())
         return;
     PeticionNumero hasta;
     hasta.titulo = QStringLiteral("Página Final");
-    hasta.etiqueta = QStringLiteral("Hasta Pag.: ");
+    hasta.etiqueta = QStringLiteral("Hasta Pág.: ");
     hasta.minimo = 1;
     hasta.valor = QString::number(paginas_);
     if (!Ui().pideNumero(hasta) || hasta.valor.trimmed().isEmpty())
@@ -1139,7 +1140,7 @@ void TEditor::ExportarPdf()
     if (QFileInfo(ruta).suffix().isEmpty())
         ruta += QStringLiteral(".pdf");
     QString error;
-    if (!EscribePdf(*Texto->document(), Margenes, primera, ultima, ruta, &error)) {
+    if (!EscribePdf(*Texto->document(), Margenes, primera, ultima, ruta, &error, windowTitle())) {
         MuestraAvisoError(error);
         return;
     }

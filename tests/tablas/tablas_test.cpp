@@ -474,7 +474,7 @@ TEST(Mantenimiento, ReconstruyeIndices)
                       "('0000000002', 'abeto'), ('0000000003', 'Zorro'), ('0000000004', 'burro')", AlReves);
     ASSERT_NE(Directo(terceros, "PRAGMA integrity_check"), "ok");
     ReconstruyeIndices(RutaDatos);
-    EXPECT_EQ(ui.esperas, QStringList{"Reindexando|Reconstruyendo Indices..."});
+    EXPECT_EQ(ui.esperas, QStringList{"Reindexando|Reconstruyendo Índices..."});
     db::closeAll();
     EXPECT_EQ(Directo(terceros, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(AnoPrueba::cuenta("TERCEROS"), 4);
