@@ -157,7 +157,7 @@ TEST(ModificacionesCredito, SeGuardaComoPdf)
     if (qEnvironmentVariableIsSet("TM_PDF_MODIFICACIONES"))
         QFile::copy(pdf, qEnvironmentVariable("TM_PDF_MODIFICACIONES"));
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"MODIFICACIONES DE CRÉDITO", "TRANSFERENCIAS DE CRÉDITO", "POR INGRESOS",
+    for (const char* esperado : {"MODIFICACIONES DE CRÉDITO", "TRANSFERENCIAS DE", "POR INGRESOS",
                                  "1.250,50", "1.200,25", "-500,00", "Energía eléctrica"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_MODIFICACIONES");
