@@ -908,6 +908,14 @@ void TBackup::BtnAceptarClick()
     if (Modo != 1 && Resultado != CopiaCorrecta && Resultado != CopiaCancelada)
         texto += QStringLiteral("\r\n\r\nEl ejercicio %1 no se ha modificado: puede restaurar otra copia.")
                      .arg(Ejercicio);
+    // The window behind the result says the same, not the step it stopped at
+    // ("Aún no se ha cambiado nada." under a finished restore).
+    Msg1->setText(MensajeResultado(Modo, Resultado, QString()));
+    if (Modo != 1)
+        Msg2->setText(Resultado == CopiaCorrecta ? QStringLiteral("Ejercicio %1 restaurado.").arg(Ejercicio)
+                                                 : QStringLiteral("El ejercicio %1 no se ha modificado.").arg(Ejercicio));
+    else
+        Msg2->clear();
     MuestraMensaje(texto, Resultado == CopiaCorrecta ? TipoInformacion : TipoError, BotonAceptar);
     accept();
 }
@@ -1173,6 +1181,7 @@ int TBackup::Restaurar()
     if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return CopiaCancelada;
     Msg1->setText(QStringLiteral("Restaurando Archivos..."));
+    Msg2->clear();
     try {
         ConvierteTablasParadox(preparada);
     } catch (const TablaDanada& e) {

@@ -54,7 +54,7 @@ TFrmWizardPrn::TFrmWizardPrn(QWidget* parent) : QDialog(parent)
     grupo->addWidget(Image1);
     grupo->addLayout(derecha, 1);
 
-    BtnAtras = new QPushButton(QStringLiteral("Atras"), this);
+    BtnAtras = new QPushButton(QStringLiteral("Atrás"), this);
     BtnPrn = new QPushButton(QStringLiteral("Imprimir"), this);
     BtnSig = new QPushButton(QStringLiteral("Siguiente"), this);
     BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);

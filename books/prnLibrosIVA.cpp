@@ -127,8 +127,8 @@ void CabeceraLibroIVA(int Tipo)
     Texto(18, 55, QStringLiteral("Nº"), 8, Normal, Centrado);
     Texto(32, 55, QStringLiteral("APUNTE"), 8, Normal, Centrado);
     Texto(50, 55, QStringLiteral("FECHA"), 8, Normal, Centrado);
-    Texto(120, 52, QStringLiteral("DESCRIPCION"), 8, Normal, Centrado);
-    Texto(120, 56, QStringLiteral("NOMBRE O RAZON SOCIAL"), 8, Normal, Centrado);
+    Texto(120, 52, QStringLiteral("DESCRIPCIÓN"), 8, Normal, Centrado);
+    Texto(120, 56, QStringLiteral("NOMBRE O RAZÓN SOCIAL"), 8, Normal, Centrado);
     Texto(210, 52, QStringLiteral("BASE"), 8, Normal, Centrado);
     Texto(210, 56, QStringLiteral("IMPONIBLE"), 8, Normal, Centrado);
     Texto(230, 52, QStringLiteral("TIPO"), 8, Normal, Centrado);

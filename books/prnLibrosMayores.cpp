@@ -195,7 +195,7 @@ void RejillaIzquierda(int y0, int Arriba = 0, std::initializer_list<int> Columna
     for (int x : Columnas)
         Linea(x, arriba, x, 275);
     C8(22, y0 + 3, QStringLiteral("FECHA"));
-    C8(40, y0 + 1, QStringLiteral("OPERACION"));
+    C8(40, y0 + 1, QStringLiteral("OPERACIÓN"));
     C8(36, y0 + 6, QStringLiteral("Nº."));
     C8(46, y0 + 6, QStringLiteral("IND"));
     C8(62, y0 + 3, QStringLiteral("IMPORTE"));
@@ -235,9 +235,9 @@ struct FigurasGasto {
 
 void CabeceraComunGastos(const char* titulo)
 {
-    Titulos(titulo, "AGRUPACION DE PRESUPUESTO CORRIENTE");
-    T8(15, 48, QStringLiteral("AREA GASTOS:"));
-    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
+    Titulos(titulo, "AGRUPACIÓN DE PRESUPUESTO CORRIENTE");
+    T8(15, 48, QStringLiteral("ÁREA GASTOS:"));
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
     RejillaIzquierda(55);
 }
 
@@ -348,8 +348,8 @@ void RejillaMayorIngresos(int h);
 
 void TitulosIngresos(const char* titulo)
 {
-    Titulos(titulo, "AGRUPACION DE PRESUPUESTO CORRIENTE");
-    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
+    Titulos(titulo, "AGRUPACIÓN DE PRESUPUESTO CORRIENTE");
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
 }
 
 // Rows of an estimates block on a page: the opening line at y 66, then its
@@ -377,13 +377,13 @@ void MarcoBloque(int n, bool conTotal)
     Linea(123, 60, 123, fondo);
     Linea(99, 60, 147, 60);
     C8(22, 58, QStringLiteral("FECHA"));
-    C8(40, 56, QStringLiteral("OPERACION"));
+    C8(40, 56, QStringLiteral("OPERACIÓN"));
     C8(36, 61, QStringLiteral("Nº."));
     C8(46, 61, QStringLiteral("IND"));
     C8(62, 58, QStringLiteral("IMPORTE"));
     C8(87, 57, QStringLiteral("PREVISIONES"));
     C8(87, 61, QStringLiteral("INICIALES"));
-    C8(123, 56, QStringLiteral("MODIFICACION DE PREVISIONES"));
+    C8(123, 56, QStringLiteral("MODIFICACIÓN DE PREVISIONES"));
     C8(111, 61, QStringLiteral("AUMENTOS"));
     C8(135, 61, QStringLiteral("DISMINUCIONES"));
     C8(159, 57, QStringLiteral("PREVISIONES"));
@@ -729,19 +729,19 @@ void CabeceraMayorGastos()
 {
     CabeceraComunGastos("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS");
     ColumnasDerecha(55);
-    C8(87, 57, QStringLiteral("CREDITOS"));
+    C8(87, 57, QStringLiteral("CRÉDITOS"));
     C8(87, 61, QStringLiteral("TOTALES"));
-    TresLineas(111, 55, "CREDITOS PDTES.", "RECONOCIMIENTO", "OBLIGACIONES");
+    TresLineas(111, 55, "CRÉDITOS PDTES.", "RECONOCIMIENTO", "OBLIGACIONES");
     TresLineas(135, 55, "SALDO DE", "OBLIGACIONES", "RECONOCIDAS");
-    TresLineas(159, 55, "PAGOS", "REALIZADOS", "LIQUIDOS");
+    TresLineas(159, 55, "PAGOS", "REALIZADOS", "LÍQUIDOS");
     C8(183, 58, QStringLiteral("REINTEGROS"));
 }
 
 void CabeceraAuxiliarGastos()
 {
     CabeceraComunGastos("AUXILIAR MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS");
-    TresLineas(87, 55, "CREDITOS PDTES.", "RECONOCIMIENTO", "OBLIGACIONES");
-    C8(147, 58, QStringLiteral("DESCRIPCION"));
+    TresLineas(87, 55, "CRÉDITOS PDTES.", "RECONOCIMIENTO", "OBLIGACIONES");
+    C8(147, 58, QStringLiteral("DESCRIPCIÓN"));
 }
 
 void ImprimeMayorGastos(const QString& Area, const QString& Capitulo) { MayorGastos(Area, Capitulo, false); }
@@ -793,8 +793,8 @@ void RejillaMayorIngresos(int h)
         C7(111, h + 55, QStringLiteral("DERECHOS"));
         C7(111, h + 58, QStringLiteral("ANULADOS Y"));
         C7(111, h + 61, QStringLiteral("CANCELADOS"));
-        C8(135, h + 58, QStringLiteral("RECAUDACION"));
-        C8(159, h + 57, QStringLiteral("DEVOLUCION"));
+        C8(135, h + 58, QStringLiteral("RECAUDACIÓN"));
+        C8(159, h + 57, QStringLiteral("DEVOLUCIÓN"));
         C8(159, h + 61, QStringLiteral("DE INGRESOS"));
         C7(183, h + 55, QStringLiteral("DERECHOS"));
         C7(183, h + 58, QStringLiteral("PENDIENTES"));
@@ -809,7 +809,7 @@ void CabeceraAuxiliarIngresos()
     TitulosIngresos("AUXILIAR MAYOR DE CONCEPTOS DEL PRESUPUESTO DE INGRESOS");
     RejillaIzquierda(55);
     TresLineas(87, 55, "DERECHOS", "PENDIENTES DE", "RECONOCIMIENTO");
-    C8(147, 58, QStringLiteral("DESCRIPCION"));
+    C8(147, 58, QStringLiteral("DESCRIPCIÓN"));
 }
 
 void ImprimeMayorIngresos(const QString& Capitulo) { MayorIngresos(Capitulo, false); }
@@ -837,10 +837,10 @@ void CabeceraMayorGastosCerrados(const QString& Ejercicio)
 {
     CabeceraEntidad(FormaCabecera::Vertical);
     Texto(105, 37, QStringLiteral("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS"), 10, NegritaSubrayada, Centrado);
-    Texto(105, 42, QStringLiteral("AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
+    Texto(105, 42, QStringLiteral("AGRUPACIÓN DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
           NegritaSubrayada, Centrado);
-    T8(15, 48, QStringLiteral("AREA GASTOS:"));
-    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
+    T8(15, 48, QStringLiteral("ÁREA GASTOS:"));
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
     Caja(15, 55, 195, 275);
     for (int y : {65, 70, 270})
         Linea(15, y, 195, y);
@@ -853,7 +853,7 @@ void CabeceraMayorGastosCerrados(const QString& Ejercicio)
     C8(22, 58, QStringLiteral("FECHA"));
     C8(36, 57, QStringLiteral("NUM."));
     C8(36, 61, QStringLiteral("OPER."));
-    C8(87, 58, QStringLiteral("DESCRIPCION"));
+    C8(87, 58, QStringLiteral("DESCRIPCIÓN"));
     C8(135, 58, QStringLiteral("IMPORTE"));
     TresLineas(159, 55, "SALDO DE", "OBLIGACIONES", "RECONOCIDAS");
     C8(183, 57, QStringLiteral("PAGOS"));
@@ -865,9 +865,9 @@ void CabeceraMayorIngresosCerrados(const QString& Ejercicio)
 {
     CabeceraEntidad(FormaCabecera::Vertical);
     Texto(105, 37, QStringLiteral("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE INGRESOS"), 10, NegritaSubrayada, Centrado);
-    Texto(105, 42, QStringLiteral("AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
+    Texto(105, 42, QStringLiteral("AGRUPACIÓN DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
           NegritaSubrayada, Centrado);
-    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONOMICA:"), 8);   // clear of the line at x 38
+    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
     Caja(15, 55, 195, 275);
     for (int y : {65, 70, 270})
         Linea(15, y, 195, y);
@@ -887,7 +887,7 @@ void CabeceraMayorIngresosCerrados(const QString& Ejercicio)
     C7(82, 61, QStringLiteral("SALDO INICIAL"));
     C7(107, 61, QStringLiteral("RECTIFICACIONES"));
     TresLineas(132, 55, "DERECHOS", "ANULADOS Y", "CANCELADOS");
-    C8(157, 58, QStringLiteral("RECAUDACION"));
+    C8(157, 58, QStringLiteral("RECAUDACIÓN"));
     TresLineas(182, 55, "DERECHOS", "PENDIENTES", "DE RECAUDAR");
     T8(69, 271, QStringLiteral("SUMA TOTAL"), Derecha);
 }
@@ -910,7 +910,7 @@ void CabeceraMayorNoPresupuestario()
 {
     CabeceraEntidad(FormaCabecera::Vertical);
     Texto(105, 37, QStringLiteral("MAYOR DE CONCEPTOS NO PRESUPUESTARIOS"), 10, NegritaSubrayada, Centrado);
-    T8(15, 51, QStringLiteral("CONCEPTO :"));
+    T8(15, 51, QStringLiteral("CONCEPTO:"));
     Caja(15, 55, 195, 275);
     for (int y : {65, 70, 270})
         Linea(15, y, 195, y);
@@ -923,7 +923,7 @@ void CabeceraMayorNoPresupuestario()
     C8(22, 58, QStringLiteral("FECHA"));
     C8(36, 57, QStringLiteral("NUM."));
     C8(36, 60, QStringLiteral("OPER."));
-    C8(78, 58, QStringLiteral("DESCRIPCION"));
+    C8(78, 58, QStringLiteral("DESCRIPCIÓN"));
     C8(145, 58, QStringLiteral("DEBE"));
     C8(165, 58, QStringLiteral("HABER"));
     C8(185, 58, QStringLiteral("SALDO"));

@@ -86,8 +86,8 @@ std::vector<RegistroModificacion> ModificacionesPartidas()
 void CabeceraModificaciones()
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(148, 32, QStringLiteral("MODIFICACIONES DE CREDITO"), 14, NegritaSubrayada, Centrado);
-    Texto(148, 42, QStringLiteral("AREA DEL PRESUPUESTO DE GASTOS. PRESUPUESTO CORRIENTE."), 12, Negrita, Centrado);
+    Texto(148, 32, QStringLiteral("MODIFICACIONES DE CRÉDITO"), 14, NegritaSubrayada, Centrado);
+    Texto(148, 42, QStringLiteral("ÁREA DEL PRESUPUESTO DE GASTOS. PRESUPUESTO CORRIENTE."), 12, Negrita, Centrado);
 
     Caja(12, 50, 282, 200);
     Linea(12, 62, 282, 62);
@@ -98,24 +98,24 @@ void CabeceraModificaciones()
 
     auto titulo = [](int x, int y, const char* texto) { Texto(x, y, QString::fromLatin1(texto), 7, Normal, Centrado); };
     titulo(18, 55, "PARTIDA");
-    titulo(63, 55, "DESCRIPCION");
-    titulo(112, 52, "CREDITOS");
+    titulo(63, 55, "DESCRIPCIÓN");
+    titulo(112, 52, "CRÉDITOS");
     titulo(112, 56, "EXTRAORD.");
     titulo(132, 52, "SUPLEMENTOS");
-    titulo(132, 56, "DE CREDITO");
+    titulo(132, 56, "DE CRÉDITO");
     titulo(152, 52, "AMPLIACIONES");
-    titulo(152, 56, "DE CREDITO");
-    titulo(182, 51, "TRANSFERENCIAS DE CREDITO");
+    titulo(152, 56, "DE CRÉDITO");
+    titulo(182, 51, "TRANSFERENCIAS DE CRÉDITO");
     titulo(172, 57, "POSITIVAS");
     titulo(192, 57, "NEGATIVAS");
     titulo(212, 51, "INCORPOR.");
     titulo(212, 55, "REMANENTES");
-    titulo(212, 59, "DE CREDITO");
-    titulo(232, 51, "CREDITOS");
+    titulo(212, 59, "DE CRÉDITO");
+    titulo(232, 51, "CRÉDITOS");
     titulo(232, 55, "GENERADOS");
     titulo(232, 59, "POR INGRESOS");
     titulo(252, 52, "BAJAS POR");
-    titulo(252, 56, "ANULACION");
+    titulo(252, 56, "ANULACIÓN");
     titulo(272, 56, "TOTAL");
 }
 

@@ -107,7 +107,7 @@ void Imprime(const LadoImporte& lado, const Importe& Minimo)
     const QString minimo = FormatoImporte(Minimo);
     int pagina = 0;
     TFilasListado filas(66, 4, 266, [&] {
-        CabeceraTercerosImporte(QString::fromUtf8(lado.titulo) + minimo + QStringLiteral("Euros."));
+        CabeceraTercerosImporte(QString::fromUtf8(lado.titulo) + minimo + QStringLiteral(" Euros."));
         Texto(15, 50, QString::fromUtf8(lado.linea) + minimo + QStringLiteral(" Euros."), 8);
         Texto(195, 50, FechaImpresion(), 8, Normal, Derecha);
         Texto(195, 277, QStringLiteral("Página: ") + QString::number(++pagina), 8, Normal, Derecha);

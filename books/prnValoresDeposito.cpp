@@ -16,7 +16,7 @@ QString TipoValorDeposito(const QString& Tipo)
     if (t == QLatin1String("0"))
         return QStringLiteral("AVAL");
     if (t == QLatin1String("1"))
-        return QStringLiteral("SEG. CAUCION");
+        return QStringLiteral("SEG. CAUCIÓN");
     if (t == QLatin1String("2"))
         return QStringLiteral("OTROS..");
     // The deposits card stores only these three.
@@ -60,11 +60,11 @@ void CabeceraValoresDeposito()
 
 void TitulosValoresDeposito()
 {
-    Texto(35, 30, QStringLiteral("INFORMACION SOBRE EJECUCION DE VALORES"), 14, NegritaSubrayada);
-    Texto(35, 37, QStringLiteral("VALORES RECIBIDOS EN DEPOSITO."), 12, Negrita);
+    Texto(35, 30, QStringLiteral("INFORMACIÓN SOBRE EJECUCIÓN DE VALORES"), 14, NegritaSubrayada);
+    Texto(35, 37, QStringLiteral("VALORES RECIBIDOS EN DEPÓSITO."), 12, Negrita);
     Encabezado(27, 51, {"CONCEPTO"});
-    Encabezado(98, 51, {"DESCRIPCION"});
-    Encabezado(167, 46, {"VALOR", "EN DEPOSITO", "A 1 DE ENERO"});
+    Encabezado(98, 51, {"DESCRIPCIÓN"});
+    Encabezado(167, 46, {"VALOR", "EN DEPÓSITO", "A 1 DE ENERO"});
     // The longest headings at 8 overrun their 25 mm columns.
     Encabezado(193, 46, {"MODIFICACIONES"}, 7);
     Encabezado(192, 51, {"SALDO INICIAL"});

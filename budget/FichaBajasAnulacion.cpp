@@ -53,6 +53,6 @@ void TBajasaNulacion::LlenaApunte(RegistroApunte& a)
 {
     a.PARTIDA = Linea->Clave();
     a.OPERACION = "MCBAJAS";
-    a.DESCRIPCION = "MODIFICACION DE CREDITO. BAJA POR ANULACION";
+    a.DESCRIPCION = "MODIFICACIÓN DE CRÉDITO. BAJA POR ANULACIÓN";
     LlenaComunes(a);
 }

@@ -68,13 +68,13 @@ void TDialogoBorrado::BtnAceptarClick()
 
 TBorraPpto::TBorraPpto(QWidget* parent)
     : TDialogoBorrado(QStringLiteral("Borrar el Presupuesto "),
-                      {QStringLiteral("¡¡ PRECAUCION!!"), QString(),
+                      {QStringLiteral("¡¡ PRECAUCIÓN!!"), QString(),
                        QStringLiteral("    Desde esta opción puede eliminar, tanto los créditos"),
                        QStringLiteral("como las partidas que integran el Presupuesto corriente."), QString(),
-                       QStringLiteral("    Si selecciona la opción de borrar todo, solo se llevará"),
+                       QStringLiteral("    Si selecciona la opción de borrar todo, sólo se llevará"),
                        QStringLiteral("a cabo si no existen movimientos en contabilidad, de otra"),
                        QStringLiteral("forma, sólo se eliminarán los Créditos Iniciales."), QString(),
-                       QStringLiteral("    Recuerde que  ¡ el proceso es irreversible ! y que el "),
+                       QStringLiteral("    Recuerde que ¡el proceso es irreversible! y que el "),
                        QStringLiteral("borrado de los créditos iniciales no afecta a los movimientos"),
                        QStringLiteral(" contables.")},
                       QStringLiteral("Sólo Créditos Iniciales"), QStringLiteral("TODO: Créditos y Partidas"), parent)
@@ -98,7 +98,7 @@ void TBorraPpto::Borra()
 
 TBorraConta::TBorraConta(QWidget* parent)
     : TDialogoBorrado(QStringLiteral("Borrar Movimientos"),
-                      {QStringLiteral("¡¡ PRECAUCION!!"), QString(),
+                      {QStringLiteral("¡¡ PRECAUCIÓN!!"), QString(),
                        QStringLiteral("    Desde esta opción puede eliminar, tanto los movimientos"),
                        QStringLiteral("contables como todos los datos incluyendo los saldos de"),
                        QStringLiteral("apertura de los conceptos No presupuestarios y Bancos."), QString(),

@@ -271,7 +271,7 @@ void TFormaMulti::BtnModificarClick()
             PonFila(fila, d.Partida, v.aTexto());
             nReconocido->setValue(nReconocido->value() - anterior + v);
         } else {
-            MuestraMensaje(QStringLiteral("Ya existe la partida en el apunte. Linea: %1 Noestalalinea: %2")
+            MuestraMensaje(QStringLiteral("Ya existe la partida en el apunte. Línea: %1. Ya está en la línea: %2")
                                .arg(fila + 1).arg(s),
                            TipoError, BotonAceptar);
         }

@@ -63,7 +63,7 @@ void TTransfercredito::LlenaApunte(RegistroApunte& a)
 {
     a.PARTIDA = LineaD->Clave();
     a.OPERACION = "MCTRFCR";
-    a.DESCRIPCION = "MODIFICACION DE CREDITO POR TRANSFERENCIA DE CREDITO";
+    a.DESCRIPCION = "MODIFICACIÓN DE CRÉDITO POR TRANSFERENCIA DE CRÉDITO";
     LlenaComunes(a);
     a.PARTIDA2 = LineaA->Clave();
 }

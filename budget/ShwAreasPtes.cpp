@@ -15,7 +15,7 @@
 TShowAreasPtes::TShowAreasPtes(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Áreas de Gastos"));
-    modelo_ = new TModeloConsulta({{"AREA", "Area"}, {"NOMAREA", "Descripcion"}}, this);
+    modelo_ = new TModeloConsulta({{"AREA", "Área"}, {"NOMAREA", "Descripción"}}, this);
     DBGrid1 = CuerpoEleccion(this, modelo_, BtnAceptar, BtnCancelar, [this] { BtnAceptarClick(); });
     resize(420, 300);
 }

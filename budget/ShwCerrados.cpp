@@ -116,7 +116,7 @@ void TMuestraCerrados::BtnAniadirClick()
         abre(APIngresoCerrados.get(), QStringLiteral("Añadir Asiento de Apertura Ingresos de Presupuestos Cerrados"), {});
     if (codigos.contains(QLatin1String("PCDOIDA")))
         abre(APIngresoCerrados.get(),
-             QStringLiteral("Añadir Asiento de Apertura de Devoluciones de  Ingresos de Presupuestos Cerrados"),
+             QStringLiteral("Añadir Asiento de Apertura de Devoluciones de Ingresos de Presupuestos Cerrados"),
              QStringLiteral("D"));
     if (codigos.contains(QLatin1String("PCDOGAP")))
         abre(ApGastoCerrados.get(), QStringLiteral("Añadir Asiento de Apertura Gastos de Presupuestos Cerrados"), {});

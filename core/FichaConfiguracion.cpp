@@ -117,10 +117,10 @@ TPreferencias::TPreferencias(QWidget* parent) : QDialog(parent)
     Hoja4 = new QWidget(Hoja);
     auto* f4 = new QFormLayout(Hoja4);
     CBVinculacion = new QComboBox(Hoja4);
-    CBVinculacion->addItems({QStringLiteral("NO USAR"), QStringLiteral("AREA"), QStringLiteral("CAPITULO"),
-                             QStringLiteral("ARTICULO"), QStringLiteral("CONCEPTO"), QStringLiteral("SUBCONCEPTO")});
+    CBVinculacion->addItems({QStringLiteral("NO USAR"), QStringLiteral("ÁREA"), QStringLiteral("CAPÍTULO"),
+                             QStringLiteral("ARTÍCULO"), QStringLiteral("CONCEPTO"), QStringLiteral("SUBCONCEPTO")});
     CBTipoPago = new QComboBox(Hoja4);
-    CBTipoPago->addItems({QStringLiteral("INGRESO EN CUENTA"), QStringLiteral("TALON NOMINATIVO O AL PORTADOR"),
+    CBTipoPago->addItems({QStringLiteral("INGRESO EN CUENTA"), QStringLiteral("TALÓN NOMINATIVO O AL PORTADOR"),
                           QStringLiteral("TRANSFERENCIA BANCARIA"), QStringLiteral("RECIBO BANCARIO"),
                           QStringLiteral("CONTADO")});
     edDudosoCobro = numero(Hoja4, 2);

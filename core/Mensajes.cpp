@@ -223,14 +223,15 @@ QSize midaTexto(const QFont& fuente, const QString& texto, const QWidget* w)
 struct DefBoton {
     Boton boton;
     const char* titulo;
+    const char* nombre; // object name, kept as callers and scripts look it up
     int resultado;
 };
 const DefBoton kBotones[] = {
-    {BotonSi, "Si", mrYes},
-    {BotonNo, "No", mrNo},
-    {BotonAceptar, "Aceptar", mrOk},
-    {BotonCancelar, "Cancelar", mrCancel},
-    {BotonTerminar, "Terminar", mrAbort},
+    {BotonSi, "Sí", "BotonSi", mrYes},
+    {BotonNo, "No", "BotonNo", mrNo},
+    {BotonAceptar, "Aceptar", "BotonAceptar", mrOk},
+    {BotonCancelar, "Cancelar", "BotonCancelar", mrCancel},
+    {BotonTerminar, "Terminar", "BotonTerminar", mrAbort},
 };
 
 constexpr int kLadoIcono = 32;
@@ -263,7 +264,7 @@ TFormMensaje::TFormMensaje(const QString& texto, int tipo, Botones botones, QWid
         if (!(botones & b.boton))
             continue;
         auto* p = new QPushButton(QString::fromUtf8(b.titulo), this);
-        p->setObjectName(QStringLiteral("Boton") + QString::fromUtf8(b.titulo));
+        p->setObjectName(QString::fromLatin1(b.nombre));
         p->setAutoDefault(false);
         const int r = b.resultado;
         connect(p, &QPushButton::clicked, this, [this, r] { done(r); });

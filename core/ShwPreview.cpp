@@ -208,8 +208,8 @@ void TVistaPreliminar::buildUi()
     ToolBar->addSeparator();
     btnPageSetup = toolButton(ToolBar, QStringLiteral("Configurar página"), QStringLiteral("Configurar página"),
                               QStyle::SP_FileDialogInfoView);
-    btnPrintableArea = toolButton(ToolBar, QStringLiteral("Area de impresión"),
-                                  QStringLiteral("Mostrar area de impresión"), QStyle::SP_CustomBase);
+    btnPrintableArea = toolButton(ToolBar, QStringLiteral("Área de impresión"),
+                                  QStringLiteral("Mostrar área de impresión"), QStyle::SP_CustomBase);
     btnPrintableArea->setCheckable(true);
     btnPrinterSetup = toolButton(ToolBar, QStringLiteral("Configurar impresora"),
                                  QStringLiteral("Configurar impresora"), QStyle::SP_ComputerIcon);
@@ -254,7 +254,7 @@ void TVistaPreliminar::buildUi()
     MainMenu = new QMenuBar(this);
     QMenu* archivo = MainMenu->addMenu(QStringLiteral("&Archivo"));
     PageSetup1 = archivo->addAction(QStringLiteral("Configurar pá&gina"));
-    PrintableArea1 = archivo->addAction(QStringLiteral("&Mostar Area de Impresiónn"));
+    PrintableArea1 = archivo->addAction(QStringLiteral("&Mostrar Área de Impresión"));
     PrintableArea1->setCheckable(true);
     PrinterSetup1 = archivo->addAction(QStringLiteral("&Configurar Impresión"));
     Print1 = archivo->addAction(QStringLiteral("Im&primir"));
@@ -518,8 +518,8 @@ void TVistaPreliminar::actualizaPaginas()
     const bool construyendo = Visor->isBuilding();
     // While the document is built, its count grows: the pages done so far.
     const int n = construyendo ? Visor->finishedPageCount() : Visor->pageCount();
-    panels_[0]->setText(construyendo ? QString::asprintf("Pagina %d de %d...", cur, n)
-                                     : QString::asprintf("Pagina %d de %d", cur, n));
+    panels_[0]->setText(construyendo ? QString::asprintf("Página %d de %d...", cur, n)
+                                     : QString::asprintf("Página %d de %d", cur, n));
     const bool atras = cur > 1;
     const bool adelante = cur >= 1 && (construyendo || cur < n);
     btnFirstPage->setEnabled(atras);
@@ -730,7 +730,7 @@ void TVistaPreliminar::GuardaPDF()
         return;
     PeticionFichero p;
     p.titulo = QStringLiteral("Guardar como PDF");
-    p.filtro = QStringLiteral("Archivos PDF (*.pdf);;Todos  (*.*)");
+    p.filtro = QStringLiteral("Archivos PDF (*.pdf);;Todos (*.*)");
     p.nombre = NombrePDF(windowTitle());
     const QString fichero = Ui().pideFichero(p);
     if (!fichero.isEmpty())
@@ -744,7 +744,7 @@ bool TVistaPreliminar::GuardaComoPDF(const QString& Fichero)
         return false;
     }
     try {
-        CreaPDFDeEMF(Visor->pageSources(), Fichero);
+        CreaPDFDeEMF(Visor->pageSources(), Fichero, windowTitle());
         return true;
     } catch (const Error& e) {
         Ui().error(e.mensaje());

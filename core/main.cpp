@@ -48,7 +48,10 @@ namespace {
 
 const QString kSeleccioneOpcion = QStringLiteral(" Seleccione una opción.");
 const QString kFechaFuera = QStringLiteral("La fecha contable está fuera de ejercicio");
-const QString kCarpetaCopias = QStringLiteral("Seleccione Carpeta para Copias");
+// The folder dialogs of the exports' copies, each titled for what it copies.
+const QString kCarpetaValidacion =
+    QStringLiteral("Seleccione la carpeta donde copiar la Cuenta General para su validación externa");
+const QString kCarpetaRemision = QStringLiteral("Seleccione la carpeta donde copiar el fichero para su remisión");
 
 QString titulo(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -929,11 +932,11 @@ void TPrincipal::MnRenumerarClick()
     update();
 }
 
-void TPrincipal::CopiaExportacion(const QString& fichero, const QString& pregunta)
+void TPrincipal::CopiaExportacion(const QString& fichero, const QString& pregunta, const QString& tituloCarpeta)
 {
     if (MuestraMensaje(pregunta, TipoConfirmacion, BotonAceptar | BotonCancelar) != mrOk)
         return;
-    const QString carpeta = SeleccionaCarpeta(kCarpetaCopias).trimmed();
+    const QString carpeta = SeleccionaCarpeta(tituloCarpeta).trimmed();
     if (carpeta.isEmpty())
         return;
     const QString destino = ConBarra(carpeta) + QFileInfo(fichero).fileName();
@@ -957,7 +960,8 @@ void TPrincipal::PptpXBRLPenlocClick()
     if (fichero.isEmpty())
         return;
     CopiaExportacion(fichero, QStringLiteral("¿Desea copiar el fichero ") + QFileInfo(fichero).fileName()
-                                  + QStringLiteral(" a otro destino, para su posterior Remisión?"));
+                                  + QStringLiteral(" a otro destino, para su posterior Remisión?"),
+                     kCarpetaRemision);
 }
 
 void TPrincipal::mnMinisteriohaciendaClick()
@@ -966,7 +970,8 @@ void TPrincipal::mnMinisteriohaciendaClick()
     if (fichero.isEmpty())
         return;
     CopiaExportacion(fichero, QStringLiteral("¿Desea copiar el fichero ") + fichero
-                                  + QStringLiteral(" a otro destino, para su posterior Remisión?"));
+                                  + QStringLiteral(" a otro destino, para su posterior Remisión?"),
+                     kCarpetaRemision);
 }
 
 void TPrincipal::ValidacinExterna1Click()
@@ -975,7 +980,8 @@ void TPrincipal::ValidacinExterna1Click()
     if (fichero.isEmpty())
         return;
     CopiaExportacion(fichero, QStringLiteral("¿Desea copiar el fichero ") + QFileInfo(fichero).fileName()
-                                  + QStringLiteral(" para su validación externa?"));
+                                  + QStringLiteral(" para su validación externa?"),
+                     kCarpetaValidacion);
 }
 
 void TPrincipal::abreWeb(const QString& clave, const QString& porDefecto)

@@ -77,7 +77,7 @@ public:
     void mnMinisteriohaciendaClick();
     void ValidacinExterna1Click();
     // Asks, lets the user pick a folder and copies `fichero` there.
-    void CopiaExportacion(const QString& fichero, const QString& pregunta);
+    void CopiaExportacion(const QString& fichero, const QString& pregunta, const QString& tituloCarpeta);
     void SitioWebTCUClick();
     void SitioWebMEHClick();
 

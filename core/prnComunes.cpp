@@ -160,7 +160,7 @@ bool PideFechasEjercicio(QString& Desde, QString& Hasta, const QString& Etiqueta
     PeticionFechas p;
     p.titulo = QStringLiteral("Seleccione Fechas");
     p.etiqueta1 = Etiqueta1;
-    p.etiqueta2 = QStringLiteral("Hasta fecha :");
+    p.etiqueta2 = QStringLiteral("Hasta fecha:");
     p.fecha1 = QStringLiteral("01/01/") + Ejercicio;
     p.fecha2 = QStringLiteral("31/12/") + Ejercicio;
     p.validaEjercicio = true;

@@ -99,7 +99,7 @@ QString FechaImpresion();
 // the year and in order, proposed as the whole year. False when cancelled;
 // otherwise Desde and Hasta hold the dates as typed ("dd/mm/yyyy").
 bool PideFechasEjercicio(QString& Desde, QString& Hasta,
-                         const QString& Etiqueta1 = QStringLiteral("Desde fecha :"));
+                         const QString& Etiqueta1 = QStringLiteral("Desde fecha:"));
 
 } // namespace Listado
 

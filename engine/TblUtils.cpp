@@ -495,13 +495,13 @@ void ReconstruyeIndices(const QString& Carpeta)
     BorraRellenosCortados(Carpeta);
     const QStringList tablas = db::tableFiles(Carpeta);
     const auto progreso = Ui().progreso(FormaProgreso::Ventana, QStringLiteral("Reindexando"), int(tablas.size()));
-    progreso->ponTexto(QStringLiteral("Reconstruyendo Indices..."));
+    progreso->ponTexto(QStringLiteral("Reconstruyendo Índices..."));
     // One REINDEX of the journal takes seconds: the engine's ticks keep the
     // window painted meanwhile.
     const db::EngineTicks pinta(Carpeta, [] { Ui().procesaEventos(); });
     int hechas = 0;
     for (const QString& t : tablas) {
-        progreso->ponTexto(QStringLiteral("Reconstruyendo Indices..."),
+        progreso->ponTexto(QStringLiteral("Reconstruyendo Índices..."),
                            QStringLiteral("%1 (%2 de %3)").arg(t).arg(hechas + 1).arg(tablas.size()));
         db::reindex(Carpeta, t);
         progreso->ponPaso(++hechas);

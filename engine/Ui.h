@@ -8,7 +8,7 @@
 
 // Button sets of the program's message box, combinable with |.
 enum Boton : unsigned {
-    BotonSi = 1u << 0,        // "Si"       -> 6
+    BotonSi = 1u << 0,        // "Sí"       -> 6
     BotonNo = 1u << 1,        // "No"       -> 7
     BotonAceptar = 1u << 2,   // "Aceptar"  -> 1
     BotonCancelar = 1u << 3,  // "Cancelar" -> 2

@@ -276,9 +276,9 @@ const std::vector<Seccion>& Secciones()
         v.push_back({"EATIM", 1, " Entidades Locales Menores ",
                      {{"NomELM1", Tipo::Texto, 100, "Nombre E.L.M. I:"}, {"CifELM1", Tipo::Cif, 9, "C.I.F.:"},
                       {"NomELM2", Tipo::Texto, 100, "Nombre E.L.M. II:"}, {"CifELM2", Tipo::Cif, 9, "C.I.F.:"}}});
-        v.push_back({"Organismo", 2, "ORGANISMO AUTONOMO ", kDependiente, true});
-        v.push_back({"EPE", 2, "ENTIDAD PUBLICA EMPRESARIAL", kDependiente});
-        v.push_back({"SocMer", 2, "SOCIEDAD MERCANTIL DE CAPITAL INTEGRAMENTE DE LA ENTIDAD ", kDependiente});
+        v.push_back({"Organismo", 2, "ORGANISMO AUTÓNOMO ", kDependiente, true});
+        v.push_back({"EPE", 2, "ENTIDAD PÚBLICA EMPRESARIAL", kDependiente});
+        v.push_back({"SocMer", 2, "SOCIEDAD MERCANTIL DE CAPITAL ÍNTEGRAMENTE DE LA ENTIDAD ", kDependiente});
         v.push_back({"RestoSocMer", 3, " RESTO DE PARTICIPACIONES EN SOCIEDAD MERCANTIL",
                      {{"Nombre", Tipo::Texto, 100, "Nombre:"}, {"CIF", Tipo::Cif, 9, "C.I.F.:"},
                       {"CNAE", Tipo::Texto, 7, "C.N.A.E.:"}, {"Capital", Tipo::Numero, 15, "Capital Social:"},
@@ -288,7 +288,7 @@ const std::vector<Seccion>& Secciones()
         v.push_back({"Comarca", 1, "COMARCA", kIntegrante});
         v.push_back({"Manco1", 1, "MANCOMUNIDAD I", kIntegrante});
         v.push_back({"Manco2", 1, "MANCOMUNIDAD II", kIntegrante});
-        v.push_back({"Agrupacion", 1, "AGRUPACION DE MUNICIPIOS", kIntegrante});
+        v.push_back({"Agrupacion", 1, "AGRUPACIÓN DE MUNICIPIOS", kIntegrante});
         v.push_back({"EntCreada", 3, " ENTIDAD CREADA EN EL EJERCICIO ", kAltaBaja});
         v.push_back({"EntLiquidada", 3, " ENTIDAD LIQUIDADA EN EL EJERCICIO ", kAltaBaja});
         v.push_back({"Fechas", 4, " Fechas ",
@@ -307,7 +307,7 @@ const std::vector<Seccion>& Secciones()
     return s;
 }
 
-const QString kSoporte = QStringLiteral("Soporte Electronico");
+const QString kSoporte = QStringLiteral("Soporte Electronico");   // a section of the data file
 
 } // namespace
 
@@ -326,7 +326,7 @@ using GrupoDef = TFichaCtaElectronica::GrupoDef;
 
 TFichaCtaElectronica::TFichaCtaElectronica(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Datos para la tramitación electrónica de  Cuenta General"));
+    setWindowTitle(QStringLiteral("Datos para la tramitación electrónica de la Cuenta General"));
     auto* raiz = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     raiz->addWidget(PageControl);
@@ -680,12 +680,12 @@ const GrupoDef kEATIM2{"ENTIDAD LOCAL MENOR II", "EATIM", {"NomELM2", "CifELM2"}
 const GrupoDef kCOMARCA{"COMARCA", "Comarca", {"Nombre", "CIF"}, true, {}};
 const GrupoDef kMANCO1{"MANCOMUNIDAD I", "Manco1", {"Nombre", "CIF"}, true, {}};
 const GrupoDef kMANCO2{"MANCOMUNIDAD II", "Manco2", {"Nombre", "CIF"}, true, {}};
-const GrupoDef kAGRUPACION{"AGRUPACION DE MUNICIPIOS", "Agrupacion", {"Nombre", "CIF"}, true, {}};
+const GrupoDef kAGRUPACION{"AGRUPACIÓN DE MUNICIPIOS", "Agrupacion", {"Nombre", "CIF"}, true, {}};
 const std::vector<const char*> kDep{"Nombre", "CIF", "Direccion", "CNAE", "NifPresidente", "NomPresidente",
                                     "Ape1Presidente", "Ape2Presidente"};
-const GrupoDef kORGANISMO{"ORGANISMO AUTONOMO", "Organismo", kDep, true, {}};
-const GrupoDef kEPE{"ENTIDAD PUBLICA EMPRESARIAL", "EPE", kDep, true, {}};
-const GrupoDef kSOCMER{"SOCIEDAD MERCANTIL DE CAPITAL INTEGRAMENTE DE LA ENTIDAD", "SocMer", kDep, true, {}};
+const GrupoDef kORGANISMO{"ORGANISMO AUTÓNOMO", "Organismo", kDep, true, {}};
+const GrupoDef kEPE{"ENTIDAD PÚBLICA EMPRESARIAL", "EPE", kDep, true, {}};
+const GrupoDef kSOCMER{"SOCIEDAD MERCANTIL DE CAPITAL ÍNTEGRAMENTE DE LA ENTIDAD", "SocMer", kDep, true, {}};
 const GrupoDef kRESTOPAR{"RESTO DE PARTICIPACIONES EN SOCIEDAD MERCANTIL", "RestoSocMer",
                          {"Nombre", "CIF", "CNAE", "Capital", "Participacion"}, true, {"Capital", "Participacion"}};
 const GrupoDef kFUNDACION{"FUNDACION", "Fundacion", {"Nombre", "CIF", "CNAE", "Aportacion"}, true, {"Aportacion"}};

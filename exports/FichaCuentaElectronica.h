@@ -54,7 +54,7 @@ class QRadioButton;
 class QTabWidget;
 class TGetDate;
 
-// "Datos para la tramitación electrónica de  Cuenta General": five tabs
+// "Datos para la tramitación electrónica de la Cuenta General": five tabs
 // (1, 2 and 4 shown but disabled), kept in RutaDatos + "CTA_<year>.DAT".
 // Every showing reads the file again, so "Salir" (Esc, the close box) with
 // data typed since the last save asks whether to save it first.

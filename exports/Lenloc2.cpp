@@ -209,7 +209,7 @@ QString GeneraXBRLLiquidacion()
             p->ponTexto(QStringLiteral("Comprobando Deudores de Presupuestos Cerrados ..."));
             Ui().procesaEventos();
             CalculaDerechosCerradosPartida();
-            p->ponTexto(QStringLiteral("Preparando los datos obtenidos  para generar archivo..."),
+            p->ponTexto(QStringLiteral("Preparando los datos obtenidos para generar archivo..."),
                         QStringLiteral("Un momento, por favor..."));
             Ui().procesaEventos();
             PreparaDatosLiquidacion();

@@ -76,7 +76,7 @@ TGeneraConsultas::TGeneraConsultas(QWidget* parent) : QDialog(parent)
     CBTipoMov = new QComboBox(this);
     CBTipoMov->addItems({QStringLiteral("TODOS"), QStringLiteral("GASTOS PRESUPUESTARIOS"),
                          QStringLiteral("INGRESOS PRESUPUESTARIOS"), QStringLiteral("NO PRESUPUESTARIOS")});
-    f->addRow(QStringLiteral("Tipo::"), CBTipoMov);
+    f->addRow(QStringLiteral("Tipo:"), CBTipoMov);
     auto* fila = new QHBoxLayout;
     nGetGrupo = codigo(this, 1);
     nGetGrupo->setFixedWidth(24);

@@ -22,7 +22,7 @@ const bool registrada = RegistraFormaAsiento({
 
 TNoPresupuestarioMS::TNoPresupuestarioMS(QWidget* parent) : TFormaAsiento(parent)
 {
-    setWindowTitle(QStringLiteral("Modificacion de Saldos No Presupuestarios"));
+    setWindowTitle(QStringLiteral("Modificación de Saldos No Presupuestarios"));
     auto* clas = new QGroupBox(this);
     auto* gc = new QGridLayout(clas);
     // Every account may be corrected: the picker offers them all.

@@ -84,8 +84,8 @@ struct Cabecera {
 const Cabecera kCabeceras[] = {
     {"PRESUPUESTO CORRIENTE DE GASTOS", "Gasto", false},
     {"PRESUPUESTO CORRIENTE DE INGRESOS", "Ingreso", false},
-    {"MOVIMIENTOS INTERNOS DE TESORERIA", "interno", true},
-    {"PRESUPUESTOS CERRADOS DE  GASTOS", "Pago", true},
+    {"MOVIMIENTOS INTERNOS DE TESORERÍA", "interno", true},
+    {"PRESUPUESTOS CERRADOS DE GASTOS", "Pago", true},
     {"PRESUPUESTOS CERRADOS DE INGRESOS", "Recaudacion", true},
     {"NO PRESUPUESTARIOS", "PagoNp", true},
 };

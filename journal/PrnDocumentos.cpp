@@ -98,7 +98,7 @@ void MarcoOrden(const QString& Titulo, const QString& EtiquetaNP)
     HLinea(215);
     Texto(17, 216, QStringLiteral("Tesorería:"), 10, Negrita);
     HLinea(225);
-    Texto(17, 226, QStringLiteral("DILIGENCIA DE TOMA DE RAZON:"), 10, Negrita);
+    Texto(17, 226, QStringLiteral("DILIGENCIA DE TOMA DE RAZÓN:"), 10, Negrita);
     Texto(185, 246, QStringLiteral("Fdo.: El Responsable."), 10, Negrita, Derecha);
     HLinea(250);
     Texto(105, 251, QStringLiteral("FIRMAS AUTORIZANTES:"), 10, Negrita, Centrado);
@@ -123,7 +123,7 @@ void MarcoDosFilas(const QString& Titulo, const QString& Fila1, const QString& F
     Texto(17, 151, QStringLiteral("Importe en Letra: "), 10, Negrita);
     HLinea(170);
     HLinea(200);
-    Texto(17, 201, QStringLiteral("DILIGENCIA DE TOMA DE RAZON:"), 10, Negrita);
+    Texto(17, 201, QStringLiteral("DILIGENCIA DE TOMA DE RAZÓN:"), 10, Negrita);
     Texto(170, 235, QStringLiteral("Fdo.: El Responsable."), 10, Negrita, Derecha);
     HLinea(240);
     Texto(105, 242, QStringLiteral("FIRMAS AUTORIZANTES:"), 10, Negrita, Centrado);
@@ -252,7 +252,7 @@ void Certificado(const Asiento& a, Importe Valor, bool DosFilas)
 void RetencionesPago(const Asiento& a, int s)
 {
     if (a.IVA > Importe())
-        Etiqueta(17, 155, "HACIENDA PUBLICA. IVA SOPORTADO.(+)", Por(s, a.IVA));
+        Etiqueta(17, 155, "HACIENDA PÚBLICA. IVA SOPORTADO.(+)", Por(s, a.IVA));
     if (a.SS > Importe())
         Etiqueta(17, 160, "RETENIDO POR SEGURIDAD SOCIAL.(-)", Por(s, a.SS));
     if (a.IRPF > Importe())
@@ -264,7 +264,7 @@ void RetencionesPago(const Asiento& a, int s)
 void IvaIngreso(const Asiento& a, int s, int y)
 {
     if (a.IVA > Importe())
-        Etiqueta(72, y, "HACIENDA PUBLICA. IVA REPERCUTIDO.", Por(s, a.IVA));
+        Etiqueta(72, y, "HACIENDA PÚBLICA. IVA REPERCUTIDO.", Por(s, a.IVA));
 }
 
 // The head of an order: frame, family, titles, year, date, description.
@@ -320,7 +320,7 @@ void MarcoResumenContable() { MarcoOrden(QStringLiteral("RESUMEN CONTABLE"), Eti
 void MarcoModificacionCredito()
 {
     const QString fila = QStringLiteral("Aplicación Presupuestaria: ");
-    MarcoDosFilas(QStringLiteral("MODIFICACION DE CREDITOS"), fila, fila);
+    MarcoDosFilas(QStringLiteral("MODIFICACIÓN DE CRÉDITOS"), fila, fila);
 }
 
 void MarcoResumenOperacion(const QString& Titulo, const QString& Fila1, const QString& Fila2)
@@ -349,7 +349,7 @@ void DibujaIngresoCorriente(int Registro, bool CartaDePago)
     const int s = FactorSigno(t);
     const auto [partida, total] = ImportesIngreso(a, s, Es(op, "PCTEICD") || Es(op, "PCTEIDP"), a.B);
 
-    CabeceraOrden([&] { MarcoIngreso(CartaDePago); }, "AREA DEL", "PRESUPUESTO DE INGRESOS",
+    CabeceraOrden([&] { MarcoIngreso(CartaDePago); }, "ÁREA DEL", "PRESUPUESTO DE INGRESOS",
                   "PRESUPUESTO CORRIENTE", t, a);
     TextoLibre(a, false);
     if (Es(op, "PCTEIAM"))
@@ -384,7 +384,7 @@ void DibujaPagoCorriente(int Registro)
         total = Por(s, a.A + a.IVA - a.SS - a.IRPF);
     }
 
-    CabeceraOrden(MarcoPago, "AREA DEL", "PRESUPUESTO DE GASTOS", "PRESUPUESTO CORRIENTE", t, a);
+    CabeceraOrden(MarcoPago, "ÁREA DEL", "PRESUPUESTO DE GASTOS", "PRESUPUESTO CORRIENTE", t, a);
     TextoLibre(a, false);
     const QString G = QStringLiteral("G");
     if (dosLineas) {
@@ -413,7 +413,7 @@ void DibujaIngresoCerrados(int Registro, bool CartaDePago)
     const int s = FactorSigno(t);
     const auto [partida, total] = ImportesIngreso(a, s, Es(op, "PCDOIRD") || Es(op, "PCDOIDP"), a.A);
 
-    CabeceraOrden([&] { MarcoIngreso(CartaDePago); }, "AREA DEL", "PRESUPUESTO DE INGRESOS",
+    CabeceraOrden([&] { MarcoIngreso(CartaDePago); }, "ÁREA DEL", "PRESUPUESTO DE INGRESOS",
                   "PRESUPUESTOS CERRADOS", t, a);
     LineaPartida(110, FormatoPartida(a.partida), BuscaNombrePartidaCerrados(a.partida, QStringLiteral("PCDOIAP")),
                  partida);
@@ -434,7 +434,7 @@ void DibujaPagoCerrados(int Registro)
     const Importe partida = Por(s, a.A + a.SS + a.IRPF - a.IVA);
     const Importe total = Por(s, a.A);
 
-    CabeceraOrden(MarcoPago, "AREA DEL", "PRESUPUESTO DE GASTOS", "PRESUPUESTOS CERRADOS", t, a);
+    CabeceraOrden(MarcoPago, "ÁREA DEL", "PRESUPUESTO DE GASTOS", "PRESUPUESTOS CERRADOS", t, a);
     TextoLibre(a, false);
     LineaPartida(110, FormatoPartida(a.partida), BuscaNombrePartidaCerrados(a.partida, QStringLiteral("PCDOGAP")),
                  partida);
@@ -459,7 +459,7 @@ void DibujaIngresoNP(int Registro, bool CartaDePago)
         else
             MarcoIngreso(CartaDePago);
     };
-    CabeceraOrden(marco, "AREA DE", "NO PRESUPUESTARIOS", "INGRESOS", t, a);
+    CabeceraOrden(marco, "ÁREA DE", "NO PRESUPUESTARIOS", "INGRESOS", t, a);
     TextoLibre(a, false);
     LineaCuentaNP(a, cuenta);
     IvaIngreso(a, 1, 160);
@@ -483,11 +483,11 @@ void DibujaPagoNP(int Registro)
         else
             MarcoPago();
     };
-    CabeceraOrden(marco, "AREA DE", "NO PRESUPUESTARIO", "PAGOS", t, a);
+    CabeceraOrden(marco, "ÁREA DE", "NO PRESUPUESTARIO", "PAGOS", t, a);
     TextoLibre(a, false);
     LineaCuentaNP(a, cuenta);
     if (a.IVA > Importe())
-        Etiqueta(17, 160, "HACIENDA PUBLICA. IVA SOPORTADO.(+)", Por(s, a.IVA));
+        Etiqueta(17, 160, "HACIENDA PÚBLICA. IVA SOPORTADO.(+)", Por(s, a.IVA));
     Pie(a, Por(s, a.A));
     Endosatario(a);
     TesoreriaPago(a);
@@ -502,8 +502,8 @@ namespace {
 
 void CabeceraResumen(const char* fila1, const char* fila2, const char* f3, const char* t1, const char* t2)
 {
-    MarcoResumenOperacion(QStringLiteral("RESUMEN DE OPERACION"), QString::fromUtf8(fila1), QString::fromUtf8(fila2));
-    Familia("AREA DE", "NO PRESUPUESTARIO", f3);
+    MarcoResumenOperacion(QStringLiteral("RESUMEN DE OPERACIÓN"), QString::fromUtf8(fila1), QString::fromUtf8(fila2));
+    Familia("ÁREA DE", "NO PRESUPUESTARIO", f3);
     Titulos(QString::fromUtf8(t1), QString::fromUtf8(t2));
     Anio();
 }
@@ -525,7 +525,7 @@ void PieDosFilas(const Asiento& a, Importe total)
 
 void DibujaLiquidacionIVA(int Registro)
 {
-    CabeceraResumen("Conceptos I.V.A.:", "Resultado:", "I.V.A.", "LIQUIDACION", "DE I.V.A.");
+    CabeceraResumen("Conceptos I.V.A.:", "Resultado:", "I.V.A.", "LIQUIDACIÓN", "DE I.V.A.");
     Asiento a;
     if (!LeeAsiento(Registro, a))
         return;
@@ -534,14 +534,14 @@ void DibujaLiquidacionIVA(int Registro)
     Etiqueta(17, 120, "4770 - I.V.A. REPERCUTIDO.", a.B);
     const Importe r = a.A - a.B;
     Etiqueta(17, 133,
-             r > Importe() ? "4700 - HACIENDA PUBLICA DEUDORA POR I.V.A." : "4751 - HACIENDA PUBLICA ACREEDORA POR I.V.A.",
+             r > Importe() ? "4700 - HACIENDA PÚBLICA DEUDORA POR I.V.A." : "4751 - HACIENDA PÚBLICA ACREEDORA POR I.V.A.",
              r.abs());
     PieDosFilas(a, r.abs());
 }
 
 void DibujaMovimientoInterno(int Registro)
 {
-    CabeceraResumen("Entidad Pagadora:", "Entidad Beneficiaria:", "TESORERIA", "MOVIMIENTO INTERNO", "DE TESORERIA");
+    CabeceraResumen("Entidad Pagadora:", "Entidad Beneficiaria:", "TESORERÍA", "MOVIMIENTO INTERNO", "DE TESORERÍA");
     Asiento a;
     if (!LeeAsiento(Registro, a))
         return;
@@ -560,7 +560,7 @@ void DibujaModificacionCredito(int Registro)
         return;
     const QString& op = a.operacion;
     MarcoModificacionCredito();
-    Familia("AREA DEL", "PRESUPUESTO DE GASTOS", "PRESUPUESTO CORRIENTE");
+    Familia("ÁREA DEL", "PRESUPUESTO DE GASTOS", "PRESUPUESTO CORRIENTE");
     Titulos(OperacionEnGrupo(GrupoOperaciones::MC, IndiceModificacionCredito(op)));
     Anio();
     CuerpoDosFilas(a);

@@ -37,7 +37,7 @@ struct FilaNP {
 
 const FilaNP kDeudoras[] = {
     {70, "Anticipos de Caja Fija.", {"5620"}},
-    {80, "Fianzas y Depositos Constituidos.", {"5650"}},
+    {80, "Fianzas y Depósitos Constituidos.", {"5650"}},
     {90, "Organismos de Previsión Social Deudores.", {}},
     {100, "Hacienda Pública Deudora.", {"4700"}},
     {110, "Impuestos soportados pendientes de liquidar.", {"4720"}},
@@ -46,7 +46,7 @@ const FilaNP kDeudoras[] = {
     {140, "Pagos pendientes de Aplicación.", {"5550"}},
 };
 const FilaNP kAcreedoras[] = {
-    {75, "Fianzas y Depositos Recibidos.", {"5600"}},
+    {75, "Fianzas y Depósitos Recibidos.", {"5600"}},
     {85, "Organismos de Previsión Social Acreedores.", {"4760"}},
     {95, "Hacienda Pública Acreedora.", {"4750", "4751"}},
     {105, "Impuestos repercutidos pendientes de liquidar.", {"4770"}},
@@ -99,7 +99,7 @@ void ImprimeFilasNP(const FilaNP (&filas)[N], bool deudora)
 void InformeNoPresupuestarios(bool Deudora)
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(20, 32, QStringLiteral("5. INFORMACION SOBRE OPERACIONES NO PRESUPUESTARIAS"), 14, NegritaSubrayada);
+    Texto(20, 32, QStringLiteral("5. INFORMACIÓN SOBRE OPERACIONES NO PRESUPUESTARIAS"), 14, NegritaSubrayada);
     Texto(20, 38, Deudora ? QStringLiteral("5.1 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA DEUDORA.")
                           : QStringLiteral("5.2 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA ACREEDORA."),
           12, Negrita);

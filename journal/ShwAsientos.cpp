@@ -1023,7 +1023,7 @@ void TMuestraAsientos::BtnAniadirClick()
         QString titulo, lista;
         if (ingresos) {
             if (Subtipo == QLatin1String("D") || Subtipo == QLatin1String("S") || Subtipo == QLatin1String("A")) {
-                titulo = QStringLiteral("Seleccione la Devolucion Pendiente");
+                titulo = QStringLiteral("Seleccione la Devolución Pendiente");
                 lista = QStringLiteral("\"PCDOIDA\"");
             } else {
                 titulo = QStringLiteral("Seleccione el Presupuesto Cerrado de Ingresos");

@@ -5,12 +5,15 @@
 #include "engine/Globales.h"
 #include "engine/Ui.h"
 #include "platform/db/Query.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/Files.h"
 #include "platform/values/Fecha.h"
 #include "core/prnComunes.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -23,9 +26,40 @@ using namespace Listado;
 QDate inicioEjercicio() { return QDate(Ejercicio.toInt(), 1, 1); }
 QDate finEjercicio() { return QDate(Ejercicio.toInt(), 12, 31); }
 
-const QString kDesdeFecha = QStringLiteral("Desde fecha :");
+const QString kDesdeFecha = QStringLiteral("Desde fecha:");
 // Account lines a page of the cash-count certificate holds (y 60 to 188).
 constexpr int LineasActa = 33;
+
+// The town the certificate is signed in: the "Localidad" of the general
+// account's data when it is filled in, else the entity's name without its
+// "AYUNTAMIENTO DE" ("AYUNTAMIENTO DEL BARCO" -> "EL BARCO").
+QString LugarActa()
+{
+    const QString fichero = Files::resolve(RutaDatos, QStringLiteral("CTA_") + Ejercicio + QStringLiteral(".DAT"));
+    const QString localidad =
+        IniFile(fichero).readString(QStringLiteral("EntLocal"), QStringLiteral("Localidad")).simplified();
+    if (!localidad.isEmpty())
+        return localidad;
+    const QString entidad = Entidad.simplified();
+    for (const auto& [prefijo, resto] : {std::pair{"AYUNTAMIENTO DEL ", "EL "}, std::pair{"AYUNTAMIENTO DE ", ""}}) {
+        const QString p = QString::fromLatin1(prefijo);
+        if (entidad.startsWith(p, Qt::CaseInsensitive) && entidad.size() > p.size())
+            return QString::fromLatin1(resto) + entidad.mid(p.size());
+    }
+    return entidad;
+}
+
+// A keyholder's line: the stored name usually carries its own title
+// ("D. ...", "Dª. ...", "Doña ..."); "D." goes in front only when it has none.
+QString Clavero(const QString& nombre)
+{
+    static const char* const kTratamientos[] = {"D.", "Dª", "Dña", "Don ", "Doña ", "Sr.", "Sra.", "Srta."};
+    const QString n = nombre.trimmed();
+    for (const char* t : kTratamientos)
+        if (n.startsWith(QString::fromUtf8(t), Qt::CaseInsensitive))
+            return QStringLiteral("-") + n;
+    return QStringLiteral("-D. ") + n;
+}
 
 // The date dialog of the books: both dates inside the year. False when
 // cancelled.
@@ -173,8 +207,8 @@ void ListadoFormalizacion()
     TEjecucionListado listado(Calculando);
     listado.Comienza(QStringLiteral("Formalización"), false);
     if (const auto c = BuscaCuenta(CuentaFormalizacion))
-        ImprimeMovimientosTesoreria(CuentaFormalizacion, QStringLiteral("FORMALIZACION"), c->debe,
-                                    inicioEjercicio(), finEjercicio(), QStringLiteral("FORMALIZACION"));
+        ImprimeMovimientosTesoreria(CuentaFormalizacion, QStringLiteral("FORMALIZACIÓN"), c->debe,
+                                    inicioEjercicio(), finEjercicio(), QStringLiteral("FORMALIZACIÓN"));
     listado.Termina();
 }
 
@@ -222,7 +256,7 @@ void CabeceraActaArqueo(bool ConCertificado)
     Linea(15, 192, 195, 192);
     for (int x : {95, 120, 145, 170})
         Linea(x, 50, x, 200);
-    Texto(60, 52, QStringLiteral("DENOMINACION"), 8, Normal, Centrado);
+    Texto(60, 52, QStringLiteral("DENOMINACIÓN"), 8, Normal, Centrado);
     Texto(107, 51, QStringLiteral("SALDO"), 8, Normal, Centrado);
     Texto(107, 54, QStringLiteral("INICIAL"), 8, Normal, Centrado);
     Texto(132, 52, QStringLiteral("COBROS"), 8, Normal, Centrado);
@@ -235,16 +269,16 @@ void CabeceraActaArqueo(bool ConCertificado)
     // The certificate's sentences where they stand for names of usual
     // length; a longer one wraps onto lines 5 mm apart, and what follows
     // moves down.
-    int y = Frase(208, QStringLiteral("En ") + Entidad + QStringLiteral(", a ") + Fecha::larga(FechaContable) +
+    int y = Frase(208, QStringLiteral("En ") + LugarActa() + QStringLiteral(", a ") + Fecha::larga(FechaContable) +
                            QStringLiteral(", constituidos en la Depositaría de esta "),
                   QStringLiteral("Corporación los claveros que firman: "));
-    y = Parrafo(35, 35, y + 2, QStringLiteral("-D. ") + Alcalde + QStringLiteral(", Presidente - Ordenador de pagos."));
-    y = Parrafo(35, 35, y, QStringLiteral("-D. ") + Secretario + QStringLiteral(", Interventor de Fondos."));
-    y = Parrafo(35, 35, y, QStringLiteral("-D. ") + Tesorero + QStringLiteral(", Tesorero."));
+    y = Parrafo(35, 35, y + 2, Clavero(Alcalde) + QStringLiteral(", Presidente - Ordenador de pagos."));
+    y = Parrafo(35, 35, y, Clavero(Secretario) + QStringLiteral(", Interventor de Fondos."));
+    y = Parrafo(35, 35, y, Clavero(Tesorero) + QStringLiteral(", Tesorero."));
     y = Frase(y + 3, QStringLiteral("Se procedió a efectuar el arqueo de los fondos existentes en esta fecha, y "
                                     "comprobados previamente los Libros de Contabilidad"),
               QStringLiteral("de la Intervención con los de la Depositaría, aparecieron conformes."));
-    y = Parrafo(30, 25, y + 2, QStringLiteral("Y para que conste, se extiende el presente acta que firman los expresados "
+    y = Parrafo(30, 25, y + 2, QStringLiteral("Y para que conste, se extiende la presente acta que firman los expresados "
                                               "señores en la fecha indicada."));
     Texto(30, y, QStringLiteral(" El Presidente"), 8);
     Texto(105, y, QStringLiteral(" El Tesorero"), 8, Normal, Centrado);
@@ -299,13 +333,13 @@ void ListadoActaArqueo(bool SinPedirFechas, bool Interactivo)
 void CabeceraConciliacion()
 {
     CabeceraEntidad(FormaCabecera::Vertical);
-    Texto(105, 38, QStringLiteral("CONCILIACION DE SALDOS BANCARIOS"), 12, NegritaSubrayada, Centrado);
+    Texto(105, 38, QStringLiteral("CONCILIACIÓN DE SALDOS BANCARIOS"), 12, NegritaSubrayada, Centrado);
     Texto(25, 50, QStringLiteral("CUENTA"), 12);
     const struct { int y; const char* texto; } etiquetas[] = {
         {65, "COBROS:"}, {70, "PAGOS:"}, {75, "SALDO FINAL según Arqueo:"},
         {80, "COBROS no contabilizados:"}, {85, "PAGOS no contabilizados:"}, {90, "SALDO FINAL según Banco:"},
     };
-    Texto(25, 60, QStringLiteral("SALDO INICIAL a  1 de enero de ") + Ejercicio, 10);
+    Texto(25, 60, QStringLiteral("SALDO INICIAL a 1 de enero de ") + Ejercicio, 10);
     for (const auto& e : etiquetas)
         Texto(25, e.y, QString::fromUtf8(e.texto), 10);
     Caja(24, 59, 196, 94);

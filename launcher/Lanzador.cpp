@@ -210,7 +210,7 @@ int Lanzador::ejecuta()
     }
     if (inicio == Inicio::NoInicia) {
         error(QStringLiteral("No se pudo ejecutar la aplicación ") + programa);
-        QString texto = QStringLiteral("Parametros: ");
+        QString texto = QStringLiteral("Parámetros: ");
         for (const QString& p : parametros)
             texto += QStringLiteral("\n\r") + p;
         error(texto);

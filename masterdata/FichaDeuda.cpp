@@ -22,12 +22,12 @@ TDeuda::TDeuda(QWidget* parent)
     BtnCancelar->setText(QStringLiteral("Cancelar"));
     Nombre = texto("NOMBRE", QStringLiteral("Descripción:"));
     ComboTipo = combo("MODALIDAD", QStringLiteral("Tipo de Deuda:"),
-                      {QStringLiteral("PRESTAMO O CREDITO"), QStringLiteral("OPERACION DE TESORERIA"),
-                       QStringLiteral("FIANZA O DEPOSITO"), QStringLiteral("OTROS...")});
+                      {QStringLiteral("PRÉSTAMO O CRÉDITO"), QStringLiteral("OPERACIÓN DE TESORERÍA"),
+                       QStringLiteral("FIANZA O DEPÓSITO"), QStringLiteral("OTROS...")});
     FechaIni = fecha("FECHAINICIO", QStringLiteral("Fecha Inicio:"));
     FechaIni->installEventFilter(this);
     nCapitaltotal = importe("CAPITALTOTAL", QStringLiteral("Capital Total:"));
-    nInteresTotal = importe("INTERESTOTAL", QStringLiteral("Interes Total:"));
+    nInteresTotal = importe("INTERESTOTAL", QStringLiteral("Interés Total:"));
     nSaldoPte = importe("SALDOINICIO", QStringLiteral("Saldo al inicio del Ejercicio:"));
     nInteres = importe("INTERESINICIO", QStringLiteral("Intereses al inicio del Ejercicio:"));
 }

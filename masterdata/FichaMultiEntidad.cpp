@@ -28,10 +28,10 @@ QWidget* TFichaEntidad::PuedoGrabar()
         LineEdit* edicion;
         const char* texto;
     } obligatorios[] = {
-        {VarNombre, "El Campo Nombre no puede estar vacio"},
-        {VarNif, "El Campo Nif no puede estar vacio"},
-        {VarProvincia, "El Campo Provincia no puede estar vacio"},
-        {VarComunidad, "El Campo Comunidad no puede estar vacio"},
+        {VarNombre, "El Campo Nombre no puede estar vacío"},
+        {VarNif, "El Campo Nif no puede estar vacío"},
+        {VarProvincia, "El Campo Provincia no puede estar vacío"},
+        {VarComunidad, "El Campo Comunidad no puede estar vacío"},
     };
     // What is saved is trimmed, the name that keys the row above all.
     for (const auto& o : obligatorios)

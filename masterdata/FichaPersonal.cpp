@@ -84,7 +84,7 @@ TFPersonalLaboral::TFPersonalLaboral() : TFichaPersonal(QStringLiteral("L"), QSt
 TFPersonalEventual::TFPersonalEventual() : TFichaPersonal(QStringLiteral("E"), QStringLiteral("Personal Laboral Eventual"))
 {
     setObjectName(QStringLiteral("FPersonalEventual"));
-    cClasificacion = texto("CLASIFICACION", QStringLiteral("Función :"));
+    cClasificacion = texto("CLASIFICACION", QStringLiteral("Función:"));
     cClasificacion->setMaxLength(40);
     nSueldo = importe("SUELDO", QStringLiteral("Retribuciones Anuales:"));
     nPlazas = digitos("PLAZAS", QStringLiteral("Nº de Plazas: "));

@@ -16,9 +16,9 @@ TFichaValor::TFichaValor(QWidget* parent)
     setObjectName(QStringLiteral("FichaValor"));
     Nombre = texto("NOMBRE", QStringLiteral("Nombre:"));
     ComboTipo = combo("TIPO", QStringLiteral("Tipo:"),
-                      {QStringLiteral("AVAL"), QStringLiteral("SEGURO DE CAUCION"), QStringLiteral("OTROS...")});
+                      {QStringLiteral("AVAL"), QStringLiteral("SEGURO DE CAUCIÓN"), QStringLiteral("OTROS...")});
     Inicial = importe("APERTURA", QStringLiteral("Saldo a 1 de Enero:"));
-    Recibido = importe("RECIBIDO", QStringLiteral("Recibido :"));
+    Recibido = importe("RECIBIDO", QStringLiteral("Recibido:"));
     Modificado = importe("MODIFICADO", QStringLiteral("Modificado:"));
     Cancelado = importe("CANCELADO", QStringLiteral("Cancelado:"));
 }

@@ -43,7 +43,7 @@ struct DatosNivel {
 const DatosNivel kNiveles[] = {
     {"Áreas de Gastos", "GRUPO", "Área", "GRUPOG", nullptr},
     {"Capítulos", "CAPITULO", "Capítulo", "CAPITULOG", "CAPITULOI"},
-    {"Articulos", "ARTICULO", "Artículo", "ARTICULOG", "ARTICULOI"},
+    {"Artículos", "ARTICULO", "Artículo", "ARTICULOG", "ARTICULOI"},
     {"Conceptos", "CONCEPTO", "Concepto", "CONCEPTOG", "CONCEPTOI"},
     {"Subconceptos", "SUBCONCEPTO", "SubConcepto", "SUBCONG", "SUBCONI"},
 };

@@ -226,7 +226,7 @@ void TEditor::creaMenus()
 
     QMenu* formato = Menu->addMenu(QStringLiteral("&Formato"));
     AcFuente = accion(formato, QStringLiteral("&Fuente"), &TEditor::Fuente_);
-    AcParrafo = accion(formato, QStringLiteral("&Parrafo"), &TEditor::Parrafo);
+    AcParrafo = accion(formato, QStringLiteral("&Párrafo"), &TEditor::Parrafo);
 
     QMenu* ayuda = Menu->addMenu(QStringLiteral("Ay&uda"));
     AcAcercaDe = accion(ayuda, QStringLiteral("Acerca de"), &TEditor::AcercaDe);
@@ -561,14 +561,14 @@ void TEditor::ExportarPdf()
     paginas_ = CuentaPaginas(*Texto->document(), Margenes);
     PeticionNumero desde;
     desde.titulo = QStringLiteral("Página Comienzo");
-    desde.etiqueta = QStringLiteral("Desde Pag.: ");
+    desde.etiqueta = QStringLiteral("Desde Pág.: ");
     desde.minimo = 1;
     desde.valor = QStringLiteral("1");
     if (!Ui().pideNumero(desde) || desde.valor.trimmed().isEmpty())
         return;
     PeticionNumero hasta;
     hasta.titulo = QStringLiteral("Página Final");
-    hasta.etiqueta = QStringLiteral("Hasta Pag.: ");
+    hasta.etiqueta = QStringLiteral("Hasta Pág.: ");
     hasta.minimo = 1;
     hasta.valor = QString::number(paginas_);
     if (!Ui().pideNumero(hasta) || hasta.valor.trimmed().isEmpty())
@@ -597,7 +597,7 @@ void TEditor::ExportarPdf()
     if (QFileInfo(ruta).suffix().isEmpty())
         ruta += QStringLiteral(".pdf");
     QString error;
-    if (!EscribePdf(*Texto->document(), Margenes, primera, ultima, ruta, &error)) {
+    if (!EscribePdf(*Texto->document(), Margenes, primera, ultima, ruta, &error, windowTitle())) {
         MuestraAvisoError(error);
         return;
     }

@@ -104,9 +104,10 @@ int CuentaPaginas(const QTextDocument& doc, const MargenesMm& margenes);
 bool PintaPaginas(QTextDocument& maqueta, const MargenesMm& margenes, QPagedPaintDevice* dispositivo, int desde,
                   int hasta, int copias = 1);
 // Pages desde..hasta of `doc` as a PDF at `ruta`, written whole through a
-// temporary file. False, with the cause in *error, leaving an earlier file whole.
+// temporary file, titled `titulo` (the file's base name when blank). False,
+// with the cause in *error, leaving an earlier file whole.
 bool EscribePdf(const QTextDocument& doc, const MargenesMm& margenes, int desde, int hasta, const QString& ruta,
-                QString* error);
+                QString* error, const QString& titulo = {});
 
 // ---- The window -----------------------------------------------------------------
 

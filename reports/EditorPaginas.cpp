@@ -3,6 +3,7 @@
 #include "reports/EditorComun.h"
 #include "reports/HtmlDocumento.h"
 
+#include <QFileInfo>
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -117,7 +118,7 @@ bool PintaPaginas(QTextDocument& maqueta, const MargenesMm& m, QPagedPaintDevice
 }
 
 bool EscribePdf(const QTextDocument& doc, const MargenesMm& m, int desde, int hasta, const QString& ruta,
-                QString* error)
+                QString* error, const QString& titulo)
 {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -130,6 +131,7 @@ bool EscribePdf(const QTextDocument& doc, const MargenesMm& m, int desde, int ha
         pdf.setResolution(PuntosPorPulgada);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         pdf.setCreator(NombrePrograma);
+        pdf.setTitle(titulo.trimmed().isEmpty() ? QFileInfo(ruta).completeBaseName() : titulo.trimmed());
         std::unique_ptr<QTextDocument> maqueta = MaquetaPaginas(doc, m, &pdf);
         const int total = PaginasDe(*maqueta);
         if (desde < 1 || hasta > total || desde > hasta) {

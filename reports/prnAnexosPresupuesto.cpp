@@ -36,7 +36,7 @@ void MarcoInversiones(int pagina)
     Linea(40, 60, 40, 230);
     Linea(160, 60, 160, 230);
     Texto(30, 63, QStringLiteral("PARTIDA"), 10, Normal, Centrado);
-    Texto(105, 63, QStringLiteral("DESCRIPCION"), 10, Normal, Centrado);
+    Texto(105, 63, QStringLiteral("DESCRIPCIÓN"), 10, Normal, Centrado);
     Texto(175, 63, QStringLiteral("IMPORTE"), 10, Normal, Centrado);
     Linea(20, 70, 190, 70);
     Texto(190, 232, QStringLiteral("Página: ") + QString::number(pagina), 10, Normal, Derecha);
@@ -111,11 +111,11 @@ void MarcoPersonal(Parte parte)
         Linea(185, 57, 225, 57);
         Cabeza(45, 53, {"Denominación del Puesto", "de trabajo"});
         CabezaCorta(85, "Grupo");
-        Cabeza(120, 52, {"RETRIB. BASICAS"});
+        Cabeza(120, 52, {"RETRIB. BÁSICAS"});
         Cabeza(100, 59, {"SUELDO"});
         Cabeza(120, 59, {"TRIENIOS"});
         Cabeza(140, 59, {"P. EXTRAS"});
-        Cabeza(163, 52, {"TOTAL", "BASICAS", "ANUAL"});
+        Cabeza(163, 52, {"TOTAL", "BÁSICAS", "ANUAL"});
         CabezaCorta(180, "Nivel");
         // At 10 these overrun their columns.
         Cabeza(205, 52, {"R. COMPLEMENTARIAS"}, 8);
@@ -133,7 +133,7 @@ void MarcoPersonal(Parte parte)
         Cabeza(60, 56, {"Denominación del Puesto de trabajo"});
         Cabeza(140, 56, {"Clasificación Laboral"});
         CabezaCorta(190, "Plazas");
-        Cabeza(212, 52, {"RETRIBUC.", "BASICAS", "ANUALES"});
+        Cabeza(212, 52, {"RETRIBUC.", "BÁSICAS", "ANUALES"});
         Cabeza(238, 52, {"OTRAS", "REMUNER.", "ANUALES"});
         Cabeza(265, 56, {"TOTAL"});
         break;

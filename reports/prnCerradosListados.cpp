@@ -54,7 +54,7 @@ void MarcoCerrados(const FormaCerrados& f)
     for (int x : f.verticales)
         Linea(x, 45, x, 200);
     Texto(f.xTotal, YTotales, QStringLiteral("TOTAL"), 10, Negrita, f.alineaTotal);
-    Texto(35, 29, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
+    Texto(35, 29, QStringLiteral("2. INFORMACIÓN SOBRE EJECUCIÓN PRESUPUESTARIA"), 14, NegritaSubrayada);
     Texto(35, 36, QString::fromUtf8(f.seccion), 12, Negrita);
     for (const Rotulo& r : f.rotulos)
         Texto(r.x, r.y, QString::fromUtf8(r.texto), f.tamanoRotulos, Normal, Centrado);
@@ -128,7 +128,7 @@ const FormaCerrados& DerechosPorAnio()
          {85, 46, "DERECHOS"}, {85, 51, "PENDIENTES DE COBRO"}, {85, 56, "1 DE ENERO"},
          {125, 46, "RECTIFICACIONES"}, {125, 51, "Y BAJAS"},
          {165, 46, "DERECHOS A COBRAR"}, {165, 51, "TOTALES"},
-         {205, 51, "RECAUDACION"},
+         {205, 51, "RECAUDACIÓN"},
          {245, 46, "DERECHOS"}, {245, 51, "PENDIENTES DE COBRO"}, {245, 56, "A 31 DE DICIEMBRE"}},
         8, 37, Izquierda, CifrasAnio, 10, AnioDeFila};
     return f;
@@ -155,7 +155,7 @@ const FormaCerrados& ObligacionesPorPartida()
         "Obligaciones de Presupuestos Cerrados, por partidas",
         "2.2.1 OBLIGACIONES DE PRESUPUESTOS CERRADOS POR PARTIDAS.",
         15, 280, VerticalesPartida,
-        {{20, 51, "EJERC."}, {32, 51, "PARTIDA"}, {98, 51, "DESCRIPCION"},
+        {{20, 51, "EJERC."}, {32, 51, "PARTIDA"}, {98, 51, "DESCRIPCIÓN"},
          {167, 46, "PENDIENTES"}, {167, 51, "DE PAGO A"}, {167, 56, "1 DE ENERO"},
          {193, 46, "RECTIFICACIONES"}, {192, 51, "Y BAJAS"},
          {217, 46, "TOTAL "}, {217, 51, "OBLIGACIONES"},
@@ -173,7 +173,7 @@ const FormaCerrados& DerechosPorPartida()
         "Derechos a Cobrar de Presupuestos Cerrados por partidas",
         "2.3.1 DERECHOS A COBRAR DE PRESUPUESTOS CERRADOS POR PARTIDAS.",
         15, 280, VerticalesPartida,
-        {{20, 51, "EJERC."}, {32, 51, "PARTIDA"}, {98, 51, "DESCRIPCION"},
+        {{20, 51, "EJERC."}, {32, 51, "PARTIDA"}, {98, 51, "DESCRIPCIÓN"},
          {167, 46, "PENDIENTES"}, {167, 51, "DE COBRO A"}, {167, 56, "1 DE ENERO"},
          {193, 46, "RECTIFICACIONES"}, {192, 51, "Y BAJAS"},
          {217, 46, "TOTAL "}, {217, 51, "DERECHOS"},
@@ -190,10 +190,10 @@ const FormaCerrados& DerechosPorPartida()
 void MarcoModificaciones(bool derechos)
 {
     CabeceraEntidad(FormaCabecera::Vertical);
-    Texto(105, 38, QStringLiteral("RELACION DE MODIFICACIONES Y BAJAS DE SALDOS"), 10, NegritaSubrayada, Centrado);
+    Texto(105, 38, QStringLiteral("RELACIÓN DE MODIFICACIONES Y BAJAS DE SALDOS"), 10, NegritaSubrayada, Centrado);
     Texto(105, 44,
-          derechos ? QStringLiteral("DE DERECHOS PENDIENTES DE PRESPUESTOS CERRADOS")
-                   : QStringLiteral("DE OBLIGACIONES PENDIENTES DE PRESPUESTOS CERRADOS"),
+          derechos ? QStringLiteral("DE DERECHOS PENDIENTES DE PRESUPUESTOS CERRADOS")
+                   : QStringLiteral("DE OBLIGACIONES PENDIENTES DE PRESUPUESTOS CERRADOS"),
           10, NegritaSubrayada, Centrado);
     Caja(15, 60, 195, 285);
     for (int x : {30, 45, 115})

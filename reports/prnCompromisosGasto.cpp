@@ -26,7 +26,7 @@ void Importes(int y, const ImportesCompromiso& importes)
 void Marco(const QString& subtitulo)
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(20, 30, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
+    Texto(20, 30, QStringLiteral("2. INFORMACIÓN SOBRE EJECUCIÓN PRESUPUESTARIA"), 14, NegritaSubrayada);
     Texto(20, 36, QStringLiteral("2.4 COMPROMISOS DE GASTO CON CARGO A PRESUPUESTOS DE EJERCICIOS POSTERIORES."), 12,
           Negrita);
     Texto(20, 41, subtitulo, 12, Negrita);
@@ -37,11 +37,11 @@ void Marco(const QString& subtitulo)
     Linea(120, 50, 120, 200);
     for (int x : {150, 180, 210, 240})
         Linea(x, 57, x, 200);
-    Texto(70, 52, QStringLiteral("CLASIFICACION ECONÓMICA"), 8, Normal, Centrado);
+    Texto(70, 52, QStringLiteral("CLASIFICACIÓN ECONÓMICA"), 8, Normal, Centrado);
     Texto(195, 52, QStringLiteral("COMPROMISOS DE GASTO ADQUIRIDOS CON CARGO AL PRESUPUESTO DEL EJERCICIO"), 8, Normal,
           Centrado);
-    Texto(30, 58, QStringLiteral("CODIGO"), 8, Normal, Centrado);
-    Texto(80, 58, QStringLiteral("DESCRIPCION"), 8, Normal, Centrado);
+    Texto(30, 58, QStringLiteral("CÓDIGO"), 8, Normal, Centrado);
+    Texto(80, 58, QStringLiteral("DESCRIPCIÓN"), 8, Normal, Centrado);
     const int anio = Ejercicio.toInt();
     for (int k = 1; k <= 4; ++k)
         Texto(105 + 30 * k, 58, QStringLiteral("AÑO %1").arg(anio + k), 8, Normal, Centrado);
@@ -74,7 +74,7 @@ void PorPartidas(const std::vector<RegistroCompromiso>& compromisos)
         [&] {
             Marco(QStringLiteral("POR PARTIDAS PRESUPUESTARIAS"));
             if (!area.isEmpty())
-                Texto(20, 46, QStringLiteral("AREA DE GASTO: ") + area, 8);
+                Texto(20, 46, QStringLiteral("ÁREA DE GASTO: ") + area, 8);
         },
         [&] { Importes(195, totales); });
     TRecorridoListado<RegistroCompromiso> r(
@@ -125,7 +125,7 @@ Resumen Agrupa(const std::vector<RegistroCompromiso>& compromisos, int posicion)
 void PorAreas(const std::vector<RegistroCompromiso>& compromisos)
 {
     const Resumen areas = Agrupa(compromisos, 1);
-    Marco(QStringLiteral("RESUMEN POR AREAS DE GASTO"));
+    Marco(QStringLiteral("RESUMEN POR ÁREAS DE GASTO"));
     db::Table grupos(RutaBases, QStringLiteral("GRUPOG.DB"));
     const std::pair<int, int> filas[] = {{1, 73}, {2, 81}, {3, 89}, {4, 97}, {9, 105}, {0, 113}};
     for (const auto& [area, y] : filas)
@@ -137,7 +137,7 @@ void PorAreas(const std::vector<RegistroCompromiso>& compromisos)
 void PorCapitulos(const std::vector<RegistroCompromiso>& compromisos)
 {
     const Resumen capitulos = Agrupa(compromisos, 2);
-    Marco(QStringLiteral("RESUMEN POR CAPITULOS"));
+    Marco(QStringLiteral("RESUMEN POR CAPÍTULOS"));
     db::Table nombres(RutaBases, QStringLiteral("CAPITULOG.DB"));
     for (int capitulo = 1; capitulo <= 9; ++capitulo)
         if (capitulo != 5)

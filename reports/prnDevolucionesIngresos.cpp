@@ -64,7 +64,7 @@ void Encabezado(int x, std::initializer_list<const char*> lineas)
 void CabeceraDevolucionesIngresos()
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(10, 29, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
+    Texto(10, 29, QStringLiteral("2. INFORMACIÓN SOBRE EJECUCIÓN PRESUPUESTARIA"), 14, NegritaSubrayada);
     Texto(10, 36, QStringLiteral("2.1 DEVOLUCIONES DE INGRESOS"), 12, Negrita);
     Caja(10, 45, 280, 200);
     Linea(10, 60, 280, 60);
@@ -73,9 +73,9 @@ void CabeceraDevolucionesIngresos()
     Linea(30, 45, 30, 190);
     for (int x : {100, 130, 160, 190, 220, 250})
         Linea(x, 45, x, 200);
-    Texto(60, 46, QStringLiteral("CLASIFICACION ECONÓMICA"), 8, Normal, Centrado);
-    Encabezado(20, {"CODIGO"});
-    Encabezado(65, {"DESCRIPCION"});
+    Texto(60, 46, QStringLiteral("CLASIFICACIÓN ECONÓMICA"), 8, Normal, Centrado);
+    Encabezado(20, {"CÓDIGO"});
+    Encabezado(65, {"DESCRIPCIÓN"});
     Encabezado(115, {"PENDIENTES DE", "PAGO A 1 DE", "ENERO"});
     Encabezado(145, {"RECTIFICACIONES", "Y BAJAS"});
     Encabezado(175, {"RECONOCIDAS EN", "EL EJERCICIO"});
@@ -104,9 +104,9 @@ void ImprimeDevolucionesIngresos()
         DibujaCifras(y, s.cifras());
     };
     auto subtotales = [&](bool capitulo) {
-        subtotal(QStringLiteral("TOTAL ARTICULO ") + grupos.Actual(Articulo), grupos.Subtotal(Articulo));
+        subtotal(QStringLiteral("TOTAL ARTÍCULO ") + grupos.Actual(Articulo), grupos.Subtotal(Articulo));
         if (capitulo)
-            subtotal(QStringLiteral("TOTAL CAPITULO ") + grupos.Actual(Capitulo), grupos.Subtotal(Capitulo));
+            subtotal(QStringLiteral("TOTAL CAPÍTULO ") + grupos.Actual(Capitulo), grupos.Subtotal(Capitulo));
     };
 
     lineas.Comienza();

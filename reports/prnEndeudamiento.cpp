@@ -22,7 +22,7 @@ void Encabezado(int x, int y, std::initializer_list<const char*> lineas)
 void MarcoEndeudamiento()
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(25, 40, QStringLiteral("4. INFORMACION SOBRE ENDEUDAMIENTO"), 14, NegritaSubrayada);
+    Texto(25, 40, QStringLiteral("4. INFORMACIÓN SOBRE ENDEUDAMIENTO"), 14, NegritaSubrayada);
     Caja(25, 60, 275, 140);
     Linea(25, 78, 275, 78);
     Linea(25, 132, 275, 132);
@@ -34,7 +34,7 @@ void MarcoEndeudamiento()
     Encabezado(187, 66, {"CANCELACIONES", "DEL EJERCICIO", "(3)"});
     Encabezado(222, 62, {"SALDO PENDIENTE", "DE CANCELAR A 31", "DE DICIEMBRE", "(4) = (1)+(2)-(3)"});
     Encabezado(257, 62, {"INTERESES", "IMPUTADOS A", "PRESUPUESTO"});
-    const char* tipos[] = {"Préstamos y créditos....", "Operaciones de Tesorería...", "Fianzas y depositos...",
+    const char* tipos[] = {"Préstamos y créditos....", "Operaciones de Tesorería...", "Fianzas y depósitos...",
                            "Otros pasivos...."};
     for (int m = 0; m < 4; ++m)
         Texto(28, 88 + 11 * m, QString::fromUtf8(tipos[m]), 10);

@@ -22,7 +22,7 @@ void Componente(int y, const QString& etiqueta, const Importe& importe)
 void ImprimeInformacionTesoreria(const FigurasTesoreria& f)
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(50, 32, QStringLiteral("3. INFORMACION SOBRE TESORERIA"), 14, NegritaSubrayada);
+    Texto(50, 32, QStringLiteral("3. INFORMACIÓN SOBRE TESORERÍA"), 14, NegritaSubrayada);
     Caja(50, 50, 260, 140);
     Linea(50, 58, 260, 58);
     Linea(50, 114, 230, 114);

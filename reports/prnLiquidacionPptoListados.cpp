@@ -162,7 +162,7 @@ void FilaArticulo(int y, const QString& articulo, const Cifras& c)
 
 void FilaCapitulo(int y, const QString& capitulo, const Cifras& c)
 {
-    Texto(30, y, QStringLiteral("TOTAL CAPITULO ") + capitulo, 10, Negrita);
+    Texto(30, y, QStringLiteral("TOTAL CAPÍTULO ") + capitulo, 10, Negrita);
     DibujaCifras(y, c, 10, Negrita);
     Linea(10, y + 4, 290, y + 4);
 }
@@ -240,7 +240,7 @@ void Encabezado3(int x, const QString& a, const QString& b, const QString& c)
 // Headings the expense and income columns share.
 void EncabezadosComunes()
 {
-    Texto(10, 29, QStringLiteral("1. LIQUIDACION DEL PRESUPUESTO"), 14, NegritaSubrayada);
+    Texto(10, 29, QStringLiteral("1. LIQUIDACIÓN DEL PRESUPUESTO"), 14, NegritaSubrayada);
 }
 
 } // namespace
@@ -249,9 +249,9 @@ void CabeceraColumnasGastos()
 {
     EncabezadosComunes();
     Encabezado(134, 50, QStringLiteral("CRÉDITOS PRESUPUESTARIOS"));
-    Encabezado(266, 50, QStringLiteral("REMANENTES DE CREDITO"));
-    Encabezado(19, 60, QStringLiteral("CODIGO"));
-    Encabezado(68, 60, QStringLiteral("DESCRIPCION"));
+    Encabezado(266, 50, QStringLiteral("REMANENTES DE CRÉDITO"));
+    Encabezado(19, 60, QStringLiteral("CÓDIGO"));
+    Encabezado(68, 60, QStringLiteral("DESCRIPCIÓN"));
     Encabezado(110, 60, QStringLiteral("INICIALES"));
     Encabezado(134, 60, QStringLiteral("MODIFICAC."));
     Encabezado(158, 60, QStringLiteral("DEFINITIVOS"));
@@ -266,14 +266,14 @@ void CabeceraColumnasIngresos()
 {
     EncabezadosComunes();
     Encabezado(134, 50, QStringLiteral("PREVISIONES PRESUPUESTARIAS"));
-    Encabezado(266, 50, QStringLiteral("GRADO DE REALIZACION"));
-    Encabezado(19, 60, QStringLiteral("CODIGO"));
-    Encabezado(68, 60, QStringLiteral("DESCRIPCION"));
+    Encabezado(266, 50, QStringLiteral("GRADO DE REALIZACIÓN"));
+    Encabezado(19, 60, QStringLiteral("CÓDIGO"));
+    Encabezado(68, 60, QStringLiteral("DESCRIPCIÓN"));
     Encabezado(110, 60, QStringLiteral("INICIALES"));
     Encabezado(134, 60, QStringLiteral("MODIFICAC."));
     Encabezado(158, 60, QStringLiteral("DEFINITIVAS"));
     Encabezado3(182, QStringLiteral("DERECHOS"), QStringLiteral("RECONOCIDOS"), QStringLiteral("NETOS"));
-    Encabezado(206, 52, QStringLiteral("RECAUDACION"));
+    Encabezado(206, 52, QStringLiteral("RECAUDACIÓN"));
     Encabezado(206, 60, QStringLiteral("NETA"));
     Encabezado3(230, QStringLiteral("DERECHOS"), QStringLiteral("PTES. DE COBRO"), QStringLiteral("A 31 DIC."));
     Encabezado(254, 56, QStringLiteral("EXCESO PREV."), 7);
@@ -285,13 +285,13 @@ void CabeceraColumnasIngresos()
 void CabeceraLiquidacionGastos(int Tipo)
 {
     static const QString titulos[3] = {
-        QStringLiteral("1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - POR PARTIDAS PRESUPUESTARIAS"),
-        QStringLiteral("1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - RESUMEN POR AREAS DE GASTOS"),
-        QStringLiteral("1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - RESUMEN POR CAPITULOS"),
+        QStringLiteral("1.1. LIQUIDACIÓN DEL PRESUPUESTO DE GASTOS - POR PARTIDAS PRESUPUESTARIAS"),
+        QStringLiteral("1.1. LIQUIDACIÓN DEL PRESUPUESTO DE GASTOS - RESUMEN POR ÁREAS DE GASTOS"),
+        QStringLiteral("1.1. LIQUIDACIÓN DEL PRESUPUESTO DE GASTOS - RESUMEN POR CAPÍTULOS"),
     };
     static const QString primeras[3] = {
-        QStringLiteral("CLASIFICACION ECONOMICA"), QStringLiteral("AREA DE GASTOS"),
-        QStringLiteral("CAPITULO"),
+        QStringLiteral("CLASIFICACIÓN ECONÓMICA"), QStringLiteral("ÁREA DE GASTOS"),
+        QStringLiteral("CAPÍTULO"),
     };
     const int i = (Tipo >= 1 && Tipo <= 3) ? Tipo - 1 : 0;
     CabeceraEntidad(FormaCabecera::Apaisada);
@@ -307,10 +307,10 @@ void CabeceraLiquidacionIngresos(int Tipo)
     CabeceraEntidad(FormaCabecera::Apaisada);
     MarcoLiquidacion();
     Texto(10, 36,
-          porLinea ? QStringLiteral("1.2. LIQUIDACION DEL PRESUPUESTO DE INGRESOS - POR APLICACIONES PRESUPUESTARIAS")
-                   : QStringLiteral("1.2. LIQUIDACION DEL PRESUPUESTO DE INGRESOS - RESUMEN POR CAPITULOS"),
+          porLinea ? QStringLiteral("1.2. LIQUIDACIÓN DEL PRESUPUESTO DE INGRESOS - POR APLICACIONES PRESUPUESTARIAS")
+                   : QStringLiteral("1.2. LIQUIDACIÓN DEL PRESUPUESTO DE INGRESOS - RESUMEN POR CAPÍTULOS"),
           12, Negrita);
-    Encabezado(54, 50, porLinea ? QStringLiteral("CLASIFICACION ECONOMICA") : QStringLiteral("CAPITULO"));
+    Encabezado(54, 50, porLinea ? QStringLiteral("CLASIFICACIÓN ECONÓMICA") : QStringLiteral("CAPÍTULO"));
     CabeceraColumnasIngresos();
 }
 
@@ -524,7 +524,7 @@ void ListaLiquidacionIngresos(bool Interactivo)
 void CabeceraResultadoPresupuestario()
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(30, 42, QStringLiteral("1. LIQUIDACION DEL PRESUPUESTO"), 14, NegritaSubrayada);
+    Texto(30, 42, QStringLiteral("1. LIQUIDACIÓN DEL PRESUPUESTO"), 14, NegritaSubrayada);
     Texto(30, 50, QStringLiteral("1.3. RESULTADO PRESUPUESTARIO"), 12, Negrita);
     Caja(30, 60, 270, 140);
     for (int y : {80, 95, 105, 115, 125})

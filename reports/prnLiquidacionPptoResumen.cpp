@@ -21,7 +21,7 @@ void CabeceraResumen(const QString& titulo, void (*columnas)())
     CabeceraEntidad(FormaCabecera::Apaisada);
     MarcoLiquidacion();
     Texto(10, 36, titulo, 12, Negrita);
-    Texto(54, 50, QStringLiteral("CLASIFICACION ECONOMICA"), 8, Negrita, Centrado);
+    Texto(54, 50, QStringLiteral("CLASIFICACIÓN ECONÓMICA"), 8, Negrita, Centrado);
     columnas();
 }
 
@@ -29,7 +29,7 @@ void CabeceraResumen(const QString& titulo, void (*columnas)())
 
 void CabeceraResumenGastos()
 {
-    CabeceraResumen(QStringLiteral("RESUMEN DE LOS REMANENTES DE CREDITO."), CabeceraColumnasGastos);
+    CabeceraResumen(QStringLiteral("RESUMEN DE LOS REMANENTES DE CRÉDITO."), CabeceraColumnasGastos);
 }
 
 void CabeceraResumenIngresos()
@@ -47,7 +47,7 @@ void PaginaResumen(bool gastos, bool avance)
     else
         CabeceraResumenIngresos();
     if (avance)
-        Texto(290, 36, QStringLiteral("AVANCE DE LIQUIDACION HASTA EL 30/06/") + Ejercicio + QStringLiteral("."), 12,
+        Texto(290, 36, QStringLiteral("AVANCE DE LIQUIDACIÓN HASTA EL 30/06/") + Ejercicio + QStringLiteral("."), 12,
               Negrita, Derecha);
     Texto(10, 42, QStringLiteral("Fecha de impresión: ") + FechaContable.toString(QStringLiteral("dd/MM/yyyy")), 10);
 }

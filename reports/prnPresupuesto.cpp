@@ -150,7 +150,7 @@ void DibujaResumen(const Resumen& r, const std::array<RegistroResumen, 10>& dato
     Linea(r.xLinea, 110, r.xLinea, yTotal - 2, Pluma);
     Linea(160, 110, 160, r.yFondo, Pluma);
     Texto(r.xCodigo, 112, QString::fromUtf8(r.cabeceraCodigo), 11, Normal, Centrado);
-    Texto(100, 112, QStringLiteral("DENOMINACION"), 11, Normal, Centrado);
+    Texto(100, 112, QStringLiteral("DENOMINACIÓN"), 11, Normal, Centrado);
     Texto(175, 112, QStringLiteral("IMPORTE"), 11, Normal, Centrado);
     Texto(155, yTotal, QString::fromUtf8(r.rotuloTotal), 11, Normal, Derecha);
 
@@ -202,13 +202,13 @@ void MarcoAgrupado(const QString& titulo, bool conArea, int xLinea, int xCodigo,
     Cabecera();
     Texto(105, 44, titulo, 14, NegritaSubrayada, Centrado);
     if (conArea)
-        Texto(17, 55, QStringLiteral("AREA DE GASTO: "), 10);
+        Texto(17, 55, QStringLiteral("ÁREA DE GASTO: "), 10);
     Caja(17, 60, 196, 280, Pluma);
     Linea(17, 66, 196, 66, Pluma);
     Linea(xLinea, 60, xLinea, 280, Pluma);
     Linea(160, 60, 160, 280, Pluma);
     Texto(xCodigo, 61, cabeceraCodigo, 11, Normal, Centrado);
-    Texto(100, 61, QStringLiteral("DENOMINACION"), 11, Normal, Centrado);
+    Texto(100, 61, QStringLiteral("DENOMINACIÓN"), 11, Normal, Centrado);
     Texto(178, 61, QStringLiteral("IMPORTE"), 11, Normal, Centrado);
 }
 
@@ -404,7 +404,7 @@ void ListadoAreasGastos(bool Interactivo)
                     filas.push_back({area, y});
                     y += 8;
                 }
-                DibujaResumen({"ESTADO DE GASTOS", "RESUMEN POR AREAS DE GASTO", "AREA", 34, 43, 45, 200,
+                DibujaResumen({"ESTADO DE GASTOS", "RESUMEN POR ÁREAS DE GASTO", "ÁREA", 34, 43, 45, 200,
                                "TOTAL DEL ESTADO DE GASTOS"},
                               AreasGastos, {}, filas);
             });
@@ -414,7 +414,7 @@ void ListadoCapitulosGastos(bool Interactivo)
 {
     Ejecuta(Interactivo, QStringLiteral("Estado de Gastos. Resumen Económico por Capítulos"), CargaPresupuestoGastos,
             CierraPresupuestoGastos, [] {
-                DibujaResumen({"ESTADO DE GASTOS", "RESUMEN POR CAPITULOS", "CAPITULO", 35, 45, 47, 230,
+                DibujaResumen({"ESTADO DE GASTOS", "RESUMEN POR CAPÍTULOS", "CAPÍTULO", 35, 45, 47, 230,
                                "TOTAL DEL ESTADO DE GASTOS"},
                               CapitulosGastos, RotulosCapitulos(true),
                               {{1, 136}, {2, 144}, {3, 152}, {4, 160}, {6, 176}, {7, 184}, {8, 200}, {9, 208}});
@@ -424,7 +424,7 @@ void ListadoCapitulosGastos(bool Interactivo)
 void ListadoArticulosGastos(bool Interactivo)
 {
     Ejecuta(Interactivo, QStringLiteral("Artículos de Gastos"), CargaPresupuestoGastos, CierraPresupuestoGastos, [] {
-        DibujaPorAreas({"ARTICULOS DE GASTOS", "ARTICULO", "TOTAL CAPITULO ", true, 37, 27, 275, 260,
+        DibujaPorAreas({"ARTÍCULOS DE GASTOS", "ARTÍCULO", "TOTAL CAPÍTULO ", true, 37, 27, 275, 260,
                         [](const LineaPpto& l) { return l.Capitulo; },
                         [](const LineaPpto& l) { return l.Articulo; },
                         [](const LineaPpto& l) { return NombreCapitulo(CapitulosGastos, l.Capitulo); },
@@ -437,7 +437,7 @@ void ListadoArticulosGastos(bool Interactivo)
 void ListadoConceptosGastos(bool Interactivo)
 {
     Ejecuta(Interactivo, QStringLiteral("Conceptos de Gastos"), CargaPresupuestoGastos, CierraPresupuestoGastos, [] {
-        DibujaPorAreas({"CONCEPTOS DE GASTOS", "CONCEPTO", "TOTAL ARTICULO ", true, 41, 29, 260, 260,
+        DibujaPorAreas({"CONCEPTOS DE GASTOS", "CONCEPTO", "TOTAL ARTÍCULO ", true, 41, 29, 260, 260,
                         [](const LineaPpto& l) { return l.Articulo; },
                         [](const LineaPpto& l) { return l.Concepto; },
                         [](const LineaPpto& l) {
@@ -470,22 +470,22 @@ namespace {
 void MarcoCuadro1(bool segunda)
 {
     Cabecera();
-    Texto(105, 40, QStringLiteral("RESUMEN ECONOMICO POR AREAS DE GASTO. PARTE I"), 12, NegritaSubrayada, Centrado);
+    Texto(105, 40, QStringLiteral("RESUMEN ECONÓMICO POR ÁREAS DE GASTO. PARTE I"), 12, NegritaSubrayada, Centrado);
     Caja(15, 50, 197, 280, Pluma);
     const std::vector<int> verticales = segunda ? std::vector<int>{41, 67, 93, 119, 145, 171} : std::vector<int>{41, 171};
     for (const int x : verticales)
         Linea(x, 50, x, 280, Pluma);
     Linea(15, 58, 197, 58, Pluma);
     Linea(15, 273, 197, 273, Pluma);
-    Texto(28, 52, QStringLiteral("ARTICULO"), 9, Normal, Centrado);
+    Texto(28, 52, QStringLiteral("ARTÍCULO"), 9, Normal, Centrado);
     if (segunda) {
-        const std::pair<int, const char*> cabeceras[] = {{54, "AREA 2"}, {80, "AREA 3"},  {106, "AREA 4"},
-                                                         {132, "AREA 9"}, {158, "AREA 0"}, {184, "TOTAL"}};
+        const std::pair<int, const char*> cabeceras[] = {{54, "ÁREA 2"}, {80, "ÁREA 3"},  {106, "ÁREA 4"},
+                                                         {132, "ÁREA 9"}, {158, "ÁREA 0"}, {184, "TOTAL"}};
         for (const auto& [x, t] : cabeceras)
             Texto(x, 52, QString::fromUtf8(t), 9, Normal, Centrado);
     } else {
-        Texto(106, 52, QStringLiteral("DENOMINACION"), 9, Normal, Centrado);
-        Texto(184, 52, QStringLiteral("AREA 1"), 9, Normal, Centrado);
+        Texto(106, 52, QStringLiteral("DENOMINACIÓN"), 9, Normal, Centrado);
+        Texto(184, 52, QStringLiteral("ÁREA 1"), 9, Normal, Centrado);
     }
     Texto(28, 274, QStringLiteral("TOTAL"), 9, Normal, Centrado);
     Texto(15, 282, segunda ? QStringLiteral("2 de 2") : QStringLiteral("1 de 2"), 10);
@@ -578,7 +578,7 @@ void ListadoCuadroGastos2(bool Interactivo)
                 }
 
                 Cabecera();
-                Texto(105, 40, QStringLiteral("RESUMEN ECONOMICO POR AREAS DE GASTO. PARTE II"), 14, NegritaSubrayada,
+                Texto(105, 40, QStringLiteral("RESUMEN ECONÓMICO POR ÁREAS DE GASTO. PARTE II"), 14, NegritaSubrayada,
                       Centrado);
                 Texto(105, 47, QStringLiteral("A) OPERACIONES NO FINANCIERAS"), 12, NegritaSubrayada, Centrado);
                 Texto(105, 54, QStringLiteral("A.1) OPERACIONES CORRIENTES"), 10, Negrita, Centrado);
@@ -605,9 +605,9 @@ void ListadoCuadroGastos2(bool Interactivo)
                     Linea(t.x1, t.y1 + 6, t.x2, t.y1 + 6, Pluma);
                     Linea(t.x1, t.y2 - 6, t.x2, t.y2 - 6, Pluma);
                     const int yCab = t.y1 + 1, yTotal = t.y2 - 5;
-                    Texto(t.xArea, yCab, QStringLiteral("AREA"), 10, Normal, Centrado);
+                    Texto(t.xArea, yCab, QStringLiteral("ÁREA"), 10, Normal, Centrado);
                     for (size_t c = 0; c < t.columnas.size(); ++c)
-                        Texto(t.xCabeceras[c], yCab, QStringLiteral("CAPITULO %1").arg(t.columnas[c].first), 10,
+                        Texto(t.xCabeceras[c], yCab, QStringLiteral("CAPÍTULO %1").arg(t.columnas[c].first), 10,
                               Normal, Centrado);
                     Texto(t.xArea, yTotal, QStringLiteral("TOTAL"), 10, Normal, Centrado);
                     for (int r = 1; r <= 6; ++r) {
@@ -628,7 +628,7 @@ void ListadoCapitulosIngresos(bool Interactivo)
 {
     Ejecuta(Interactivo, QStringLiteral("Estado de Ingresos por Capítulos"), CargaPresupuestoIngresos,
             CierraPresupuestoIngresos, [] {
-                DibujaResumen({"ESTADO DE INGRESOS", "RESUMEN POR CAPITULOS", "CAPITULO", 35, 45, 47, 230,
+                DibujaResumen({"ESTADO DE INGRESOS", "RESUMEN POR CAPÍTULOS", "CAPÍTULO", 35, 45, 47, 230,
                                "TOTAL DEL ESTADO DE INGRESOS"},
                               CapitulosIngresos, RotulosCapitulos(false),
                               {{1, 136}, {2, 144}, {3, 152}, {4, 160}, {5, 168}, {6, 184}, {7, 192}, {8, 208},
@@ -640,7 +640,7 @@ void ListadoArticulosIngresos(bool Interactivo)
 {
     Ejecuta(Interactivo, QStringLiteral("Estado de Ingresos por Artículos"), CargaPresupuestoIngresos,
             CierraPresupuestoIngresos, [] {
-                DibujaSinAreas({"ARTICULOS DE INGRESOS", "ARTICULO", "TOTAL CAPITULO ", false, 37, 27, 275, 0,
+                DibujaSinAreas({"ARTÍCULOS DE INGRESOS", "ARTÍCULO", "TOTAL CAPÍTULO ", false, 37, 27, 275, 0,
                                 [](const LineaPpto& l) { return l.Capitulo; },
                                 [](const LineaPpto& l) { return l.Articulo; },
                                 [](const LineaPpto& l) { return NombreCapitulo(CapitulosIngresos, l.Capitulo); },
@@ -654,7 +654,7 @@ void ListadoConceptosIngresos(bool Interactivo)
 {
     Ejecuta(Interactivo, QStringLiteral("Conceptos de Ingresos"), CargaPresupuestoIngresos, CierraPresupuestoIngresos,
             [] {
-                DibujaSinAreas({"CONCEPTOS DE INGRESOS", "CONCEPTO", "TOTAL ARTICULO ", false, 41, 29, 260, 270,
+                DibujaSinAreas({"CONCEPTOS DE INGRESOS", "CONCEPTO", "TOTAL ARTÍCULO ", false, 41, 29, 260, 270,
                                 [](const LineaPpto& l) { return l.Articulo; },
                                 [](const LineaPpto& l) { return l.Concepto; },
                                 [](const LineaPpto& l) {

@@ -58,7 +58,7 @@ QString Numero(const QString& codigo)
 void MarcoProyectos()
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(20, 35, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
+    Texto(20, 35, QStringLiteral("2. INFORMACIÓN SOBRE EJECUCIÓN PRESUPUESTARIA"), 14, NegritaSubrayada);
     Texto(20, 42, QStringLiteral("2.5. RECURSOS AFECTADOS"), 12, Negrita);
     Caja(20, 50, 280, 190);
     Linea(20, 70, 280, 70);
@@ -75,7 +75,7 @@ void MarcoProyectos()
     Texto(150, 59, QStringLiteral("PERIODO"), 10, Negrita, Centrado);
     Texto(182, 59, QStringLiteral("(1) INGRESOS"), 10, Negrita, Centrado);
     Texto(207, 59, QStringLiteral("(2) GASTOS"), 10, Negrita, Centrado);
-    Texto(250, 51, QStringLiteral("DESVIACION DE FINANCIACION"), 8, Negrita, Centrado);
+    Texto(250, 51, QStringLiteral("DESVIACIÓN DE FINANCIACIÓN"), 8, Negrita, Centrado);
     Texto(250, 54, QStringLiteral("ACUMULADA"), 8, Negrita, Centrado);
     Texto(250, 57, QStringLiteral("(3) = (1) - CF x (2)"), 8, Negrita, Centrado);
     Texto(235, 62, QStringLiteral("POSITIVA"), 8, Negrita, Centrado);
@@ -85,7 +85,7 @@ void MarcoProyectos()
     Texto(132, 163, QStringLiteral("a) EJERCICIO CORRIENTE"), 8);
     Texto(132, 173, QStringLiteral("b) AÑOS ANTERIORES"), 8);
     Texto(169, 183, QStringLiteral("TOTAL (a + b)"), 8, Negrita, Derecha);
-    Texto(32, 183, QStringLiteral("COEFICIENTE DE FINANCIACION (CF)"), 10, Negrita);
+    Texto(32, 183, QStringLiteral("COEFICIENTE DE FINANCIACIÓN (CF)"), 10, Negrita);
 }
 
 void NombreProyecto(const Proyecto& p)
@@ -127,7 +127,7 @@ void Encabezado(TFilasListado& filas)
 void ImprimeProyecto(TEjecucionListado& listado, const Proyecto& p)
 {
     NombreProyecto(p);
-    Texto(31, 75, QStringLiteral("INICIO EN : ") + p.inicio + QStringLiteral("   FINALIZACION EN: ") + p.fin, 8);
+    Texto(31, 75, QStringLiteral("INICIO EN: ") + p.inicio + QStringLiteral("   FINALIZACIÓN EN: ") + p.fin, 8);
 
     const std::vector<LineaProyecto> lineasIngreso = LineasProyecto(p.codigo, QStringLiteral("I"));
     const std::vector<LineaProyecto> lineasGasto = LineasProyecto(p.codigo, QStringLiteral("G"));
@@ -136,13 +136,13 @@ void ImprimeProyecto(TEjecucionListado& listado, const Proyecto& p)
     Texto(31, 80, QStringLiteral("INGRESOS AFECTADOS:"), 8, Negrita);
     FilasProyecto filas(p);
     ImprimeLineas(filas, lineasIngreso);
-    Texto(31, filas.Y(), QStringLiteral("PREVISION TOTAL DE INGRESOS:"), 8, Negrita);
+    Texto(31, filas.Y(), QStringLiteral("PREVISIÓN TOTAL DE INGRESOS:"), 8, Negrita);
     Cifra(129, filas.Siguiente(), ingresos.previsto, 10, Negrita);
     Encabezado(filas);
     Texto(31, filas.Siguiente(), QStringLiteral("GASTOS AFECTADOS:"), 8, Negrita);
     ImprimeLineas(filas, lineasGasto);
     Encabezado(filas);
-    Texto(31, filas.Y(), QStringLiteral("PREVISION TOTAL DE GASTOS:"), 8, Negrita);
+    Texto(31, filas.Y(), QStringLiteral("PREVISIÓN TOTAL DE GASTOS:"), 8, Negrita);
     Cifra(129, filas.Y(), gastos.previsto, 10, Negrita);
 
     const long double cf = CoeficienteDe(p.coeficiente, ingresos, gastos);
@@ -169,14 +169,14 @@ void ImprimeProyecto(TEjecucionListado& listado, const Proyecto& p)
 void PaginaTotales()
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(50, 35, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
-    Texto(50, 42, QStringLiteral("2.5. RECURSOS AFECTADOS. TOTAL DESVIACIONES DE FINANCIACION ACUMULADAS"), 12,
+    Texto(50, 35, QStringLiteral("2. INFORMACIÓN SOBRE EJECUCIÓN PRESUPUESTARIA"), 14, NegritaSubrayada);
+    Texto(50, 42, QStringLiteral("2.5. RECURSOS AFECTADOS. TOTAL DESVIACIONES DE FINANCIACIÓN ACUMULADAS"), 12,
           Negrita);
     Caja(60, 70, 220, 90);
     Linea(160, 70, 160, 90);
     Linea(190, 70, 190, 90);
     Linea(160, 80, 220, 80);
-    Texto(110, 79, QStringLiteral("TOTAL DESVIACIONES DE FINANCIACION ACUMULADAS"), 10, Negrita, Centrado);
+    Texto(110, 79, QStringLiteral("TOTAL DESVIACIONES DE FINANCIACIÓN ACUMULADAS"), 10, Negrita, Centrado);
     Texto(175, 72, QStringLiteral("POSITIVAS"), 10, Negrita, Centrado);
     Texto(205, 72, QStringLiteral("NEGATIVAS"), 10, Negrita, Centrado);
     Cifra(189, 83, DesviacionesPositivas, 10, Negrita);

@@ -13,8 +13,8 @@ using namespace Listado;
 void MarcoRemanente()
 {
     CabeceraEntidad(FormaCabecera::Apaisada);
-    Texto(50, 30, QStringLiteral("2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"), 14, NegritaSubrayada);
-    Texto(50, 36, QStringLiteral("2.6 REMANENTE DE TESORERIA."), 12, Negrita);
+    Texto(50, 30, QStringLiteral("2. INFORMACIÓN SOBRE EJECUCIÓN PRESUPUESTARIA"), 14, NegritaSubrayada);
+    Texto(50, 36, QStringLiteral("2.6 REMANENTE DE TESORERÍA."), 12, Negrita);
     Caja(50, 50, 250, 175);
     for (int y : {60, 140, 150, 165})
         Linea(50, y, 250, y);

@@ -285,8 +285,8 @@ TEST_F(ListaCerrados, AniadirYModificarAbrenLaFormaDeCadaCodigo)
     m.BtnAniadirClick();
     m.BtnModificarClick();
     EXPECT_EQ(vistas, (QStringList{
-        "TAPIngresoCerrados A/D Añadir Asiento de Apertura de Devoluciones de  Ingresos de Presupuestos Cerrados",
-        "TAPIngresoCerrados M/D Añadir Asiento de Apertura de Devoluciones de  Ingresos de Presupuestos Cerrados"}));
+        "TAPIngresoCerrados A/D Añadir Asiento de Apertura de Devoluciones de Ingresos de Presupuestos Cerrados",
+        "TAPIngresoCerrados M/D Añadir Asiento de Apertura de Devoluciones de Ingresos de Presupuestos Cerrados"}));
     EXPECT_EQ(APIngresoCerrados->Registro, d1);
     // The menus open the list managing their code.
     m.hide();

@@ -389,7 +389,7 @@ TEST(OperacionesCerrados, ElDiarioEligeLaAperturaAntesDeLaForma)
         return f->result();
     };
     m.BtnAniadirClick();
-    EXPECT_EQ(orden, (QStringList{"TMuestraCerrados", "Seleccione la Devolucion Pendiente", "\"PCDOIDA\"",
+    EXPECT_EQ(orden, (QStringList{"TMuestraCerrados", "Seleccione la Devolución Pendiente", "\"PCDOIDA\"",
                                   "TIngresoCerrados"}));
     const int r = IngresoCerrados->Registro;
     ASSERT_GT(r, 0);

@@ -136,14 +136,17 @@ protected:
         return l;
     }
 
-    // Runs the dialog's task as "Comenzar" does; the result code.
-    int ejecuta(int modo)
+    // Runs the dialog's task as "Comenzar" does; the result code, and in
+    // `etiquetas` what its two lines read behind the closing message.
+    int ejecuta(int modo, QStringList* etiquetas = nullptr)
     {
         TBackup f;
         f.Modo = modo;
         if (!f.Prepara())
             return 99;
         f.BtnAceptarClick();
+        if (etiquetas)
+            *etiquetas = {f.Msg1->text(), f.Msg2->text()};
         return f.Resultado;
     }
 
@@ -217,7 +220,11 @@ TEST_F(Copias, BackupAndRestoreRoundTripTheYearByteForByte)
     writeFile(RutaDatos + "NUEVO.TXT", "after the backup");
 
     // ...and the restore brings back the earlier state exactly.
-    EXPECT_EQ(ejecuta(2), CopiaCorrecta);
+    QStringList etiquetas;
+    EXPECT_EQ(ejecuta(2, &etiquetas), CopiaCorrecta);
+    // Behind the closing message the window says it is done, not that
+    // nothing has changed yet.
+    EXPECT_EQ(etiquetas, (QStringList{"Restauración de Copia finalizada correctamente.", "Ejercicio 2012 restaurado."}));
     ASSERT_GE(ui.vistos.size(), 2);
     const MensajeVisto pregunta = ui.vistos[ui.vistos.size() - 2];
     EXPECT_TRUE(pregunta.texto.startsWith("Copia creada el 15/06/2012 a las ")) << pregunta.texto.toStdString();

@@ -158,7 +158,7 @@ TEST_F(Asientos, AniadirAbreLaFamiliaDeCadaConfiguracion)
     }
     EXPECT_EQ(pedidos.count("Seleccione el Presupuesto Cerrado de Gastos|\"PCDOGAP\""), 3);
     EXPECT_EQ(pedidos.count("Seleccione el Presupuesto Cerrado de Ingresos|\"PCDOIAP\""), 3);
-    EXPECT_EQ(pedidos.count("Seleccione la Devolucion Pendiente|\"PCDOIDA\""), 3);
+    EXPECT_EQ(pedidos.count("Seleccione la Devolución Pendiente|\"PCDOIDA\""), 3);
 
     // A cancelled picker opens no form.
     RegistraServicio(ServicioEligeCerrado(), [](const QString&, const QString&) { return -1LL; });

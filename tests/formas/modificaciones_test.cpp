@@ -103,7 +103,7 @@ TEST(Transferencia, ChecksInOrder)
             ASSERT_FALSE(f.isVisible());
             EXPECT_EQ(Columnas(f.Registro, {"PARTIDA", "PARTIDA2", "OPERACION", "DESCRIPCION", "NUMEROMC", "FECHAA",
                                             "FECHAB", "IMPORTEA", "EJERCICIO"}),
-                      "G122100|G122200|MCTRFCR|MODIFICACION DE CREDITO POR TRANSFERENCIA DE CREDITO|00|20/03/2013||"
+                      "G122100|G122200|MCTRFCR|MODIFICACIÓN DE CRÉDITO POR TRANSFERENCIA DE CRÉDITO|00|20/03/2013||"
                       "-100|2013");
         }
     }
@@ -173,7 +173,7 @@ TEST(Modificacion, KindAndIncomeLine)
             ASSERT_FALSE(f.isVisible());
             EXPECT_EQ(Columnas(f.Registro, {"PARTIDA", "PARTIDA2", "OPERACION", "DESCRIPCION", "FECHAA", "FECHAB",
                                             "IMPORTEA"}),
-                      "I 87000|G213100|MCMCRTE|MODIFICACION DE CREDITOS CON CARGO AL REMTE. DE TESORERIA|"
+                      "I 87000|G213100|MCMCRTE|MODIFICACIÓN DE CRÉDITOS CON CARGO AL REMTE. DE TESORERÍA|"
                       "20/03/2013|20/03/2013|200");
         }
     }
@@ -247,7 +247,7 @@ TEST(Baja, FinalForecastAndEntry)
     AnoFormas::acepta(&f);
     ASSERT_FALSE(f.isVisible());
     EXPECT_EQ(Columnas(f.Registro, {"PARTIDA", "PARTIDA2", "OPERACION", "DESCRIPCION", "FECHAB", "IMPORTEA"}),
-              "G213100||MCBAJAS|MODIFICACION DE CREDITO. BAJA POR ANULACION||-50");
+              "G213100||MCBAJAS|MODIFICACIÓN DE CRÉDITO. BAJA POR ANULACIÓN||-50");
     // A line not in the budget shows no forecast.
     AnoFormas::muestra(&f, "A");
     Linea(f.Linea, "2.999.00");

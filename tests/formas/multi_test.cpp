@@ -127,7 +127,7 @@ TEST(MultiGasto, CambiarYBorrarConservanElOrden)
     lineas.respuestas.push_back({"1.222.00", "5"});
     QTest::mouseClick(f.BtnModificar, Qt::LeftButton);
     EXPECT_EQ(lineas.vistas.last(), "Modificar Partida|G122100|100");
-    EXPECT_EQ(ano.mensajes().last(), "Ya existe la partida en el apunte. Linea: 1 Noestalalinea: 2");
+    EXPECT_EQ(ano.mensajes().last(), "Ya existe la partida en el apunte. Línea: 1. Ya está en la línea: 2");
     // Its own line with another amount: changed in place.
     lineas.respuestas.push_back({"1.221.00", "90"});
     QTest::mouseClick(f.BtnModificar, Qt::LeftButton);

@@ -275,7 +275,7 @@ TEST_F(Predefinidas, AnadirPreguntaElTipoYAbreSuFormaParaUnaPlantillaNueva)
         for (QLabel* l : p->findChildren<QLabel*>())
             cabeceras << l->text();
         EXPECT_EQ(cabeceras, (QStringList{"PRESUPUESTO CORRIENTE DE GASTOS", "PRESUPUESTO CORRIENTE DE INGRESOS",
-                                          "MOVIMIENTOS INTERNOS DE TESORERIA", "PRESUPUESTOS CERRADOS DE  GASTOS",
+                                          "MOVIMIENTOS INTERNOS DE TESORERÍA", "PRESUPUESTOS CERRADOS DE GASTOS",
                                           "PRESUPUESTOS CERRADOS DE INGRESOS", "NO PRESUPUESTARIOS"}));
         for (int i = 0; i < p->Botones.size(); ++i)
             EXPECT_TRUE(p->Botones[i]->isEnabled()) << i;   // every kind has a form here (stand-ins)

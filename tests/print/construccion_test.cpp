@@ -86,11 +86,11 @@ TEST_F(Construccion, FirstPageIsShownWhileTheRestIsDrawn)
     EXPECT_EQ(ui.esperas.size(), 1);
     EXPECT_FALSE(vistas[0].visible);
     EXPECT_TRUE(vistas[1].visible);
-    EXPECT_EQ(vistas[1].panel, "Pagina 1 de 1...");
-    EXPECT_EQ(vistas[4].panel, "Pagina 1 de 4...");
+    EXPECT_EQ(vistas[1].panel, "Página 1 de 1...");
+    EXPECT_EQ(vistas[4].panel, "Página 1 de 4...");
     EXPECT_EQ(pintadaDuranteConstruccion, 1);
     // Complete: the whole count, every page there, no error.
-    EXPECT_EQ(VistaPreliminar->Panel(0), "Pagina 1 de 6");
+    EXPECT_EQ(VistaPreliminar->Panel(0), "Página 1 de 6");
     EXPECT_EQ(VistaPreliminar->Visor->pageCount(), 6);
     EXPECT_EQ(VistaPreliminar->Visor->page(5).textStrings(), QStringList{"Página 6"});
     EXPECT_TRUE(ui.vistos.isEmpty());
@@ -137,11 +137,11 @@ TEST_F(Construccion, PagingForwardWaitsOnlyForThePageAsked)
     // Page 2 came up as soon as it was closed, with the report going on.
     EXPECT_EQ(vistas[2].actual, 2);
     EXPECT_TRUE(vistas[2].construyendo);
-    EXPECT_EQ(vistas[2].panel, "Pagina 2 de 2...");
+    EXPECT_EQ(vistas[2].panel, "Página 2 de 2...");
     // The last page was asked while drawing page 5: shown at the end.
     EXPECT_EQ(vistas[6].actual, 2);
     EXPECT_EQ(v.Visor->currentPageNumber(), 8);
-    EXPECT_EQ(v.Panel(0), "Pagina 8 de 8");
+    EXPECT_EQ(v.Panel(0), "Página 8 de 8");
 }
 
 TEST_F(Construccion, ClosingTheWindowStopsTheReportCleanly)
@@ -166,7 +166,7 @@ TEST_F(Construccion, ClosingTheWindowStopsTheReportCleanly)
     // The window is whole for the next report.
     informe(2, {});
     EXPECT_EQ(v.Visor->pageCount(), 2);
-    EXPECT_EQ(v.Panel(0), "Pagina 1 de 2");
+    EXPECT_EQ(v.Panel(0), "Página 1 de 2");
 }
 
 TEST_F(Construccion, ClosedAfterTheLastPageTheReportEndsWithoutShowingAgain)

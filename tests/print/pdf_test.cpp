@@ -50,7 +50,7 @@ TEST(Pdf, SavedFromTheWindowWithItsPagesAndTexts)
     ASSERT_EQ(ui.ficherosPedidos.size(), 1);
     EXPECT_TRUE(ui.ficherosPedidos[0].guardar);
     EXPECT_EQ(ui.ficherosPedidos[0].titulo, "Guardar como PDF");
-    EXPECT_EQ(ui.ficherosPedidos[0].filtro, "Archivos PDF (*.pdf);;Todos  (*.*)");
+    EXPECT_EQ(ui.ficherosPedidos[0].filtro, "Archivos PDF (*.pdf);;Todos (*.*)");
 
     EXPECT_TRUE(ui.vistos.isEmpty()) << ui.textosVistos().join("\n").toStdString();
     ASSERT_TRUE(QFile::exists(path));
@@ -65,7 +65,8 @@ TEST(Pdf, SavedFromTheWindowWithItsPagesAndTexts)
     EXPECT_TRUE(text.contains("Página primera"));
     EXPECT_TRUE(text.contains("Segunda hoja"));
     EXPECT_TRUE(text.contains("Tercera ñandú"));
-    EXPECT_EQ(pdfField(path, "Title"), "Liquidacion.pdf");
+    // The report's title, not the name the file was saved under.
+    EXPECT_EQ(pdfField(path, "Title"), "Liquidación del Presupuesto de Gastos");
     EXPECT_EQ(pdfField(path, "Creator"), "Norvanta S.L.");
     // Nothing but the PDF is left in the folder.
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"Liquidacion.pdf"});

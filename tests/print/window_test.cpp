@@ -44,34 +44,34 @@ TEST_F(Window, OnePageDisablesEveryPageButton)
 {
     drawPages(*vista.Visor, {"sola"});
     EXPECT_NAV(vista, false, false, false, false);
-    EXPECT_EQ(vista.Panel(0), "Pagina 1 de 1");
+    EXPECT_EQ(vista.Panel(0), "Página 1 de 1");
 }
 
 TEST_F(Window, PageButtonsFollowTheCurrentPage)
 {
     drawPages(*vista.Visor, {"1", "2", "3"});
-    EXPECT_EQ(vista.Panel(0), "Pagina 1 de 3");
+    EXPECT_EQ(vista.Panel(0), "Página 1 de 3");
     EXPECT_NAV(vista, false, false, true, true);
 
     vista.btnNextPage->click();
     EXPECT_EQ(vista.Visor->currentPageNumber(), 2);
-    EXPECT_EQ(vista.Panel(0), "Pagina 2 de 3");
+    EXPECT_EQ(vista.Panel(0), "Página 2 de 3");
     EXPECT_NAV(vista, true, true, true, true);
 
     vista.btnLastPage->click();
-    EXPECT_EQ(vista.Panel(0), "Pagina 3 de 3");
+    EXPECT_EQ(vista.Panel(0), "Página 3 de 3");
     EXPECT_NAV(vista, true, true, false, false);
 
     vista.btnPriorPage->click();
     EXPECT_EQ(vista.Visor->currentPageNumber(), 2);
     vista.btnFirstPage->click();
-    EXPECT_EQ(vista.Panel(0), "Pagina 1 de 3");
+    EXPECT_EQ(vista.Panel(0), "Página 1 de 3");
     EXPECT_NAV(vista, false, false, true, true);
 
     // A new document starts again at its first page.
     vista.btnLastPage->click();
     drawPages(*vista.Visor, {"a", "b"});
-    EXPECT_EQ(vista.Panel(0), "Pagina 1 de 2");
+    EXPECT_EQ(vista.Panel(0), "Página 1 de 2");
     EXPECT_NAV(vista, false, false, true, true);
 }
 

@@ -150,7 +150,7 @@ TEST(CerradosListados, VeintiunFilasPorPaginaConElTotalQueSeLleva)
         EXPECT_EQ(FilaEn(p2, 62).value(0), "2021");
         EXPECT_TRUE(FilaEn(p2, 68).isEmpty());
         EXPECT_EQ(FilaEn(p2, 194), QStringList({"TOTAL", "220,00", "0,00", "220,00", "0,00", "220,00"}));
-        EXPECT_TRUE(Contiene(p2, "2. INFORMACION SOBRE EJECUCION PRESUPUESTARIA"));
+        EXPECT_TRUE(Contiene(p2, "2. INFORMACIÓN SOBRE EJECUCIÓN PRESUPUESTARIA"));
     }
 }
 
@@ -188,7 +188,7 @@ TEST(CerradosListados, ModificacionesConSuSignoYCuarentaYUnaPorPagina)
     ASSERT_TRUE(total);
     EXPECT_EQ(total->anchorMm, QPointF(194, 280));
     EXPECT_EQ(total->font.size, 10);
-    EXPECT_TRUE(Contiene(p2, "DE DERECHOS PENDIENTES DE PRESPUESTOS CERRADOS"));
+    EXPECT_TRUE(Contiene(p2, "DE DERECHOS PENDIENTES DE PRESUPUESTOS CERRADOS"));
 }
 
 // Saved as PDF from the preview and read back with poppler; with

@@ -72,14 +72,14 @@ TEST(CompromisosGasto, PagesPerAreaAndSummaries)
     ASSERT_EQ(Paginas(), 5);
 
     const PreviewPage& area1 = Pagina(0);
-    EXPECT_EQ(FilaEn(area1, 58), QStringList({"CODIGO", "DESCRIPCION", "AÑO 2025", "AÑO 2026", "AÑO 2027",
+    EXPECT_EQ(FilaEn(area1, 58), QStringList({"CÓDIGO", "DESCRIPCIÓN", "AÑO 2025", "AÑO 2026", "AÑO 2027",
                                               "AÑO 2028", "AÑOS SUCESIVOS"}));
-    EXPECT_EQ(TextoEn(area1, 20, 46), QStringLiteral("AREA DE GASTO: 1"));
+    EXPECT_EQ(TextoEn(area1, 20, 46), QStringLiteral("ÁREA DE GASTO: 1"));
     EXPECT_EQ(TextoEn(area1, 30, 65), QStringLiteral("1.221.00"));
     EXPECT_EQ(TextoEn(area1, 30, 70), QStringLiteral("1.500.00"));
     EXPECT_EQ(TextoEn(area1, 30, 75), QStringLiteral("1.623.00"));
     EXPECT_EQ(FilaEn(area1, 195), QStringList({"TOTAL", "110,00", "250,00", "200,00", "0,00", "1.000,00"}));
-    EXPECT_EQ(TextoEn(Pagina(1), 20, 46), QStringLiteral("AREA DE GASTO: 3"));
+    EXPECT_EQ(TextoEn(Pagina(1), 20, 46), QStringLiteral("ÁREA DE GASTO: 3"));
     EXPECT_EQ(FilaEn(Pagina(1), 195), QStringList({"TOTAL", "30,00", "30,00", "30,00", "30,00", "30,00"}));
     EXPECT_EQ(TextoEn(Pagina(2), 30, 65), QStringLiteral("5.226.00"));
     EXPECT_EQ(FilaEn(Pagina(2), 195), QStringList({"TOTAL", "5,00", "0,00", "0,00", "0,00", "0,00"}));
@@ -109,7 +109,7 @@ TEST(CompromisosGasto, AnAreaLongerThanAPage)
     ASSERT_EQ(Paginas(), 4);
     EXPECT_EQ(TextoEn(Pagina(0), 30, 185), QStringLiteral("1.221.24"));
     EXPECT_EQ(FilaEn(Pagina(0), 195).value(1), QStringLiteral("25,00"));
-    EXPECT_EQ(TextoEn(Pagina(1), 20, 46), QStringLiteral("AREA DE GASTO: 1"));
+    EXPECT_EQ(TextoEn(Pagina(1), 20, 46), QStringLiteral("ÁREA DE GASTO: 1"));
     EXPECT_EQ(TextoEn(Pagina(1), 30, 65), QStringLiteral("1.221.25"));
     EXPECT_EQ(FilaEn(Pagina(1), 195).value(1), QStringLiteral("27,00"));
 }

@@ -206,9 +206,9 @@ TEST(RecursosAfectados, DeviationColumnsAndTotals)
     EXPECT_EQ(TextoEn(sigue, 31, 85), QStringLiteral("I 46118- De la Diputación 18"));
     EXPECT_EQ(TextoEn(sigue, 25, 120), QStringLiteral("13"));
     EXPECT_TRUE(Contiene(sigue, QStringLiteral("Plan de empleo")));
-    EXPECT_TRUE(Contiene(tres, QStringLiteral("INICIO EN : 2023   FINALIZACION EN: 2025")));
-    EXPECT_FALSE(Contiene(sigue, QStringLiteral("INICIO EN : 2023   FINALIZACION EN: 2025")));
-    EXPECT_EQ(TextoEn(sigue, 31, 95), QStringLiteral("PREVISION TOTAL DE INGRESOS:"));
+    EXPECT_TRUE(Contiene(tres, QStringLiteral("INICIO EN: 2023   FINALIZACIÓN EN: 2025")));
+    EXPECT_FALSE(Contiene(sigue, QStringLiteral("INICIO EN: 2023   FINALIZACIÓN EN: 2025")));
+    EXPECT_EQ(TextoEn(sigue, 31, 95), QStringLiteral("PREVISIÓN TOTAL DE INGRESOS:"));
     EXPECT_EQ(TextoEn(sigue, 129, 95), QStringLiteral("100,00"));
     EXPECT_EQ(TextoEn(sigue, 279, 183), QStringLiteral("-3,00"));
 
@@ -240,13 +240,13 @@ TEST(RecursosAfectados, NoHeadingOverTheCoefficientRow)
         const PreviewPage& uno = Pagina(0);
         const PreviewPage& dos = Pagina(1);
         for (int y = 175; y <= 190; y += 5)
-            EXPECT_NE(TextoEn(uno, 31, y), QStringLiteral("PREVISION TOTAL DE GASTOS:")) << y;
+            EXPECT_NE(TextoEn(uno, 31, y), QStringLiteral("PREVISIÓN TOTAL DE GASTOS:")) << y;
         EXPECT_NE(TextoEn(uno, 31, 180), QStringLiteral("GASTOS AFECTADOS:"));
         if (c.yEncabezado > 0)
             EXPECT_EQ(TextoEn(uno, 31, c.yEncabezado), QStringLiteral("GASTOS AFECTADOS:"));
         else
             EXPECT_EQ(TextoEn(dos, 31, 85), QStringLiteral("GASTOS AFECTADOS:"));
-        EXPECT_EQ(TextoEn(dos, 31, c.yPrevisionGastos), QStringLiteral("PREVISION TOTAL DE GASTOS:"));
+        EXPECT_EQ(TextoEn(dos, 31, c.yPrevisionGastos), QStringLiteral("PREVISIÓN TOTAL DE GASTOS:"));
         EXPECT_EQ(TextoEn(dos, 129, 183), QStringLiteral("0,00"));   // the figures close the project
     }
 }
@@ -262,8 +262,8 @@ TEST(RecursosAfectados, SavedAsPdf)
     Ejecuta([] { ListadoRecursosAfectados(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"2.5. RECURSOS AFECTADOS", "COEFICIENTE DE FINANCIACION (CF)", "Pavimentación",
-                                 "TOTAL DESVIACIONES DE FINANCIACION ACUMULADAS", "10,00", "-3,00"})
+    for (const char* esperado : {"2.5. RECURSOS AFECTADOS", "COEFICIENTE DE FINANCIACIÓN (CF)", "Pavimentación",
+                                 "TOTAL DESVIACIONES DE FINANCIACIÓN ACUMULADAS", "10,00", "-3,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_EQ(texto.count(u'\f'), 5);
     EXPECT_FALSE(PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_AFECTADOS").isNull());

@@ -107,8 +107,8 @@ TEST(DevolucionesIngresos, SinDevolucionesUnaFilaVaciaYTotalCero)
     EXPECT_EQ(anio.ui.esperas.value(anio.ui.esperas.size() - 1), "Espere por favor|Calculando datos para Listado.");
     ASSERT_EQ(Paginas(), 1);
     // Only the two closing subtotal lines, and the totals.
-    EXPECT_EQ(TextoEn(Pagina(0), 31, 62), "TOTAL ARTICULO ");
-    EXPECT_EQ(TextoEn(Pagina(0), 31, 68), "TOTAL CAPITULO ");
+    EXPECT_EQ(TextoEn(Pagina(0), 31, 62), "TOTAL ARTÍCULO ");
+    EXPECT_EQ(TextoEn(Pagina(0), 31, 68), "TOTAL CAPÍTULO ");
     EXPECT_EQ(TextoEn(Pagina(0), 20, 62), "");
     EXPECT_EQ(FilaEn(Pagina(0), 194).mid(1), QStringList(6, "0,00"));
     EXPECT_TRUE(golden::Coincide(QStringLiteral("devoluciones/vacio.txt"), golden::Volcado(*VistaPreliminar->Visor)));
@@ -132,20 +132,20 @@ TEST(DevolucionesIngresos, SubtotalesDeArticuloYCapituloConLineaSinNombre)
     // A first line without a name still prints, and counts.
     EXPECT_EQ(TextoEn(p, 20, 62), "101.00");
     EXPECT_EQ(Cifras(p, 62), QStringList({"0,00", "0,00", "7,00", "7,00", "0,00", "7,00"}));
-    EXPECT_EQ(TextoEn(p, 31, 68), "TOTAL ARTICULO 10");
+    EXPECT_EQ(TextoEn(p, 31, 68), "TOTAL ARTÍCULO 10");
     EXPECT_EQ(Cifras(p, 74), QStringList({"100,00", "12,00", "240,00", "352,00", "180,00", "172,00"}));
     // Only a pending amount: columns 1, 4 and 6.
     EXPECT_EQ(Cifras(p, 80), QStringList({"50,00", "0,00", "0,00", "50,00", "0,00", "50,00"}));
     // A change of chapter: the article line first, then the chapter line.
-    EXPECT_EQ(TextoEn(p, 31, 86), "TOTAL ARTICULO 11");
+    EXPECT_EQ(TextoEn(p, 31, 86), "TOTAL ARTÍCULO 11");
     EXPECT_EQ(Cifras(p, 86), QStringList({"150,00", "12,00", "240,00", "402,00", "180,00", "222,00"}));
-    EXPECT_EQ(TextoEn(p, 31, 92), "TOTAL CAPITULO 1");
+    EXPECT_EQ(TextoEn(p, 31, 92), "TOTAL CAPÍTULO 1");
     EXPECT_EQ(Cifras(p, 92), QStringList({"150,00", "12,00", "247,00", "409,00", "180,00", "229,00"}));
     EXPECT_EQ(TextoEn(p, 20, 98), "391.00");
-    EXPECT_EQ(TextoEn(p, 31, 104), "TOTAL ARTICULO 39");
-    EXPECT_EQ(TextoEn(p, 31, 110), "TOTAL CAPITULO 3");
+    EXPECT_EQ(TextoEn(p, 31, 104), "TOTAL ARTÍCULO 39");
+    EXPECT_EQ(TextoEn(p, 31, 110), "TOTAL CAPÍTULO 3");
     EXPECT_EQ(Cifras(p, 116), QStringList({"0,00", "0,00", "100,00", "100,00", "100,00", "0,00"}));
-    EXPECT_EQ(TextoEn(p, 31, 128), "TOTAL CAPITULO 4");
+    EXPECT_EQ(TextoEn(p, 31, 128), "TOTAL CAPÍTULO 4");
     EXPECT_EQ(Cifras(p, 194), QStringList({"175,00", "12,00", "347,00", "534,00", "280,00", "254,00"}));
     EXPECT_TRUE(golden::Coincide(QStringLiteral("devoluciones/ejercicio.txt"), golden::Volcado(*VistaPreliminar->Visor)));
 }
@@ -192,10 +192,10 @@ TEST(DevolucionesIngresos, UnSubtotalNuncaCaeSobreLaFilaDeTotal)
     Lineas(20);   // lines at y 62 .. 176, the article at 182, the chapter would be at 188
     Ejecuta([] { ListadoDevolucionesIngresos(true); });
     ASSERT_EQ(Paginas(), 2);
-    EXPECT_EQ(TextoEn(Pagina(0), 31, 182), "TOTAL ARTICULO 11");
+    EXPECT_EQ(TextoEn(Pagina(0), 31, 182), "TOTAL ARTÍCULO 11");
     EXPECT_TRUE(Debajo(Pagina(0), 182).isEmpty()) << Debajo(Pagina(0), 182).join('|').toStdString();
     EXPECT_EQ(Cifras(Pagina(0), 194).at(2), "200,00");
-    EXPECT_EQ(TextoEn(Pagina(1), 31, 62), "TOTAL CAPITULO 1");
+    EXPECT_EQ(TextoEn(Pagina(1), 31, 62), "TOTAL CAPÍTULO 1");
     EXPECT_EQ(Cifras(Pagina(1), 62).at(2), "200,00");
     EXPECT_EQ(TextoEn(Pagina(1), 20, 68), "300.00");
     EXPECT_EQ(Cifras(Pagina(1), 194).at(2), "201,00");
@@ -225,8 +225,8 @@ TEST(DevolucionesIngresos, SeGuardaComoPdfConSusCifras)
     Ejecuta([] { ListadoDevolucionesIngresos(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"2.1 DEVOLUCIONES DE INGRESOS", "CLASIFICACION ECONÓMICA", "MULTAS ANTIGUAS",
-                                 "TOTAL CAPITULO 1", "534,00", "254,00"})
+    for (const char* esperado : {"2.1 DEVOLUCIONES DE INGRESOS", "CLASIFICACIÓN ECONÓMICA", "MULTAS ANTIGUAS",
+                                 "TOTAL CAPÍTULO 1", "534,00", "254,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_DEVOLUCIONES");
     ASSERT_FALSE(imagen.isNull());

@@ -35,8 +35,8 @@ TEST_P(Ordenes, ImportesSignoYPosiciones)
         << certificado.toStdString();
 }
 
-const QString IvaSoportado = "HACIENDA PUBLICA. IVA SOPORTADO.(+)";
-const QString IvaRepercutido = "HACIENDA PUBLICA. IVA REPERCUTIDO.";
+const QString IvaSoportado = "HACIENDA PÚBLICA. IVA SOPORTADO.(+)";
+const QString IvaRepercutido = "HACIENDA PÚBLICA. IVA REPERCUTIDO.";
 
 INSTANTIATE_TEST_SUITE_P(
     Documentos, Ordenes,
@@ -129,7 +129,7 @@ TEST(Documentos, MarcoYCabecerasDelAsiento)
                                {{"TEXTOLIBRE", "TEXTO LIBRE"}, {"ENDOSATARIO", "ENDOSADO SA"}}, "05/03/2024");
     const PreviewPage& p = Dibuja([&] { DibujaPagoCorriente(r); });
     EXPECT_EQ(Comprueba(p, {{20, 16, "Entidad Local:"}, {57, 16, Entidad}, {172, 22, CifEntidad}, {172, 28, "2024"},
-                            {105, 42, "MANDAMIENTO DE PAGO"}, {46, 54, "AREA DEL"}, {46, 59, "PRESUPUESTO DE GASTOS"},
+                            {105, 42, "MANDAMIENTO DE PAGO"}, {46, 54, "ÁREA DEL"}, {46, 59, "PRESUPUESTO DE GASTOS"},
                             {46, 66, "PRESUPUESTO CORRIENTE"}, {105, 54, "RECONOCIMIENTO"}, {170, 59, "2024"},
                             {198, 66, "05/03/2024"}, {17, 85, "Prueba PCTEGRO"}, {17, 94, "TEXTO LIBRE"},
                             {17, 110, "1.221.00 Energía eléctrica"}, {198, 110, "150,00"},
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     Documentos, TesoreriaPago,
     ::testing::Values(CasoTesoreria{"sin_forma", "PCTEGPO", Banco, "", "", NombreBanco},
                       CasoTesoreria{"caja_contado", "PCTEGPO", "5700000000", "2", "CAJA", "CONTADO"},
-                      CasoTesoreria{"talon", "PCDOGPO", Banco, "1", NombreBanco, "TALON NOMINATIVO O AL PORTADOR"},
+                      CasoTesoreria{"talon", "PCDOGPO", Banco, "1", NombreBanco, "TALÓN NOMINATIVO O AL PORTADOR"},
                       CasoTesoreria{"transferencia_np", "NPGASTO", Banco, "2", NombreBanco, "TRANSFERENCIA BANCARIA"},
                       // A form that is no digit 0-4 prints no form of payment.
                       CasoTesoreria{"forma_desconocida", "PCTEGPO", Banco, "7", NombreBanco, ""},

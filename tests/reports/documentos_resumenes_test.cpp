@@ -31,26 +31,26 @@ TEST_P(Resumenes, Filas)
     EXPECT_EQ(Comprueba(p, c.esperado), "");
 }
 
-const QString Deudora = "4700 - HACIENDA PUBLICA DEUDORA POR I.V.A.";
-const QString Acreedora = "4751 - HACIENDA PUBLICA ACREEDORA POR I.V.A.";
+const QString Deudora = "4700 - HACIENDA PÚBLICA DEUDORA POR I.V.A.";
+const QString Acreedora = "4751 - HACIENDA PÚBLICA ACREEDORA POR I.V.A.";
 
 INSTANTIATE_TEST_SUITE_P(
     Documentos, Resumenes,
     ::testing::Values(
         CasoResumen{"iva_acreedora", "NPLQIVA", "300", "500",
-                    {{105, 42, "RESUMEN DE OPERACION"}, {17, 111, "Conceptos I.V.A.:"}, {17, 128, "Resultado:"},
-                     {46, 66, "I.V.A."}, {105, 54, "LIQUIDACION"}, {17, 116, "4720 - I.V.A. SOPORTADO."},
+                    {{105, 42, "RESUMEN DE OPERACIÓN"}, {17, 111, "Conceptos I.V.A.:"}, {17, 128, "Resultado:"},
+                     {46, 66, "I.V.A."}, {105, 54, "LIQUIDACIÓN"}, {17, 116, "4720 - I.V.A. SOPORTADO."},
                      {198, 116, "300,00"}, {17, 120, "4770 - I.V.A. REPERCUTIDO."}, {198, 120, "500,00"},
                      {17, 133, Acreedora}, {198, 133, "200,00"}, {198, 146, "200,00"},
                      {17, 156, "DOSCIENTOS EUROS"}}},
         CasoResumen{"iva_deudora", "NPLQIVA", "500", "300", {{17, 133, Deudora}, {198, 133, "200,00"}, {198, 146, "200,00"}}},
         CasoResumen{"iva_igual", "NPLQIVA", "300", "300", {{17, 133, Acreedora}, {198, 133, "0,00"}, {198, 146, "0,00"}}},
         CasoResumen{"movimiento_interno", "NPMVINT", "1000", "0",
-                    {{17, 111, "Entidad Pagadora:"}, {17, 128, "Entidad Beneficiaria:"}, {46, 66, "TESORERIA"},
+                    {{17, 111, "Entidad Pagadora:"}, {17, 128, "Entidad Beneficiaria:"}, {46, 66, "TESORERÍA"},
                      {17, 116, "5700000000 CAJA"}, {198, 116, "-1.000,00"}, {17, 133, Banco + " " + NombreBanco},
                      {198, 133, "1.000,00"}, {198, 146, "1.000,00"}}},
         CasoResumen{"transferencia_credito", "MCTRFCR", "400", "0",
-                    {{105, 42, "MODIFICACION DE CREDITOS"}, {17, 111, "Aplicación Presupuestaria: "},
+                    {{105, 42, "MODIFICACIÓN DE CRÉDITOS"}, {17, 111, "Aplicación Presupuestaria: "},
                      {17, 116, "(-) 1.221.00 Energía eléctrica"}, {198, 116, "400,00"},
                      {17, 133, "(+) 9.226.01 Atenciones protocolarias"}, {198, 133, "400,00"}, {198, 146, "400,00"}}},
         CasoResumen{"baja", "MCBAJAS", "200", "0",
@@ -64,7 +64,7 @@ TEST(Documentos, ResumenSinAsientoDejaElMarco)
 {
     AnioDocumentos anio;
     const PreviewPage& p = Dibuja([&] { DibujaLiquidacionIVA(999); });
-    EXPECT_EQ(Comprueba(p, {{105, 42, "RESUMEN DE OPERACION"}, {105, 54, "LIQUIDACION"}, {170, 59, "2024"},
+    EXPECT_EQ(Comprueba(p, {{105, 42, "RESUMEN DE OPERACIÓN"}, {105, 54, "LIQUIDACIÓN"}, {170, 59, "2024"},
                             {198, 66, ""}, {198, 146, ""}}),
               "");
 }
@@ -170,7 +170,7 @@ TEST(Documentos, RunDePagosEnOrdenDeFechaSinAperturas)
     ASSERT_EQ(anio.ui.fechasPedidas.size(), 1);
     const PeticionFechas& f = anio.ui.fechasPedidas[0];
     EXPECT_EQ(f.titulo, "Seleccione Fechas");
-    EXPECT_EQ(f.etiqueta1, "Desde fecha :");
+    EXPECT_EQ(f.etiqueta1, "Desde fecha:");
     EXPECT_EQ(f.fecha1, "01/01/2024");
     EXPECT_EQ(f.fecha2, "31/12/2024");
     EXPECT_TRUE(f.validaEjercicio);
@@ -238,8 +238,8 @@ TEST(Documentos, TodosConSuVentanaDeProgreso)
     EXPECT_EQ(m.titulo, "Documentos entre 01/04/2024 y 30/04/2024");
     ASSERT_EQ(m.paginas, 12);
     EXPECT_EQ(TextoEn(Pagina(1), 105, 42), "MANDAMIENTO DE INGRESO");
-    EXPECT_EQ(TextoEn(Pagina(2), 105, 42), "MODIFICACION DE CREDITOS");
-    EXPECT_EQ(TextoEn(Pagina(4), 46, 66), "TESORERIA");
+    EXPECT_EQ(TextoEn(Pagina(2), 105, 42), "MODIFICACIÓN DE CRÉDITOS");
+    EXPECT_EQ(TextoEn(Pagina(4), 46, 66), "TESORERÍA");
     EXPECT_TRUE(anio.ui.esperas.isEmpty());
     // The year's own table check showed the first one.
     ASSERT_EQ(anio.ui.progresos.size(), 2);

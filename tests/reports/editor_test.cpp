@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -587,11 +588,16 @@ TEST(VentanaEditor, PdfDeUnRangoDePaginas)
     e.editor.ExportarPdf();
     ASSERT_EQ(e.anio.ui.numerosPedidos.size(), 2);
     EXPECT_EQ(e.anio.ui.numerosPedidos[0].titulo, "Página Comienzo");
-    EXPECT_EQ(e.anio.ui.numerosPedidos[1].etiqueta, "Hasta Pag.: ");
+    EXPECT_EQ(e.anio.ui.numerosPedidos[1].etiqueta, "Hasta Pág.: ");
     EXPECT_EQ(e.anio.ui.numerosPedidos[1].valor, "4");
     EXPECT_EQ(e.anio.ui.ficherosPedidos[0].nombre,
               "Presupuesto 2024 - Informe sobre Estabilidad. Liquidación.pdf");
     EXPECT_EQ(PaginasPdf(pdf), 2);
+    // The PDF carries the document's title, not the file's name nor none.
+    EXPECT_TRUE(Ejecuta("pdfinfo", {pdf}).contains(
+        QRegularExpression("^Title: +Presupuesto 2024 - Informe sobre Estabilidad\\. Liquidación$",
+                           QRegularExpression::MultilineOption)))
+        << Ejecuta("pdfinfo", {pdf}).toStdString();
     EXPECT_EQ(e.anio.ui.documentosAbiertos, QStringList{pdf});
     const QString paginas23 = Ejecuta("pdftotext", {pdf, "-"});
     EXPECT_TRUE(paginas23.contains("Párrafo de relleno"));

@@ -118,8 +118,8 @@ TEST(ListadoEndeudamiento, SeGuardaComoPdf)
     Ejecuta([] { ListadoEndeudamiento(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"4. INFORMACION SOBRE ENDEUDAMIENTO", "TIPO DE ENDEUDAMIENTO", "Préstamos y créditos....",
-                                 "Fianzas y depositos...", "(4) = (1)+(2)-(3)", "TOTAL....", "1.474.900,25"})
+    for (const char* esperado : {"4. INFORMACIÓN SOBRE ENDEUDAMIENTO", "TIPO DE ENDEUDAMIENTO", "Préstamos y créditos....",
+                                 "Fianzas y depósitos...", "(4) = (1)+(2)-(3)", "TOTAL....", "1.474.900,25"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_ENDEUDAMIENTO");
     ASSERT_FALSE(imagen.isNull());

@@ -257,7 +257,7 @@ TEST(RelacionesCobrosPagos, LasFechasCanceladasNoImprimenNada)
     ASSERT_EQ(anio.ui.fechasPedidas.size(), 1);
     const PeticionFechas& p = anio.ui.fechasPedidas.front();
     EXPECT_EQ(p.titulo, QStringLiteral("Seleccione Fechas"));
-    EXPECT_EQ(p.etiqueta1, QStringLiteral("Desde fecha :"));
+    EXPECT_EQ(p.etiqueta1, QStringLiteral("Desde fecha:"));
     EXPECT_EQ(p.fecha1, QStringLiteral("01/01/2024"));
     EXPECT_EQ(p.fecha2, QStringLiteral("31/12/2024"));
     EXPECT_TRUE(p.validaEjercicio);

@@ -169,8 +169,8 @@ TEST(LibroTerceros, OrdenPideFechasYTercero)
     ASSERT_EQ(anio.ui.fechasPedidas.size(), 1);
     const PeticionFechas& f = anio.ui.fechasPedidas[0];
     EXPECT_EQ(f.titulo, QStringLiteral("Seleccione Fechas"));
-    EXPECT_EQ(f.etiqueta1, QStringLiteral("Desde fecha :"));
-    EXPECT_EQ(f.etiqueta2, QStringLiteral("Hasta fecha :"));
+    EXPECT_EQ(f.etiqueta1, QStringLiteral("Desde fecha:"));
+    EXPECT_EQ(f.etiqueta2, QStringLiteral("Hasta fecha:"));
     EXPECT_EQ(f.fecha1, QStringLiteral("01/01/2024"));
     EXPECT_EQ(f.fecha2, QStringLiteral("31/12/2024"));
     EXPECT_TRUE(f.validaEjercicio);

@@ -8,6 +8,7 @@
 #include "journal/PrnLiquidacionNP.h"
 #include "journal/prnlibrobancos.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,8 +81,8 @@ TEST(LibroBancos, SaldosArrastradosYPaginasPorCuenta)
     ASSERT_EQ(anio.ui.fechasPedidas.size(), 1);
     const PeticionFechas& f = anio.ui.fechasPedidas.first();
     EXPECT_EQ(f.titulo, "Seleccione Fechas");
-    EXPECT_EQ(f.etiqueta1, "Desde fecha :");
-    EXPECT_EQ(f.etiqueta2, "Hasta fecha :");
+    EXPECT_EQ(f.etiqueta1, "Desde fecha:");
+    EXPECT_EQ(f.etiqueta2, "Hasta fecha:");
     EXPECT_EQ(f.fecha1, "01/01/2024");
     EXPECT_EQ(f.fecha2, "31/12/2024");
     EXPECT_TRUE(f.validaEjercicio);
@@ -149,8 +150,8 @@ TEST(LibroFormalizacion, TodoElEjercicioYSinCuentaNada)
     EXPECT_EQ(m.titulo, "Formalización");
     ASSERT_EQ(Paginas(), 1);
     const PreviewPage& p = Pagina(0);
-    EXPECT_EQ(TextoEn(p, 105, 38), "FORMALIZACION");
-    EXPECT_EQ(TextoEn(p, 15, 45), "FORMALIZACION");
+    EXPECT_EQ(TextoEn(p, 105, 38), "FORMALIZACIÓN");
+    EXPECT_EQ(TextoEn(p, 15, 45), "FORMALIZACIÓN");
     EXPECT_EQ(TextoEn(p, 15, 50), "Desde 01/01/2024 Hasta: 31/12/2024");
     EXPECT_EQ(Saldos(p, 66), (QStringList{"0,00", "0,00", "0,00"}));
     EXPECT_EQ(Saldos(p, 70), (QStringList{"55,50", "", "55,50"}));
@@ -215,7 +216,7 @@ TEST(ActaArqueo, CuarentaCuentasSiguenEnOtraPagina)
         const Importe cobros = Importe::desdeTexto(QString::number(10 * n));
         EXPECT_EQ(FilaEn(ultima, 194), (QStringList{"TOTAL:", anterior.formato(), cobros.formato(), "30,00",
                                                     (anterior + cobros - Importe::desdeTexto("30")).formato()}));
-        EXPECT_EQ(TextoEn(ultima, 30, 208), "En AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO, a martes, 31 de diciembre "
+        EXPECT_EQ(TextoEn(ultima, 30, 208), "En VILLAPRUEBA DEL CAMPO, a martes, 31 de diciembre "
                                             "de 2024, constituidos en la Depositaría de esta ");
         EXPECT_EQ(TextoEn(ultima, 35, 220), "-D. JUAN ALCALDE, Presidente - Ordenador de pagos.");
         EXPECT_EQ(TextoEn(ultima, 105, 255), " El Tesorero");
@@ -228,6 +229,59 @@ TEST(ActaArqueo, CuarentaCuentasSiguenEnOtraPagina)
         for (int i = 0; i < c.paginas; ++i)
             EXPECT_FALSE(Contiene(Pagina(i), "FORMALIZACIÓN"));
     }
+}
+
+// The certificate reads as the comptroller signs it: the town it is signed
+// in (the general account's "Localidad", else the entity's name without
+// "AYUNTAMIENTO DE"), each keyholder with the title his stored name already
+// carries, or "D." when it has none, and "la presente acta".
+TEST(ActaArqueo, ElLugarYLosClaverosComoSeFirman)
+{
+    AnioPrueba anio;
+    const QString alcalde = Alcalde, secretario = Secretario, tesorero = Tesorero, entidad = Entidad;
+    Alcalde = QStringLiteral("D. ÍÑIGO ZUBIZARRETA ECHEVARRÍA");
+    Secretario = QStringLiteral("Dª. MARÍA SECRETARIA GIL");
+    Tesorero = QStringLiteral("LUIS TESORERO SANZ");
+    Movimiento("PCTEIRC", "01/03/2024", CuentaCaja, "0", "40");
+    // The page's texts as one line, whatever the lines a sentence wraps into.
+    auto acta = [] {
+        Ejecuta([] { ListadoActaArqueo(true, true); });
+        const QStringList t = Pagina(Paginas() - 1).textStrings();
+        return t.join(u' ').simplified();
+    };
+    struct Caso {
+        const char* entidad;
+        QByteArray cta;        // the general account's data file, "" none
+        const char* lugar;
+    };
+    const Caso casos[] = {
+        {"AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO", "[EntLocal]\r\nLocalidad=Villaprueba del Campo\r\n",
+         "En Villaprueba del Campo, a martes, 31 de diciembre de 2024, constituidos"},
+        {"AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO", "", "En VILLAPRUEBA DEL CAMPO, a martes"},
+        {"AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO", "[EntLocal]\r\nLocalidad=   \r\n", "En VILLAPRUEBA DEL CAMPO, a martes"},
+        {"AYUNTAMIENTO DEL BARCO DE ÁVILA", "", "En EL BARCO DE ÁVILA, a martes"},
+        {"MANCOMUNIDAD DEL VALLE", "", "En MANCOMUNIDAD DEL VALLE, a martes"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lugar);
+        Entidad = QString::fromUtf8(c.entidad);
+        QFile::remove(RutaDatos + "CTA_2024.DAT");
+        if (!c.cta.isEmpty())
+            testutil::writeFile(RutaDatos + "CTA_2024.DAT", c.cta);
+        const QString texto = acta();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.lugar))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("En AYUNTAMIENTO")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("-D. ÍÑIGO ZUBIZARRETA ECHEVARRÍA, Presidente - Ordenador de pagos."));
+        EXPECT_TRUE(texto.contains("-Dª. MARÍA SECRETARIA GIL, Interventor de Fondos."));
+        EXPECT_TRUE(texto.contains("-D. LUIS TESORERO SANZ, Tesorero."));
+        EXPECT_FALSE(texto.contains("D. D.")) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("D. Dª")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Y para que conste, se extiende la presente acta que firman"));
+    }
+    Alcalde = alcalde;
+    Secretario = secretario;
+    Tesorero = tesorero;
+    Entidad = entidad;
 }
 
 TEST(ActaArqueo, ActasPorFechasPreguntaElPeriodo)
@@ -280,8 +334,8 @@ TEST(Conciliacion, SeccionesPorCuentaYContinuacion)
     ASSERT_EQ(Paginas(), 3);
 
     const PreviewPage& p = Pagina(0);
-    EXPECT_EQ(TextoEn(p, 105, 38), "CONCILIACION DE SALDOS BANCARIOS");
-    EXPECT_EQ(TextoEn(p, 25, 60), "SALDO INICIAL a  1 de enero de 2024");
+    EXPECT_EQ(TextoEn(p, 105, 38), "CONCILIACIÓN DE SALDOS BANCARIOS");
+    EXPECT_EQ(TextoEn(p, 25, 60), "SALDO INICIAL a 1 de enero de 2024");
     EXPECT_EQ(TextoEn(p, 50, 50), "5720000001 BANCO DEL CAMPO");
     // S, C, P, S + C - P, the unbooked receipts and payments, the bank's balance.
     auto cifras = [](const PreviewPage& pagina) {
@@ -296,7 +350,7 @@ TEST(Conciliacion, SeccionesPorCuentaYContinuacion)
     EXPECT_EQ(TextoEn(p, 25, 240), "25/12/2024 ABONO 24");
     // Past y 241 the payment goes on at the top of a page without frame.
     const PreviewPage& sigue = Pagina(1);
-    EXPECT_FALSE(Contiene(sigue, "CONCILIACION DE SALDOS BANCARIOS"));
+    EXPECT_FALSE(Contiene(sigue, "CONCILIACIÓN DE SALDOS BANCARIOS"));
     EXPECT_TRUE(sigue.boxes().isEmpty());
     EXPECT_EQ(TextoEn(sigue, 25, 40), "20/12/2024 COMISION");
     EXPECT_EQ(TextoEn(sigue, 195, 40), "30,00");
@@ -352,12 +406,12 @@ TEST(NoPresupuestarios, PaginasDeudoraYAcreedora)
     const struct { const char* subtitulo; const char* columna182; const char* columna232; QList<Fila> filas; } paginas[] = {
         {"5.1 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA DEUDORA.", "CARGOS DEL", "ABONOS DEL", {
             {70, {"Anticipos de Caja Fija.", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}},
-            {80, {"Fianzas y Depositos Constituidos.", "0,00", "0,00", "50,00", "50,00", "0,00", "50,00"}},
+            {80, {"Fianzas y Depósitos Constituidos.", "0,00", "0,00", "50,00", "50,00", "0,00", "50,00"}},
             {90, {"Organismos de Previsión Social Deudores.", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"}},
             {110, {"Impuestos soportados pendientes de liquidar.", "80,00", "0,00", "0,00", "80,00", "300,00", "-220,00"}},
             {155, {"TOTAL", "80,00", "0,00", "50,00", "130,00", "300,00", "-170,00"}}}},
         {"5.2 OPERACIONES NO PRESUPUESTARIAS DE NATURALEZA ACREEDORA.", "ABONOS DEL", "CARGOS DEL", {
-            {75, {"Fianzas y Depositos Recibidos.", "0,00", "0,00", "100,00", "100,00", "0,00", "100,00"}},
+            {75, {"Fianzas y Depósitos Recibidos.", "0,00", "0,00", "100,00", "100,00", "0,00", "100,00"}},
             // 4750 and 4751 together: 250 + 40 opening, 150 + 200 credited, 30 debited.
             {95, {"Hacienda Pública Acreedora.", "290,00", "0,00", "350,00", "640,00", "30,00", "610,00"}},
             {105, {"Impuestos repercutidos pendientes de liquidar.", "0,00", "0,00", "21,00", "21,00", "500,00", "-479,00"}},
@@ -365,7 +419,7 @@ TEST(NoPresupuestarios, PaginasDeudoraYAcreedora)
     };
     for (int i = 0; i < 2; ++i) {
         const PreviewPage& p = Pagina(i);
-        EXPECT_EQ(TextoEn(p, 20, 32), "5. INFORMACION SOBRE OPERACIONES NO PRESUPUESTARIAS");
+        EXPECT_EQ(TextoEn(p, 20, 32), "5. INFORMACIÓN SOBRE OPERACIONES NO PRESUPUESTARIAS");
         EXPECT_EQ(TextoEn(p, 20, 38), paginas[i].subtitulo);
         EXPECT_EQ(TextoEn(p, 182, 54), paginas[i].columna182);
         EXPECT_EQ(TextoEn(p, 232, 54), paginas[i].columna232);

@@ -37,7 +37,7 @@ TEST(LiquidacionGastos, RemanenteComprometidoLimitadoPorLinea)
     EXPECT_EQ(CifrasEn(p, 77), QStringList({"100,00", "0,00", "100,00", "150,00", "0,00", "150,00", "30,00", "-80,00"}));
     EXPECT_EQ(TextoEn(p, 11, 67), "1.120.00");
     EXPECT_EQ(TextoEn(p, 30, 82), "Total Artículo 12");
-    EXPECT_EQ(TextoEn(p, 30, 87), "TOTAL CAPITULO 1");
+    EXPECT_EQ(TextoEn(p, 30, 87), "TOTAL CAPÍTULO 1");
 }
 
 // Each line's committed remainder is limited to what is left of its credit;
@@ -113,7 +113,7 @@ TEST(LiquidacionGastos, CadaAreaEmpiezaPagina)
     const PreviewPage& p1 = Pagina(0);
     EXPECT_EQ(TextoEn(p1, 10, 42), "Área de Gastos: 1");
     // A chapter change inside the area: both subtotals, then the next line.
-    EXPECT_EQ(TextoEn(p1, 30, 77), "TOTAL CAPITULO 1");
+    EXPECT_EQ(TextoEn(p1, 30, 77), "TOTAL CAPÍTULO 1");
     EXPECT_EQ(TextoEn(p1, 11, 82), "1.221.00");
     EXPECT_EQ(TextoEn(p1, 120, 197), "1.300,00");
 

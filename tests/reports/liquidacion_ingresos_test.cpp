@@ -49,14 +49,14 @@ TEST(LiquidacionIngresos, ExcesoEnUnaUOtraColumnaYSubtotales)
     EXPECT_EQ(CifrasEn(p, 87).mid(6), QStringList({"", ""}));
     EXPECT_EQ(TextoEn(p, 30, 92), "Total Artículo 13");
     EXPECT_EQ(CifrasEn(p, 92).mid(6), QStringList({"200,00", ""}));
-    EXPECT_EQ(TextoEn(p, 30, 97), "TOTAL CAPITULO 1");
+    EXPECT_EQ(TextoEn(p, 30, 97), "TOTAL CAPÍTULO 1");
     EXPECT_EQ(CifrasEn(p, 97).mid(0, 4), QStringList({"2.600,00", "0,00", "2.600,00", "2.300,00"}));
     EXPECT_EQ(CifrasEn(p, 97).mid(6), QStringList({"300,00", ""}));
     EXPECT_EQ(TextoEn(p, 11, 102), "290.00");
     // After the last line both columns print, 0,00 included.
     EXPECT_EQ(TextoEn(p, 30, 107), "Total Artículo 29");
     EXPECT_EQ(CifrasEn(p, 107).mid(6), QStringList({"50,00", "0,00"}));
-    EXPECT_EQ(TextoEn(p, 30, 112), "TOTAL CAPITULO 2");
+    EXPECT_EQ(TextoEn(p, 30, 112), "TOTAL CAPÍTULO 2");
     EXPECT_EQ(CifrasEn(p, 112).mid(6), QStringList({"50,00", "0,00"}));
     EXPECT_EQ(CifrasEn(p, 197), QStringList({"2.650,00", "0,00", "2.650,00", "2.300,00", "-100,00", "2.400,00",
                                              "350,00", "0,00"}));
@@ -80,7 +80,7 @@ TEST(LiquidacionIngresos, SaltoDePaginaConElTotalAcumulado)
     EXPECT_EQ(TextoEn(p1, 11, 177), "112.22");
     EXPECT_EQ(CifrasEn(p1, 197), QStringList({"230,00", "0,00", "230,00", "0,00", "0,00", "0,00", "230,00", "0,00"}));
     const PreviewPage& p2 = Pagina(1);
-    EXPECT_TRUE(Contiene(p2, "1.2. LIQUIDACION DEL PRESUPUESTO DE INGRESOS - POR APLICACIONES PRESUPUESTARIAS"));
+    EXPECT_TRUE(Contiene(p2, "1.2. LIQUIDACIÓN DEL PRESUPUESTO DE INGRESOS - POR APLICACIONES PRESUPUESTARIAS"));
     EXPECT_EQ(TextoEn(p2, 11, 67), "112.23");
     EXPECT_EQ(TextoEn(p2, 30, 102), "Total Artículo 11");
     EXPECT_EQ(TextoEn(p2, 120, 197), "300,00");

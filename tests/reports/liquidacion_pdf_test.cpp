@@ -33,7 +33,7 @@ TEST(LiquidacionPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
     for (const char* esperado : {"AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO", "P4712345A", "VALLADOLID", "CASTILLA Y LEÓN",
                                  "Entidad Local:", "Ejercicio:", "2024",
-                                 "1.1. LIQUIDACION DEL PRESUPUESTO DE GASTOS - POR PARTIDAS PRESUPUESTARIAS",
+                                 "1.1. LIQUIDACIÓN DEL PRESUPUESTO DE GASTOS - POR PARTIDAS PRESUPUESTARIAS",
                                  "Sueldos del Grupo A1", "Energía eléctrica", "1.120.00", "9.226.01",
                                  "TOTAL PRESUPUESTO", "13.600,00", "1.850,00", "1.960,00",
                                  "14.400,00", "10.220,00", "2.220,00",

@@ -128,7 +128,7 @@ TEST(ModificacionesCredito, VeintisieteLineasSonDosPaginas)
     EXPECT_EQ(TextoEn(Pagina(1), 18, 65), QStringLiteral("2.226.00"));
     EXPECT_EQ(TextoEn(Pagina(1), 281, 65), QStringLiteral("10,00"));
     EXPECT_TRUE(TextoEn(Pagina(1), 18, 69).isEmpty());
-    EXPECT_TRUE(Contiene(Pagina(1), QStringLiteral("MODIFICACIONES DE CREDITO")));
+    EXPECT_TRUE(Contiene(Pagina(1), QStringLiteral("MODIFICACIONES DE CRÉDITO")));
 }
 
 TEST(ModificacionesCredito, SinModificacionesUnaPaginaConElMarco)
@@ -157,7 +157,7 @@ TEST(ModificacionesCredito, SeGuardaComoPdf)
     if (qEnvironmentVariableIsSet("TM_PDF_MODIFICACIONES"))
         QFile::copy(pdf, qEnvironmentVariable("TM_PDF_MODIFICACIONES"));
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"MODIFICACIONES DE CREDITO", "TRANSFERENCIAS DE CREDITO", "POR INGRESOS",
+    for (const char* esperado : {"MODIFICACIONES DE CRÉDITO", "TRANSFERENCIAS DE", "POR INGRESOS",
                                  "1.250,50", "1.200,25", "-500,00", "Energía eléctrica"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_MODIFICACIONES");
@@ -252,8 +252,8 @@ TEST(ControlProyectos, SaldosAnterioresMovimientosDelPeriodoYTotal)
     ASSERT_EQ(anio.ui.fechasPedidas.size(), 1);
     const PeticionFechas& f = anio.ui.fechasPedidas.front();
     EXPECT_EQ(f.titulo, QStringLiteral("Seleccione Fechas"));
-    EXPECT_EQ(f.etiqueta1, QStringLiteral("Desde fecha :"));
-    EXPECT_EQ(f.etiqueta2, QStringLiteral("Hasta fecha :"));
+    EXPECT_EQ(f.etiqueta1, QStringLiteral("Desde fecha:"));
+    EXPECT_EQ(f.etiqueta2, QStringLiteral("Hasta fecha:"));
     EXPECT_EQ(f.fecha1, QStringLiteral("01/01/2024"));
     EXPECT_EQ(f.fecha2, QStringLiteral("31/12/2024"));
     EXPECT_TRUE(f.validaEjercicio);

@@ -39,7 +39,7 @@ TEST(MayorGastosPdf, SeGuardaDesdeLaVistaYSeLeeConSusCifras)
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2"))) << info.toStdString();
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
     for (const char* esperado : {"AYUNTAMIENTO DE VILLAPRUEBA DEL CAMPO", "P4712345A", "VALLADOLID",
-                                 "MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS", "AGRUPACION DE PRESUPUESTO CORRIENTE",
+                                 "MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS", "AGRUPACIÓN DE PRESUPUESTO CORRIENTE",
                                  "221.00 Energía eléctrica", "SALDO INICIAL A 1 DE ENERO DE 2024", "SUMA TOTAL",
                                  "15.230,40", "13.596,28", "14.730,40", "1.537,62", "96,50", "-96,50", "Página 1",
                                  "Página 2", "226.01 Atenciones protocolarias y representativas", "2.000,00"})

@@ -836,7 +836,7 @@ TEST(MayoresConceptos, UnGrupoSinAperturaLlevaSuCabecera)
     EXPECT_EQ(FilaEn(Pagina(0), 271), QStringList({"SUMA TOTAL", "-30,00", "30,00"}));
     EXPECT_EQ(TextoEn(Pagina(1), 38, 51), "221.00 Energía");
     EXPECT_EQ(TextoEn(Pagina(1), 170, 66), "80,00");
-    EXPECT_TRUE(Contiene(Pagina(1), "AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO 2021"));
+    EXPECT_TRUE(Contiene(Pagina(1), "AGRUPACIÓN DE PRESUPUESTOS CERRADOS. EJERCICIO 2021"));
 
     // Non-budgetary: an account missing from SUBCONNP.DB.
     VaciaDiario();
@@ -987,7 +987,7 @@ TEST(MayoresCerrados, GruposPorEjercicioYPartida)
     EXPECT_EQ(FilaEn(p, 66), QStringList({"SALDO INICIAL A 1 DE ENERO DE 2024", "500,00", "500,00"}));
     EXPECT_EQ(FilaEn(p, 71), QStringList({"15/03/2024", "4", "420,00", "420,00", "80,00"}));
     EXPECT_EQ(FilaEn(p, 271), QStringList({"SUMA TOTAL", "500,00", "30,00", "10,00", "420,00", "100,00"}));
-    EXPECT_TRUE(Contiene(Pagina(1), "AGRUPACION DE PRESUPUESTOS CERRADOS. EJERCICIO 2022"));
+    EXPECT_TRUE(Contiene(Pagina(1), "AGRUPACIÓN DE PRESUPUESTOS CERRADOS. EJERCICIO 2022"));
     EXPECT_EQ(FilaEn(Pagina(1), 271), QStringList({"SUMA TOTAL", "90,00", "0,00", "0,00", "0,00", "90,00"}));
 }
 

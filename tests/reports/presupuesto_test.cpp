@@ -193,7 +193,7 @@ TEST(ListadosPresupuesto, ReglasDeTotalesFilasYSaltos)
     Ejecuta([] { ListadoArticulosGastos(true); });
     ASSERT_EQ(Paginas(), 3);
     EXPECT_EQ(FilaEn(Pagina(0), 73), (QStringList{"12", "Personal funcionario", "1.800,00"}));
-    EXPECT_EQ(FilaEn(Pagina(0), 78), (QStringList{"TOTAL CAPITULO 1", "1.800,00"}));
+    EXPECT_EQ(FilaEn(Pagina(0), 78), (QStringList{"TOTAL CAPÍTULO 1", "1.800,00"}));
     EXPECT_EQ(FilaEn(Pagina(0), 88).value(0), QStringLiteral("2.-GASTOS EN BIENES CORRIENTES Y SERVICIOS"));
     EXPECT_EQ(TextoEn(Pagina(1), 55, 55), QStringLiteral("5.-"));
     EXPECT_TRUE(TextoEn(Pagina(2), 55, 55).startsWith(QStringLiteral("9.-")));
@@ -239,7 +239,7 @@ TEST(ListadosPresupuesto, ElResumenPorCapitulosSeGuardaComoPdf)
     Ejecuta([] { ListadoCapitulosGastos(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"ESTADO DE GASTOS", "RESUMEN POR CAPITULOS", "GASTOS DE PERSONAL", "1.800,00",
+    for (const char* esperado : {"ESTADO DE GASTOS", "RESUMEN POR CAPÍTULOS", "GASTOS DE PERSONAL", "1.800,00",
                                  "TOTAL DEL ESTADO DE GASTOS", "2.545,50"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_PRESUPUESTO");

@@ -223,7 +223,7 @@ TEST(ListadoRemanenteTesoreria, SeGuardaComoPdf)
     Ejecuta([] { ListadoRemanenteTesoreria(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"2.6 REMANENTE DE TESORERIA.", "Cobros Realizados pendientes de Aplicación definitiva.",
+    for (const char* esperado : {"2.6 REMANENTE DE TESORERÍA.", "Cobros Realizados pendientes de Aplicación definitiva.",
                                  "IV. Remanente de Tesorería para Gastos Generales ( I - II - III).", "13.240,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_REMANENTE");

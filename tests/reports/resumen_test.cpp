@@ -76,7 +76,7 @@ TEST(ResumenEjecucionGastos, CifrasDeCadaLineaYTotalAcumulado)
     // No subtotals and no page per area: the three lines one under another.
     ASSERT_EQ(Paginas(), 1);
     const PreviewPage& p = Pagina(0);
-    EXPECT_EQ(TextoEn(p, 10, 36), "RESUMEN DE LOS REMANENTES DE CREDITO.");
+    EXPECT_EQ(TextoEn(p, 10, 36), "RESUMEN DE LOS REMANENTES DE CRÉDITO.");
     EXPECT_EQ(TextoEn(p, 10, 42), "Fecha de impresión: 15/01/2025");
     EXPECT_EQ(TextoEn(p, 290, 36), "");
     EXPECT_EQ(TextoEn(p, 11, 67), "1.120.00");
@@ -105,7 +105,7 @@ TEST(AvanceEjecucionGastos, HastaEl30DeJunioEnCadaPaginaYLuegoElAnioEntero)
     // the grand totals on the second.
     ASSERT_EQ(Paginas(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(TextoEn(Pagina(i), 290, 36), "AVANCE DE LIQUIDACION HASTA EL 30/06/2024.") << i;
+        EXPECT_EQ(TextoEn(Pagina(i), 290, 36), "AVANCE DE LIQUIDACIÓN HASTA EL 30/06/2024.") << i;
         EXPECT_EQ(TextoEn(Pagina(i), 10, 42), "Fecha de impresión: 31/12/2024") << i;
     }
     const PreviewPage& p1 = Pagina(0);
@@ -157,7 +157,7 @@ TEST(AvanceEjecucionIngresos, LaEntradaDeJulioNoCuenta)
     IngresosConExcesos(anio);
     Muestra(AvanceEjecucionIngresos, "Avance de la ejecución del presupuesto de ingresos");
     const PreviewPage& p = Pagina(0);
-    EXPECT_EQ(TextoEn(p, 290, 36), "AVANCE DE LIQUIDACION HASTA EL 30/06/2024.");
+    EXPECT_EQ(TextoEn(p, 290, 36), "AVANCE DE LIQUIDACIÓN HASTA EL 30/06/2024.");
     EXPECT_EQ(CifrasEn(p, 72).mid(3), QStringList({"0,00", "0,00", "0,00", "1.000,00", ""}));
     EXPECT_EQ(anio.cifrasIngresos("113.00").value(1), "0");
     EXPECT_EQ(CifrasEn(p, 197).mid(6), QStringList({"1.200,00", "0,00"}));
@@ -209,7 +209,7 @@ TEST(ResumenPdf, ElAvanceSeGuardaYSeLeeEntero)
     EXPECT_EQ(texto.count(u'\f'), 2);
     // Title and advance share their line, each whole.
     EXPECT_TRUE(texto.contains(QRegularExpression(
-        "RESUMEN DE LOS REMANENTES DE CREDITO\\. +AVANCE DE LIQUIDACION HASTA EL 30/06/2024\\.")))
+        "RESUMEN DE LOS REMANENTES DE CRÉDITO\\. +AVANCE DE LIQUIDACIÓN HASTA EL 30/06/2024\\.")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QString::fromUtf8("Fecha de impresión: 31/12/2024")));
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_AVANCE");

@@ -167,7 +167,7 @@ TEST(InformacionTesoreria, SeGuardaComoPdfConSusCifras)
     Ejecuta([] { ListadoInformacionTesoreria(true); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"3. INFORMACION SOBRE TESORERIA", "I. Flujo neto de Tesorería del ejercicio (1 + 2).",
+    for (const char* esperado : {"3. INFORMACIÓN SOBRE TESORERÍA", "I. Flujo neto de Tesorería del ejercicio (1 + 2).",
                                  "720,00", "1.435,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_TESORERIA");

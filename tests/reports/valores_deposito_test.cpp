@@ -60,7 +60,7 @@ TEST(ValoresDeposito, PendienteEtiquetasYTotales)
     // No kind stored: no label.
     EXPECT_EQ(TextoEn(p, 27, 68), "");
     EXPECT_EQ(Cifras(p, 68), QStringList({"0,00", "0,00", "150,25", "0,00", "150,25"}));
-    EXPECT_EQ(TextoEn(p, 27, 74), "SEG. CAUCION");
+    EXPECT_EQ(TextoEn(p, 27, 74), "SEG. CAUCIÓN");
     EXPECT_EQ(Cifras(p, 74).last(), "1.799,50");
     EXPECT_EQ(TextoEn(p, 27, 80), "OTROS..");
     EXPECT_EQ(Cifras(p, 80).last(), "0,00");
@@ -74,7 +74,7 @@ TEST(ValoresDeposito, SinDepositosUnaPaginaConTotalesCero)
     AnioPrueba anio;
     Ejecuta([] { ListadoValoresDeposito(); });
     ASSERT_EQ(Paginas(), 1);
-    EXPECT_EQ(TextoEn(Pagina(0), 35, 37), "VALORES RECIBIDOS EN DEPOSITO.");
+    EXPECT_EQ(TextoEn(Pagina(0), 35, 37), "VALORES RECIBIDOS EN DEPÓSITO.");
     EXPECT_EQ(TextoEn(Pagina(0), 154, 194), "TOTAL");
     EXPECT_EQ(Cifras(Pagina(0), 194), QStringList(5, "0,00"));
     EXPECT_TRUE(FilaEn(Pagina(0), 62).isEmpty());
@@ -96,7 +96,7 @@ TEST(ValoresDeposito, ElDeposito22AbreOtraPaginaConLosTotalesCorridos)
     EXPECT_EQ(Cifras(Pagina(0), 194), QStringList({"210,00", "0,00", "21,00", "0,00", "231,00"}));
     EXPECT_EQ(TextoEn(Pagina(1), 41, 62), "Aval 22");
     EXPECT_TRUE(FilaEn(Pagina(1), 68).isEmpty());
-    EXPECT_EQ(TextoEn(Pagina(1), 35, 30), "INFORMACION SOBRE EJECUCION DE VALORES");
+    EXPECT_EQ(TextoEn(Pagina(1), 35, 30), "INFORMACIÓN SOBRE EJECUCIÓN DE VALORES");
     EXPECT_EQ(Cifras(Pagina(1), 194), QStringList({"220,00", "0,00", "22,00", "0,00", "242,00"}));
 }
 
@@ -112,7 +112,7 @@ TEST(ValoresDeposito, SeGuardaComoPdf)
     Ejecuta([] { ListadoValoresDeposito(); }, [&] { guardado = VistaPreliminar->GuardaComoPDF(pdf); });
     ASSERT_TRUE(guardado);
     const QString texto = Programa("pdftotext", {"-layout", pdf, "-"});
-    for (const char* esperado : {"VALORES RECIBIDOS EN DEPOSITO.", "SEG. CAUCION", "1.200,00", "3.149,75"})
+    for (const char* esperado : {"VALORES RECIBIDOS EN DEPÓSITO.", "SEG. CAUCIÓN", "1.200,00", "3.149,75"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     const QImage imagen = PrimeraPaginaPng(pdf, anio.carpeta(""), "TM_IMAGEN_VALORES");
     ASSERT_FALSE(imagen.isNull());

@@ -64,7 +64,7 @@ TEST_F(Entidades, CardChecksItsFieldsAndRefusesDuplicates)
 {
     FichaEntidad->Modo = QStringLiteral("A");
     EXPECT_EQ(rellena(QStringLiteral("   ")), -1);
-    EXPECT_EQ(ui_.textosVistos().last(), QStringLiteral("El Campo Nombre no puede estar vacio"));
+    EXPECT_EQ(ui_.textosVistos().last(), QStringLiteral("El Campo Nombre no puede estar vacío"));
     EXPECT_EQ(rellena(QStringLiteral("AYUNTAMIENTO DE CEA")), -1);
     EXPECT_EQ(ui_.textosVistos().last(), QStringLiteral("¡a Entidad Está Duplicada!"));
     EXPECT_EQ(rellena(QStringLiteral("ayuntamiento de boñar")), int(QDialog::Accepted));

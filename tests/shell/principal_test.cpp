@@ -479,9 +479,25 @@ TEST_F(Ventana, GeneralAccountOffersOnlyTheFileItWrote)
     escrito = fichero;
     ui_.respuestas.push_back(mrCancel);
     ventana_->Ejecuta(QStringLiteral("ValidacinExterna1Click"));
-    ServicioGeneraCuentaGeneralXML() = {};
     EXPECT_EQ(ui_.textosVistos(),
               QStringList{QStringLiteral("¿Desea copiar el fichero 9999999_2024_BAS_CUENTA-ENTIDADLOCAL.XML para su validación externa?")});
+    // Accepted: the folder dialog is titled for this copy, not for backups.
+    {
+        struct UiCarpeta : UiGuionada {
+            QStringList titulos;
+            QString seleccionaCarpeta(const QString& titulo) override
+            {
+                titulos << titulo;
+                return {};
+            }
+        } ui;
+        ui.respuestas.push_back(mrOk);
+        ventana_->Ejecuta(QStringLiteral("ValidacinExterna1Click"));
+        ASSERT_EQ(ui.titulos.size(), 1);
+        EXPECT_NE(ui.titulos[0], QStringLiteral("Seleccione Carpeta para Copias"));
+        EXPECT_TRUE(ui.titulos[0].contains(QStringLiteral("validación externa"))) << ui.titulos[0].toStdString();
+    }
+    ServicioGeneraCuentaGeneralXML() = {};
 }
 
 TEST_F(Ventana, ChangeOfYearIntoAClosedYearWhoseTableCheckFails)

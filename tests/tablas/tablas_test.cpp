@@ -511,7 +511,7 @@ TEST(Mantenimiento, ReparacionDeIndicesConProgreso)
     for (int i = 1; i <= tablas; ++i)
         pasos << i;
     EXPECT_EQ(p.avance, pasos);
-    EXPECT_TRUE(p.textos.contains(QStringLiteral("Reconstruyendo Indices...|ASIENTOS (%1 de %2)")
+    EXPECT_TRUE(p.textos.contains(QStringLiteral("Reconstruyendo Índices...|ASIENTOS (%1 de %2)")
                                       .arg(db::tableFiles(RutaDatos).indexOf("ASIENTOS") + 1)
                                       .arg(tablas)));
     EXPECT_FALSE(p.cancelable);

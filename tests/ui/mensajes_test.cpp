@@ -86,7 +86,8 @@ TEST(FormMensaje, KindsTitlesCaptionsAndOrder)
     QStringList titulos;
     for (QPushButton* b : caja->ListaBotones)
         titulos << b->text();
-    EXPECT_EQ(titulos, (QStringList{"Si", "No", "Aceptar", "Cancelar", "Terminar"}));
+    EXPECT_EQ(titulos, (QStringList{"Sí", "No", "Aceptar", "Cancelar", "Terminar"}));
+    EXPECT_EQ(caja->ListaBotones[0]->objectName(), QStringLiteral("BotonSi"));
     EXPECT_TRUE(caja->ListaBotones[0]->isDefault());
     EXPECT_EQ(caja->resultadoEscape(), mrCancel);
     EXPECT_FALSE(caja->Icono->pixmap().isNull());

@@ -193,7 +193,7 @@ TEST(Lanzador, HostThatDoesNotStartIsReportedAndTheOldLibraryGoesBack)
     l.parametros = kParametros;
     EXPECT_EQ(l.ejecuta(), 0);
     EXPECT_EQ(r.errores, (QStringList{QStringLiteral("No se pudo ejecutar la aplicación ") + t.file(QStringLiteral("Tesmar2")),
-                                      QStringLiteral("Parametros: \n\rTesmar2\n\rTesmar2dll\n\rTesmar2\n\rValdoria Brisel 2.0")}));
+                                      QStringLiteral("Parámetros: \n\rTesmar2\n\rTesmar2dll\n\rTesmar2\n\rValdoria Brisel 2.0")}));
     // Nothing confirmed the new library: the old one is back, the download waits for another try.
     EXPECT_EQ(l.resultado, ResultadoIntercambio::Devuelta);
     EXPECT_EQ(testutil::readFile(t.file(QStringLiteral("Tesmar2dll.so"))), kVieja);
