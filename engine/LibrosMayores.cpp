@@ -40,27 +40,41 @@ QString NombreArea(const QString& Area)
     return q.eof() ? QString() : q.asString(0);
 }
 
-void PreparaMayorGastos(const RecibeMovimiento& Recibe)
+namespace {
+
+// The current-budget fill of one side: its lines' opening rows, then the
+// journal's movements, written to MCTOSCO.DB and handed on as they come.
+void PreparaMayorCorriente(bool Gastos, const QString& Capitulo, const RecibeMovimiento& Recibe)
 {
-    const QString tabla = QStringLiteral("MCTOSCO.DB"), lineas = QStringLiteral("G%");
+    const QString tabla = QStringLiteral("MCTOSCO.DB");
+    const QString lineas = Gastos ? QStringLiteral("G%") : LineasIngresos(Capitulo);
     if (Reutiliza(tabla, lineas, Recibe))
         return;
-    db::Query p(RutaDatos, QStringLiteral("SELECT * FROM PRESUPUESTOG ORDER BY GRUPO, CAPITULO, SUBCONCEPTO"));
+    db::Query p(RutaDatos, Gastos ? QStringLiteral("SELECT * FROM PRESUPUESTOG ORDER BY GRUPO, CAPITULO, SUBCONCEPTO")
+                                  : QStringLiteral("SELECT * FROM PRESUPUESTOI WHERE CAPITULO LIKE ? "
+                                                   "ORDER BY CAPITULO, SUBCONCEPTO"));
+    if (!Gastos)
+        p.addBind(PatronCapitulo(Capitulo));
     p.nameRowsBy("SUBCONCEPTO", QStringLiteral("partida %1"));
     RellenoMayor r(tabla);
-    QHash<QString, QString> areas;
+    QHash<QString, QString> areas;   // an expense area's name, looked up once
     std::vector<Pendiente> aperturas;
     for (p.open(); !p.eof(); p.next()) {
         Pendiente a;
         MovimientoMayor& m = a.m;
-        m.grupo = p.asString("GRUPO");
         m.subconcepto = p.asString("SUBCONCEPTO");
-        m.partida = ClaveGasto(m.grupo, m.subconcepto);
+        if (Gastos) {
+            m.grupo = p.asString("GRUPO");
+            m.partida = ClaveGasto(m.grupo, m.subconcepto);
+            auto it = areas.constFind(m.grupo);
+            if (it == areas.constEnd())
+                it = areas.insert(m.grupo, NombreArea(m.grupo));
+            m.tercero = *it;
+        } else {
+            m.partida = ClaveIngreso(m.subconcepto);
+        }
         m.importe = p.asImporte("PREVISION");
         m.descripcion = p.asString("NOMBRE");
-        if (!areas.contains(m.grupo))
-            areas.insert(m.grupo, NombreArea(m.grupo));
-        m.tercero = areas.value(m.grupo);
         a.orden.linea = m.partida.toUtf8();
         a.orden.dia = Dia(QDate());
         aperturas.push_back(std::move(a));
@@ -68,46 +82,21 @@ void PreparaMayorGastos(const RecibeMovimiento& Recibe)
     p.close();
     Entrega(
         r,
-        [aperturas = std::move(aperturas), lineas](const RecibeMovimiento& pon) {
-            MovimientosCorrientes(aperturas, lineas, true, pon);
+        [aperturas = std::move(aperturas), lineas, Gastos](const RecibeMovimiento& pon) {
+            MovimientosCorrientes(aperturas, lineas, Gastos, pon);
         },
         Recibe);
     r.Termina();
     Rellenado(tabla, lineas);
 }
 
+} // namespace
+
+void PreparaMayorGastos(const RecibeMovimiento& Recibe) { PreparaMayorCorriente(true, {}, Recibe); }
+
 void PreparaMayorIngresos(const QString& Capitulo, const RecibeMovimiento& Recibe)
 {
-    const QString patron = PatronCapitulo(Capitulo);
-    const QString tabla = QStringLiteral("MCTOSCO.DB"), lineas = LineasIngresos(Capitulo);
-    if (Reutiliza(tabla, lineas, Recibe))
-        return;
-    db::Query p(RutaDatos,
-                QStringLiteral("SELECT * FROM PRESUPUESTOI WHERE CAPITULO LIKE ? ORDER BY CAPITULO, SUBCONCEPTO"));
-    p.addBind(patron);
-    p.nameRowsBy("SUBCONCEPTO", QStringLiteral("partida %1"));
-    RellenoMayor r(tabla);
-    std::vector<Pendiente> aperturas;
-    for (p.open(); !p.eof(); p.next()) {
-        Pendiente a;
-        MovimientoMayor& m = a.m;
-        m.subconcepto = p.asString("SUBCONCEPTO");
-        m.partida = ClaveIngreso(m.subconcepto);
-        m.importe = p.asImporte("PREVISION");
-        m.descripcion = p.asString("NOMBRE");
-        a.orden.linea = m.partida.toUtf8();
-        a.orden.dia = Dia(QDate());
-        aperturas.push_back(std::move(a));
-    }
-    p.close();
-    Entrega(
-        r,
-        [aperturas = std::move(aperturas), lineas](const RecibeMovimiento& pon) {
-            MovimientosCorrientes(aperturas, lineas, false, pon);
-        },
-        Recibe);
-    r.Termina();
-    Rellenado(tabla, lineas);
+    PreparaMayorCorriente(false, Capitulo, Recibe);
 }
 
 QString PatronMayorGastos(const QString& Area, const QString& Capitulo)
