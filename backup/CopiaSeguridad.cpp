@@ -1150,12 +1150,16 @@ int TBackup::Restaurar()
     if (!Files::exists(PathCopias, Ejercicio + kExtension)) {
         Detalle = QStringLiteral("No se encuentra el fichero %1 en la carpeta de copias %2.")
                       .arg(Ejercicio + kExtension, QDir::toNativeSeparators(PathCopias));
-        QStringList otras;
+        // This year's earlier copies keep the year's name and a date after it.
+        QStringList otras, anteriores;
         for (const QString& n : Files::list(PathCopias, QStringLiteral("*") + kExtension))
-            otras << n;
+            (n.startsWith(Ejercicio + QLatin1Char('_'), Qt::CaseInsensitive) ? anteriores : otras) << n;
         if (!otras.isEmpty())
             Detalle += QStringLiteral(" Hay copias de otros ejercicios (%1): para restaurar una de ellas, "
                                       "seleccione antes su ejercicio.").arg(otras.join(QStringLiteral(", ")));
+        if (!anteriores.isEmpty())
+            Detalle += QStringLiteral(" Hay copias anteriores de este ejercicio (%1): para restaurar una de ellas, "
+                                      "cámbiele el nombre a %2.").arg(anteriores.join(QStringLiteral(", ")), Ejercicio + kExtension);
         return CopiaSinAcceso;
     }
     const QString archivo = Files::resolve(PathCopias, Ejercicio + kExtension);

@@ -303,10 +303,12 @@ void TFAfectado::Borrar(bool ingresos)
     TModeloConsulta* m = ingresos ? QryIngresos : QryGastos;
     if (m->rowCount() == 0)
         return;
-    const QString partida = m->Valor(Actual(ingresos ? BrowseIng : BrowseGas), QStringLiteral("PARTIDA"));
+    const int fila = Actual(ingresos ? BrowseIng : BrowseGas);
+    const QString partida = m->Valor(fila, QStringLiteral("PARTIDA"));
     if (partida.isEmpty())
         return;
-    if (MuestraMensaje(QStringLiteral("¿Confirma el Borrado?"), TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
+    if (MuestraMensaje(PreguntaBorrado(QStringLiteral("¿Confirma el Borrado?"), FormatoPartida(partida), m->Valor(fila, QStringLiteral("NOMBRE"))),
+                       TipoConfirmacion, BotonAceptar | BotonCancelar | BotonNoPorDefecto) != mrOk)
         return;
     BorraLineaAfectado(Afectado, partida);
     Reabre(ingresos);

@@ -182,7 +182,7 @@ void EscribeEntidad()
     const std::pair<const char*, std::pair<QString, QString>> datos[] = {
         {"NomEnt", {QStringLiteral("Nombre Entidad"), Entidad.trimmed()}},
         {"CodEnt", {QStringLiteral("Código MAP"), ini.readString(QStringLiteral("EntLocal"), QStringLiteral("CodMap"))}},
-        {"CIF", {QStringLiteral("CIF"), SoloAlfanumericos(CifEntidad)}},
+        {"CIF", {QStringLiteral("CIF"), SoloAlfanumericos(CifEntidad.toUpper())}},
         {"Pob", {QStringLiteral("Población a 1 de Enero"), Habitantes.trimmed()}},
         {"Ejercicio", {QStringLiteral("Ejercicio"), Ejercicio.trimmed()}},
         {"FAprPres", {QStringLiteral("Fecha de aprobación definitiva del Presupuesto"), ppto}},
@@ -196,7 +196,7 @@ void EscribeEntidad()
 QString GuardaXMLCuenta()
 {
     Cierra(QString(), "Cuenta-04-Bas");
-    const QString ruta = RutaDatos + SoloAlfanumericos(CifEntidad) + QLatin1Char('_') + Ejercicio
+    const QString ruta = RutaDatos + SoloAlfanumericos(CifEntidad.toUpper()) + QLatin1Char('_') + Ejercicio
                          + QStringLiteral("_BAS_CUENTA-ENTIDADLOCAL.XML");
     // An earlier file under another spelling of the name is the same file.
     const QString destino = Files::resolve(RutaDatos, QFileInfo(ruta).fileName());

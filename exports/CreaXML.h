@@ -1,7 +1,7 @@
 #pragma once
 // Unit CreaXML: the general account of the local entity as the ministry's
 // validator reads it, one file per entity and year in the year folder:
-// SoloAlfanumericos(CifEntidad) + "_" + Ejercicio + "_BAS_CUENTA-ENTIDADLOCAL.XML".
+// SoloAlfanumericos(CifEntidad.toUpper()) + "_" + Ejercicio + "_BAS_CUENTA-ENTIDADLOCAL.XML".
 //
 // The document is built in memory, section by section, and saved in one
 // piece at the end. The sections recompute stored figures on the way (the

@@ -185,7 +185,7 @@ bool PuedeGenerarDeclaracion()
                        TipoError, BotonAceptar);
         return false;
     }
-    if (SoloAlfanumericos(CifEntidad).isEmpty()) {
+    if (SoloAlfanumericos(CifEntidad.toUpper()).isEmpty()) {
         Ui().aviso(QStringLiteral("La entidad no tiene CIF en los Parámetros de Configuración."));
         return true;
     }
@@ -595,7 +595,7 @@ void TFichaCtaElectronica::LeeDatos()
 {
     const IniFile ini(Fichero());
     const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    edCif_->setText(SoloAlfanumericos(CifEntidad));
+    edCif_->setText(SoloAlfanumericos(CifEntidad.toUpper()));
     edEntidad_->setText(Entidad);
     edProvincia_->setText(Provincia);
     edHabitantes_->setText(Habitantes);
@@ -632,7 +632,7 @@ void TFichaCtaElectronica::GuardaDatos()
         ini.setString(v.seccion, v.clave, v.valor);
         if (v.seccion == QLatin1String("EntLocal") && v.clave == QLatin1String("CodMap")) {
             ini.setString(v.seccion, QStringLiteral("TipEntidad"), QStringLiteral("Ayuntamiento"));
-            ini.setString(v.seccion, QStringLiteral("CIF"), SoloAlfanumericos(CifEntidad));
+            ini.setString(v.seccion, QStringLiteral("CIF"), SoloAlfanumericos(CifEntidad.toUpper()));
             ini.setString(v.seccion, QStringLiteral("Ejercicio"), Ejercicio);
             ini.setString(v.seccion, QStringLiteral("NomEntidad"), Entidad);
             ini.setString(v.seccion, QStringLiteral("Provincia"), Provincia);
@@ -812,7 +812,7 @@ QString TFichaCtaElectronica::GeneraXMLAdicional()
     abre("EntLocal");
     siHay("CodMap", c("EntLocal", "CodMap"));
     valor("TipEntidad", QStringLiteral("AYU"));
-    valor("CIF", SoloAlfanumericos(CifEntidad));
+    valor("CIF", SoloAlfanumericos(CifEntidad.toUpper()));
     valor("Ejercicio", Ejercicio);
     siHay("DirElectUnica", c("EntLocal", "DirElectUnica"));
     valor("NomEntidad", Entidad);
@@ -928,7 +928,7 @@ QString TFichaCtaElectronica::GeneraXMLAdicional()
     cierra("ReparosLegalidad");
     cierra("InfoAdicional01");
 
-    const QString ruta = RutaDatos + SoloAlfanumericos(CifEntidad) + QLatin1Char('_') + Ejercicio
+    const QString ruta = RutaDatos + SoloAlfanumericos(CifEntidad.toUpper()) + QLatin1Char('_') + Ejercicio
                          + QStringLiteral("_INF-ADICIONAL-01.XML");
     const QString destino = Files::resolve(RutaDatos, QFileInfo(ruta).fileName());
     x.save(destino);

@@ -196,7 +196,7 @@ QString GeneraXBRLLiquidacion()
     // The name keeps letters and digits only: a stored "../" or a character
     // another system refuses never reaches the file system.
     const QString fichero =
-        RutaDatos + SoloAlfanumericos(CifEntidad) + QLatin1Char('_') + Ejercicio + QStringLiteral("_Liquidacion.XBRL");
+        RutaDatos + SoloAlfanumericos(CifEntidad.toUpper()) + QLatin1Char('_') + Ejercicio + QStringLiteral("_Liquidacion.XBRL");
 
     QString paso;
     try {

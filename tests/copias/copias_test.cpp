@@ -1101,6 +1101,15 @@ TEST_F(Copias, ARestoreWithoutTheYearsArchiveNamesIt)
                            QDir::toNativeSeparators(copias.path())))
         << m.toStdString();
     EXPECT_TRUE(m.contains("2011.kx2bkp")) << m.toStdString();
+
+    // This year's earlier copies are named as such, not as other years'.
+    QFile::copy(copias.file("2011.kx2bkp"), copias.file("2012_20120614-183005.kx2bkp"));
+    EXPECT_EQ(ejecuta(2), CopiaSinAcceso);
+    const QString n = ui.vistos.last().texto;
+    EXPECT_TRUE(n.contains("Hay copias de otros ejercicios (2011.kx2bkp)")) << n.toStdString();
+    EXPECT_TRUE(n.contains("Hay copias anteriores de este ejercicio (2012_20120614-183005.kx2bkp): para restaurar "
+                           "una de ellas, cámbiele el nombre a 2012.kx2bkp."))
+        << n.toStdString();
 }
 
 // The restore's staging folder on a disk without room: the message names the

@@ -392,4 +392,11 @@ TEST(CuentaGeneral, AjustesYAvisosAntesDeEscribir)
     anio.ui.vistos.clear();
     EXPECT_EQ(QFileInfo(GeneraCuentaGeneralXML()).fileName(), QStringLiteral("_2024_BAS_CUENTA-ENTIDADLOCAL.XML"));
     EXPECT_EQ(anio.ui.vistos.front().texto, QStringLiteral("La entidad no tiene CIF en los Parámetros de Configuración."));
+
+    // A tax id typed in lower case is the same tax id in the return: its
+    // letters are not dropped from the file's name or from the entity's data.
+    PonEntidad(Entidad, QStringLiteral("p4712345j"), Provincia, Comunidad);
+    const QString minusculas = GeneraCuentaGeneralXML();
+    EXPECT_EQ(QFileInfo(minusculas).fileName(), QStringLiteral("P4712345J_2024_BAS_CUENTA-ENTIDADLOCAL.XML"));
+    EXPECT_TRUE(testutil::readFile(minusculas).contains(">P4712345J<"));
 }

@@ -299,7 +299,7 @@ TEST(FichaAfectado, LinesAddedChangedAndDeleted)
     QTest::mouseClick(f.BtnBorrarG, Qt::LeftButton);
     EXPECT_EQ(AnoPrueba::cuenta("LAFECTADOS"), 3);
     QTest::mouseClick(f.BtnBorrarG, Qt::LeftButton);
-    EXPECT_EQ(ano.ui.vistos.last().texto, "¿Confirma el Borrado?");
+    EXPECT_EQ(ano.ui.vistos.last().texto, "¿Confirma el Borrado?\n3.226.09 Linea 226.09");
     EXPECT_EQ(ano.ui.vistos.last().botones, BotonAceptar | BotonCancelar | BotonNoPorDefecto);   // Enter never deletes
     EXPECT_EQ(Filas(f.QryGastos), QStringList{"1.222.00 Linea 222.00"});
     EXPECT_EQ(AnoPrueba::asiento(otro, "AFECTADO"), "");

@@ -66,7 +66,7 @@ TEST(LiquidacionGastos, CadaTotalEsLaSumaDeSusLineas)
     };
     for (const Fila& f : lineas)
         EXPECT_EQ(CifrasEn(p, f.y).mid(6), QStringList({f.comprometido, f.no})) << f.y;
-    EXPECT_EQ(TextoEn(p, 30, 97), "TOTAL CAPITULO 6");
+    EXPECT_EQ(TextoEn(p, 30, 97), "TOTAL CAPÍTULO 6");
     const PreviewPage& areas = Pagina(1);
     EXPECT_EQ(CifrasEn(areas, 75).mid(6), QStringList({"11.100,00", "-20,00"}));   // area 1
     EXPECT_EQ(CifrasEn(areas, 197).mid(6), QStringList({"11.100,00", "-20,00"}));
