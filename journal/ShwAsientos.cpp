@@ -12,6 +12,7 @@
 #include "engine/Operaciones.h"
 #include "engine/Ui.h"
 #include "journal/fichadocupagos.h"
+#include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"
 
@@ -157,9 +158,15 @@ std::shared_ptr<const TModeloAsientos::Coincidencias>
 TModeloAsientos::Busca(const QString& carpeta, const std::vector<CondicionConsulta>& condiciones,
                        const QStringList& codigos, bool cancelable)
 {
+    // Every page of the table is read once: through the session's large
+    // cache each would take a fresh page of memory (the guard outlives the
+    // statements below).
+    db::OneShotScan lectura(carpeta, QStringLiteral("ASIENTOS.DB"));
     long long menor = 0, mayor = -1;
     {
-        db::Query q(carpeta, QStringLiteral("SELECT MIN(REGISTRO), MAX(REGISTRO) FROM ASIENTOS"));
+        // Each end on its own: the two together in one query read every row.
+        db::Query q(carpeta, QStringLiteral("SELECT (SELECT MIN(REGISTRO) FROM ASIENTOS), "
+                                            "(SELECT MAX(REGISTRO) FROM ASIENTOS)"));
         q.open();
         if (!q.eof() && !q.isNull(0)) {
             menor = q.asInteger(0);
