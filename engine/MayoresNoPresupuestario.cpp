@@ -546,7 +546,9 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
 {
     qint64 primero = 0, ultimo = -1;
     {
-        db::Query q(RutaDatos, QStringLiteral("SELECT MIN(REGISTRO), MAX(REGISTRO) FROM ASIENTOS"));
+        // Each end on its own: the two together in one query read every row.
+        db::Query q(RutaDatos, QStringLiteral("SELECT (SELECT MIN(REGISTRO) FROM ASIENTOS), "
+                                              "(SELECT MAX(REGISTRO) FROM ASIENTOS)"));
         q.open();
         if (!q.eof() && !q.isNull(0)) {
             primero = q.asInteger(0);
