@@ -58,11 +58,14 @@ inline int noted(int rc)
 // engine. The spans the engine maps are noted here; a fault in one gets a
 // page of zeros in place of the lost one, so the read goes on, and the file
 // is marked: its next read or fetch fails with SQLITE_IOERR_MMAP, and the
-// statement with an error saying the file changed (Session.cpp).
+// statement with an error saying the file changed (Session.cpp). A statement
+// that reads no further page of the file is failed by the query layer,
+// which compares the count of faults as it started with the count after
+// each step (Session::checkMapped).
 
 struct MapSpan {
     std::atomic<std::uintptr_t> start{0}, end{0};
-    std::atomic<int> faulted{0};
+    std::atomic<unsigned> faulted{0};   // the count of faults after this file's first, else 0
 };
 constexpr int kSpans = 64;
 MapSpan spans[kSpans];
@@ -79,8 +82,9 @@ void onBus(int sig, siginfo_t* info, void* ctx)
             void* page = reinterpret_cast<void*>(a & ~std::uintptr_t(pageSize - 1));
             if (mmap(page, size_t(pageSize), PROT_READ | PROT_WRITE, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                 != MAP_FAILED) {
-                m.faulted.store(1);
-                faultCount.fetch_add(1);
+                const unsigned n = faultCount.fetch_add(1) + 1;
+                unsigned none = 0;
+                m.faulted.compare_exchange_strong(none, n ? n : 1);
                 return;
             }
         }
@@ -355,13 +359,16 @@ bool fileErrno(int code, int* sysErrno)
 
 unsigned mappedFaults() { return faultCount.load(); }
 
-bool changedUnderUs(sqlite3* db, const char* schema)
+unsigned changedUnderUsAt(sqlite3* db, const char* schema)
 {
     sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !isOurs(f))
-        return false;
-    return changedUnder(f);
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !isOurs(f)
+        || !spanOf(f))
+        return 0;
+    return spanOf(f)->faulted.load();
 }
+
+bool changedUnderUs(sqlite3* db, const char* schema) { return changedUnderUsAt(db, schema) != 0; }
 
 void forgetFileErrorsPerStatement(sqlite3* db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, forgetOnStatement, nullptr); }
 

@@ -30,6 +30,8 @@ bool fileErrno(int code, int* sysErrno);
 unsigned mappedFaults();
 // Whether the file attached as `schema` is one of those.
 bool changedUnderUs(sqlite3* db, const char* schema);
+// The count of faults just after the file's first one; 0 when it has none.
+unsigned changedUnderUsAt(sqlite3* db, const char* schema);
 
 // Makes the connection forget the noted failures as each statement starts.
 void forgetFileErrorsPerStatement(sqlite3* db);

@@ -50,6 +50,7 @@ struct Query::Impl final : detail::Client {
     bool emptyResult = true;
     long long rowIndex = 0;
     bool needResume = false;
+    unsigned faults0 = 0;   // of mapped files cut short, as the statement started
 
     bool materialised = false;
     std::vector<std::vector<Value>> rows;
@@ -233,22 +234,41 @@ struct Query::Impl final : detail::Client {
         }
     }
 
+    // After a step that gave a row or the end: a page lost meanwhile from a
+    // file the statement reads fails it (Session::checkMapped).
+    void checkStep()
+    {
+        if (Session::mappedFaultsNow() != faults0 && !schemas.isEmpty()) [[unlikely]] {
+            try {
+                s->checkMapped(faults0, schemas, label());
+            } catch (...) {
+                if (st)
+                    sqlite3_reset(st);
+                onRow = false;
+                throw;
+            }
+        }
+    }
+
     // Runs the statement from the start; true when positioned on a first row.
     bool start()
     {
         ensureStmt();
         sqlite3_reset(st);
         applyBinds(st);
+        faults0 = Session::mappedFaultsNow();
         const int rc = sqlite3_step(st);
         rowIndex = 0;
         if (rc == SQLITE_ROW) {
             onRow = true;
+            checkStep();
             return true;
         }
         onRow = false;
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             failStep(rc);
+        checkStep();
         return false;
     }
 
@@ -274,10 +294,12 @@ struct Query::Impl final : detail::Client {
                 sqlite3_reset(st);
                 if (rc != SQLITE_DONE)
                     failStep(rc);
+                checkStep();
                 return;
             }
             ++rowIndex;
         }
+        checkStep();
     }
 
     void materialise()
@@ -302,6 +324,7 @@ struct Query::Impl final : detail::Client {
             sqlite3_reset(st);
             if (rc != SQLITE_DONE)
                 failStep(rc);
+            checkStep();
         }
         onRow = false;
         materialised = true;
@@ -488,11 +511,13 @@ int Query::exec()
     q.ensureStmt();
     sqlite3_reset(q.st);
     q.applyBinds(q.st);
+    q.faults0 = Session::mappedFaultsNow();
     int rc;
     while ((rc = sqlite3_step(q.st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         q.failStep(rc);
+    q.checkStep();
     sqlite3_reset(q.st);
     return int(sqlite3_changes64(q.s->db()));
 }
@@ -543,6 +568,7 @@ void Query::next()
     if (rc == SQLITE_ROW) {
         ++q.rowIndex;
         q.bofF = false;
+        q.checkStep();
         return;
     }
     q.onRow = false;
@@ -551,6 +577,7 @@ void Query::next()
     sqlite3_reset(q.st);   // frees the read lock at once
     if (rc != SQLITE_DONE)
         q.failStep(rc);
+    q.checkStep();
 }
 
 void Query::prior()
@@ -599,11 +626,14 @@ int Query::recordCount()
         sqlite3_finalize(c);
         throw;
     }
+    const unsigned faults0 = Session::mappedFaultsNow();
     const int rc = sqlite3_step(c);
     const int n = rc == SQLITE_ROW ? sqlite3_column_int(c, 0) : 0;
     sqlite3_finalize(c);
     if (rc != SQLITE_ROW)
         q.s->failCode(rc, q.label());
+    if (!q.schemas.isEmpty())
+        q.s->checkMapped(faults0, q.schemas, q.label());
     return n;
 }
 

@@ -1091,6 +1091,7 @@ void Session::exec(const QByteArray& sql, const QString& label, const std::vecto
     sqlite3_stmt* st = prepare(sql, label);
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(st, int(i) + 1, binds[i]);
+    const unsigned faults0 = mappedFaults();
     int rc;
     {
         InternalScope scope(*this);
@@ -1100,6 +1101,8 @@ void Session::exec(const QByteArray& sql, const QString& label, const std::vecto
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         failCode(rc, label);
+    // Run whole here: a file of ours that lost a page meanwhile was read by it.
+    checkMapped(faults0, {}, label);
 }
 
 void Session::fail(const QString& label, const QString& context) const
@@ -1207,12 +1210,63 @@ void Session::failCode(int rc, const QString& label, const QString& context) con
     }
 }
 
+namespace {
+
+QString tablas(const QStringList& l, const QString& una, const QString& varias)
+{
+    return (l.size() == 1 ? una : varias).arg(enumera(l));
+}
+
+[[noreturn]] void throwCutShort(const QStringList& cambiadas, const QString& label, const QString& detail)
+{
+    throw IoError(tablas(cambiadas,
+                         QStringLiteral("El fichero de la tabla %1 ha cambiado mientras se leía: otro "
+                                        "programa lo ha acortado sin esperar a que terminara la lectura. "
+                                        "Vuelva a intentarlo."),
+                         QStringLiteral("Los ficheros de las tablas %1 han cambiado mientras se leían: "
+                                        "otro programa los ha acortado sin esperar a que terminara la "
+                                        "lectura. Vuelva a intentarlo.")),
+                  label, detail);
+}
+
+} // namespace
+
+unsigned Session::mappedFaultsNow() { return mappedFaults(); }
+
+void Session::failIfCutShort(unsigned since, const QStringList& schemas, const QString& label) const
+{
+    const QStringList cambiadas = cutShortSince(since, schemas);
+    // A fault in a file of another statement or thread: not ours.
+    if (cambiadas.isEmpty())
+        return;
+    throwCutShort(cambiadas, label,
+                  engineDetail(QStringLiteral("a page read mapped was lost"), SQLITE_IOERR_MMAP, 0));
+}
+
+QStringList Session::cutShortSince(unsigned since, const QStringList& schemas) const
+{
+    QStringList cambiadas;
+    if (!db_)
+        return cambiadas;
+    auto check = [&](const QString& s) {
+        const unsigned at = changedUnderUsAt(db_, s.toUtf8().constData());
+        if (at != 0 && int(at - since) > 0 && !cambiadas.contains(s))
+            cambiadas << s;
+    };
+    if (schemas.isEmpty())
+        for (auto it = attached_.cbegin(); it != attached_.cend(); ++it)
+            check(it.key());
+    else
+        for (const QString& s : schemas)
+            if (attached_.contains(s))
+                check(s);
+    cambiadas.sort();
+    return cambiadas;
+}
+
 void Session::raise(int code, const QString& label, const QString& t, const QString& detail, const QString& raw,
                     const QStringList& involvedTables) const
 {
-    auto tablas = [](const QStringList& l, const QString& una, const QString& varias) {
-        return (l.size() == 1 ? una : varias).arg(enumera(l));
-    };
     if (code == SQLITE_CONSTRAINT_COMMITHOOK)
         throw DbError(ErrorKind::Io, QStringLiteral("La transacción se ha deshecho por un error anterior."),
                       label, detail);
@@ -1224,14 +1278,7 @@ void Session::raise(int code, const QString& label, const QString& t, const QStr
             if (attached_.contains(s) && changedUnderUs(db_, s.toUtf8().constData()))
                 cambiadas << s;
         if (code == SQLITE_IOERR_MMAP || !cambiadas.isEmpty())
-            throw IoError(tablas(cambiadas.isEmpty() ? QStringList{t} : cambiadas,
-                                 QStringLiteral("El fichero de la tabla %1 ha cambiado mientras se leía: otro "
-                                                "programa lo ha acortado sin esperar a que terminara la lectura. "
-                                                "Vuelva a intentarlo."),
-                                 QStringLiteral("Los ficheros de las tablas %1 han cambiado mientras se leían: "
-                                                "otro programa los ha acortado sin esperar a que terminara la "
-                                                "lectura. Vuelva a intentarlo.")),
-                          label, detail);
+            throwCutShort(cambiadas.isEmpty() ? QStringList{t} : cambiadas, label, detail);
     }
     switch (code & 0xff) {
     case SQLITE_BUSY:

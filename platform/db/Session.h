@@ -117,6 +117,18 @@ public:
     void exec(const QByteArray& sql, const QString& label, const std::vector<Value>& binds = {});
     [[noreturn]] void fail(const QString& label, const QString& context = {}) const;
     [[noreturn]] void failCode(int rc, const QString& label, const QString& context = {}) const;
+    // A page of a mapped file cut short by another program reads as zeros
+    // (FileLayer.h); only the next read of that file fails. A statement
+    // notes the count of such faults as it starts and checks it after each
+    // step: one of its files (`schemas`; every attached one when empty)
+    // that lost a page meanwhile fails it, rather than let it end on rows
+    // read from zeros.
+    static unsigned mappedFaultsNow();
+    void checkMapped(unsigned since, const QStringList& schemas, const QString& label) const
+    {
+        if (mappedFaultsNow() != since) [[unlikely]]
+            failIfCutShort(since, schemas, label);
+    }
     // The typed error of an extended result code, for failCode.
     [[noreturn]] void raise(int code, const QString& label, const QString& t, const QString& detail,
                             const QString& raw, const QStringList& involvedTables) const;
@@ -162,6 +174,9 @@ public:
     QStringList* collect_ = nullptr; // schemas a user statement reads or writes
 
 private:
+    void failIfCutShort(unsigned since, const QStringList& schemas, const QString& label) const;
+    // Of `schemas` (every attached one when empty), those that lost a page since.
+    QStringList cutShortSince(unsigned since, const QStringList& schemas) const;
     // For an error that names no table: the files the open transaction
     // writes, else every attached one.
     QStringList involved() const;

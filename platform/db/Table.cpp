@@ -87,6 +87,7 @@ struct Table::Impl final : detail::Client {
     sqlite3_stmt* cur = nullptr;
     bool fwd = true;
     bool onRow = false;
+    unsigned faults0 = 0;   // of mapped files cut short, as the stream's statement started
 
     enum class Pend { None, First, Last, Key };
     Pend pend = Pend::None;
@@ -171,6 +172,23 @@ struct Table::Impl final : detail::Client {
             if (st)
                 sqlite3_reset(st);
             throw;
+        }
+    }
+
+    // After a step of the stream that gave a row or the end: a page of the
+    // file lost meanwhile fails it (Session::checkMapped).
+    void checkStep(sqlite3_stmt* st)
+    {
+        if (detail::Session::mappedFaultsNow() != faults0) [[unlikely]] {
+            try {
+                s->checkMapped(faults0, {schema}, label);
+            } catch (...) {
+                if (st == cur)
+                    resetStream();
+                if (st)
+                    sqlite3_reset(st);
+                throw;
+            }
         }
     }
 
@@ -537,16 +555,19 @@ struct Table::Impl final : detail::Client {
             detail::bindValue(st, n++, v);
         for (int j : g.keyIdx)
             detail::bindValue(st, n++, chainKey[j]);
+        faults0 = detail::Session::mappedFaultsNow();
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             cur = st;
             segIdx = i;
             onRow = true;
+            checkStep(st);
             return true;
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             failStep(st, rc);
+        checkStep(st);
         return false;
     }
 
@@ -568,14 +589,17 @@ struct Table::Impl final : detail::Client {
     bool streamNext()
     {
         const int rc = sqlite3_step(cur);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
+            checkStep(cur);
             return true;
+        }
         sqlite3_stmt* st = cur;
         cur = nullptr;
         onRow = false;
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             failStep(st, rc);
+        checkStep(st);
         for (size_t i = segIdx + 1; chain && i < chain->size(); ++i)
             if (runSeg(i))
                 return true;

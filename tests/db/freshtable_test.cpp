@@ -58,9 +58,11 @@ void startFill(QProcess& child, const QString& folder, int rows)
 {
     child.setChildProcessModifier([] {
         const rlimit cpu{60, 60};
-        const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_CPU, &cpu);
+#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
+        const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &mem);
+#endif
     });
     child.start(DB_CRASH_CHILD, {folder, "fresh", QString::number(rows)});
 }
@@ -235,21 +237,35 @@ TEST_F(DbTest, FreshTableStoresDatesAndAmountsAsTheirTexts)
 }
 
 // A table file cut short in place by another program while a scan reads it
-// mapped: the read fails with an error saying so, never a signal.
+// mapped: the read fails with an error saying so, never a signal; also when
+// the page lost is the last one the scan reads (no later read to fail), never
+// rows read from zeros.
 TEST_F(DbTest, FileCutShortWhileReadMappedGivesAnError)
 {
-    QProcess child;
-    child.setChildProcessModifier([] {
-        const rlimit cpu{60, 60};
-        const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
-        setrlimit(RLIMIT_CPU, &cpu);
-        setrlimit(RLIMIT_AS, &mem);
-    });
-    child.start(DB_CRASH_CHILD, {dir(), "cut"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "signal " << child.exitCode();
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    EXPECT_EQ(said, "ERROR: El fichero de la tabla W ha cambiado mientras se leía: otro programa lo ha acortado sin "
-                    "esperar a que terminara la lectura. Vuelva a intentarlo.");
+    const struct {
+        const char* mode;
+        const char* table;
+    } casos[] = {{"cut", "W"}, {"cutlast", "V"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mode);
+        const QString folder = dir() + c.mode + "/";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QProcess child;
+        child.setChildProcessModifier([] {
+            const rlimit cpu{60, 60};
+            setrlimit(RLIMIT_CPU, &cpu);
+#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
+            const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
+            setrlimit(RLIMIT_AS, &mem);
+#endif
+        });
+        child.start(DB_CRASH_CHILD, {folder, c.mode});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "signal " << child.exitCode();
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        EXPECT_EQ(said, QStringLiteral("ERROR: El fichero de la tabla %1 ha cambiado mientras se leía: otro programa "
+                                       "lo ha acortado sin esperar a que terminara la lectura. Vuelva a intentarlo.")
+                            .arg(c.table));
+    }
 }

@@ -74,9 +74,11 @@ void ConLimites(QProcess& p)
 {
     p.setChildProcessModifier([] {
         const rlimit cpu{60, 60};
-        const rlimit mem{rlim_t(3) << 30, rlim_t(3) << 30};
         setrlimit(RLIMIT_CPU, &cpu);
+#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
+        const rlimit mem{rlim_t(3) << 30, rlim_t(3) << 30};
         setrlimit(RLIMIT_AS, &mem);
+#endif
     });
 }
 

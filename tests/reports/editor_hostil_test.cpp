@@ -124,9 +124,11 @@ TEST(HijoEditor, DISABLED_AbreDocumento)
     const QString documento = qEnvironmentVariable("TM_DOCUMENTO_HIJO");
     if (documento.isEmpty())
         GTEST_SKIP();
+#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
     const rlim_t memoria = rlim_t(3) << 30;
     rlimit r{memoria, memoria};
     setrlimit(RLIMIT_AS, &r);
+#endif
     alarm(200);
     AnioPrueba anio;
     const QString ruta = RutaDatos + "Portada.dat";

@@ -17,6 +17,10 @@
 //                                     cut short in place midway as another
 //                                     program may; prints "ERROR: <message>",
 //                                     or "WHOLE <rows>" when no error came.
+//   db_crash_child <folder> cutlast   the same with V.DB, its last page cut
+//                                     off while the scan is on it, before its
+//                                     last row; "WHOLE <rows> <last REGISTRO>"
+//                                     when no error came.
 #include "TablaFresca.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -147,6 +151,46 @@ int cutWhileMapped(const QString& folder)
     return 0;
 }
 
+int cutLastWhileMapped(const QString& folder)
+{
+    constexpr int kRows = 3000;
+    db::TableSchema v;
+    v.fileName = QStringLiteral("V.DB");
+    v.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"DESCRIPCION", db::FieldType::Text, 100}};
+    db::createTable(folder, v);
+    {
+        db::Transaction tx(folder);
+        db::Query ins(folder, "INSERT INTO V (REGISTRO, DESCRIPCION) VALUES (?, ?)");
+        for (int n = 1; n <= kRows; ++n) {
+            ins.bind(1, n);
+            ins.bind(2, QString(100, QChar('A' + n % 26)));
+            ins.exec();
+        }
+        tx.commit();
+    }
+    db::closeAll();
+    const QByteArray path = QFile::encodeName(folder + "V.DB");
+    const qint64 size = QFile(folder + "V.DB").size();
+    int rows = 0;
+    long long last = -1;
+    try {
+        db::OneShotScan scan(folder, "V.DB", db::OneShotScan::Pages::Mapped);
+        db::Query q(folder, "SELECT REGISTRO, DESCRIPCION FROM V");
+        for (q.open(); !q.eof(); q.next()) {
+            ++rows;
+            last = q.asInteger("REGISTRO");
+            // The page of the last row is in use: the next step reads it again.
+            if (rows == kRows - 1 && ::truncate(path.constData(), size - 4096) != 0)
+                return 5;
+        }
+    } catch (const db::DbError& e) {
+        std::printf("ERROR: %s\n", qPrintable(e.mensaje()));
+        return 0;
+    }
+    std::printf("WHOLE %d %lld\n", rows, last);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,6 +203,8 @@ int main(int argc, char** argv)
         return crashInCommit(folder, std::strcmp(argv[2], "super") == 0);
     if (std::strcmp(argv[2], "cut") == 0)
         return cutWhileMapped(folder);
+    if (std::strcmp(argv[2], "cutlast") == 0)
+        return cutLastWhileMapped(folder);
     if (std::strcmp(argv[2], "fresh") == 0 && argc > 3)
         return killedFill(folder, atoi(argv[3]));
     const int stopAt = atoi(argv[2]);
