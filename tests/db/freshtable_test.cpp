@@ -3,6 +3,7 @@
 // fill killed midway leaving the previous table and a fresh file that reads
 // as the empty table.
 #include "DbFixture.h"
+#include "common/LimitesHijo.h"
 #include "crash/TablaFresca.h"
 #include "platform/db/FreshTable.h"
 #include "platform/db/DbError.h"
@@ -56,14 +57,7 @@ QString tablesIn(const QString& path)
 // bounds on its time and memory.
 void startFill(QProcess& child, const QString& folder, int rows)
 {
-    child.setChildProcessModifier([] {
-        const rlimit cpu{60, 60};
-        setrlimit(RLIMIT_CPU, &cpu);
-#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
-        const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
-        setrlimit(RLIMIT_AS, &mem);
-#endif
-    });
+    testutil::LimitaHijo(child, 60, 2);
     child.start(DB_CRASH_CHILD, {folder, "fresh", QString::number(rows)});
 }
 
@@ -251,14 +245,7 @@ TEST_F(DbTest, FileCutShortWhileReadMappedGivesAnError)
         const QString folder = dir() + c.mode + "/";
         ASSERT_TRUE(QDir().mkpath(folder));
         QProcess child;
-        child.setChildProcessModifier([] {
-            const rlimit cpu{60, 60};
-            setrlimit(RLIMIT_CPU, &cpu);
-#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
-            const rlimit mem{rlim_t(2) << 30, rlim_t(2) << 30};
-            setrlimit(RLIMIT_AS, &mem);
-#endif
-        });
+        testutil::LimitaHijo(child, 60, 2);
         child.start(DB_CRASH_CHILD, {folder, c.mode});
         ASSERT_TRUE(child.waitForFinished(120000));
         const QString said = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();

@@ -3,6 +3,7 @@
 // shown to have landed inside a transaction: the journal file of its
 // rollback is still there when the process is gone.
 #include "common/AnioPrueba.h"
+#include "common/LimitesHijo.h"
 #include "posting/hijo/ApunteDePrueba.h"
 #include "common/UiGuionada.h"
 #include "platform/db/DbError.h"
@@ -72,14 +73,7 @@ bool QuedaDiarioDeRecuperacion()
 // loops or swells is stopped, never the test.
 void ConLimites(QProcess& p)
 {
-    p.setChildProcessModifier([] {
-        const rlimit cpu{60, 60};
-        setrlimit(RLIMIT_CPU, &cpu);
-#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
-        const rlimit mem{rlim_t(3) << 30, rlim_t(3) << 30};
-        setrlimit(RLIMIT_AS, &mem);
-#endif
-    });
+    testutil::LimitaHijo(p, 60, 3);
 }
 
 struct Hijo {
