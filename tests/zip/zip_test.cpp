@@ -22,7 +22,9 @@ void rawArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>&
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
     for (const auto& [name, data] : entries) {
-        zip_source_t* s = zip_source_buffer(za, strdup(data.constData()), zip_uint64_t(data.size()), 1);
+        // The entries outlive zip_close, so libzip reads them in place: a copy
+        // it was to free leaked when an entry was empty.
+        zip_source_t* s = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
         ASSERT_GE(zip_file_add(za, name.constData(), s, ZIP_FL_ENC_RAW), 0) << name.constData();
     }
     ASSERT_EQ(zip_close(za), 0);
