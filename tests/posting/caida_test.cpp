@@ -266,23 +266,7 @@ TEST(Caida, MatadoMientrasGraba)
         EXPECT_GE(filas, total + vistos);
         EXPECT_LE(filas, total + vistos + 1);
         EXPECT_EQ(AnoPrueba::valor("SELECT MAX(REGISTRO) FROM ASIENTOS").toInt(), filas);
-        db::Query q(RutaDatos, "SELECT * FROM ASIENTOS ORDER BY REGISTRO");
-        int n = 0;
-        for (q.open(); !q.eof(); q.next()) {
-            ++n;
-            ASSERT_EQ(q.asInteger("REGISTRO"), n);
-            const RegistroApunte a = ApunteDePrueba(n);
-            ParaCadaCampoTexto(a, [&](const char* campo, const auto& valor) {
-                QString esperado = valor.texto();
-                if (QLatin1String(campo) == QLatin1String("FECHAB"))
-                    esperado.clear();
-                // Amounts are stored in their canonical text.
-                if constexpr (std::is_same_v<std::decay_t<decltype(valor)>, TextoImporte>)
-                    esperado = Importe::desdeTexto(esperado).aTexto();
-                EXPECT_EQ(q.asString(campo), esperado) << campo << " " << n;
-            });
-        }
-        q.close();
+        EXPECT_EQ(CompruebaFilas(), filas);
         total = filas;
         // The budget figures are those the last recomputation of each side
         // saw, and a recomputation brings every line up to date.
