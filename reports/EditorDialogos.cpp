@@ -12,6 +12,22 @@
 
 namespace editor {
 
+namespace {
+
+// Aceptar and Cancelar under a dialog's fields; Cancelar closes it, Aceptar
+// is the caller's to check.
+QDialogButtonBox* Botones(QFormLayout* forma, QDialog* dialogo)
+{
+    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    forma->addRow(botones);
+    QObject::connect(botones, &QDialogButtonBox::rejected, dialogo, &QDialog::reject);
+    return botones;
+}
+
+} // namespace
+
 TMargenes::TMargenes(const MargenesMm& m, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Configurar Página"));
@@ -25,12 +41,7 @@ TMargenes::TMargenes(const MargenesMm& m, QWidget* parent) : QDialog(parent)
         campos[i]->setMaxLength(6);
         forma->addRow(QString::fromUtf8(rotulos[i]), campos[i]);
     }
-    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    forma->addRow(botones);
-    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(botones, &QDialogButtonBox::accepted, this, [this] {
+    connect(Botones(forma, this), &QDialogButtonBox::accepted, this, [this] {
         int mal = 0;
         QString mensaje;
         if (!ValidaMargenes({campos[0]->text(), campos[1]->text(), campos[2]->text(), campos[3]->text()}, &margenes,
@@ -72,12 +83,7 @@ TParrafo::TParrafo(const QTextBlockFormat& f, QWidget* parent) : QDialog(parent)
     const double h = f.lineHeightType() == QTextBlockFormat::ProportionalHeight ? f.lineHeight() : 100;
     interlineado->setCurrentIndex(h >= 200 ? 2 : h >= 150 ? 1 : 0);
     forma->addRow(QStringLiteral("Interlineado:"), interlineado);
-    auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-    botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    forma->addRow(botones);
-    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(botones, &QDialogButtonBox::accepted, this, [this] {
+    connect(Botones(forma, this), &QDialogButtonBox::accepted, this, [this] {
         for (int i = 0; i < 5; ++i) {
             double mm = 0;
             if (!LeeDecimal(medidas[i]->text(), &mm)) {
