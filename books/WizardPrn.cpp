@@ -1,9 +1,9 @@
 #include "books/WizardPrn.h"
 
-#include "core/Comandos.h"
-#include "core/Formas.h"
-#include "core/Mensajes.h"
-#include "core/main.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
+#include "core/services/Mensajes.h"
+#include "core/shell/VentanaPrincipal.h"
 #include "engine/LibrosMayores.h"
 
 #include <QGroupBox>

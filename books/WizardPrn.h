@@ -4,7 +4,7 @@
 // commands (books, budget, liquidation, general account) drive it over
 // their tables of steps, each step running its menu command as a click on
 // that item does (TPrincipal::Ejecuta).
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,17 +2,17 @@
 
 #include "books/prnListados.h"
 
-#include "core/Comandos.h"
-#include "core/Formas.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "masterdata/ShwTablas.h"
 #include "engine/Ui.h"
 #include "engine/Operaciones.h"
-#include "journal/prnlibrobancos.h"
+#include "books/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <QHash>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "books/prnLibrosIVA.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
 #include "engine/Ui.h"
 #include "engine/Operaciones.h"
 #include "platform/db/Query.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "books/prnLibrosMayores.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
 #include "engine/Ui.h"
 #include "engine/LibrosMayores.h"
 #include "engine/Operaciones.h"
-#include "core/ShwPreview.h"
-#include "core/prnComunes.h"
+#include "core/print/ShwPreview.h"
+#include "core/print/prnComunes.h"
 #include "platform/values/Fecha.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "books/prnLibrosTerceros.h"
 
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
 #include "engine/Globales.h"
 #include "engine/Operaciones.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 // ---------------------------------------------------------------------------
 // Printouts

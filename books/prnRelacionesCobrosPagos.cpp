@@ -1,13 +1,13 @@
 #include "books/prnRelacionesCobrosPagos.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "engine/Ui.h"
-#include "journal/prnlibrobancos.h"
+#include "books/prnlibrobancos.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "books/prnTercerosImporte.h"
 
 #include "books/prnLibrosTerceros.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "engine/Ui.h"
 #include "engine/Operaciones.h"
 #include "platform/db/Query.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "books/prnValoresDeposito.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
 #include "platform/db/Query.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <array>
 #include <initializer_list>

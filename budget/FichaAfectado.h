@@ -4,7 +4,7 @@
 // expense lines it finances, and the way to its journal. Lines are written
 // at once by each line command; the project row only by "Aceptar". A new
 // project cancelled takes its lines with it.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 #include <QDialog>
 #include <QPointer>

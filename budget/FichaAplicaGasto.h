@@ -2,8 +2,8 @@
 // Final application to the current budget of a payment ("PCTEGAD", from the
 // account "5550") or a receipt ("PCTEIAD", from "5540") recorded earlier as
 // pending application: one line, one date, one amount, no treasury.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class TEditCodigo;
 class TEditPartida;

@@ -1,9 +1,9 @@
 #include "budget/FichaBorraPresupuestos.h"
 
-#include "core/Comandos.h"
-#include "core/Formas.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "platform/db/Query.h"
 
 #include <QButtonGroup>

@@ -1,9 +1,9 @@
 #include "budget/FichaCdoPteSC.h"
 
-#include "core/EditCodigo.h"
-#include "core/Formas.h"
+#include "core/controls/EditCodigo.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "budget/ShwAreasPtes.h"
 #include "budget/ShwPartidasPtes.h"
 #include "engine/TblUtils.h"

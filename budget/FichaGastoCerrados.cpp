@@ -1,6 +1,6 @@
 #include "budget/FichaGastoCerrados.h"
 
-#include "core/RegistroFormas.h"
+#include "core/forms/RegistroFormas.h"
 
 Precreado<TGastoCerrados> GastoCerrados;
 

@@ -2,7 +2,7 @@
 // Operations on an obligation of a closed budget: payment ("G"),
 // rectification ("R"), write-off ("B").
 #include "budget/FormaCerrados.h"
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 class TGastoCerrados : public TFormaCerrados {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "budget/FichaGastoPpto.h"
 
-#include "core/RegistroFormas.h"
+#include "core/forms/RegistroFormas.h"
 
 Precreado<TGastoPpto> GastoPpto;
 

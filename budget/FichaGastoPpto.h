@@ -3,7 +3,7 @@
 // cancellation ("D"), recognition and payment ("G"), cancellation of an
 // obligation ("A"), refund ("R").
 #include "budget/FormaPresupuesto.h"
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 class TGastoPpto : public TFormaPresupuesto {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // Opening entry of an obligation of a closed budget ("PCDOGAP").
 #include "budget/FormaAperturaCerrados.h"
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 class TApGastoCerrados : public TFormaAperturaCerrados {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // Opening entry of a right of a closed budget ("PCDOIAP"), or of an income
 // refund still to pay ("PCDOIDA", Subtipo "D").
 #include "budget/FormaAperturaCerrados.h"
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 class TAPIngresoCerrados : public TFormaAperturaCerrados {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "budget/FichaIngresoCerrados.h"
 
-#include "core/RegistroFormas.h"
+#include "core/forms/RegistroFormas.h"
 
 Precreado<TIngresoCerrados> IngresoCerrados;
 

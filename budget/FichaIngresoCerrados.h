@@ -3,7 +3,7 @@
 // rectification ("R"), write-off ("B"); and on a pending refund: payment
 // ("D"), rectification ("S"), write-off ("A").
 #include "budget/FormaCerrados.h"
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 class TIngresoCerrados : public TFormaCerrados {
     Q_OBJECT

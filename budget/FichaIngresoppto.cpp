@@ -1,6 +1,6 @@
 #include "budget/FichaIngresoppto.h"
 
-#include "core/RegistroFormas.h"
+#include "core/forms/RegistroFormas.h"
 
 Precreado<TIngresoPpto> IngresoPpto;
 

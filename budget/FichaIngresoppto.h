@@ -3,7 +3,7 @@
 // write-off ("B"), refund of collected rights ("D"), cancellation of a
 // pending refund ("A").
 #include "budget/FormaPresupuesto.h"
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 class TIngresoPpto : public TFormaPresupuesto {
     Q_OBJECT

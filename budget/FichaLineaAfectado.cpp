@@ -1,10 +1,10 @@
 #include "budget/FichaLineaAfectado.h"
 
 #include "engine/RealizadoAfectado.h"
-#include "core/EditCodigo.h"
+#include "core/controls/EditCodigo.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloTabla.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QGridLayout>

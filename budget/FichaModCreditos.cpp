@@ -1,8 +1,8 @@
 #include "budget/FichaModCreditos.h"
 
-#include "core/EditCodigo.h"
-#include "core/Mensajes.h"
-#include "core/RegistroFormas.h"
+#include "core/controls/EditCodigo.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/RegistroFormas.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // One current-budget expense or income recognised and paid at once and
 // spread over up to eight budget lines: the line list, its eight slots (they
 // become PARTIDA2..PARTIDA9 / IMPORTE2..IMPORTE9), and the line dialog.
-#include "core/FormaAsiento.h"
+#include "core/forms/FormaAsiento.h"
 
 #include <array>
 
@@ -96,6 +96,6 @@ public:
     explicit TMultiIngreso(QWidget* parent = nullptr) : TFormaMulti(false, parent) {}
 };
 
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 extern Precreado<TMultiGasto> MultiGasto;
 extern Precreado<TMultiIngreso> MultiIngreso;

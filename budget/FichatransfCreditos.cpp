@@ -1,7 +1,7 @@
 #include "budget/FichatransfCreditos.h"
 
-#include "core/EditCodigo.h"
-#include "core/RegistroFormas.h"
+#include "core/controls/EditCodigo.h"
+#include "core/forms/RegistroFormas.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 // (its name looked up there, or typed when the subconcept is missing),
 // year of origin, project, third party and pending amount. Modes "A" and
 // "M" only; no accounting date, VAT or treasury.
-#include "core/FormaAsiento.h"
+#include "core/forms/FormaAsiento.h"
 
 class QLineEdit;
 class QPushButton;

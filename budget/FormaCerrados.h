@@ -6,7 +6,7 @@
 // of a pending refund). Each operation cites its opening entry by REGISTRO
 // in CERRADO; the form shows that entry and what is still pending on it. An
 // operation that would take more than is pending is asked about first.
-#include "core/FormaAsiento.h"
+#include "core/forms/FormaAsiento.h"
 #include "platform/values/Importe.h"
 
 class QGroupBox;

@@ -1,14 +1,14 @@
 #include "budget/FormaModificacion.h"
 
 #include "budget/FormaPresupuesto.h"
-#include "core/Comandos.h"
-#include "core/EditCodigo.h"
-#include "core/Get.h"
+#include "core/services/Comandos.h"
+#include "core/controls/EditCodigo.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/NumericEdit.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 
 #include <QGridLayout>
 #include <QLabel>

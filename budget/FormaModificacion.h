@@ -5,8 +5,8 @@
 // fixed description, an agreement number, a date and an amount, recorded in
 // modes "A" and "M" only. The base holds the number, date and amount, their
 // checks and the final forecast shown beside a line.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 #include "platform/values/Importe.h"
 
 class QComboBox;

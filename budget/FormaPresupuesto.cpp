@@ -1,7 +1,7 @@
 #include "budget/FormaPresupuesto.h"
 
-#include "core/EditCodigo.h"
-#include "core/Get.h"
+#include "core/controls/EditCodigo.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
 #include "platform/values/Fecha.h"
 #include "platform/values/Importe.h"

@@ -3,7 +3,7 @@
 // expense form (recognition / payment, with withholdings) and the income
 // form (recognition / collection): phase boxes that keep one phase ticked,
 // the net amount, the kinds and their operation codes, the ordered checks.
-#include "core/FormaAsiento.h"
+#include "core/forms/FormaAsiento.h"
 
 class QCheckBox;
 class QGroupBox;

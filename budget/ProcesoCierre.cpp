@@ -1,8 +1,8 @@
 #include "budget/ProcesoCierre.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "engine/Ui.h"
 #include "engine/aLibros.h"
 #include "engine/SaldosNP.h"

@@ -2,12 +2,12 @@
 // every master table and the opening entries of N's journal.
 #include "budget/ProcesoCierre.h"
 
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 #include "engine/Terceros.h"
 #include "engine/RealizadoAfectado.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "engine/TblUtils.h"
 #include "engine/TotalesDiario.h"
 #include "engine/Ui.h"
@@ -21,7 +21,7 @@
 #include "platform/sys/Files.h"
 #include "platform/values/Errores.h"
 #include "engine/RecorridoDiario.h"
-#include "engine/prnCerrados.h"
+#include "engine/Cerrados.h"
 #include "engine/Endeudamiento.h"
 #include "engine/Desviaciones.h"
 

@@ -3,8 +3,8 @@
 // "PCDOIAP", "PCDOIDA") with their total. Managing (Apertura 1: add,
 // change, delete through the two opening forms) or picking the entry an
 // operation cites (Apertura 0); the choice is left in Registro.
-#include "core/Comandos.h"
-#include "core/Precreado.h"
+#include "core/services/Comandos.h"
+#include "core/services/Precreado.h"
 #include "platform/values/Importe.h"
 
 #include <QDialog>

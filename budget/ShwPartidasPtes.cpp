@@ -1,9 +1,9 @@
 #include "budget/ShwPartidasPtes.h"
 
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ModeloConsulta.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloConsulta.h"
+#include "core/forms/ModeloTabla.h"
 #include "platform/db/Query.h"
 
 #include <QPushButton>

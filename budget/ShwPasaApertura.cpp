@@ -1,12 +1,12 @@
 #include "budget/ShwPasaApertura.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "budget/FichaCdoPteSC.h"
-#include "core/Formas.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ModeloConsulta.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloConsulta.h"
+#include "core/forms/ModeloTabla.h"
 #include "platform/db/Query.h"
 #include "platform/values/Importe.h"
 

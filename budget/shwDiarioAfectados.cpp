@@ -2,9 +2,9 @@
 
 #include "engine/RealizadoAfectado.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ModeloConsulta.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloConsulta.h"
+#include "core/forms/ModeloTabla.h"
 #include "platform/db/Query.h"
 #include "platform/values/Fecha.h"
 

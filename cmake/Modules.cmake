@@ -4,7 +4,7 @@
 #
 # The modules are OBJECT libraries, not static ones, because units register
 # what they provide (menu commands, browser families, services: see
-# core/Comandos.h) from static initialisers in their own files, and nothing
+# core/services/Comandos.h) from static initialisers in their own files, and nothing
 # else names those files: the liquidation printouts, say, are reached only
 # through the "PresupuestodeGastos1Click" their unit registers. A linker
 # takes from a static library only the members that resolve a symbol some

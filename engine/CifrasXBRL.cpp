@@ -5,7 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"
-#include "engine/prnCerrados.h"
+#include "engine/Cerrados.h"
 
 std::vector<LineaPresupuestoXBRL> PresupuestoIngresosXBRL;
 std::vector<LineaPresupuestoXBRL> PresupuestoGastosXBRL;

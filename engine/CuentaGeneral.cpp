@@ -5,7 +5,7 @@
 #include "engine/Tesoreria.h"
 #include "platform/db/Query.h"
 #include "platform/values/Errores.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 
 #include <QHash>
 

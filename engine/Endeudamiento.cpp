@@ -2,7 +2,7 @@
 
 #include "engine/Globales.h"
 #include "engine/Ui.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/Globales.h"
 #include "engine/Ui.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 #include "platform/db/Table.h"
 
 namespace {

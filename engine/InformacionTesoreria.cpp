@@ -4,9 +4,9 @@
 #include "engine/Globales.h"
 #include "engine/SaldosNP.h"
 #include "engine/Tesoreria.h"
-#include "engine/prnCerrados.h"
+#include "engine/Cerrados.h"
 #include "engine/RecorridoDiario.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 #include "platform/db/Transaction.h"
 
 FigurasTesoreria InformacionTesoreria;

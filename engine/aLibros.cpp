@@ -11,7 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/values/Errores.h"
 #include "platform/values/Fecha.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "exports/CreaXML.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Configuracion.h"
 #include "engine/Globales.h"
 #include "engine/Ui.h"
@@ -12,7 +12,7 @@
 #include "platform/sys/Files.h"
 #include "platform/values/Errores.h"
 #include "platform/xml/XmlLines.h"
-#include "engine/prnCerrados.h"
+#include "engine/Cerrados.h"
 #include "engine/Compromisos.h"
 #include "engine/Devoluciones.h"
 #include "engine/Endeudamiento.h"

@@ -130,10 +130,10 @@ QString FormatoImporteCampo(const QString& Texto)
 // ---------------------------------------------------------------------------
 // The data form
 
-#include "core/Comandos.h"
-#include "core/Get.h"
+#include "core/services/Comandos.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "engine/Esquema.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"

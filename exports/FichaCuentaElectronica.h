@@ -2,7 +2,7 @@
 // The data of the electronic general account: the tax-id checks and value
 // formats shared by the exports, and the form that keeps the year's data file
 // "CTA_<year>.DAT".
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include "platform/values/Importe.h"
 
 #include <QDialog>

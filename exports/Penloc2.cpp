@@ -1,8 +1,8 @@
 #include "exports/Penloc2.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "engine/CifrasXBRL.h"
 #include "exports/FichaCuentaElectronica.h"
 #include "platform/db/Database.h"

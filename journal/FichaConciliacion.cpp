@@ -1,8 +1,8 @@
 #include "journal/FichaConciliacion.h"
 
-#include "core/Get.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "masterdata/ShwTablas.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"

@@ -2,8 +2,8 @@
 // Unit FichaConciliacion: the card of one bank-reconciliation item of
 // CONCILIACION.DB, a receipt or payment the bank made that the entity has not
 // booked yet. The reconciliation listing sums these items per account.
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class QRadioButton;
 

@@ -1,8 +1,8 @@
 #include "journal/FichaDatosNPtario.h"
 
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloTabla.h"
 #include "masterdata/ShwTablas.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/NumericEdit.h"

@@ -2,7 +2,7 @@
 // Unit FichaDatosNPtario: the read-only card of one non-budgetary account of
 // SUBCONNP.DB: its debit, credit and balance as the list left them (the list
 // recomputes the balances each time it opens).
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include <QDialog>
 
 class QLineEdit;

@@ -3,8 +3,8 @@
 // PCTEGRD): one entry over two expense lines, the amortisation of the
 // capital (PARTIDA / IMPORTEA) and the interest (PARTIDA2 / IMPORTEB),
 // naming the loan of DEUDA.DB.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class QGroupBox;
 class TEditCodigo;

@@ -3,7 +3,7 @@
 // browser's "Consultar". Each field filled becomes one condition on
 // ASIENTOS.DB with its value bound; the browser joins them with its own
 // code list and date.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include "journal/ShwAsientos.h"
 
 #include <QDialog>

@@ -3,8 +3,8 @@
 // account 4720 and the output-VAT account 4770 and, posted, empties both
 // into the tax office's accounts (4700 when the input VAT is larger, 4751
 // otherwise).
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class TGetDate;
 class NumericEdit;

@@ -1,8 +1,8 @@
 #include "journal/FichaMovTesoreria.h"
 
-#include "core/EditCodigo.h"
-#include "core/Get.h"
-#include "core/RegistroFormas.h"
+#include "core/controls/EditCodigo.h"
+#include "core/controls/Get.h"
+#include "core/forms/RegistroFormas.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"
 

@@ -2,8 +2,8 @@
 // "NPMVINT": money moved between two bank or cash accounts of the entity.
 // The paying account goes into TERCERO and the receiving one into
 // TESORERIA, which is how the treasury balances and books read the row.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class TEditCodigo;
 class TGetDate;

@@ -2,8 +2,8 @@
 // Money a loan brings in ("I", NPINDEU) or takes out ("G", NPPADEU) outside
 // the budget: one non-budgetary account (PARTIDA2), one date, one amount,
 // the loan of DEUDA.DB.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class TEditCodigo;
 class TGetDate;

@@ -2,8 +2,8 @@
 // The money that settles the VAT result: "NPINIVA" (kind "I"), the tax
 // office pays the entity the balance of 4700, or "NPPAIVA" (kind "G"), the
 // entity pays the tax office the balance of 4751.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class QGroupBox;
 class TEditCodigo;

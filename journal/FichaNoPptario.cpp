@@ -1,9 +1,9 @@
 #include "journal/FichaNoPptario.h"
 
-#include "core/EditCodigo.h"
-#include "core/Get.h"
+#include "core/controls/EditCodigo.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
-#include "core/RegistroFormas.h"
+#include "core/forms/RegistroFormas.h"
 #include "platform/values/Importe.h"
 #include "platform/widgets/NumericEdit.h"
 

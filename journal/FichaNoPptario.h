@@ -3,8 +3,8 @@
 // "G"): money entering or leaving a bank or cash account against one
 // non-budgetary account (deposits, guarantees, withholdings, other debtors
 // and creditors), with its VAT when it carries any.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class QGroupBox;
 class TEditCodigo;

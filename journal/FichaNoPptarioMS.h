@@ -2,8 +2,8 @@
 // "NPMODIF": a correction or write-off of the opening balance of one
 // non-budgetary account, with no treasury movement; the amount may be
 // negative, never zero.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class TEditCodigo;
 class TGetDate;

@@ -3,8 +3,8 @@
 // (receipts): an advance ("G"), its refund ("R"), a receipt ("I"), and a
 // change of the balance of either account ("M", "N"), which moves no
 // treasury. The final application to the budget is budget/FichaAplicaGasto.
-#include "core/FormaAsiento.h"
-#include "core/Precreado.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Precreado.h"
 
 class QLabel;
 class TEditCodigo;

@@ -1,9 +1,9 @@
 #include "journal/FichaTipoPredef.h"
 
-#include "core/Comandos.h"
-#include "core/Mensajes.h"
-#include "core/ModeloTabla.h"
-#include "core/RegistroFormas.h"
+#include "core/services/Comandos.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloTabla.h"
+#include "core/forms/RegistroFormas.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

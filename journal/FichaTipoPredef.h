@@ -5,7 +5,7 @@
 // that form and letter. Forms are named by their global name and reached
 // through core/RegistroFormas, so a kind whose form is not built in is
 // simply not offered.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 #include <QDialog>
 #include <QList>

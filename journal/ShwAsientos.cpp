@@ -1,12 +1,12 @@
 #include "journal/ShwAsientos.h"
 
 #include "budget/ShwCerrados.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 
-#include "core/Formas.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/RegistroFormas.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/RegistroFormas.h"
 #include "engine/aLibros.h"
 #include "journal/FichaGeneraConsultas.h"
 #include "engine/Operaciones.h"

@@ -9,11 +9,11 @@
 // list order; the columns of a row are fetched a page at a time when shown.
 //
 // The entry forms join the dispatch from their own files
-// (RegistraFormaAsiento, core/RegistroFormas.h); the document routines and
+// (RegistraFormaAsiento, core/forms/RegistroFormas.h); the document routines and
 // the closed-budget picker are the services declared below, set by their
 // units. A configuration none of whose forms is registered is disabled.
-#include "core/Comandos.h"
-#include "core/Precreado.h"
+#include "core/services/Comandos.h"
+#include "core/services/Precreado.h"
 #include "platform/db/Value.h"
 
 #include <QAbstractTableModel>

@@ -1,7 +1,7 @@
 #include "journal/fichadocupagos.h"
 
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "engine/Operaciones.h"
 #include "engine/aLibros.h"
 #include "platform/db/Query.h"

@@ -1,9 +1,9 @@
 #include "masterdata/FichaApertura.h"
 
-#include "core/Formas.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloTabla.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/NumericEdit.h"
 

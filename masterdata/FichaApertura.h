@@ -2,7 +2,7 @@
 // Unit FichaApertura: the one-amount dialog in which an opening balance is
 // typed (treasury and non-budgetary accounts), and the list base both
 // opening-balance lists share.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include <QDialog>
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 // Unit FichaBancos: the card of a bank or cash account (BANCOS.DB). The cash
 // and formalisation accounts are only shown, with their balances.
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class QGroupBox;
 class TGrupoCCC;

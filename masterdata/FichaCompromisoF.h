@@ -1,8 +1,8 @@
 #pragma once
 // Unit FichaCompromisoF: the card of a commitment of expense for later years
 // (COMPROMISOS.DB), tied to an expense line of the year's budget.
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class TEditPartida;
 class TGetMasked;

@@ -1,8 +1,8 @@
 #pragma once
 // Unit FichaDeuda: the card of a loan or other debt (DEUDA.DB). The balances
 // at the start of the year are typed only for a debt started in an earlier year.
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class TDeuda : public TFichaMaestra {
     Q_OBJECT

@@ -3,8 +3,8 @@
 // "Multi.db" (BASES): add (Modo "A") or change (Modo "M") a row, on the
 // card base with the folder of BASES. The row is keyed by its name, which
 // a change may rename.
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class LineEdit;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Units FichaFuncionarios, FichaLaboral and FichaEventual: the cards of a
 // post of the staff register (PERSONAL.DB), one per kind, on the card base.
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class TFichaPersonal : public TFichaMaestra {
     Q_OBJECT

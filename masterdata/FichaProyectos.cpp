@@ -1,9 +1,9 @@
 #include "masterdata/FichaProyectos.h"
 
-#include "core/Get.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
 #include "masterdata/ShwTablas.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "platform/widgets/LineEdit.h"
 
 Precreado<TFichaProyecto> FichaProyecto;

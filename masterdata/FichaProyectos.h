@@ -1,7 +1,7 @@
 #pragma once
 // Unit FichaProyectos: the card of a project (PROYECTO.DB).
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class TFichaProyecto : public TFichaMaestra {
     Q_OBJECT

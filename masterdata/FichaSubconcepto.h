@@ -4,7 +4,7 @@
 // PRESUPUESTOI.DB). The key typed is resolved through the classification of
 // RutaBases; the name is typed only under a concept marked EDITABLE. One
 // class serves both sides; the income card has no area.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include <QDialog>
 #include <QString>
 

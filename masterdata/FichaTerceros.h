@@ -1,7 +1,7 @@
 #pragma once
 // Unit FichaTerceros: the card of a third party (TERCEROS.DB).
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class TGrupoCCC;
 

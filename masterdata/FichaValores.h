@@ -1,7 +1,7 @@
 #pragma once
 // Unit FichaValores: the card of a value received in deposit (VALORES.DB).
-#include "core/FichaMaestra.h"
-#include "core/Precreado.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/services/Precreado.h"
 
 class TFichaValor : public TFichaMaestra {
     Q_OBJECT

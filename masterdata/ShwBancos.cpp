@@ -1,7 +1,7 @@
 #include "masterdata/ShwBancos.h"
 
-#include "core/Comandos.h"
-#include "core/Formas.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
 
 Precreado<TMuestraBancos> MuestraBancos;
 

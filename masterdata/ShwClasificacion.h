@@ -7,7 +7,7 @@
 //
 // Expense walks start at MuestraGrupos; income walks (no area) at
 // MuestraCapitulos with Tipo "I".
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include <QDialog>
 #include <QString>
 

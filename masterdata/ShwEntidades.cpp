@@ -1,11 +1,11 @@
 #include "masterdata/ShwEntidades.h"
 
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 #include "masterdata/FichaMultiEntidad.h"
-#include "core/Comandos.h"
-#include "core/Formas.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/LineEdit.h"
 

@@ -1,12 +1,12 @@
 #include "masterdata/ShwPersonal.h"
 
-#include "core/Pregunta.h"
-#include "core/Comandos.h"
+#include "core/services/Pregunta.h"
+#include "core/services/Comandos.h"
 #include "masterdata/FichaPersonal.h"
-#include "core/Formas.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Mensajes.h"
+#include "core/forms/ModeloTabla.h"
 #include "platform/db/Query.h"
 
 #include <QHBoxLayout>

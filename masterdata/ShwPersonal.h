@@ -1,7 +1,7 @@
 #pragma once
 // Unit ShwPersonal: the posts of the staff register of one kind, by name,
 // with the card of that kind to add or change a post.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include <QDialog>
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Unit ShwPresupuesto: the browser of the budget lines of one side, with the
 // total initial budget; it adds, modifies and deletes lines through their
 // cards and hands the chosen line back to the entry forms.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include <QDialog>
 #include <QString>
 

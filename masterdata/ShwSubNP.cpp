@@ -1,8 +1,8 @@
 #include "masterdata/ShwSubNP.h"
 
-#include "core/Comandos.h"
-#include "core/Formas.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
+#include "core/forms/ModeloTabla.h"
 
 Precreado<TMuestraSubNP> MuestraSubNP;
 

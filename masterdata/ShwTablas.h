@@ -7,7 +7,7 @@
 //
 // The cards plug in per letter (RegistraFichaTablas); a letter without a
 // registered card keeps "Añadir" and "Modificar" disabled.
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 #include <QDialog>
 #include <QString>
 #include <QTableView>
@@ -96,7 +96,7 @@ extern Precreado<TMuestraTablas> MuestraTablas;
 
 // ---------------------------------------------------------------------------
 
-#include "core/Formas.h"
+#include "core/services/Formas.h"
 
 template <class Ficha>
 AbreFichaTablas FichaConModoYClave(Precreado<Ficha>& ficha)

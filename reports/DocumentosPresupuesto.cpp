@@ -1,6 +1,6 @@
 // The budget-document commands of the main window: each loads the merge
 // values and shows the dossier editor on its document.
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/CamposDocumentos.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "reports/Editor.h"
 #include "reports/HtmlDocumento.h"
 
-#include "core/AcercaDe.h"
-#include "core/Comandos.h"
-#include "core/Formas.h"
-#include "core/Mensajes.h"
+#include "core/shell/AcercaDe.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
+#include "core/services/Mensajes.h"
 #include "engine/Ui.h"
 
 #include <QAbstractTextDocumentLayout>

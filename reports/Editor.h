@@ -10,7 +10,7 @@
 // "campo:<id>", which Qt does not keep whole through a fill and a save) are
 // rewritten to the href form before they are parsed.
 #include "engine/Globales.h"
-#include "core/Precreado.h"
+#include "core/services/Precreado.h"
 
 #include <QDialog>
 #include <QList>

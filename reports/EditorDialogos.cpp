@@ -1,7 +1,7 @@
 #include "reports/EditorDialogos.h"
 #include "reports/EditorComun.h"
 
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "reports/ExportaPresupuesto.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "engine/Ui.h"
 #include "platform/db/Query.h"
 #include "platform/values/MotivoSistema.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The closed-budget printouts of the year-end report; the figures they draw
 // are the engine's closed-budget gatherers.
-#include "engine/prnCerrados.h"
+#include "engine/Cerrados.h"
 
 // The printouts of the year-end report, each on the preview (landscape but
 // the list of modifications): by year, sections 2.2 and 2.3; by year and

@@ -3,12 +3,12 @@
 // their rectifications and write-offs.
 #include "reports/prnCerrados.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
 #include "engine/Ui.h"
 #include "engine/Operaciones.h"
 #include "platform/db/Query.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <QHash>
 #include <array>

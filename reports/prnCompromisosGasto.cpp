@@ -1,9 +1,9 @@
 #include "reports/prnCompromisosGasto.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
 #include "platform/db/Table.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <functional>
 

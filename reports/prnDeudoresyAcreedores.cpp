@@ -1,12 +1,12 @@
 #include "reports/prnDeudoresyAcreedores.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "journal/PrnLiquidacionNP.h"
+#include "core/services/Mensajes.h"
+#include "reports/PrnLiquidacionNP.h"
 #include "platform/db/Query.h"
 #include "reports/prnCerrados.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 using namespace Listado;

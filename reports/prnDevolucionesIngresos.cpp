@@ -1,8 +1,8 @@
 #include "reports/prnDevolucionesIngresos.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <array>
 

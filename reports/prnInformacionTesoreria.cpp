@@ -1,7 +1,7 @@
 #include "reports/prnInformacionTesoreria.h"
 
-#include "core/Comandos.h"
-#include "core/prnComunes.h"
+#include "core/services/Comandos.h"
+#include "core/print/prnComunes.h"
 
 using namespace Listado;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The liquidation printouts and the execution summaries of both budgets;
 // the figures they draw are the engine's budget recomputation.
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 
 // ---------------------------------------------------------------------------
 // Liquidation printouts (landscape, on the preview window)

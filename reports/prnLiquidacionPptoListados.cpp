@@ -2,12 +2,12 @@
 // chapter; incomes by line and chapter; and the budget result of the year.
 #include "reports/prnLiquidacionPpto.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/CuentaGeneral.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "platform/db/Table.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 #include "reports/prnLiquidacionPptoFilas.h"
 
 #include <array>

@@ -3,9 +3,9 @@
 #include "engine/Estabilidad.h"
 #include "reports/prnLiquidacionPpto.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 #include "reports/prnLiquidacionPptoFilas.h"
 
 #include <array>

@@ -3,12 +3,12 @@
 // and those of the income lines by chapter, article, concept and subconcept.
 #include "reports/prnPresupuesto.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "reports/prnRecursosAfectados.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
 #include "platform/db/Query.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "update/Actualizaciones.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
+#include "core/services/Mensajes.h"
 #include "engine/Ui.h"
-#include "core/main.h"
+#include "core/shell/VentanaPrincipal.h"
 #include "platform/ini/IniFile.h"
 #include "platform/zip/ZipArchive.h"
 #include "platform/values/Errores.h"

@@ -8,7 +8,7 @@
 // Usage: bench_copias [journal rows] [runs]
 #include "backup/CopiaSeguridad.h"
 #include "engine/Globales.h"
-#include "core/ServiciosConsola.h"
+#include "core/services/ServiciosConsola.h"
 #include "engine/TblUtils.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -11,7 +11,7 @@
 #include "common/AnioPrueba.h"
 #include "engine/CuentaGeneral.h"
 #include "exports/CreaXML.h"
-#include "journal/PrnLiquidacionNP.h"
+#include "reports/PrnLiquidacionNP.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "reports/prnCerrados.h"

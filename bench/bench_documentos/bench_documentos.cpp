@@ -8,8 +8,8 @@
 // Usage: bench_documentos [entries] [runs]
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
-#include "journal/PrnDocumentos.h"
+#include "core/print/ShwPreview.h"
+#include "reports/PrnDocumentos.h"
 #include "platform/db/Query.h"
 #include "platform/print/PreviewPage.h"
 

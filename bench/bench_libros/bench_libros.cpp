@@ -12,9 +12,9 @@
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ShwPreview.h"
-#include "journal/prnlibrobancos.h"
+#include "core/services/Mensajes.h"
+#include "core/print/ShwPreview.h"
+#include "books/prnlibrobancos.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>

@@ -13,8 +13,8 @@
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
-#include "core/Mensajes.h"
-#include "core/ShwPreview.h"
+#include "core/services/Mensajes.h"
+#include "core/print/ShwPreview.h"
 #include "platform/db/Database.h"
 #include "reports/prnLiquidacionPpto.h"
 

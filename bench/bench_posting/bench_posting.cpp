@@ -17,7 +17,7 @@
 #include "engine/Configuracion.h"
 #include "engine/Esquema.h"
 #include "engine/Globales.h"
-#include "core/ServiciosConsola.h"
+#include "core/services/ServiciosConsola.h"
 #include "engine/TotalesDiario.h"
 #include "engine/aLibros.h"
 #include "platform/db/Database.h"

@@ -6,8 +6,8 @@
 // Each case is a named function in `casos` below; add a report's case there
 // (it draws through VistaPreliminar like the report itself) and it is timed
 // the same way. With no case names every case runs.
-#include "core/ShwPreview.h"
-#include "core/ServiciosConsola.h"
+#include "core/print/ShwPreview.h"
+#include "core/services/ServiciosConsola.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -12,7 +12,7 @@
 #include "bench/Cronometro.h"
 #include "common/AnioPrueba.h"
 #include "engine/Globales.h"
-#include "core/ModeloTabla.h"
+#include "core/forms/ModeloTabla.h"
 #include "masterdata/ShwTablas.h"
 #include "engine/TblUtils.h"
 #include "engine/Ui.h"

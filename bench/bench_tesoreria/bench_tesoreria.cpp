@@ -12,8 +12,8 @@
 //   bench_tesoreria [entries] [runs] [only the measures whose name holds this]
 #include "../Cronometro.h"
 #include "common/AnioPrueba.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "reports/PrnLiquidacionNP.h"
+#include "books/prnlibrobancos.h"
 #include "reports/prnCerrados.h"
 #include "reports/prnLiquidacionPpto.h"
 #include "platform/db/Database.h"

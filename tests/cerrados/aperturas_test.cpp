@@ -7,8 +7,8 @@
 #include "budget/FichaGastosCeApert.h"
 #include "budget/FichaIngresoCeApert.h"
 #include "budget/ShwCerrados.h"
-#include "core/Comandos.h"
-#include "core/ModeloConsulta.h"
+#include "core/services/Comandos.h"
+#include "core/forms/ModeloConsulta.h"
 #include "journal/ShwAsientos.h"
 
 #include <QLabel>

@@ -3,9 +3,9 @@
 // operations follow it) and the driver the start-up and the restore call.
 #include "formas/Formas.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "budget/FichaCdoPteSC.h"
-#include "core/ModeloConsulta.h"
+#include "core/forms/ModeloConsulta.h"
 #include "budget/ShwAreasPtes.h"
 #include "budget/ShwPartidasPtes.h"
 #include "budget/ShwPasaApertura.h"

@@ -8,9 +8,9 @@
 #include "budget/FichaGastosCeApert.h"
 #include "budget/FichaIngresoCerrados.h"
 #include "budget/ShwCerrados.h"
-#include "core/Comandos.h"
-#include "core/ModeloConsulta.h"
-#include "core/Pregunta.h"
+#include "core/services/Comandos.h"
+#include "core/forms/ModeloConsulta.h"
+#include "core/services/Pregunta.h"
 #include "journal/ShwAsientos.h"
 
 #include <QLabel>

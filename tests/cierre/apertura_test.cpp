@@ -1,9 +1,9 @@
 // The opening of the next year: one year carried whole into the next, the
 // questions, and the failures that must stop it.
 #include "budget/ProcesoCierre.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 #include "Apuntes.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/TotalesDiario.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/Files.h"

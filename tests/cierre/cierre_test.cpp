@@ -2,7 +2,7 @@
 // two commands.
 #include "budget/ProcesoCierre.h"
 #include "Apuntes.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/aLibros.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // it, and sums added up by hand from what was typed.
 #include "AnioTecleado.h"
 
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "engine/SaldosNP.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 
 #include "engine/Globales.h"
 #ifdef TM_FIXTURE_CON_VISTA
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #endif
 #include "engine/TblUtils.h"
 #include "engine/aLibros.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

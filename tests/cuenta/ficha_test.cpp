@@ -16,7 +16,7 @@
 
 #include "common/AnioPrueba.h"
 #include "common/Golden.h"
-#include "core/Get.h"
+#include "core/controls/Get.h"
 #include "exports/FichaCuentaElectronica.h"
 #include "platform/ini/IniFile.h"
 

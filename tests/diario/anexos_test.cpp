@@ -1,7 +1,7 @@
 // The annex data of an entry's documents: which controls each code enables,
 // what they show and what accepting writes.
 #include "Diario.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "journal/fichadocupagos.h"
 #include "platform/widgets/LineEdit.h"
 

@@ -2,9 +2,9 @@
 // family to its form, deletion and the list reopened on the edited row.
 #include "Diario.h"
 #include "budget/ShwCerrados.h"
-#include "core/Pregunta.h"
-#include "core/Comandos.h"
-#include "core/RegistroFormas.h"
+#include "core/services/Pregunta.h"
+#include "core/services/Comandos.h"
+#include "core/forms/RegistroFormas.h"
 #include "engine/Esquema.h"
 #include "engine/TblUtils.h"
 #include "engine/aLibros.h"

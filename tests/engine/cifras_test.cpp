@@ -8,8 +8,8 @@
 #include "engine/SaldosNP.h"
 #include "engine/Terceros.h"
 #include "engine/Tesoreria.h"
-#include "engine/prnCerrados.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/Cerrados.h"
+#include "engine/LiquidacionPpto.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // helpers that drive an entry form offscreen: show it in a mode, type into
 // its edits, leave a field as the user does, press its buttons.
 #include "common/UiGuionada.h"
-#include "core/EditCodigo.h"
-#include "core/FormaAsiento.h"
-#include "core/Formas.h"
-#include "core/Get.h"
-#include "core/Rechazo.h"
+#include "core/controls/EditCodigo.h"
+#include "core/forms/FormaAsiento.h"
+#include "core/services/Formas.h"
+#include "core/controls/Get.h"
+#include "core/controls/Rechazo.h"
 #include "engine/Globales.h"
 #include "platform/widgets/NumericEdit.h"
 #include "common/AnioPrueba.h"

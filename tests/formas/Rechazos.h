@@ -4,7 +4,7 @@
 // field the check names, write nothing and show only the messages listed,
 // or, where the check has none of its own, one that names that field.
 #include "Formas.h"
-#include "core/Rechazo.h"
+#include "core/controls/Rechazo.h"
 
 #include <gtest/gtest.h>
 #include <functional>

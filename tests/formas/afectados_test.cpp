@@ -2,14 +2,14 @@
 // against hand-computed amounts, and the card, its line dialogs and the
 // project's journal driven offscreen.
 #include "Formas.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 
 #include "budget/FichaAfectado.h"
 #include "budget/FichaLineaAfectado.h"
 #include "engine/RealizadoAfectado.h"
 #include "budget/shwDiarioAfectados.h"
-#include "core/ModeloConsulta.h"
-#include "core/Teclado.h"
+#include "core/forms/ModeloConsulta.h"
+#include "core/controls/Teclado.h"
 #include "masterdata/ShwTablas.h"
 
 #include <QLabel>

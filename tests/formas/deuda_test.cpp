@@ -5,13 +5,13 @@
 #include "Rechazos.h"
 
 #include "masterdata/ShwSubNP.h"
-#include "core/Comandos.h"
-#include "core/RegistroFormas.h"
+#include "core/services/Comandos.h"
+#include "core/forms/RegistroFormas.h"
 #include "journal/FichaGastoDeuda.h"
 #include "journal/FichaNPDeuda.h"
 #include "journal/FichaPteAplicar.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "reports/PrnLiquidacionNP.h"
+#include "books/prnlibrobancos.h"
 
 #include <QLabel>
 #include <functional>

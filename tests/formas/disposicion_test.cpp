@@ -5,7 +5,7 @@
 
 #include "budget/FichaGastoPpto.h"
 #include "masterdata/ShwSubNP.h"
-#include "core/ModeloTabla.h"
+#include "core/forms/ModeloTabla.h"
 
 #include <QGroupBox>
 #include <QScrollBar>

@@ -4,7 +4,7 @@
 
 #include "budget/FichaGastoPpto.h"
 #include "budget/FichaIngresoppto.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "reports/Editor.h"
 
 #include <QCheckBox>

@@ -7,9 +7,9 @@
 
 #include "budget/ShwCerrados.h"
 #include "masterdata/ShwSubNP.h"
-#include "core/Comandos.h"
-#include "core/FichaMaestra.h"
-#include "core/Teclado.h"
+#include "core/services/Comandos.h"
+#include "core/forms/FichaMaestra.h"
+#include "core/controls/Teclado.h"
 #include "masterdata/ShwClasificacion.h"
 #include "masterdata/ShwPresupuesto.h"
 #include "masterdata/ShwTablas.h"

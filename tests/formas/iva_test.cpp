@@ -5,7 +5,7 @@
 #include "budget/FichaGastoCerrados.h"
 #include "journal/FichaLiqIVA.h"
 #include "journal/FichaNPIVA.h"
-#include "journal/PrnLiquidacionNP.h"
+#include "reports/PrnLiquidacionNP.h"
 
 #include <QMainWindow>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "budget/FichaBajasAnulacion.h"
 #include "budget/FichaModCreditos.h"
 #include "budget/FichatransfCreditos.h"
-#include "core/RegistroFormas.h"
-#include "core/ShwPreview.h"
+#include "core/forms/RegistroFormas.h"
+#include "core/print/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include "journal/FichaMovTesoreria.h"
 #include "journal/FichaNPIVA.h"
 #include "journal/FichaNoPptario.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "reports/PrnLiquidacionNP.h"
+#include "books/prnlibrobancos.h"
 
 #include <gtest/gtest.h>
 

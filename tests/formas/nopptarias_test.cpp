@@ -3,13 +3,13 @@
 // refusals in the order the forms check them.
 #include "Rechazos.h"
 
-#include "core/RegistroFormas.h"
+#include "core/forms/RegistroFormas.h"
 #include "journal/FichaLiqIVA.h"
 #include "journal/FichaMovTesoreria.h"
 #include "journal/FichaNPIVA.h"
 #include "journal/FichaNoPptario.h"
 #include "journal/FichaNoPptarioMS.h"
-#include "journal/PrnLiquidacionNP.h"
+#include "reports/PrnLiquidacionNP.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the code edits and the lock date.
 #include "Formas.h"
 
-#include "core/RegistroFormas.h"
+#include "core/forms/RegistroFormas.h"
 #include "masterdata/ShwTablas.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "budget/FichaGastoPpto.h"
 #include "budget/FichaIngresoppto.h"
 #include "budget/FichaMultiGasto.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "journal/ShwAsientos.h"
 #include "reports/prnLiquidacionPpto.h"
 

@@ -1,5 +1,5 @@
 // What units register for each other: browser families and services.
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 
 #include <gtest/gtest.h>
 

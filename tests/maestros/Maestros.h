@@ -2,7 +2,7 @@
 // A year folder with the scripted services and a modal handler that drives
 // the cards the list opens, for the tests of the master-data forms.
 #include "common/UiGuionada.h"
-#include "core/Formas.h"
+#include "core/services/Formas.h"
 #include "common/AnioPrueba.h"
 
 #include <QApplication>

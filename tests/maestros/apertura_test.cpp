@@ -1,14 +1,14 @@
 // Wiping the budget or the journal, the opening balances of the treasury and
 // non-budgetary accounts, and the staff register.
 #include "Maestros.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 #include "masterdata/ShwSubNP.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "masterdata/FichaApertura.h"
 #include "budget/FichaBorraPresupuestos.h"
 #include "masterdata/FichaPersonal.h"
 #include "engine/Globales.h"
-#include "core/ModeloTabla.h"
+#include "core/forms/ModeloTabla.h"
 #include "masterdata/ShwBancos.h"
 #include "masterdata/ShwPersonal.h"
 #include "platform/widgets/LineEdit.h"

@@ -1,7 +1,7 @@
 // The reconciliation item card and the read-only card of a non-budgetary
 // account, alone and as the generic list opens them.
 #include "Maestros.h"
-#include "core/Get.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
 #include "masterdata/ShwTablas.h"
 #include "journal/FichaConciliacion.h"

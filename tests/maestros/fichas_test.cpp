@@ -9,7 +9,7 @@
 #include "masterdata/FichaProyectos.h"
 #include "masterdata/FichaTerceros.h"
 #include "masterdata/FichaValores.h"
-#include "core/Get.h"
+#include "core/controls/Get.h"
 #include "engine/Globales.h"
 #include "masterdata/GrupoCCC.h"
 #include "journal/FichaConciliacion.h"

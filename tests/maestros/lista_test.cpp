@@ -1,10 +1,10 @@
 // The generic list of master tables: captions, order, type-ahead, the
 // registry of cards per letter and the deletion rules.
 #include "Maestros.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 #include "masterdata/FichaTerceros.h"
 #include "engine/Globales.h"
-#include "core/ModeloTabla.h"
+#include "core/forms/ModeloTabla.h"
 #include "masterdata/ShwTablas.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

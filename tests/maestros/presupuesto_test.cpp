@@ -1,13 +1,13 @@
 // The classification walk, the budget-line browser and its two cards, and the
 // commitment card that picks a line from the browser.
 #include "Maestros.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 #include "masterdata/FichaCompromisoF.h"
 #include "masterdata/FichaSubconcepto.h"
-#include "core/GetMasked.h"
-#include "core/Teclado.h"
+#include "core/controls/GetMasked.h"
+#include "core/controls/Teclado.h"
 #include "engine/Globales.h"
-#include "core/ModeloTabla.h"
+#include "core/forms/ModeloTabla.h"
 #include "masterdata/ShwClasificacion.h"
 #include "masterdata/ShwPresupuesto.h"
 #include "masterdata/ShwTablas.h"

@@ -2,16 +2,16 @@
 // with its type-ahead and commands, and posting a template through the real
 // expense form. Kinds whose forms are not built in get stand-ins here.
 #include "formas/Formas.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 
 #include "budget/FichaGastoPpto.h"
-#include "core/Comandos.h"
-#include "core/RegistroFormas.h"
+#include "core/services/Comandos.h"
+#include "core/forms/RegistroFormas.h"
 #include "masterdata/ShwTablas.h"
 #include "journal/FichaTipoPredef.h"
 #include "journal/ShwAsientos.h"
 #include "journal/ShwPredefinidos.h"
-#include "core/ModeloTabla.h"
+#include "core/forms/ModeloTabla.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the printing tests: a preview window with a fresh document and
 // the poppler tools to read a PDF back.
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>

@@ -5,11 +5,11 @@
 // stops the drawing cleanly.
 #include <gtest/gtest.h>
 #include "common/UiGuionada.h"
-#include "core/Mensajes.h"
-#include "core/ShwPreview.h"
+#include "core/services/Mensajes.h"
+#include "core/print/ShwPreview.h"
 #include "print/PrintTestUtil.h"
 #include "platform/values/Errores.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>

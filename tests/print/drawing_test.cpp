@@ -1,7 +1,7 @@
 // The millimetre drawing methods, read back from the page's display list.
 #include <gtest/gtest.h>
 #include "common/UiGuionada.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "platform/print/PageRenderer.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/values/Importe.h"

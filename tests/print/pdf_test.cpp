@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
-#include "core/CreaPDF.h"
-#include "core/ShwPreview.h"
+#include "core/print/CreaPDF.h"
+#include "core/print/ShwPreview.h"
 #include "print/PrintTestUtil.h"
 #include <QDir>
 #include <QPainter>

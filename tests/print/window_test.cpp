@@ -2,7 +2,7 @@
 // modal showing.
 #include <gtest/gtest.h>
 #include "common/UiGuionada.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "print/PrintTestUtil.h"
 #include <QAction>
 #include <QMenu>

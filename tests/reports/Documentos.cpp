@@ -1,6 +1,6 @@
 #include "Documentos.h"
 
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // A printout reached through its menu command, as the user starts it.
 #include "Vista.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Vista.h"
 #include "reports/prnLiquidacionPpto.h"
 
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 
 #include <QDir>
 #include <QFile>

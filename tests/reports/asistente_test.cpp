@@ -5,10 +5,10 @@
 #include "common/Golden.h"
 
 #include "books/WizardPrn.h"
-#include "core/Comandos.h"
-#include "core/Formas.h"
-#include "core/MenuPrincipal.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
+#include "core/shell/MenuPrincipal.h"
+#include "core/print/ShwPreview.h"
 #include "engine/LibrosMayores.h"
 #include "reports/Editor.h"
 

@@ -4,7 +4,7 @@
 #include "Vista.h"
 #include "common/Golden.h"
 
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "reports/prnCerrados.h"
 
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 // budgets reach their printouts.
 #include "Vista.h"
 
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
 
 #include <gtest/gtest.h>
 

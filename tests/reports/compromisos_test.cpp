@@ -5,7 +5,7 @@
 #include "Vista.h"
 #include "common/AnioPrueba.h"
 #include "common/Golden.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "platform/values/Errores.h"
 
 #include <gtest/gtest.h>

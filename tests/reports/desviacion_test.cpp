@@ -6,7 +6,7 @@
 #include "Vista.h"
 #include "common/AnioPrueba.h"
 #include "common/Golden.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

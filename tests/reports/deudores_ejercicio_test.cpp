@@ -5,8 +5,8 @@
 #include "OrdenListado.h"
 #include "common/Golden.h"
 
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
 #include "platform/values/Errores.h"
 #include "reports/prnDeudoresyAcreedores.h"
 #include "reports/prnLiquidacionPpto.h"

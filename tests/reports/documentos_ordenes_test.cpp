@@ -2,8 +2,8 @@
 #include "Documentos.h"
 
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
-#include "journal/PrnDocumentos.h"
+#include "core/print/ShwPreview.h"
+#include "reports/PrnDocumentos.h"
 #include "common/Golden.h"
 
 #include <gtest/gtest.h>

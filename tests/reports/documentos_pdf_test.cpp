@@ -4,9 +4,9 @@
 #include "Documentos.h"
 
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "engine/Operaciones.h"
-#include "journal/PrnDocumentos.h"
+#include "reports/PrnDocumentos.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,10 +2,10 @@
 // of documents by date range.
 #include "Documentos.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
-#include "journal/PrnDocumentos.h"
+#include "core/print/ShwPreview.h"
+#include "reports/PrnDocumentos.h"
 
 #include <gtest/gtest.h>
 

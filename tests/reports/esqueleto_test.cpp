@@ -3,10 +3,10 @@
 #include "Vista.h"
 
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "platform/db/Table.h"
 #include "platform/values/Errores.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "common/AnioPrueba.h"
 #include "common/Golden.h"
 #include "common/UiGuionada.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "platform/db/Query.h"
 #include "platform/zip/ZipArchive.h"
 #include "reports/ExportaPresupuesto.h"

@@ -3,7 +3,7 @@
 #include "Vista.h"
 #include "common/Golden.h"
 
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 
 #include "books/prnLibrosIVA.h"
 #include "books/prnRelacionesCobrosPagos.h"
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
-#include "journal/prnlibrobancos.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
+#include "books/prnlibrobancos.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 
 #include "books/prnLibroTerceros.h"
 #include "books/prnTercerosImporte.h"
-#include "core/Formas.h"
-#include "core/ShwPreview.h"
+#include "core/services/Formas.h"
+#include "core/print/ShwPreview.h"
 #include "masterdata/ShwTablas.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -4,9 +4,9 @@
 #include "Vista.h"
 #include "common/Golden.h"
 
-#include "core/ShwPreview.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "core/print/ShwPreview.h"
+#include "reports/PrnLiquidacionNP.h"
+#include "books/prnlibrobancos.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

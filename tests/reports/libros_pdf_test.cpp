@@ -3,8 +3,8 @@
 // copied there (the picture in docs/img is made this way).
 #include "Vista.h"
 
-#include "core/ShwPreview.h"
-#include "journal/prnlibrobancos.h"
+#include "core/print/ShwPreview.h"
+#include "books/prnlibrobancos.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

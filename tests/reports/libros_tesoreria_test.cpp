@@ -3,10 +3,10 @@
 // pages they leave on the preview.
 #include "Vista.h"
 
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
+#include "reports/PrnLiquidacionNP.h"
+#include "books/prnlibrobancos.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // pages of the printout are compared in golden_test.cpp.
 #include "Vista.h"
 
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // is also copied there (the picture in docs/img is made this way).
 #include "Vista.h"
 
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QRegularExpression>

@@ -5,13 +5,13 @@
 #include "common/Golden.h"
 
 #include "books/prnListados.h"
-#include "core/Comandos.h"
-#include "core/Formas.h"
-#include "core/ShwPreview.h"
-#include "core/ModeloTabla.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
+#include "core/print/ShwPreview.h"
+#include "core/forms/ModeloTabla.h"
 #include "masterdata/ShwTablas.h"
 #include "platform/values/Fecha.h"
-#include "core/prnComunes.h"
+#include "core/print/prnComunes.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QApplication>

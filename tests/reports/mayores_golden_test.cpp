@@ -5,7 +5,7 @@
 #include "common/Golden.h"
 
 #include "books/prnLibrosMayores.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Vista.h"
 
 #include "books/prnLibrosMayores.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -4,10 +4,10 @@
 #include "Vista.h"
 
 #include "books/prnLibrosMayores.h"
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Esquema.h"
-#include "core/Mensajes.h"
-#include "core/ShwPreview.h"
+#include "core/services/Mensajes.h"
+#include "core/print/ShwPreview.h"
 #include "engine/LibrosMayores.h"
 #include "platform/sys/SpillSort.h"
 #include "reports/prnCerrados.h"

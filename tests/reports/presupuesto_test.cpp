@@ -4,8 +4,8 @@
 #include "Vista.h"
 #include "common/Golden.h"
 
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
 #include "reports/prnPresupuesto.h"
 
 #include <QStandardPaths>

@@ -4,9 +4,9 @@
 #include "Vista.h"
 #include "common/Golden.h"
 
-#include "core/Comandos.h"
+#include "core/services/Comandos.h"
 #include "engine/Globales.h"
-#include "core/ShwPreview.h"
+#include "core/print/ShwPreview.h"
 #include "platform/values/Errores.h"
 #include "reports/prnRemanenteTesoreria.h"
 

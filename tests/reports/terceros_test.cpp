@@ -5,8 +5,8 @@
 #include "common/Golden.h"
 
 #include "books/prnLibrosTerceros.h"
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <QFile>

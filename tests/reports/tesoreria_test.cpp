@@ -4,9 +4,9 @@
 #include "Vista.h"
 #include "common/Golden.h"
 
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
-#include "journal/prnlibrobancos.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
+#include "books/prnlibrobancos.h"
 #include "reports/prnInformacionTesoreria.h"
 
 #include <QStandardPaths>

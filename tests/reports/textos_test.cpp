@@ -6,10 +6,10 @@
 #include "Vista.h"
 
 #include "common/Ortografia.h"
-#include "core/Comandos.h"
-#include "core/Formas.h"
-#include "core/MenuPrincipal.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/services/Formas.h"
+#include "core/shell/MenuPrincipal.h"
+#include "core/print/ShwPreview.h"
 #include "engine/Globales.h"
 #include "platform/print/PrintPreview.h"
 

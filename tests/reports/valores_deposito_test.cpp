@@ -5,8 +5,8 @@
 #include "common/Golden.h"
 
 #include "books/prnValoresDeposito.h"
-#include "core/Comandos.h"
-#include "core/ShwPreview.h"
+#include "core/services/Comandos.h"
+#include "core/print/ShwPreview.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>

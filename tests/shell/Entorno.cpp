@@ -1,7 +1,7 @@
 #include "Entorno.h"
 
-#include "core/Precreado.h"
-#include "core/main.h"
+#include "core/services/Precreado.h"
+#include "core/shell/VentanaPrincipal.h"
 #include "platform/db/LockWait.h"
 #include "platform/values/Win1252.h"
 

@@ -6,10 +6,10 @@
 #include "common/AnioPrueba.h"
 #include "common/TestUtil.h"
 #include "common/UiGuionada.h"
-#include "core/Arranque.h"
-#include "core/Formas.h"
+#include "core/shell/Arranque.h"
+#include "core/services/Formas.h"
 #include "engine/Globales.h"
-#include "core/Reloj.h"
+#include "core/services/Reloj.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // and the host program run as a user starts it, in a program folder of its own.
 #include "Entorno.h"
 
-#include "core/main.h"
+#include "core/shell/VentanaPrincipal.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Files.h"
 

@@ -2,8 +2,8 @@
 #include "Entorno.h"
 
 #include "engine/Configuracion.h"
-#include "core/FichaConfiguracion.h"
-#include "core/Get.h"
+#include "core/shell/FichaConfiguracion.h"
+#include "core/controls/Get.h"
 #include "platform/ini/IniFile.h"
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"

@@ -1,8 +1,8 @@
 // The list of entities of "Multi.db" and its card, and the about box.
 #include "Entorno.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 
-#include "core/AcercaDe.h"
+#include "core/shell/AcercaDe.h"
 #include "masterdata/FichaMultiEntidad.h"
 #include "masterdata/ShwEntidades.h"
 #include "platform/db/Table.h"

@@ -1,12 +1,12 @@
 // The main window: modules, menus and their enabled rules, side bars,
 // status bar, and the commands the core carries out itself.
 #include "Entorno.h"
-#include "core/Pregunta.h"
+#include "core/services/Pregunta.h"
 
-#include "core/Comandos.h"
-#include "core/MenuPrincipal.h"
+#include "core/services/Comandos.h"
+#include "core/shell/MenuPrincipal.h"
 #include "engine/TblUtils.h"
-#include "core/main.h"
+#include "core/shell/VentanaPrincipal.h"
 #include "platform/db/Table.h"
 #include "platform/widgets/PanelStatusBar.h"
 #include "platform/widgets/SideBar.h"

@@ -5,9 +5,9 @@
 #include "engine/Devoluciones.h"
 #include "engine/InformacionTesoreria.h"
 #include "engine/Operaciones.h"
-#include "engine/prnCerrados.h"
-#include "journal/PrnLiquidacionNP.h"
-#include "journal/prnlibrobancos.h"
+#include "engine/Cerrados.h"
+#include "reports/PrnLiquidacionNP.h"
+#include "books/prnlibrobancos.h"
 #include "platform/values/Errores.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Modal.h"
 #include "common/UiGuionada.h"
-#include "core/Teclado.h"
-#include "core/calculadora.h"
+#include "core/controls/Teclado.h"
+#include "core/controls/calculadora.h"
 #include "platform/values/Errores.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "Modal.h"
 #include "common/UiGuionada.h"
-#include "core/Mensajes.h"
-#include "core/Pregunta.h"
-#include "core/ServiciosQt.h"
+#include "core/services/Mensajes.h"
+#include "core/services/Pregunta.h"
+#include "core/shell/ServiciosQt.h"
 #include "platform/db/DbError.h"
 #include "platform/values/Errores.h"
 

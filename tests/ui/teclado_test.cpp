@@ -1,6 +1,6 @@
 #include "Modal.h"
-#include "core/Get.h"
-#include "core/Teclado.h"
+#include "core/controls/Get.h"
+#include "core/controls/Teclado.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QAbstractItemView>

@@ -5,7 +5,7 @@
 // is then written), 1 on a failure (nothing is left behind), 2 on usage.
 #include "Demo.h"
 
-#include "core/ServiciosConsola.h"
+#include "core/services/ServiciosConsola.h"
 
 #include <QCoreApplication>
 #include <cstdio>

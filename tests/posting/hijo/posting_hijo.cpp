@@ -11,9 +11,9 @@
 //   posting_hijo <program folder> <year> [comprueba | mata K QUE | varios S]
 #include "ApunteDePrueba.h"
 #include "engine/Globales.h"
-#include "core/ServiciosConsola.h"
+#include "core/services/ServiciosConsola.h"
 #include "engine/TblUtils.h"
-#include "engine/prnLiquidacionPpto.h"
+#include "engine/LiquidacionPpto.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>

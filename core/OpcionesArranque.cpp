@@ -1,7 +1,0 @@
-#include "core/OpcionesArranque.h"
-
-OpcionesArranque& OpcionesDeArranque()
-{
-    static OpcionesArranque o;
-    return o;
-}

@@ -1,0 +1,7 @@
+#include "core/shell/OpcionesArranque.h"
+
+OpcionesArranque& OpcionesDeArranque()
+{
+    static OpcionesArranque o;
+    return o;
+}
