@@ -4,20 +4,11 @@
 // the window becomes active; a field the user cannot change looks so, is
 // passed over by Tab and Enter, and a click into it takes the keys away from
 // the field that had them.
-#include "Formas.h"
+#include "Recorrido.h"
 
-#include "budget/FichaAfectado.h"
-#include "budget/FichaLineaAfectado.h"
-#include "budget/FichaMultiGasto.h"
-#include "core/shell/FichaConfiguracion.h"
 #include "core/forms/FichaMaestra.h"
 #include "core/controls/NumEdit.h"
-#include "core/controls/PideDatas.h"
-#include "core/controls/PideNum.h"
-#include "core/services/Precreado.h"
-#include "core/forms/RegistroFormas.h"
 #include "core/controls/Teclado.h"
-#include "journal/ShwAsientos.h"
 #include "masterdata/FichaProyectos.h"
 #include "masterdata/ShwBancos.h"
 #include "platform/widgets/LineEdit.h"
@@ -182,68 +173,28 @@ struct Ventanas : AnoFormas {
 TEST(Orden, CadaVentanaSeRecorreComoSeLee)
 {
     Ventanas ano;
-    // The entry forms in each of their kinds, through the openers the
-    // journal browser uses.
-    std::set<QString> hechos;
-    for (const auto& [codigo, letra] : TablaSubtipos()) {
-        const FormaAsientoRegistrada* r = FormaDeOperacion(codigo);
-        if (!r || !hechos.insert(r->familia + "|" + letra).second)
-            continue;
-        SCOPED_TRACE((r->familia + " " + letra).toStdString());
-        ano.alModal = [](QDialog* d) {
+    int vistas = 0;
+    const VentanasRecorridas r = RecorreVentanas(
+        ano,
+        [](QDialog* d, const QString& donde) {
+            SCOPED_TRACE(donde.toStdString());
             auto* f = qobject_cast<TFormaAsiento*>(d);
             if (!f)
-                return int(QDialog::Rejected);
+                return;
             MuestraActiva(f);
             f->FormActivate();
             Revisa(f);
-            f->hide();
-            return int(QDialog::Rejected);
-        };
-        PeticionFamilia p;
-        p.modo = "A";
-        p.subtipo = letra;
-        r->abre(p);
-    }
-    ano.alModal = [](QDialog*) { return int(QDialog::Rejected); };
-    EXPECT_GE(hechos.size(), 20u);
-
-    // Every other pre-created form, a card as for a new record.
-    int vistas = 0;
-    for (const auto& crea : TodosLosPrecreados()) {
-        QWidget* w = crea();
-        if (qobject_cast<TFormaAsiento*>(w))
-            continue;
-        if (auto* c = qobject_cast<TFichaMaestra*>(w))
-            c->Modo = "A";
-        if (auto* a = qobject_cast<TFAfectado*>(w)) {
-            a->Modo = "M";
-            a->Afectado = "0000000001";
-        }
-        MuestraActiva(w);
-        if (w->isVisible()) {
-            ++vistas;
-            Revisa(w);
-        }
-        w->hide();
-        QApplication::processEvents();
-    }
-    EXPECT_GE(vistas, 25);
-
-    // The dialogs made for one use.
-    std::vector<std::unique_ptr<QWidget>> propios;
-    propios.emplace_back(new TPideNumero);
-    propios.emplace_back(new TPideFechas);
-    propios.emplace_back(new TIngAfectado);
-    propios.emplace_back(new TGastoAfectado);
-    propios.emplace_back(new TPartidaMulti(true));
-    propios.emplace_back(new TPartidaMulti(false));
-    propios.emplace_back(new TPreferencias);
-    for (auto& w : propios) {
-        MuestraActiva(w.get());
-        Revisa(w.get());
-        w->hide();
-    }
+        },
+        [&vistas](QWidget* w) {
+            MuestraActiva(w);
+            if (w->isVisible()) {
+                ++vistas;
+                Revisa(w);
+            }
+        });
+    EXPECT_GE(r.clases, 20);
+    // the other pre-created forms and the seven dialogs made for one use
+    EXPECT_GE(vistas, 32);
 }
 
 // The project card's amounts are the journal's: shown, never typed.

@@ -3,24 +3,12 @@
 // use, shown and read widget by widget; and the main window's menus and side
 // bars from their tables. A word without its accent, a doubled blank or "::"
 // fails, naming the window.
-#include "Formas.h"
+#include "Recorrido.h"
 
-#include "budget/FichaAfectado.h"
-#include "budget/FichaLineaAfectado.h"
-#include "budget/FichaMultiGasto.h"
 #include "common/Ortografia.h"
-#include "core/shell/FichaConfiguracion.h"
-#include "core/forms/FichaMaestra.h"
 #include "core/shell/MenuPrincipal.h"
-#include "core/controls/PideDatas.h"
-#include "core/controls/PideNum.h"
-#include "core/services/Precreado.h"
-#include "core/forms/RegistroFormas.h"
-#include "journal/ShwAsientos.h"
 
 #include <gtest/gtest.h>
-#include <memory>
-#include <set>
 
 namespace {
 
@@ -43,56 +31,15 @@ TEST(Textos, CadaVentanaSeLeeEnBuenEspanol)
     ano.fila("AFECTADOS", {{"CODIGO", "0000000001"}, {"NOMBRE", "OBRA"}, {"INICIO", "2012"}, {"FIN", "2014"}});
     QString faltas;
     int vistas = 0;
-
-    // The entry forms in each of their kinds, through the openers the
-    // journal browser uses: their captions and labels change with the kind.
-    std::set<QString> hechos;
-    for (const auto& [codigo, letra] : TablaSubtipos()) {
-        const FormaAsientoRegistrada* r = FormaDeOperacion(codigo);
-        if (!r || !hechos.insert(r->familia + "|" + letra).second)
-            continue;
-        const QString donde = r->familia + " " + letra;
-        ano.alModal = [&](QDialog* d) {
+    const VentanasRecorridas r = RecorreVentanas(
+        ano,
+        [&](QDialog* d, const QString& donde) {
             ++vistas;
             faltas += Faltas(d, donde);
-            return int(QDialog::Rejected);
-        };
-        PeticionFamilia p;
-        p.modo = "A";
-        p.subtipo = letra;
-        r->abre(p);
-    }
-    ano.alModal = [](QDialog*) { return int(QDialog::Rejected); };
+        },
+        [&](QWidget* w) { faltas += Faltas(w); });
     EXPECT_GE(vistas, 20);
-
-    // Every other pre-created form, a card as for a new record.
-    for (const auto& crea : TodosLosPrecreados()) {
-        QWidget* w = crea();
-        if (qobject_cast<TFormaAsiento*>(w))
-            continue;
-        if (auto* c = qobject_cast<TFichaMaestra*>(w))
-            c->Modo = "A";
-        if (auto* a = qobject_cast<TFAfectado*>(w)) {
-            a->Modo = "M";
-            a->Afectado = "0000000001";
-        }
-        ++vistas;
-        faltas += Faltas(w);
-        QApplication::processEvents();
-    }
-    EXPECT_GE(vistas, 45);
-
-    // The dialogs made for one use.
-    std::vector<std::unique_ptr<QWidget>> propios;
-    propios.emplace_back(new TPideNumero);
-    propios.emplace_back(new TPideFechas);
-    propios.emplace_back(new TIngAfectado);
-    propios.emplace_back(new TGastoAfectado);
-    propios.emplace_back(new TPartidaMulti(true));
-    propios.emplace_back(new TPartidaMulti(false));
-    propios.emplace_back(new TPreferencias);
-    for (auto& w : propios)
-        faltas += Faltas(w.get());
+    EXPECT_GE(r.precreadas, 25);
 
     // The menus, pop-ups and side bars of the main window, captions and hints.
     QStringList menus;
