@@ -747,28 +747,37 @@ void CabeceraAuxiliarGastos()
 void ImprimeMayorGastos(const QString& Area, const QString& Capitulo) { MayorGastos(Area, Capitulo, false); }
 void ImprimeAuxiliarGastos(const QString& Area, const QString& Capitulo) { MayorGastos(Area, Capitulo, true); }
 
+namespace {
+
+// The classification a current-budget ledger prints for, asked level by
+// level ("G" area, "C" chapter); Cancelar at any level prints nothing.
+void EjecutaPorClasificacion(const QString& Titulo, bool Interactivo, const QStringList& Niveles,
+                             const std::function<void(const QStringList&)>& Imprime)
+{
+    QStringList elegidos;
+    for (const QString& nivel : Niveles) {
+        const QString codigo = Ui().pideClasificacion(nivel);
+        if (codigo.isEmpty())
+            return;
+        elegidos << codigo;
+    }
+    Ejecuta(Titulo, Interactivo, [&] { Imprime(elegidos); });
+}
+
+} // namespace
+
 void ListadoMayorConceptosGastos(bool Interactivo)
 {
-    const QString area = Ui().pideClasificacion(QStringLiteral("G"));
-    if (area.isEmpty())
-        return;
-    const QString capitulo = Ui().pideClasificacion(QStringLiteral("C"));
-    if (capitulo.isEmpty())
-        return;
-    Ejecuta(QStringLiteral("Mayor de Conceptos de Gastos. Agr. Ppto. Corriente"), Interactivo,
-            [&] { ImprimeMayorGastos(area, capitulo); });
+    EjecutaPorClasificacion(QStringLiteral("Mayor de Conceptos de Gastos. Agr. Ppto. Corriente"), Interactivo,
+                            {QStringLiteral("G"), QStringLiteral("C")},
+                            [](const QStringList& c) { ImprimeMayorGastos(c[0], c[1]); });
 }
 
 void ListadoAuxiliarMayorGastos(bool Interactivo)
 {
-    const QString area = Ui().pideClasificacion(QStringLiteral("G"));
-    if (area.isEmpty())
-        return;
-    const QString capitulo = Ui().pideClasificacion(QStringLiteral("C"));
-    if (capitulo.isEmpty())
-        return;
-    Ejecuta(QStringLiteral("Auxiliar Mayor de Conceptos de Gastos. Agr. Ppto. Corriente"), Interactivo,
-            [&] { ImprimeAuxiliarGastos(area, capitulo); });
+    EjecutaPorClasificacion(QStringLiteral("Auxiliar Mayor de Conceptos de Gastos. Agr. Ppto. Corriente"),
+                            Interactivo, {QStringLiteral("G"), QStringLiteral("C")},
+                            [](const QStringList& c) { ImprimeAuxiliarGastos(c[0], c[1]); });
 }
 
 int ImprimePrevisionesPartida(const QString& Partida, const std::function<void()>& NuevaPagina)
@@ -817,20 +826,14 @@ void ImprimeAuxiliarIngresos(const QString& Capitulo) { MayorIngresos(Capitulo, 
 
 void ListadoMayorConceptosIngresos(bool Interactivo)
 {
-    const QString capitulo = Ui().pideClasificacion(QStringLiteral("C"));
-    if (capitulo.isEmpty())
-        return;
-    Ejecuta(QStringLiteral("Mayor de Conceptos de Ingresos. Agr. Ppto. Corriente"), Interactivo,
-            [&] { ImprimeMayorIngresos(capitulo); });
+    EjecutaPorClasificacion(QStringLiteral("Mayor de Conceptos de Ingresos. Agr. Ppto. Corriente"), Interactivo,
+                            {QStringLiteral("C")}, [](const QStringList& c) { ImprimeMayorIngresos(c[0]); });
 }
 
 void ListadoAuxiliarMayorIngresos(bool Interactivo)
 {
-    const QString capitulo = Ui().pideClasificacion(QStringLiteral("C"));
-    if (capitulo.isEmpty())
-        return;
-    Ejecuta(QStringLiteral("Auxiliar Mayor de Conceptos Ingresos. Ppto. Corriente"), Interactivo,
-            [&] { ImprimeAuxiliarIngresos(capitulo); });
+    EjecutaPorClasificacion(QStringLiteral("Auxiliar Mayor de Conceptos Ingresos. Ppto. Corriente"), Interactivo,
+                            {QStringLiteral("C")}, [](const QStringList& c) { ImprimeAuxiliarIngresos(c[0]); });
 }
 
 void CabeceraMayorGastosCerrados(const QString& Ejercicio)
