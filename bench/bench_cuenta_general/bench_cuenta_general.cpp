@@ -8,6 +8,7 @@
 //
 //   bench_cuenta_general [entries ...] [--runs N] [--secciones]
 #include "../Cronometro.h"
+#include "../DiarioAleatorio.h"
 #include "common/AnioPrueba.h"
 #include "engine/CuentaGeneral.h"
 #include "exports/CreaXML.h"
@@ -45,35 +46,12 @@ void CreaAnio(int filas)
     for (int c = 0; c < 20; ++c)
         AnioPrueba::fila("COMPROMISOS", {{"CODIGO", QStringLiteral("%1").arg(c + 1, 10, 10, QLatin1Char('0'))},
                                          {"NOMBRE", "Compromiso"}, {"PARTIDA", gastos[c]}, {"MASUNO", "100"}});
-    struct Tipo { const char* op; bool gasto; const char* ejercicio; };
-    const Tipo tipos[] = {{"PCTEGRO", true, "2024"}, {"PCTEGPO", true, "2024"}, {"PCTEGPO", true, "2024"},
+    const TipoApunte tipos[] = {{"PCTEGRO", true, "2024"}, {"PCTEGPO", true, "2024"}, {"PCTEGPO", true, "2024"},
                           {"PCTEIRD", false, "2024"}, {"PCTEICD", false, "2024"}, {"PCTEIRC", false, "2024"},
                           {"PCTEIDR", false, "2024"}, {"PCTEIDP", false, "2024"}, {"PCDOIDA", false, "2022"},
                           {"PCDOGAP", true, "2022"}, {"PCDOGPO", true, "2022"}, {"PCDOIAP", false, "2023"},
                           {"PCDOIRD", false, "2023"}, {"NPINGRE", false, "2024"}, {"NPGASTO", true, "2024"}};
-    db::Query q(RutaDatos, QStringLiteral(
-                               "INSERT INTO ASIENTOS (REGISTRO, OPERACION, PARTIDA, PARTIDA2, DESCRIPCION, FECHAA, "
-                               "IMPORTEA, IMPORTEB, TESORERIA, EJERCICIO) VALUES (?,?,?,?,?,?,?,?,?,?)"));
-    unsigned long long s = 88172645463325252ull;
-    for (int i = 0; i < filas; ++i) {
-        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-        const Tipo& t = tipos[s % (sizeof tipos / sizeof tipos[0])];
-        const QString op = QString::fromLatin1(t.op);
-        const bool np = op.startsWith(QLatin1String("NP"));
-        const QStringList& lineas = t.gasto ? gastos : ingresos;
-        q.clearBindings();
-        q.addBind(i + 1);
-        q.addBind(op);
-        q.addBind(np ? QString() : lineas[int((s >> 8) % lineas.size())]);
-        q.addBind(np ? (t.gasto ? QStringLiteral("4490") : QStringLiteral("4190")) : QString());
-        q.addBind(QStringLiteral("OPERACION NUMERO %1 DEL DIARIO DE PRUEBA").arg(i + 1));
-        q.addBind(QDate(2024, 1, 1).addDays(int((s >> 16) % 365)));
-        q.addBind(QStringLiteral("%1,%2").arg(int((s >> 20) % 5000)).arg(int((s >> 32) % 100)));
-        q.addBind(QStringLiteral("%1,%2").arg(int((s >> 24) % 5000)).arg(int((s >> 36) % 100)));
-        q.addBind(cuentas[int((s >> 40) % cuentas.size())]);
-        q.addBind(QString::fromLatin1(t.ejercicio));
-        q.exec();
-    }
+    LlenaDiarioAleatorio(filas, tipos, gastos, ingresos, cuentas);
 }
 
 
