@@ -25,7 +25,8 @@ const LibroIVA kEmitidas{1,
 const LibroIVA kRecibidas{2, "'PCTEGRP','PCTEGRO','PCTEGRE','PCTEGAD','PCDOGPO','NPGASTO','PCTEGAM'", "4100",
                           "PCTEGRE", 180};
 
-// A figure right-aligned at X inside its column from Desde.
+// A figure right-aligned at X inside its column from Desde: a millimetre
+// clear of the rules at both sides.
 void Numero(int X, int Desde, int Y, long double Valor)
 {
     CifraTexto(X, Y, FormatoNumero(Valor), 8, Normal, Desde);

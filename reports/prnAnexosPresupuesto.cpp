@@ -151,7 +151,8 @@ void MarcoPersonal(Parte parte)
     }
 }
 
-// Each figure inside the rules of its column (10 pt runs past a 20 mm one).
+// Each figure inside its column, a millimetre clear of the rule at its left
+// as it ends one short of the rule at its right (10 pt runs past 20 mm).
 void FilaPersonal(Parte parte, const db::Table& t, int y)
 {
     const QString plazas = t.asString("PLAZAS");
