@@ -90,8 +90,9 @@ void Devoluciones(AnioLargo& a)
     r.termina();
 }
 
-// Closed years' balances of both sides, with their rectifications and
-// write-offs, of 60-character third parties and 105-character texts.
+// Closed years' balances of both sides, with their rectifications (stored
+// negative, so that the list's total runs to ten digits) and write-offs, of
+// 60-character third parties and 105-character texts.
 void Cerrados(AnioLargo& a)
 {
     AnioPrueba::Relleno r;
@@ -102,10 +103,13 @@ void Cerrados(AnioLargo& a)
                 {"NOMBREPARTIDA", AnioLargo::Texto(QStringLiteral("LÍNEA"), 105)}};
             const QString g = i == 0 ? a.gasto1 : i == 1 ? a.gasto2 : a.gasto9;
             const QString in = i == 0 ? a.ingreso1 : a.ingreso2;
+            const auto importe = [&](const char* op) {
+                return QByteArray(op).endsWith("RS") ? u'-' + m : m;
+            };
             for (const char* op : {"PCDOGAP", "PCDOGPO", "PCDOGRS", "PCDOGBO"})
-                AnioPrueba::anota({op, g, m, m, "0", "0", "0", "", {}, {}, d, c});
+                AnioPrueba::anota({op, g, importe(op), m, "0", "0", "0", "", {}, {}, d, c});
             for (const char* op : {"PCDOIAP", "PCDOIRD", "PCDOIRS", "PCDOIBD"})
-                AnioPrueba::anota({op, in, m, m, "0", "0", "0", "", {}, {}, d, c});
+                AnioPrueba::anota({op, in, importe(op), m, "0", "0", "0", "", {}, {}, d, c});
         }
     r.termina();
 }
