@@ -129,14 +129,15 @@ void Compromisos(AnioLargo& a)
 }
 
 // A project financed by both income lines, spent on two expense lines,
-// every journal entry of the year charged to it.
+// every journal entry of the year charged to it; its earlier income is
+// negative, as wide as a figure runs.
 void Afectados(AnioLargo& a)
 {
     AnioPrueba::Relleno r;
     const QString m = AnioLargo::Maximo, codigo = QStringLiteral("0000000001");
     AnioPrueba::fila(QStringLiteral("AFECTADOS"),
                      {{"CODIGO", codigo}, {"NOMBRE", AnioLargo::Texto(QStringLiteral("PROYECTO"), 105)},
-                      {"COEFICIENTE", "0"}, {"INICIO", "2020"}, {"FIN", "2026"}, {"INGRESOSACUM", m},
+                      {"COEFICIENTE", "0"}, {"INICIO", "2020"}, {"FIN", "2026"}, {"INGRESOSACUM", u'-' + m},
                       {"GASTOSACUM", m}});
     for (const QString& partida : {a.ingreso1, a.ingreso2, a.gasto1, a.gasto9})
         AnioPrueba::fila(QStringLiteral("LAFECTADOS"),
