@@ -150,12 +150,13 @@ void ImprimeRetenciones(ClaseRetencion clase, const QString& Desde, const QStrin
         });
     filas.Comienza();
     for (const Retencion& r : lista) {
-        filas.Salta();
+        const QString nombre = BuscaNombreTercero(r.tercero);
+        filas.SaltaSiNoCabe(AltoAjustado(36, 120, nombre, 8));
         if (r.cuota.esCero())
             continue;
         const int y = filas.Siguiente();
         Texto(25, y, BuscaDocumentoTercero(r.tercero), 8, Normal, Centrado);
-        filas.Ocupa(TextoAjustadoCrece(36, y, 120, BuscaNombreTercero(r.tercero), 8) - y);
+        filas.Ocupa(TextoAjustadoCrece(36, y, 120, nombre, 8) - y);
         if (irpf)
             Cifra(169, y, r.base, 8);
         Cifra(194, y, r.cuota, 8);

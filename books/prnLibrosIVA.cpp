@@ -25,9 +25,11 @@ const LibroIVA kEmitidas{1,
 const LibroIVA kRecibidas{2, "'PCTEGRP','PCTEGRO','PCTEGRE','PCTEGAD','PCDOGPO','NPGASTO','PCTEGAM'", "4100",
                           "PCTEGRE", 180};
 
-void Numero(int X, int Y, long double Valor)
+// A figure right-aligned at X inside its column from Desde: a millimetre
+// clear of the rules at both sides.
+void Numero(int X, int Desde, int Y, long double Valor)
 {
-    Texto(X, Y, FormatoNumero(Valor), 8, Normal, Derecha);
+    CifraTexto(X, Y, FormatoNumero(Valor), 8, Normal, Desde);
 }
 
 void ImprimeLibro(const LibroIVA& libro)
@@ -44,9 +46,9 @@ void ImprimeLibro(const LibroIVA& libro)
     Importe cuota;
     TFilasListado filas(63, 8, 183, [&] { CabeceraLibroIVA(libro.tipo); },
                         [&] {
-                            Numero(219, 195, base);
-                            Cifra(259, 195, cuota, 8);
-                            Numero(281, 195, base + cuota.aReal());
+                            Numero(219, 201, 195, base);
+                            Cifra(259, 195, cuota, 8, Normal, 241);
+                            Numero(281, 261, 195, base + cuota.aReal());
                         });
     filas.Comienza();
     const QString negativos = QLatin1String(libro.negativos);
@@ -74,10 +76,10 @@ void ImprimeLibro(const LibroIVA& libro)
         }
         base += baseFila;
         cuota += cuotaFila;
-        Numero(219, y, baseFila);
+        Numero(219, 201, y, baseFila);
         Texto(230, y, tipo.trimmed() + QLatin1Char('%'), 8, Normal, Centrado);
-        Cifra(259, y, cuotaFila, 8);
-        Numero(281, y, baseFila + cuotaFila.aReal());
+        Cifra(259, y, cuotaFila, 8, Normal, 241);
+        Numero(281, 261, y, baseFila + cuotaFila.aReal());
         if (n % 256 == 0)
             Ui().procesaEventos();
     }

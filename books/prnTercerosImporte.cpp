@@ -114,12 +114,13 @@ void Imprime(const LadoImporte& lado, const Importe& Minimo)
     });
     filas.Comienza();
     for (const RegistroTercero& r : lista) {
-        filas.Salta(false);
+        const QString nombre = BuscaNombreTercero(r.Tercero);
+        filas.SaltaSiNoCabe(AltoAjustado(36, 120, nombre, 8), false);
         if (r.Importe < Minimo)
             continue;
         const int y = filas.Siguiente();
         Texto(25, y, BuscaDocumentoTercero(r.Tercero), 8, Normal, Centrado);
-        filas.Ocupa(TextoAjustadoCrece(36, y, 120, BuscaNombreTercero(r.Tercero), 8) - y);
+        filas.Ocupa(TextoAjustadoCrece(36, y, 120, nombre, 8) - y);
         Cifra(194, y, r.Importe, 8);
     }
 }

@@ -310,7 +310,7 @@ void ListadoActaArqueo(bool SinPedirFechas, bool Interactivo)
     SaldosTesoreria total;
     Importe totalFinal;
     for (const Cuenta& c : cuentas) {
-        filas.Salta(false);
+        filas.SaltaSiNoCabe(AltoCelda(17, 94, c.nombre, 8, Normal, Ajuste::Completa), false);
         const int y = filas.Siguiente();
         const SaldosTesoreria s = SaldoTesoreria(c.codigo, c.nombre, c.debe, desde, hasta);
         filas.Ocupa(TextoCelda(17, 94, y, c.nombre, 8, Normal, Izquierda, Ajuste::Completa));

@@ -151,6 +151,8 @@ void MarcoPersonal(Parte parte)
     }
 }
 
+// Each figure inside its column, a millimetre clear of the rule at its left
+// as it ends one short of the rule at its right (10 pt runs past 20 mm).
 void FilaPersonal(Parte parte, const db::Table& t, int y)
 {
     const QString plazas = t.asString("PLAZAS");
@@ -163,16 +165,16 @@ void FilaPersonal(Parte parte, const db::Table& t, int y)
         const Importe complementarias = destino + especifico;
         TextoAjustado(12, y, 80, y + 4, t.asString("NOMBRE"), 10);
         Texto(85, y, t.asString("GRUPO"), 10, Normal, Centrado);
-        Cifra(109, y, sueldo, 10);
-        Cifra(129, y, trienios, 10);
-        Cifra(149, y, extras, 10);
-        Cifra(174, y, basicas, 10);
+        Cifra(109, y, sueldo, 10, Normal, 91);
+        Cifra(129, y, trienios, 10, Normal, 111);
+        Cifra(149, y, extras, 10, Normal, 131);
+        Cifra(174, y, basicas, 10, Normal, 151);
         Texto(180, y, t.asString("NIVEL"), 10, Normal, Centrado);
-        Cifra(204, y, destino, 10);
-        Cifra(224, y, especifico, 10);
-        Cifra(249, y, complementarias, 10);
+        Cifra(204, y, destino, 10, Normal, 186);
+        Cifra(224, y, especifico, 10, Normal, 206);
+        Cifra(249, y, complementarias, 10, Normal, 226);
         Texto(255, y, plazas, 10, Normal, Centrado);
-        Cifra(284, y, TotalPlazas(basicas + complementarias, plazas), 10);
+        Cifra(284, y, TotalPlazas(basicas + complementarias, plazas), 10, Normal, 261);
         break;
     }
     case Parte::LaboralFijo: {
@@ -180,17 +182,17 @@ void FilaPersonal(Parte parte, const db::Table& t, int y)
         TextoAjustado(22, y, 100, y + 4, t.asString("NOMBRE"), 10);
         TextoAjustado(102, y, 180, y + 4, t.asString("CLASIFICACION"), 10);
         Texto(190, y, plazas, 10, Normal, Centrado);
-        Cifra(224, y, sueldo, 10);
-        Cifra(249, y, otras, 10);
-        Cifra(279, y, TotalPlazas(sueldo + otras, plazas), 10);
+        Cifra(224, y, sueldo, 10, Normal, 201);
+        Cifra(249, y, otras, 10, Normal, 226);
+        Cifra(279, y, TotalPlazas(sueldo + otras, plazas), 10, Normal, 251);
         break;
     }
     case Parte::LaboralEventual:
         TextoAjustado(22, y, 120, y + 4, t.asString("NOMBRE"), 10);
         TextoAjustado(122, y, 200, y + 4, t.asString("CLASIFICACION"), 10);
-        Cifra(229, y, sueldo, 10);
+        Cifra(229, y, sueldo, 10, Normal, 201);
         Texto(240, y, plazas, 10, Normal, Centrado);
-        Cifra(279, y, TotalPlazas(sueldo, plazas), 10);
+        Cifra(279, y, TotalPlazas(sueldo, plazas), 10, Normal, 251);
         break;
     }
 }

@@ -250,8 +250,10 @@ void ImprimeModificacionesCerrados(const QString& Tipo)
     q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
 
     Importe total;
+    // Every amount and total a millimetre clear of the rule at x 175: a
+    // ten-digit total is set smaller.
     // 41 entries a page: the next one would start at y 275.
-    TFilasListado pagina(70, 5, 270, [&] { MarcoModificaciones(derechos); }, [&] { Cifra(194, 280, total, 8); });
+    TFilasListado pagina(70, 5, 270, [&] { MarcoModificaciones(derechos); }, [&] { Cifra(194, 280, total, 8, Normal, 176); });
     QHash<QString, QString> terceros;   // one look-up per third party
     pagina.Comienza();
     int n = 0;
@@ -270,11 +272,11 @@ void ImprimeModificacionesCerrados(const QString& Tipo)
         Texto(37, y, FormatoPartida(q.asString(0)), 8, Normal, Centrado);
         TextoAjustado(46, y, 115, y + 4, q.asString(3), 8);
         TextoAjustado(116, y, 175, y + 4, *t, 8);
-        Cifra(194, y, importe, 8);
+        Cifra(194, y, importe, 8, Normal, 176);
         if (++n % 256 == 0)
             Ui().procesaEventos();
     }
-    Cifra(194, 280, total, 10);
+    Cifra(194, 280, total, 10, Normal, 176);
 }
 
 void ListadoModificacionesDerechosCerrados()

@@ -88,15 +88,31 @@ void TextoAjustado(int X1, int Y1, int X2, int Y2, const QString& Texto, int Tam
     v.PintaTextoAjustado(X1, Y1, X2, Y2, lineas.join(QChar::LineSeparator), Fuente, t, Estilo, 0);
 }
 
+int AltoAjustado(int X1, int X2, const QString& Texto, int Tamano, int Estilo)
+{
+    if (Texto.isEmpty())
+        return 0;
+    TVisor& v = Visor();
+    const QStringList lineas = v.LineasAjustadas(X2 - X1, Texto, Fuente, Tamano, Estilo);
+    return Techo(lineas.size() * v.AltoLinea(Fuente, Tamano, Estilo));
+}
+
 int TextoAjustadoCrece(int X1, int Y1, int X2, const QString& Texto, int Tamano, int Estilo)
 {
     if (Texto.isEmpty())
         return Y1;
-    TVisor& v = Visor();
-    const QStringList lineas = v.LineasAjustadas(X2 - X1, Texto, Fuente, Tamano, Estilo);
-    const int fin = Y1 + Techo(lineas.size() * v.AltoLinea(Fuente, Tamano, Estilo));
-    v.PintaTextoAjustado(X1, Y1, X2, fin, Texto, Fuente, Tamano, Estilo, 0);
+    const int fin = Y1 + AltoAjustado(X1, X2, Texto, Tamano, Estilo);
+    Visor().PintaTextoAjustado(X1, Y1, X2, fin, Texto, Fuente, Tamano, Estilo, 0);
     return fin;
+}
+
+int AltoCelda(int X1, int X2, const QString& Texto, int Tamano, int Estilo, Ajuste Modo)
+{
+    TVisor& v = Visor();
+    const int t = TamanoQueCabe(Texto, X2 - X1, Tamano, Estilo);
+    if (Modo == Ajuste::Completa && v.AnchoTexto(Texto, Fuente, t, Estilo) > X2 - X1)
+        return AltoAjustado(X1, X2, Texto, t, Estilo);
+    return Techo(v.AltoLinea(Fuente, t, Estilo));
 }
 
 int TextoCelda(int X1, int X2, int Y, const QString& Texto, int Tamano, int Estilo, int Alineacion,
@@ -297,6 +313,14 @@ void TFilasListado::Comienza()
 bool TFilasListado::Salta(bool ConPie)
 {
     if (!Llena())
+        return false;
+    NuevaPagina(ConPie);
+    return true;
+}
+
+bool TFilasListado::SaltaSiNoCabe(int Alto, bool ConPie)
+{
+    if (!Llena() && Y() + std::max(Alto, paso_) <= ultima_ + paso_)
         return false;
     NuevaPagina(ConPie);
     return true;

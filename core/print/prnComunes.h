@@ -75,6 +75,12 @@ int TextoAjustadoCrece(int X1, int Y1, int X2, const QString& Texto, int Tamano,
 // with Ajuste::Completa.
 int TextoCelda(int X1, int X2, int Y, const QString& Texto, int Tamano, int Estilo = Normal,
                int Alineacion = Izquierda, Ajuste Modo = Ajuste::Recorta);
+// The height in whole millimetres that TextoAjustadoCrece and TextoCelda
+// take for the text, without drawing it: a row measures itself before
+// TFilasListado::SaltaSiNoCabe places it.
+int AltoAjustado(int X1, int X2, const QString& Texto, int Tamano, int Estilo = Normal);
+int AltoCelda(int X1, int X2, const QString& Texto, int Tamano, int Estilo = Normal,
+              Ajuste Modo = Ajuste::Recorta);
 // A solid black rule.
 void Linea(int X1, int Y1, int X2, int Y2, int GrosorLinea = Grosor);
 // A box without fill and with its shadow.
@@ -180,6 +186,10 @@ public:
     // When the page is full: its foot (ConPie), a new page and its frame;
     // true when the page changed.
     bool Salta(bool ConPie = true);
+    // The same when the row that comes, Alto mm high from Y, would run past
+    // the place of the page's last row (a text that wraps): it goes whole
+    // to the next page.
+    bool SaltaSiNoCabe(int Alto, bool ConPie = true);
     // The same whether or not the page is full.
     void NuevaPagina(bool ConPie = true);
     void Pie() const { if (pie_) pie_(); }

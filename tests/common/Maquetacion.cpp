@@ -26,27 +26,54 @@ QString Donde(const QRectF& r)
     return QStringLiteral("(%1, %2)-(%3, %4)").arg(mm(r.left()), mm(r.top()), mm(r.right()), mm(r.bottom()));
 }
 
+// A straight rule: at `en` (x of a vertical one, y of a horizontal one),
+// from `desde` to `hasta` along it.
 struct Regla {
-    double x, y1, y2;
+    double en, desde, hasta;
 };
 
-QList<Regla> Reglas(const PreviewPage& p)
+struct Reglas {
+    QList<Regla> verticales, horizontales;
+};
+
+Reglas LeeReglas(const PreviewPage& p)
 {
-    QList<Regla> r;
+    Reglas r;
+    const auto anade = [](QList<Regla>& a, double en, double uno, double otro) {
+        a.append({en, std::min(uno, otro), std::max(uno, otro)});
+    };
     for (const PageItem& item : p.items()) {
         if (const auto* l = std::get_if<LineItem>(&item)) {
-            if (std::abs(l->from.x() - l->to.x()) < 1.0 && std::abs(l->from.y() - l->to.y()) > Holgura
-                && l->pen.style != CanvasPen::Clear)
-                r.append({l->from.x(), std::min(l->from.y(), l->to.y()), std::max(l->from.y(), l->to.y())});
+            if (l->pen.style == CanvasPen::Clear)
+                continue;
+            const double dx = std::abs(l->from.x() - l->to.x()), dy = std::abs(l->from.y() - l->to.y());
+            if (dx < 1.0 && dy > Holgura)
+                anade(r.verticales, l->from.x(), l->from.y(), l->to.y());
+            else if (dy < 1.0 && dx > Holgura)
+                anade(r.horizontales, l->from.y(), l->from.x(), l->to.x());
         } else if (const auto* b = std::get_if<BoxItem>(&item)) {
             if (b->outline && b->pen.style != CanvasPen::Clear && b->rect.height() > Holgura
                 && b->rect.width() > Holgura) {
-                r.append({b->rect.left(), b->rect.top(), b->rect.bottom()});
-                r.append({b->rect.right(), b->rect.top(), b->rect.bottom()});
+                anade(r.verticales, b->rect.left(), b->rect.top(), b->rect.bottom());
+                anade(r.verticales, b->rect.right(), b->rect.top(), b->rect.bottom());
+                anade(r.horizontales, b->rect.top(), b->rect.left(), b->rect.right());
+                anade(r.horizontales, b->rect.bottom(), b->rect.left(), b->rect.right());
             }
         }
     }
     return r;
+}
+
+// The first rule that runs through the ink (between its two edges across
+// the rule, over more than a tenth along it); nullptr when none.
+const Regla* Cruza(const QList<Regla>& reglas, double antes, double despues, double desde, double hasta)
+{
+    for (const Regla& r : reglas) {
+        const double solape = std::min(hasta, r.hasta) - std::max(desde, r.desde);
+        if (solape > Holgura && r.en > antes + Holgura && r.en < despues - Holgura)
+            return &r;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -89,7 +116,7 @@ QStringList Faltas(const PreviewPage& pagina, int numero)
     QStringList f;
     const QString p = QStringLiteral("p. %1: ").arg(numero);
     const QList<Caja> cajas = Cajas(pagina);
-    const QList<Regla> reglas = Reglas(pagina);
+    const Reglas reglas = LeeReglas(pagina);
     const QRectF hoja(QPointF(0, 0), QSizeF(pagina.pageSize()));
     for (qsizetype i = 0; i < cajas.size(); ++i) {
         const Caja& c = cajas[i];
@@ -97,13 +124,11 @@ QStringList Faltas(const PreviewPage& pagina, int numero)
             f << p + Cita(c) + QStringLiteral(" cortado por su rectángulo ") + Donde(c.tinta);
         if (!hoja.adjusted(-Holgura, -Holgura, Holgura, Holgura).contains(c.tinta))
             f << p + Cita(c) + QStringLiteral(" fuera de la página ") + Donde(c.tinta);
-        for (const Regla& r : reglas) {
-            const double solape = std::min(c.tinta.bottom(), r.y2) - std::max(c.tinta.top(), r.y1);
-            if (solape > Holgura && r.x > c.tinta.left() + Holgura && r.x < c.tinta.right() - Holgura) {
-                f << p + Cita(c) + QStringLiteral(" cruza la raya de x = ") + mm(r.x) + u' ' + Donde(c.tinta);
-                break;
-            }
-        }
+        const QRectF& t = c.tinta;
+        if (const Regla* r = Cruza(reglas.verticales, t.left(), t.right(), t.top(), t.bottom()))
+            f << p + Cita(c) + QStringLiteral(" cruza la raya de x = ") + mm(r->en) + u' ' + Donde(t);
+        if (const Regla* r = Cruza(reglas.horizontales, t.top(), t.bottom(), t.left(), t.right()))
+            f << p + Cita(c) + QStringLiteral(" cruza la raya de y = ") + mm(r->en) + u' ' + Donde(t);
         for (qsizetype j = i + 1; j < cajas.size(); ++j) {
             const QRectF s = c.tinta.intersected(cajas[j].tinta);
             if (s.width() > Holgura && s.height() > Holgura)

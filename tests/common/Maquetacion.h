@@ -9,7 +9,8 @@
 // height above the baseline to the descenders under it; a wrapped line is
 // what its wrapping rectangle lets through. A page is at fault when
 //  - two texts' boxes overlap,
-//  - a text crosses a vertical rule (a line or a box side) beside it,
+//  - a text crosses a rule (a line or a box side) beside it, vertical or
+//    horizontal (a row run past the foot of its frame),
 //  - a text leaves the page,
 //  - a wrapped line is only partly drawn (its rectangle cuts it).
 #include <QRectF>

@@ -6,6 +6,7 @@
 #include "common/Maquetacion.h"
 
 #include "books/prnLibroTerceros.h"
+#include "books/prnLibrosIVA.h"
 #include "books/prnLibrosMayores.h"
 #include "books/prnLibrosTerceros.h"
 #include "books/prnRelacionesCobrosPagos.h"
@@ -15,7 +16,12 @@
 #include "reports/PrnDocumentos.h"
 #include "reports/PrnLiquidacionNP.h"
 #include "books/prnlibrobancos.h"
+#include "reports/prnAnexosPresupuesto.h"
+#include "reports/prnCerrados.h"
+#include "reports/prnCompromisosGasto.h"
 #include "reports/prnDeudoresyAcreedores.h"
+#include "reports/prnDevolucionesIngresos.h"
+#include "reports/prnRecursosAfectados.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +50,107 @@ struct Caso {
 
 void Nada(AnioLargo&) {}
 void Clasificaciones(AnioLargo& anio) { anio.ui.clasificaciones = {"A", "A"}; }
+
+// Investment lines of chapter 6 in two areas.
+void Inversiones(AnioLargo&)
+{
+    AnioPrueba::Relleno r;
+    for (const char* area : {"1", "9"})
+        AnioPrueba::gasto(area, "622.00", AnioLargo::Texto(QStringLiteral("LÍNEA 622.00"), 105), AnioLargo::Maximo);
+    r.termina();
+}
+
+// Posts of the three kinds, names and classes as long as they run, ten
+// posts each: the row totals reach ten digits.
+void Personal(AnioLargo&)
+{
+    AnioPrueba::Relleno r;
+    int n = 0;
+    for (const char* tipo : {"F", "L", "E"})
+        for (int i = 0; i < 2; ++i) {
+            const QString m = AnioLargo::Maximo;
+            AnioPrueba::fila(QStringLiteral("PERSONAL"),
+                             {{"CODIGO", QStringLiteral("%1").arg(++n, 10, 10, QLatin1Char('0'))},
+                              {"NOMBRE", AnioLargo::Texto(QStringLiteral("TÉCNICO"), 60)},
+                              {"TIPO", tipo},
+                              {"CLASIFICACION", AnioLargo::Texto(QStringLiteral("OFICIAL"), 60)},
+                              {"GRUPO", "A1"}, {"NIVEL", "30"}, {"PLAZAS", "10"}, {"SUELDO", m},
+                              {"TRIENIOS", m}, {"EXTRAS", m}, {"DESTINO", m}, {"ESPECIFICO", m}});
+        }
+    r.termina();
+}
+
+// Refunds of income of every column, on both income lines.
+void Devoluciones(AnioLargo& a)
+{
+    AnioPrueba::Relleno r;
+    for (const QString& partida : {a.ingreso1, a.ingreso2})
+        for (const char* op : {"PCDOIDA", "PCDOIDS", "PCTEIDR", "PCTEIDV", "PCDOIDE"})
+            AnioPrueba::anota({op, partida, AnioLargo::Maximo});
+    r.termina();
+}
+
+// Closed years' balances of both sides, with their rectifications (stored
+// negative, so that the list's total runs to ten digits) and write-offs, of
+// 60-character third parties and 105-character texts.
+void Cerrados(AnioLargo& a)
+{
+    AnioPrueba::Relleno r;
+    const QString m = AnioLargo::Maximo, d = AnioLargo::Texto(QStringLiteral("RECTIFICACIÓN"), 105);
+    for (const char* ejercicio : {"2021", "2022"})
+        for (int i = 0; i < 3; ++i) {
+            const QList<QPair<QString, QString>> c{{"EJERCICIO", ejercicio}, {"TERCERO", a.terceros[i]},
+                {"NOMBREPARTIDA", AnioLargo::Texto(QStringLiteral("LÍNEA"), 105)}};
+            const QString g = i == 0 ? a.gasto1 : i == 1 ? a.gasto2 : a.gasto9;
+            const QString in = i == 0 ? a.ingreso1 : a.ingreso2;
+            const auto importe = [&](const char* op) {
+                return QByteArray(op).endsWith("RS") ? u'-' + m : m;
+            };
+            for (const char* op : {"PCDOGAP", "PCDOGPO", "PCDOGRS", "PCDOGBO"})
+                AnioPrueba::anota({op, g, importe(op), m, "0", "0", "0", "", {}, {}, d, c});
+            for (const char* op : {"PCDOIAP", "PCDOIRD", "PCDOIRS", "PCDOIBD"})
+                AnioPrueba::anota({op, in, importe(op), m, "0", "0", "0", "", {}, {}, d, c});
+        }
+    r.termina();
+}
+
+// Commitments of later years in two areas, each of the largest amounts.
+void Compromisos(AnioLargo& a)
+{
+    AnioPrueba::Relleno r;
+    const QString m = AnioLargo::Maximo;
+    int n = 0;
+    for (const QString& partida : {a.gasto1, a.gasto1, a.gasto2, a.gasto9})
+        AnioPrueba::fila(QStringLiteral("COMPROMISOS"),
+                         {{"CODIGO", QStringLiteral("%1").arg(++n, 10, 10, QLatin1Char('0'))},
+                          {"NOMBRE", AnioLargo::Texto(QStringLiteral("OBRA"), 105)}, {"PARTIDA", partida},
+                          {"MASUNO", m}, {"MASDOS", m}, {"MASTRES", m}, {"MASCUATRO", m}, {"OTROS", m}});
+    r.termina();
+}
+
+// A project financed by both income lines, spent on two expense lines,
+// every journal entry of the year charged to it; its earlier income is
+// negative, as wide as a figure runs.
+void Afectados(AnioLargo& a)
+{
+    AnioPrueba::Relleno r;
+    const QString m = AnioLargo::Maximo, codigo = QStringLiteral("0000000001");
+    AnioPrueba::fila(QStringLiteral("AFECTADOS"),
+                     {{"CODIGO", codigo}, {"NOMBRE", AnioLargo::Texto(QStringLiteral("PROYECTO"), 105)},
+                      {"COEFICIENTE", "0"}, {"INICIO", "2020"}, {"FIN", "2026"}, {"INGRESOSACUM", u'-' + m},
+                      {"GASTOSACUM", m}});
+    for (const QString& partida : {a.ingreso1, a.ingreso2, a.gasto1, a.gasto9})
+        AnioPrueba::fila(QStringLiteral("LAFECTADOS"),
+                         {{"CODIGO", codigo}, {"PARTIDA", partida}, {"PCORRIENTE", m}});
+    AnioPrueba::sql(QStringLiteral("UPDATE ASIENTOS SET AFECTADO = ?"), {codigo});
+    r.termina();
+}
+
+// Every invoice of the year carries the largest VAT amount.
+void Iva(AnioLargo&)
+{
+    AnioPrueba::sql(QStringLiteral("UPDATE ASIENTOS SET IMPORTEIVA = ?, TIPOIVA = '4'"), {AnioLargo::Maximo});
+}
 
 const Caso casos[] = {
     {"retenciones_irpf", Nada, [](AnioLargo&) { Dibuja(false, [] { ImprimeRetencionesIRPF("01/01/2024", "31/12/2024"); }); }},
@@ -74,6 +181,17 @@ const Caso casos[] = {
     {"acreedores_ejercicio", Nada, [](AnioLargo&) { Ejecuta(ListadoAcreedores); }},
     {"relacion_ingresos", Periodo, [](AnioLargo&) { Ejecuta(ListadoRelacionIngresos); }},
     {"relacion_pagos", Periodo, [](AnioLargo&) { Ejecuta(ListadoRelacionPagos); }},
+    {"anexo_inversiones", Inversiones, [](AnioLargo&) { Ejecuta([] { ListadoAnexoInversiones(); }); }},
+    {"plantilla_personal", Personal, [](AnioLargo&) { Ejecuta([] { ListadoPlantillaPersonal(); }); }},
+    {"devoluciones_ingresos", Devoluciones, [](AnioLargo&) { Ejecuta([] { ListadoDevolucionesIngresos(true); }); }},
+    {"obligaciones_cerrados_partida", Cerrados, [](AnioLargo&) { Ejecuta(ListadoObligacionesCerradosPartida); }},
+    {"derechos_cerrados_partida", Cerrados, [](AnioLargo&) { Ejecuta(ListadoDerechosCerradosPartida); }},
+    {"modificaciones_obligaciones", Cerrados, [](AnioLargo&) { Ejecuta(ListadoModificacionesObligacionesCerrados); }},
+    {"modificaciones_derechos", Cerrados, [](AnioLargo&) { Ejecuta(ListadoModificacionesDerechosCerrados); }},
+    {"compromisos_gasto", Compromisos, [](AnioLargo&) { Ejecuta([] { ListadoCompromisosGasto(true); }); }},
+    {"recursos_afectados", Afectados, [](AnioLargo&) { Ejecuta([] { ListadoRecursosAfectados(true); }); }},
+    {"facturas_emitidas", Iva, [](AnioLargo&) { Ejecuta(ListadoLibroFacturasEmitidas); }},
+    {"facturas_recibidas", Iva, [](AnioLargo&) { Ejecuta(ListadoLibroFacturasRecibidas); }},
 };
 
 class PrintoutLargo : public ::testing::TestWithParam<Caso> {};
@@ -116,6 +234,8 @@ TEST(Maquetacion, VeCadaFaltaYNadaMas)
         {"encima", [] { Texto(20, 60, "UNO", 8); Texto(25, 62, "DOS", 8); }, "sobre"},
         {"raya", [] { Linea(30, 55, 30, 70); Texto(20, 60, "UN NOMBRE LARGO", 8); }, "cruza la raya"},
         {"raya de otra fila", [] { Linea(30, 70, 30, 80); Texto(20, 60, "UN NOMBRE LARGO", 8); }, nullptr},
+        {"raya de abajo", [] { Linea(10, 62, 90, 62); Texto(20, 60, "UN NOMBRE", 8); }, "cruza la raya de y"},
+        {"fila sobre su raya", [] { Linea(10, 64, 90, 64); Texto(20, 60, "UN NOMBRE", 8); }, nullptr},
         {"fuera", [] { Texto(205, 60, "FUERA DE LA HOJA", 8); }, "fuera de la página"},
         {"media línea", [] { Visor().PintaTextoAjustado(20, 60, 40, 64, "UNO DOS TRES CUATRO CINCO SEIS",
                                                           Fuente, 8, 0, 0); },
@@ -204,6 +324,36 @@ TEST(Celdas, UnaCifraNoSaleDeSuColumna)
     EXPECT_LE(t[1].boundsMm.width(), t[0].boundsMm.width() + 0.5);
     EXPECT_GE(t[2].boundsMm.left(), 123);
     EXPECT_GE(t[2].font.size, TamanoMinimo);
+}
+
+} // namespace
+
+namespace {
+
+// A row that wraps at the foot of a page goes whole to the next one: the
+// frame closes under the last row's place, and three short rows leave room
+// for one line only.
+TEST(Celdas, UnaFilaQueCreceNoPasaDelPieDeSuPagina)
+{
+    AnioPrueba anio;
+    const QString largo = AnioLargo::Texto(QStringLiteral("B "), 60);
+    const QStringList nombres{QStringLiteral("UNO"), QStringLiteral("DOS"), QStringLiteral("TRES"), largo,
+                              QStringLiteral("CINCO")};
+    Dibuja(false, [&] {
+        TFilasListado filas(60, 4, 72, [] { Caja(10, 56, 100, 76); });
+        filas.Comienza();
+        for (const QString& n : nombres) {
+            filas.SaltaSiNoCabe(AltoAjustado(20, 90, n, 8));
+            const int y = filas.Siguiente();
+            filas.Ocupa(TextoAjustadoCrece(20, y, 90, n, 8) - y);
+        }
+    });
+    EXPECT_TRUE(maquetacion::Limpia(*VistaPreliminar->Visor));
+    ASSERT_EQ(Paginas(), 2);
+    EXPECT_TRUE(Contiene(Pagina(0), QStringLiteral("TRES")));
+    const QStringList arriba = FilaEn(Pagina(1), 60);
+    ASSERT_FALSE(arriba.isEmpty());
+    EXPECT_TRUE(largo.startsWith(arriba.front())) << arriba.front().toStdString();
 }
 
 } // namespace
