@@ -61,7 +61,7 @@ void installFile(const QString& temp, const QString& finalPath, const QString& o
 // A private connection on a file being built (not attached to any session).
 class RawFile {
 public:
-    RawFile(const QString& path, const QString& label) : label_(label)
+    RawFile(const QString& path, const QString& label, Sync sync = Sync::Full) : label_(label)
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -77,6 +77,8 @@ public:
         detail::registerCollation(db_);
         detail::registerFunctions(db_);
         exec("PRAGMA journal_mode=DELETE");
+        if (sync == Sync::Off)
+            exec("PRAGMA synchronous=OFF");
     }
     ~RawFile() { sqlite3_close_v2(db_); }
     sqlite3* db() const { return db_; }
@@ -285,7 +287,7 @@ QStringList tableFiles(const QString& folder)
     return r;
 }
 
-void createTable(const QString& folder, const TableSchema& schema)
+void createTable(const QString& folder, const TableSchema& schema, Sync sync)
 {
     const QString label = tableBaseName(schema.fileName);
     checkSchema(schema, label);
@@ -315,7 +317,7 @@ void createTable(const QString& folder, const TableSchema& schema)
     }
     const QString temp = tempNameFor(finalPath);
     try {
-        RawFile f(temp, label);
+        RawFile f(temp, label, sync);
         // The table takes the file's base name: one file, one table of that name.
         f.exec("CREATE TABLE " + quoteId(label) + " (" + cols + ")");
         for (const QString& c : schema.companions)
@@ -325,15 +327,18 @@ void createTable(const QString& folder, const TableSchema& schema)
         throw;
     }
     installFile(temp, finalPath, oldPath, label);
-    declareIndexes(folder, schema);
+    declareIndexes(folder, schema, sync);
 }
 
-void declareIndexes(const QString& folder, const TableSchema& schema)
+void declareIndexes(const QString& folder, const TableSchema& schema, Sync sync)
 {
     const QString label = tableBaseName(schema.fileName);
     auto s = Session::get(folder);
     const QString sch = s->attach(schema.fileName);
     Session::Pin pin(*s, sch);
+    // Inside a transaction the level cannot change (and the commit syncs).
+    if (sync == Sync::Off && sqlite3_get_autocommit(s->db()))
+        s->exec("PRAGMA " + quoteId(sch) + ".synchronous=OFF", label);
     const QString table = s->tableOf(sch);
     s->releaseClients(sch);
     std::vector<Column> cols = s->columns(sch);

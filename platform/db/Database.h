@@ -30,12 +30,18 @@ bool holdsNoTable(const QString& folder, const QString& name);
 // Base names of every "*.DB" table file of the folder, upper case, sorted.
 QStringList tableFiles(const QString& folder);
 
+// How a file's writes reach the disk. Off: never flushed, for a work file
+// nobody reads until it is synced whole and put in a table's place (a kill
+// or power cut meanwhile leaves a file that is thrown away, not read).
+enum class Sync { Full, Off };
+
 // Creates (replacing) the table file with its table, key and indexes.
-void createTable(const QString& folder, const TableSchema& schema);
+void createTable(const QString& folder, const TableSchema& schema, Sync sync = Sync::Full);
 // Declares the primary key (unique) and the secondary indexes. Idempotent: an
 // index that exists with the same definition is left alone; one that differs
 // is rebuilt. A unique key over duplicate rows raises KeyViolationError.
-void declareIndexes(const QString& folder, const TableSchema& schema);
+// Sync::Off leaves the file unsynced while it stays attached.
+void declareIndexes(const QString& folder, const TableSchema& schema, Sync sync = Sync::Full);
 // Rebuilds every index of the table under an exclusive lock.
 void reindex(const QString& folder, const QString& name);
 // Copies table file `from` to `toName` in the same folder (replacing it),

@@ -256,7 +256,9 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
         + QStringLiteral("_N%1.DB").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0')).toUpper();
     if (!IndexesWhileFilling)
         d->fresh.indexes.clear();
-    createTable(folder, d->fresh);
+    // Made unsynced: complete() syncs the whole file once before it is put
+    // in place, and until then nobody reads it.
+    createTable(folder, d->fresh, Sync::Off);
     d->fresh.indexes = schema.indexes;
     {
         const QString path = Session::normalizeFolder(folder) + d->fresh.fileName;
@@ -355,7 +357,7 @@ void FreshTable::complete()
     d->pin.reset();
     // Built unsynced too: one sync makes the whole file durable before it
     // takes the table's place (the swap detaches it, and the setting with it).
-    declareIndexes(d->folder, d->fresh);
+    declareIndexes(d->folder, d->fresh, Sync::Off);
     // Let go of it before the table inside takes the table's own name: a
     // statement naming the table bare would find it in this file as well.
     d->s->detachForFileWork(d->schema, d->label);
