@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <csignal>
 #include <sys/resource.h>
@@ -210,3 +211,67 @@ TEST(Printing, IgnoredWhileThePagesAreBeingBuilt)
 }
 
 } // namespace
+
+// Every accented capital and sign of the printouts, in each size and style
+// they are drawn in (down to the 6 pt a crowded cell shrinks to), reads back
+// from the PDF as the Spanish it shows: what a reader copies or searches.
+TEST(Pdf, AccentedTextsReadBackInEverySizeAndStyle)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "poppler-utils no está instalado";
+    // Short enough for a line of 20 pt Courier inside the page.
+    const QStringList muestras = {"CRÉDITO AÑO ÍNDICE", "ACCIÓN ÚLTIMO PINGÜINO", "1ª 2º 3,50 € éñíóúüá"};
+    const int tamanos[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 20};
+    const int estilos[] = {0, 1, 2, 3, 4, 5};
+    const QStringList fuentes = {"Arial", "Times New Roman", "Courier New"};
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("acentos.pdf");
+    TVistaPreliminar vista;
+    TVisor& v = *vista.Visor;
+    QStringList esperadas;
+    v.beginDoc();
+    int y = 10;
+    for (const QString& fuente : fuentes)
+        for (int tamano : tamanos)
+            for (int estilo : estilos)
+                for (const QString& muestra : muestras) {
+                    if (y > 275) {
+                        v.newPage();
+                        y = 10;
+                    }
+                    const QString linea =
+                        QStringLiteral("%1%2/%3 %4").arg(fuente.left(1)).arg(tamano).arg(estilo).arg(muestra);
+                    v.PintaTexto(5, y, linea, fuente, tamano, estilo, 0, 0);
+                    esperadas << linea;
+                    y += tamano / 2 + 3;
+                }
+    v.endDoc();
+    UiGuionada ui;
+    ASSERT_TRUE(vista.GuardaComoPDF(path)) << ui.textosVistos().join("\n").toStdString();
+
+    const QString texto = run("pdftotext", {path, "-"});
+    ASSERT_FALSE(texto.isEmpty());
+    QString faltan;
+    for (const QString& e : esperadas)
+        if (!texto.contains(e))
+            faltan += e + QLatin1Char('\n');
+    EXPECT_EQ(faltan.toStdString(), "");
+
+    // The blank's glyph reads as a blank, not as the tab the fonts also
+    // draw with it: the codes each glyph maps to, in every font's map.
+    const QByteArray pdf = testutil::readFile(path);
+    QStringList codigos;
+    auto mapas = QRegularExpression(R"(beginbfrange(.*?)endbfrange)", QRegularExpression::DotMatchesEverythingOption)
+                     .globalMatch(QString::fromLatin1(pdf));
+    int vistos = 0;
+    while (mapas.hasNext()) {
+        ++vistos;
+        auto listas = QRegularExpression(R"(\[([^\]]*)\])").globalMatch(mapas.next().captured(1));
+        while (listas.hasNext())
+            codigos << listas.next().captured(1).split(u' ', Qt::SkipEmptyParts);
+    }
+    EXPECT_GE(vistos, 12);   // three families in four styles
+    EXPECT_TRUE(codigos.contains("<0020>"));
+    for (const char* control : {"<0009>", "<000A>", "<000D>"})
+        EXPECT_FALSE(codigos.contains(control)) << control;
+}
