@@ -31,6 +31,18 @@ const char* const kSinTilde[] = {
     "Telefono", "Vinculacion", "Talon", "Prestamo", "Interes", "Caucion", "Precaucion", "Segun",
     "Indices", "Linea", "Lineas", "Digito", "Vacio", "Boton", "Resumenes", "Parametros", "Pag",
     "Prespuestos", "Concilicacion", "Concilicación", "Mostar", "Impresiónn", "Noestalalinea",
+    "Prespuesto", "Ano", "Anos", "Espana", "Contrasena", "Comision", "Distribucion", "Gestion", "Inversion",
+    "Emision", "Expedicion", "Calculo", "Analisis", "Region", "Regimen", "Organo", "Organos", "Cuantia",
+    "Garantia", "Metodo", "Tecnico", "Juridico", "Unico", "Unica", "Dia", "Dias", "Version", "Opcion",
+    "Seleccion", "Impresion", "Conexion", "Configuracion", "Actualizacion", "Instalacion",
+    "Exportacion", "Importacion", "Validacion", "Presentacion", "Telematica", "Electronica", "Electronico",
+    "Contabilizacion", "Amortizacion", "Compensacion", "Retencion", "Obligacion", "Autorizacion",
+    "Disposicion", "Ordenacion", "Remision", "Pais", "Automatico", "Automatica", "Historico", "Ambito",
+    "Debito", "Titulo", "Titulos", "Movil", "Numeracion", "Proximo", "Basico", "Basica", "Busqueda",
+    "Liquido", "Subvencion", "Aportacion", "Participacion", "Enajenacion", "Adquisicion", "Revision",
+    "Asignacion", "Correccion", "Cancelacion", "Confirmacion", "Creacion", "Eliminacion", "Tambien",
+    "Ademas", "Despues", "Todavia", "Accion", "Sesion", "Periodica",
+    "Informatica", "Administracion", "Publicacion", "Comunicacion",
 };
 
 const QRegularExpression& palabras()
@@ -51,6 +63,12 @@ QString Falta(const QString& texto)
 {
     if (const auto m = palabras().match(texto); m.hasMatch())
         return QStringLiteral("«%1» sin su tilde").arg(m.captured(1));
+    // "Si" as the answer (a text of its own, or beside "No"), not the "si"
+    // that begins a condition.
+    static const QRegularExpression si(QStringLiteral("^\\s*S[iI]\\s*$|(?<![\\w])S[iI]\\s*/\\s*No(?![\\w])|(?<![\\w])No\\s*/\\s*S[iI](?![\\w])"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    if (texto.contains(si))
+        return QStringLiteral("«Si» sin su tilde");
     // Two blanks, not a wider gap that sets fields apart on one line.
     static const QRegularExpression doble(QStringLiteral("(?<=\\S)  (?=\\S)"));
     if (texto.contains(doble))
