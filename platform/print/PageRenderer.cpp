@@ -1,4 +1,5 @@
 #include "platform/print/PageRenderer.h"
+#include "platform/print/PdfTextMender.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/values/Errores.h"
 #include "platform/xml/XmlLines.h"
@@ -186,125 +187,6 @@ QByteArray xmpOf(const PdfInfo& info)
     return x.toUtf8();
 }
 
-// Qt's PDF writer maps each glyph back to the lowest code point the font
-// draws with it, and the fonts draw the tab with the blank's glyph: every
-// blank of the text layer reads as a tab in the readers that take the
-// ToUnicode map as it stands (copy, search, text export). The maps are
-// mended on their way to the file, each to a text of the same length, so
-// that no offset of the file moves.
-QByteArray blanksAsBlanks(QByteArray cmap)
-{
-    // A code the tab or another control stands for: the blank's glyph.
-    const auto mend = [&cmap](qsizetype at) {
-        if (at + 6 > cmap.size() || cmap[at] != '<' || cmap[at + 5] != '>')
-            return;
-        bool ok = false;
-        const uint u = cmap.mid(at + 1, 4).toUInt(&ok, 16);
-        if (ok && u >= 0x09 && u <= 0x0D)
-            cmap.replace(at, 6, "<0020>");
-    };
-    // Destination tokens: each second one of a bfchar section, each third
-    // one of a bfrange section, or every one of a bfrange's array.
-    for (const bool ranges : {false, true}) {
-        const QByteArray open = ranges ? "beginbfrange" : "beginbfchar";
-        const QByteArray close = ranges ? "endbfrange" : "endbfchar";
-        for (qsizetype from = cmap.indexOf(open); from >= 0; from = cmap.indexOf(open, from)) {
-            const qsizetype end = cmap.indexOf(close, from);
-            if (end < 0)
-                break;
-            // The codes of the entry read so far: where each starts.
-            qsizetype codes[3] = {};
-            int token = 0;
-            bool inArray = false;
-            for (qsizetype i = from + open.size(); i < end; ++i) {
-                const char c = cmap[i];
-                if (c == '[') {
-                    inArray = true;
-                } else if (c == ']') {
-                    inArray = false;
-                    token = 0;
-                } else if (c == '<' && inArray) {
-                    mend(i);
-                } else if (c == '<') {
-                    codes[token++] = i;
-                    if (token == (ranges ? 3 : 2)) {
-                        // A range of more than one code maps them to a run
-                        // that starts at its third: only a single code is mended.
-                        if (!ranges || cmap.mid(codes[0], 6) == cmap.mid(codes[1], 6))
-                            mend(i);
-                        token = 0;
-                    }
-                }
-            }
-            from = end;
-        }
-    }
-    return cmap;
-}
-
-// The device QPdfWriter writes to: bytes pass through to the file as they
-// come, but for each CMap, held until its end and mended.
-class CmapMender final : public QIODevice {
-public:
-    explicit CmapMender(QIODevice& out) : out_(out) { open(QIODevice::WriteOnly); }
-    bool isSequential() const override { return true; }
-    // Writes what is still held; false when the file refused it.
-    bool finish()
-    {
-        if (!held_.isEmpty())
-            pass(held_.size());
-        return ok_;
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        held_.append(data, len);
-        static const QByteArray begin = "begincmap", end = "endcmap";
-        for (;;) {
-            if (!inCmap_) {
-                const qsizetype at = held_.indexOf(begin);
-                if (at < 0) {
-                    // The last bytes may be the start of the next "begincmap".
-                    pass(std::max<qsizetype>(0, held_.size() - begin.size() + 1));
-                    break;
-                }
-                pass(at);
-                inCmap_ = true;
-            }
-            const qsizetype at = held_.indexOf(end);
-            if (at < 0) {
-                // A map is a few kilobytes: anything far longer is passed on as it is.
-                if (held_.size() > MaxCmap) {
-                    pass(held_.size());
-                    inCmap_ = false;
-                }
-                break;
-            }
-            held_ = blanksAsBlanks(held_.left(at + end.size())) + held_.mid(at + end.size());
-            pass(at + end.size());
-            inCmap_ = false;
-        }
-        return ok_ ? len : -1;
-    }
-
-private:
-    static constexpr qsizetype MaxCmap = 1 << 20;
-    void pass(qsizetype n)
-    {
-        if (n <= 0)
-            return;
-        if (ok_ && out_.write(held_.constData(), n) != n)
-            ok_ = false;
-        held_.remove(0, n);
-    }
-    QIODevice& out_;
-    QByteArray held_;
-    bool inCmap_ = false;
-    bool ok_ = true;
-};
-
 [[noreturn]] void pdfFailure(const QString& path, const QString& why)
 {
     QString text = QStringLiteral("No se ha podido crear el archivo PDF \"%1\"").arg(QDir::toNativeSeparators(path));
@@ -389,7 +271,7 @@ void writePdf(const QList<const PageSource*>& pages, const QString& path, const 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         pdfFailure(path, file.errorString());
-    CmapMender mended(file);
+    PdfTextMender mended(file);
     {
         QPdfWriter writer(&mended);
         writer.setResolution(1200);

@@ -4,7 +4,9 @@
 #include "common/UiGuionada.h"
 #include "core/print/CreaPDF.h"
 #include "core/print/ShwPreview.h"
+#include "platform/print/PdfTextMender.h"
 #include "print/PrintTestUtil.h"
+#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
@@ -258,20 +260,45 @@ TEST(Pdf, AccentedTextsReadBackInEverySizeAndStyle)
     EXPECT_EQ(faltan.toStdString(), "");
 
     // The blank's glyph reads as a blank, not as the tab the fonts also
-    // draw with it: the codes each glyph maps to, in every font's map.
-    const QByteArray pdf = testutil::readFile(path);
-    QStringList codigos;
-    auto mapas = QRegularExpression(R"(beginbfrange(.*?)endbfrange)", QRegularExpression::DotMatchesEverythingOption)
-                     .globalMatch(QString::fromLatin1(pdf));
-    int vistos = 0;
-    while (mapas.hasNext()) {
-        ++vistos;
-        auto listas = QRegularExpression(R"(\[([^\]]*)\])").globalMatch(mapas.next().captured(1));
-        while (listas.hasNext())
-            codigos << listas.next().captured(1).split(u' ', Qt::SkipEmptyParts);
-    }
-    EXPECT_GE(vistos, 12);   // three families in four styles
+    // draw with it.
+    const QStringList codigos = pdfGlyphCodes(path);
     EXPECT_TRUE(codigos.contains("<0020>"));
     for (const char* control : {"<0009>", "<000A>", "<000D>"})
         EXPECT_FALSE(codigos.contains(control)) << control;
+}
+
+// The mending of the maps in each form they may take: only a destination a
+// control stands for changes, never a glyph's own code nor a run's start; and
+// the same whatever pieces the writer hands the bytes over in.
+TEST(Pdf, TextMapsMendOnlyTheCodesAControlStandsFor)
+{
+    const struct {
+        const char* mapa;
+        const char* mendado;
+    } casos[] = {
+        {"beginbfrange\n<0001> <0003> [<0041> <0009> <00C9>]\nendbfrange",
+         "beginbfrange\n<0001> <0003> [<0041> <0020> <00C9>]\nendbfrange"},
+        {"beginbfchar\n<0009> <0009>\n<000A> <00D1>\nendbfchar", "beginbfchar\n<0009> <0020>\n<000A> <00D1>\nendbfchar"},
+        {"beginbfrange\n<0005> <0005> <000D>\nendbfrange", "beginbfrange\n<0005> <0005> <0020>\nendbfrange"},
+        {"beginbfrange\n<0005> <0006> <0009>\nendbfrange", "beginbfrange\n<0005> <0006> <0009>\nendbfrange"},
+        {"beginbfrange\n<0009> <0009> <0041>\n<000A> <000B> [<000A> <0020>]\nendbfrange",
+         "beginbfrange\n<0009> <0009> <0041>\n<000A> <000B> [<0020> <0020>]\nendbfrange"},
+        {"<0009> (no map)", "<0009> (no map)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PdfTextMender::blanksAsBlanks(c.mapa).toStdString(), c.mendado) << c.mapa;
+
+    const QByteArray antes = "stream\nbegincmap\n2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<0009> <0041>]\n"
+                             "endbfrange\nendcmap\nendstream <0009> begincm";
+    QByteArray esperado = antes;
+    esperado.replace("[<0009>", "[<0020>");
+    for (int trozo : {1, 3, 7, 1000}) {
+        QBuffer salida;
+        salida.open(QIODevice::WriteOnly);
+        PdfTextMender m(salida);
+        for (qsizetype i = 0; i < antes.size(); i += trozo)
+            ASSERT_EQ(m.write(antes.mid(i, trozo)), std::min<qsizetype>(trozo, antes.size() - i));
+        ASSERT_TRUE(m.finish());
+        EXPECT_EQ(salida.data().toStdString(), esperado.toStdString()) << trozo;
+    }
 }
