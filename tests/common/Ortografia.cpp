@@ -63,6 +63,11 @@ QString Falta(const QString& texto)
 {
     if (const auto m = palabras().match(texto); m.hasMatch())
         return QStringLiteral("«%1» sin su tilde").arg(m.captured(1));
+    // UTF-8 bytes read as Latin-1 ("CRÃ\u0089DITO" for "CRÉDITO"): a C1
+    // control, or the lead byte's letter before a continuation byte's sign.
+    static const QRegularExpression latin1(QStringLiteral("[\\x{80}-\\x{9F}]|[\\x{C2}\\x{C3}][\\x{A0}-\\x{BF}]"));
+    if (texto.contains(latin1))
+        return QStringLiteral("UTF-8 leído como Latin-1");
     // "Si" as the answer (a text of its own, or beside "No"), not the "si"
     // that begins a condition.
     static const QRegularExpression si(QStringLiteral("^\\s*S[iI]\\s*$|(?<![\\w])S[iI]\\s*/\\s*No(?![\\w])|(?<![\\w])No\\s*/\\s*S[iI](?![\\w])"),
