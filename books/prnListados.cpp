@@ -96,7 +96,7 @@ void CabeceraModificaciones()
     Linea(182, 56, 182, 200);
     Linea(162, 56, 202, 56);
 
-    auto titulo = [](int x, int y, const char* texto) { Texto(x, y, QString::fromLatin1(texto), 7, Normal, Centrado); };
+    auto titulo = [](int x, int y, const char* texto) { Texto(x, y, QString::fromUtf8(texto), 7, Normal, Centrado); };
     titulo(18, 55, "PARTIDA");
     titulo(63, 55, "DESCRIPCIÓN");
     titulo(112, 52, "CRÉDITOS");

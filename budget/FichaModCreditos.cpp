@@ -45,7 +45,7 @@ TModicredito::TModicredito(QWidget* parent) : TFormaModificacion(parent)
     gl->addWidget(new QLabel(QStringLiteral("Modificación:"), g), 0, 0);
     ComboTipo = new QComboBox(g);
     for (const Clase& c : kClases)
-        ComboTipo->addItem(QString::fromLatin1(c.lista));
+        ComboTipo->addItem(QString::fromUtf8(c.lista));
     gl->addWidget(ComboTipo, 0, 1, 1, 3);
     LineaI = NuevaLinea(gl, 1, QStringLiteral("Aumento:"), false, &nPrevisionI);
     LineaG = NuevaLinea(gl, 3, QStringLiteral("Aumento:"), true, &nPrevisionG);

@@ -725,7 +725,7 @@ bool TFichaCtaElectronica::DatosCorrectos()
             PageControl->setCurrentIndex(pestana);
             nombre->setFocus();
         } else {
-            MuestraAviso(QStringLiteral("Datos incompletos: ") + QLatin1String(g->nombre));
+            MuestraAviso(QStringLiteral("Datos incompletos: ") + QString::fromUtf8(g->nombre));
         }
         return false;
     }

@@ -2,6 +2,7 @@
 #include "reports/Editor.h"
 #include "reports/EditorComun.h"
 #include "reports/HtmlDocumento.h"
+#include "platform/print/PdfTextMender.h"
 
 #include <QFileInfo>
 #include <QAbstractTextDocumentLayout>
@@ -126,8 +127,9 @@ bool EscribePdf(const QTextDocument& doc, const MargenesMm& m, int desde, int ha
         return false;
     }
     bool bien = false;
+    PdfTextMender capa(f);
     {
-        QPdfWriter pdf(&f);
+        QPdfWriter pdf(&capa);
         pdf.setResolution(PuntosPorPulgada);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         pdf.setCreator(NombrePrograma);
@@ -141,7 +143,7 @@ bool EscribePdf(const QTextDocument& doc, const MargenesMm& m, int desde, int ha
         }
         bien = PintaPaginas(*maqueta, m, &pdf, desde, hasta);
     }
-    if (!bien || !f.commit()) {
+    if (!bien || !capa.finish() || !f.commit()) {
         *error = QStringLiteral("No se pudo crear el documento PDF %1: %2.").arg(ruta, f.errorString());
         f.cancelWriting();
         return false;

@@ -1,4 +1,5 @@
 #include "platform/print/PageRenderer.h"
+#include "platform/print/PdfTextMender.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/values/Errores.h"
 #include "platform/xml/XmlLines.h"
@@ -270,8 +271,9 @@ void writePdf(const QList<const PageSource*>& pages, const QString& path, const 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         pdfFailure(path, file.errorString());
+    PdfTextMender mended(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&mended);
         writer.setResolution(1200);
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
@@ -294,6 +296,11 @@ void writePdf(const QList<const PageSource*>& pages, const QString& path, const 
             p.restore();
         }
         p.end();
+    }
+    if (!mended.finish()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        pdfFailure(path, why);
     }
     // The last buffered bytes go out here; QSaveFile::commit() alone would
     // not notice their failure.

@@ -31,6 +31,18 @@ const char* const kSinTilde[] = {
     "Telefono", "Vinculacion", "Talon", "Prestamo", "Interes", "Caucion", "Precaucion", "Segun",
     "Indices", "Linea", "Lineas", "Digito", "Vacio", "Boton", "Resumenes", "Parametros", "Pag",
     "Prespuestos", "Concilicacion", "Concilicación", "Mostar", "Impresiónn", "Noestalalinea",
+    "Prespuesto", "Ano", "Anos", "Espana", "Contrasena", "Comision", "Distribucion", "Gestion", "Inversion",
+    "Emision", "Expedicion", "Calculo", "Analisis", "Region", "Regimen", "Organo", "Organos", "Cuantia",
+    "Garantia", "Metodo", "Tecnico", "Juridico", "Unico", "Unica", "Dia", "Dias", "Version", "Opcion",
+    "Seleccion", "Impresion", "Conexion", "Configuracion", "Actualizacion", "Instalacion",
+    "Exportacion", "Importacion", "Validacion", "Presentacion", "Telematica", "Electronica", "Electronico",
+    "Contabilizacion", "Amortizacion", "Compensacion", "Retencion", "Obligacion", "Autorizacion",
+    "Disposicion", "Ordenacion", "Remision", "Pais", "Automatico", "Automatica", "Historico", "Ambito",
+    "Debito", "Titulo", "Titulos", "Movil", "Numeracion", "Proximo", "Basico", "Basica", "Busqueda",
+    "Liquido", "Subvencion", "Aportacion", "Participacion", "Enajenacion", "Adquisicion", "Revision",
+    "Asignacion", "Correccion", "Cancelacion", "Confirmacion", "Creacion", "Eliminacion", "Tambien",
+    "Ademas", "Despues", "Todavia", "Accion", "Sesion", "Periodica",
+    "Informatica", "Administracion", "Publicacion", "Comunicacion",
 };
 
 const QRegularExpression& palabras()
@@ -51,6 +63,17 @@ QString Falta(const QString& texto)
 {
     if (const auto m = palabras().match(texto); m.hasMatch())
         return QStringLiteral("«%1» sin su tilde").arg(m.captured(1));
+    // UTF-8 bytes read as Latin-1 ("CRÃ\u0089DITO" for "CRÉDITO"): a C1
+    // control, or the lead byte's letter before a continuation byte's sign.
+    static const QRegularExpression latin1(QStringLiteral("[\\x{80}-\\x{9F}]|[\\x{C2}\\x{C3}][\\x{A0}-\\x{BF}]"));
+    if (texto.contains(latin1))
+        return QStringLiteral("UTF-8 leído como Latin-1");
+    // "Si" as the answer (a text of its own, or beside "No"), not the "si"
+    // that begins a condition.
+    static const QRegularExpression si(QStringLiteral("^\\s*S[iI]\\s*$|(?<![\\w])S[iI]\\s*/\\s*No(?![\\w])|(?<![\\w])No\\s*/\\s*S[iI](?![\\w])"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    if (texto.contains(si))
+        return QStringLiteral("«Si» sin su tilde");
     // Two blanks, not a wider gap that sets fields apart on one line.
     static const QRegularExpression doble(QStringLiteral("(?<=\\S)  (?=\\S)"));
     if (texto.contains(doble))

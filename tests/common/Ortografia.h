@@ -1,7 +1,8 @@
 #pragma once
 // The Spanish a user reads, as a test checks it: a word the program writes
 // without its accent ("Pagina", "LIQUIDACION": capitals carry accents too), a
-// doubled blank between two words, "::", or a figure glued to "Euros".
+// doubled blank between two words, "::", a figure glued to "Euros", a "Si"
+// given as the answer, or an accented letter's UTF-8 bytes read as Latin-1.
 #include <QString>
 #include <QStringList>
 

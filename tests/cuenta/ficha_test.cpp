@@ -63,6 +63,13 @@ TEST_F(Ficha, ComprobacionesDeGrupo)
     EXPECT_EQ(f.ValidaEPE(), 0);
     c("EPE", "Nombre")->setText("Aguas");
     EXPECT_EQ(f.ValidaEPE(), 2);
+    // A group whose name carries accents is named as it reads.
+    for (const char* k : {"CodMap", "Nombre"})
+        c("Comarca", k)->clear();
+    c("Agrupacion", "Nombre")->setText("Agrupación de Tierra de Campos");
+    anio.ui.vistos.clear();
+    EXPECT_FALSE(f.DatosCorrectos());
+    EXPECT_EQ(anio.ui.textosVistos(), QStringList{"Datos incompletos: AGRUPACIÓN DE MUNICIPIOS"});
 }
 
 TEST_F(Ficha, SalidasDeNIFYCIF)

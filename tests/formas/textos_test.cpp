@@ -80,6 +80,11 @@ TEST(Textos, LoQueSeTienePorFalta)
         {"A 0,00Euros.", true},          {"A 0,00 Euros.", false},
         {"PRESPUESTOS CERRADOS", true},  {"Si responde No, se le volverá a preguntar", false},
         {"Codigos de Areas", true},      {"CÓDIGO", false},
+        {"Si", true},                    {"Sí", false},
+        {"Si/No", true},                 {"DEL PRESPUESTO CORRIENTE", true},
+        {"Si no se reiniciase, inténtelo de nuevo", false},
+        {"CR\xC3\x83\xC2\x89" "DITOS", true},      {"DESCRIPCI\xC3\x83\xC2\x93N", true},
+        {"ÑANDÚ, PINGÜINO, 1ª, 2º, 3 €, ¿Sí? ¡No!", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(!ortografia::Falta(QString::fromUtf8(c.texto)).isEmpty(), c.falta) << c.texto;

@@ -2,6 +2,7 @@
 // Helpers of the printing tests: a preview window with a fresh document and
 // the poppler tools to read a PDF back.
 #include "core/print/ShwPreview.h"
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
@@ -32,6 +33,24 @@ inline QString pdfField(const QString& pdf, const QString& field)
     const auto m = QRegularExpression("^" + field + R"(:\s+(.*)$)", QRegularExpression::MultilineOption)
                        .match(run("pdfinfo", {pdf}));
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// The codes the glyphs of every font map to in the PDF's ToUnicode maps
+// ("<0020>", "<00C9>"...), as the arrays of their ranges list them.
+inline QStringList pdfGlyphCodes(const QString& pdf)
+{
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList codes;
+    auto maps = QRegularExpression(R"(beginbfrange(.*?)endbfrange)", QRegularExpression::DotMatchesEverythingOption)
+                    .globalMatch(QString::fromLatin1(f.readAll()));
+    while (maps.hasNext()) {
+        auto arrays = QRegularExpression(R"(\[([^\]]*)\])").globalMatch(maps.next().captured(1));
+        while (arrays.hasNext())
+            codes << arrays.next().captured(1).split(u' ', Qt::SkipEmptyParts);
+    }
+    return codes;
 }
 
 // Size in points of every page, in order.

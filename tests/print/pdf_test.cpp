@@ -4,10 +4,13 @@
 #include "common/UiGuionada.h"
 #include "core/print/CreaPDF.h"
 #include "core/print/ShwPreview.h"
+#include "platform/print/PdfTextMender.h"
 #include "print/PrintTestUtil.h"
+#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <csignal>
 #include <sys/resource.h>
@@ -210,3 +213,92 @@ TEST(Printing, IgnoredWhileThePagesAreBeingBuilt)
 }
 
 } // namespace
+
+// Every accented capital and sign of the printouts, in each size and style
+// they are drawn in (down to the 6 pt a crowded cell shrinks to), reads back
+// from the PDF as the Spanish it shows: what a reader copies or searches.
+TEST(Pdf, AccentedTextsReadBackInEverySizeAndStyle)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "poppler-utils no está instalado";
+    // Short enough for a line of 20 pt Courier inside the page.
+    const QStringList muestras = {"CRÉDITO AÑO ÍNDICE", "ACCIÓN ÚLTIMO PINGÜINO", "1ª 2º 3,50 € éñíóúüá"};
+    const int tamanos[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 20};
+    const int estilos[] = {0, 1, 2, 3, 4, 5};
+    const QStringList fuentes = {"Arial", "Times New Roman", "Courier New"};
+    testutil::TempFolder tmp;
+    const QString path = tmp.file("acentos.pdf");
+    TVistaPreliminar vista;
+    TVisor& v = *vista.Visor;
+    QStringList esperadas;
+    v.beginDoc();
+    int y = 10;
+    for (const QString& fuente : fuentes)
+        for (int tamano : tamanos)
+            for (int estilo : estilos)
+                for (const QString& muestra : muestras) {
+                    if (y > 275) {
+                        v.newPage();
+                        y = 10;
+                    }
+                    const QString linea =
+                        QStringLiteral("%1%2/%3 %4").arg(fuente.left(1)).arg(tamano).arg(estilo).arg(muestra);
+                    v.PintaTexto(5, y, linea, fuente, tamano, estilo, 0, 0);
+                    esperadas << linea;
+                    y += tamano / 2 + 3;
+                }
+    v.endDoc();
+    UiGuionada ui;
+    ASSERT_TRUE(vista.GuardaComoPDF(path)) << ui.textosVistos().join("\n").toStdString();
+
+    const QString texto = run("pdftotext", {path, "-"});
+    ASSERT_FALSE(texto.isEmpty());
+    QString faltan;
+    for (const QString& e : esperadas)
+        if (!texto.contains(e))
+            faltan += e + QLatin1Char('\n');
+    EXPECT_EQ(faltan.toStdString(), "");
+
+    // The blank's glyph reads as a blank, not as the tab the fonts also
+    // draw with it.
+    const QStringList codigos = pdfGlyphCodes(path);
+    EXPECT_TRUE(codigos.contains("<0020>"));
+    for (const char* control : {"<0009>", "<000A>", "<000D>"})
+        EXPECT_FALSE(codigos.contains(control)) << control;
+}
+
+// The mending of the maps in each form they may take: only a destination a
+// control stands for changes, never a glyph's own code nor a run's start; and
+// the same whatever pieces the writer hands the bytes over in.
+TEST(Pdf, TextMapsMendOnlyTheCodesAControlStandsFor)
+{
+    const struct {
+        const char* mapa;
+        const char* mendado;
+    } casos[] = {
+        {"beginbfrange\n<0001> <0003> [<0041> <0009> <00C9>]\nendbfrange",
+         "beginbfrange\n<0001> <0003> [<0041> <0020> <00C9>]\nendbfrange"},
+        {"beginbfchar\n<0009> <0009>\n<000A> <00D1>\nendbfchar", "beginbfchar\n<0009> <0020>\n<000A> <00D1>\nendbfchar"},
+        {"beginbfrange\n<0005> <0005> <000D>\nendbfrange", "beginbfrange\n<0005> <0005> <0020>\nendbfrange"},
+        {"beginbfrange\n<0005> <0006> <0009>\nendbfrange", "beginbfrange\n<0005> <0006> <0009>\nendbfrange"},
+        {"beginbfrange\n<0009> <0009> <0041>\n<000A> <000B> [<000A> <0020>]\nendbfrange",
+         "beginbfrange\n<0009> <0009> <0041>\n<000A> <000B> [<0020> <0020>]\nendbfrange"},
+        {"<0009> (no map)", "<0009> (no map)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PdfTextMender::blanksAsBlanks(c.mapa).toStdString(), c.mendado) << c.mapa;
+
+    const QByteArray antes = "stream\nbegincmap\n2 beginbfrange\n<0000> <0000> <0000>\n<0001> <0002> [<0009> <0041>]\n"
+                             "endbfrange\nendcmap\nendstream <0009> begincm";
+    QByteArray esperado = antes;
+    esperado.replace("[<0009>", "[<0020>");
+    for (int trozo : {1, 3, 7, 1000}) {
+        QBuffer salida;
+        salida.open(QIODevice::WriteOnly);
+        PdfTextMender m(salida);
+        for (qsizetype i = 0; i < antes.size(); i += trozo)
+            ASSERT_EQ(m.write(antes.mid(i, trozo)), std::min<qsizetype>(trozo, antes.size() - i));
+        ASSERT_TRUE(m.finish());
+        EXPECT_EQ(salida.data().toStdString(), esperado.toStdString()) << trozo;
+    }
+}

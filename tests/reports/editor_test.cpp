@@ -3,6 +3,7 @@
 #include "common/AnioPrueba.h"
 #include "common/Golden.h"
 #include "common/UiGuionada.h"
+#include "print/PrintTestUtil.h"
 #include "core/services/Comandos.h"
 #include "core/services/Formas.h"
 #include "engine/TblUtils.h"
@@ -613,6 +614,10 @@ TEST(VentanaEditor, PdfDeUnRangoDePaginas)
     EXPECT_EQ(PaginasPdf(todo), 4);
     for (const char* v : {"INF", "GNF", "DIF", "SÍ", "ENTIDAD"})
         EXPECT_TRUE(texto.contains(v)) << v;
+    // Its blanks read as blanks, not as tabs.
+    const QStringList codigos = printtest::pdfGlyphCodes(todo);
+    EXPECT_TRUE(codigos.contains("<0020>"));
+    EXPECT_FALSE(codigos.contains("<0009>"));
 
     // Refused: first after last, a page beyond the end; nothing written or asked.
     const QString mal = dir.filePath("mal.pdf");
