@@ -714,8 +714,16 @@ int Session::onBusy(int)
             QMutexLocker l(&noticeMutex());
             f = noticeFn();
         }
-        if (f)
+        if (f) {
+            // What the notice runs (a window painted) is no statement of
+            // this wait's own: it neither ends the wait nor restarts its bound.
+            struct Showing {
+                bool& on;
+                explicit Showing(bool& b) : on(b) { on = true; }
+                ~Showing() { on = false; }
+            } showing(showingNotice_);
             notice_ = f();
+        }
         if (!notice_)
             notice_ = std::make_shared<int>(0);   // asked once per wait
     }
@@ -727,6 +735,8 @@ int Session::onBusy(int)
 
 void Session::statementBegins()
 {
+    if (showingNotice_) [[unlikely]]
+        return;
     ++statements_;
     // A wait whose lock was not seen taken (the engine found the file busy
     // for another reason) ends here at the latest.

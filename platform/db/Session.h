@@ -211,6 +211,7 @@ private:
     qint64 waitedBefore_ = 0;      // ms waited earlier by the same statement
     quint64 statements_ = 0;       // statements begun
     quint64 waitStatement_ = ~quint64(0);   // the one that waited last
+    bool showingNotice_ = false;
     std::shared_ptr<void> notice_;
     QHash<QString, Attached> attached_;
     struct Cached {
