@@ -530,6 +530,7 @@ int RenumeraAsientos()
     auto progreso = Ui().progreso(FormaProgreso::Ventana, QStringLiteral("Renumerando"), 0);
     progreso->ponTexto(QStringLiteral("Renumerando Asientos..."));
     int huerfanos = 0;
+    long long asientos = 0;
     {
         PreparaTablas(RutaDatos, {QStringLiteral("ASIENTOS.DB")});
         db::Transaction tx(RutaDatos, db::Transaction::Exclusive);
@@ -547,6 +548,7 @@ int RenumeraAsientos()
             }
         }
         const long long n = static_cast<long long>(antiguos.size());
+        asientos = n;
         std::vector<std::pair<long long, long long>> nuevo(static_cast<size_t>(n));
         for (long long i = 0; i < n; ++i)
             nuevo[size_t(i)] = {antiguos[size_t(i)], i + 1};
@@ -649,10 +651,17 @@ int RenumeraAsientos()
     }
     DefineIndices(RutaDatos, QStringLiteral("ASIENTOS.DB"));
     progreso.reset();
+    // One notice says it is done, with the emptied links if there were any.
+    QString texto = asientos == 0 ? QStringLiteral("Renumeración terminada: no hay asientos que numerar.")
+                    : asientos == 1
+                        ? QStringLiteral("Renumeración terminada: 1 asiento, con el número 1.")
+                        : QStringLiteral("Renumeración terminada: %L1 asientos, numerados del 1 al %L1.").arg(asientos);
     if (huerfanos > 0)
-        Ui().aviso(huerfanos == 1
-                       ? QStringLiteral("Un asiento citaba en CERRADO un asiento que no existe: se ha vaciado ese enlace.")
-                       : QStringLiteral("%1 asientos citaban en CERRADO asientos que no existen: se han vaciado esos enlaces.")
-                             .arg(huerfanos));
+        texto += QStringLiteral("\n\n") +
+                 (huerfanos == 1
+                      ? QStringLiteral("Un asiento citaba en CERRADO un asiento que no existe: se ha vaciado ese enlace.")
+                      : QStringLiteral("%1 asientos citaban en CERRADO asientos que no existen: se han vaciado esos enlaces.")
+                            .arg(huerfanos));
+    Ui().aviso(texto, QStringLiteral("Renumerar Asientos"));
     return huerfanos;
 }

@@ -61,8 +61,8 @@ void ReconstruyeIndices(const QString& Carpeta);
 // holding an old number follows its entry, and one citing no existing entry
 // is emptied. All or nothing, set-based (one table of the moves, then the
 // rows moved a stretch per statement), with a progress of the rows moved.
-// Returns how many such orphan links it emptied (and tells the user when
-// there were any).
+// Ends telling the user it is done, and how many such orphan links it
+// emptied when there were any; returns that number.
 int RenumeraAsientos();
 
 // Opens the table files a transaction is about to use, before it begins:

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -911,8 +912,30 @@ TMuestraAsientos::TMuestraAsientos(QWidget* parent) : QDialog(parent)
     };
     connect(Browse->verticalScrollBar(), &QScrollBar::valueChanged, this, previas, Qt::QueuedConnection);
     connect(Browse->selectionModel(), &QItemSelectionModel::currentRowChanged, this, previas, Qt::QueuedConnection);
+    margenInferior_ = raiz->contentsMargins().bottom();
     setMinimumSize(592, 373);
     resize(592, 373);
+}
+
+void TMuestraAsientos::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // The layout has placed the grid already: what its rows leave over at
+    // the bottom (a last row cut to a strip) goes below the buttons instead.
+    layout()->activate();
+    const int fila = Browse->verticalHeader()->defaultSectionSize();
+    // From the grid's own height: its viewport may not be placed yet.
+    QScrollBar* horizontal = Browse->horizontalScrollBar();
+    const int alto = Browse->contentsRect().height() - Browse->horizontalHeader()->sizeHint().height()
+        - (horizontal->isVisibleTo(Browse) ? horizontal->height() : 0) + sobrante_;
+    const int sobra = fila > 0 && alto > fila ? alto % fila : 0;
+    if (sobra != sobrante_) {
+        sobrante_ = sobra;
+        QMargins m = layout()->contentsMargins();
+        m.setBottom(margenInferior_ + sobra);
+        layout()->setContentsMargins(m);
+        layout()->activate();
+    }
 }
 
 void TMuestraAsientos::AjustaAPantalla()

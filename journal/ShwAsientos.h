@@ -184,6 +184,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // The grid shows whole rows, whatever the window's height.
+    void resizeEvent(QResizeEvent* e) override;
     // Ctrl+End and Ctrl+Home go to the list's last and first rows.
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -192,6 +194,8 @@ private:
     // The size of the first showing, for the screen the list opens on.
     void AjustaAPantalla();
     bool ajustada_ = false;
+    int sobrante_ = 0;   // pixels under the buttons that no whole row would fill
+    int margenInferior_ = 0;
     void reabreEn(long long registro);
     void imprimeDocumentos(int fila);
     TModeloAsientos* modelo_ = nullptr;

@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig locales
   python3 python3-pyftpdlib python3-openssl
-  poppler-utils xvfb xauth libxml2-utils strace
+  poppler-utils xvfb xauth openbox xdotool libxml2-utils strace
   ledger
   clang libclang-rt-14-dev
 )

@@ -12,6 +12,7 @@
 #include "platform/widgets/LineEdit.h"
 #include "platform/widgets/NumericEdit.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QMessageBox>
@@ -177,6 +179,39 @@ QString ServiciosQt::seleccionaCarpeta(const QString& titulo)
 
 namespace {
 
+// Lets through the user's input for the progress window only; Escape
+// cancels wherever it is pressed, and other windows refuse to close.
+class SoloEsta final : public QObject {
+public:
+    explicit SoloEsta(TProgreso* w) : w_(w) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel: case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: case QEvent::Close: {
+            // The window's handle passes its input on to its widgets.
+            if (!o->isWidgetType())
+                return false;
+            auto* w = static_cast<QWidget*>(o);
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+                w_->PideCancelar();
+                return true;
+            }
+            if (w == w_ || w_->isAncestorOf(w))
+                return false;
+            e->ignore();   // a close refused, so the window stays
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TProgreso* w_;
+};
+
 // The splash's bar and date line, or the progress window's caption, bar and
 // texts. The splash has no lines of text of its own.
 template <class Forma>
@@ -230,6 +265,11 @@ public:
             // The click reaches the button only when events are taken; the
             // filter keeps every other window's input away meanwhile.
             if (!f_.Cancelado && reloj_.elapsed() >= 50) {
+                // A pass that kept user input back (procesaEventos) left it
+                // in the platform's queue and took the dispatcher's wake-up:
+                // without a new one this pass would not look there (xcb).
+                if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+                    d->wakeUp();
                 QCoreApplication::processEvents();
                 reloj_.restart();
             }
@@ -244,35 +284,6 @@ public:
     }
 
 private:
-    // Lets through the user's input for the progress window only.
-    class SoloEsta final : public QObject {
-    public:
-        explicit SoloEsta(QWidget* w) : w_(w) {}
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            switch (e->type()) {
-            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel: case QEvent::Shortcut:
-            case QEvent::ShortcutOverride: case QEvent::Close: {
-                auto* w = qobject_cast<QWidget*>(o);
-                if (o->isWidgetType() && w != w_ && !w_->isAncestorOf(w))
-                    return true;
-                if (!o->isWidgetType() && e->type() != QEvent::Close)
-                    return false;
-                if (w == w_ && e->type() == QEvent::Close) {
-                    e->ignore();
-                    return true;
-                }
-                return false;
-            }
-            default:
-                return false;
-            }
-        }
-
-    private:
-        QWidget* w_;
-    };
     std::unique_ptr<SoloEsta> filtro_;
     QElapsedTimer reloj_;
 

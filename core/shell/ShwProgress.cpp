@@ -2,6 +2,7 @@
 
 #include "core/services/Mensajes.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,4 +41,18 @@ void TProgreso::Pinta()
 {
     if (isVisible())
         repaint();
+}
+
+void TProgreso::PideCancelar()
+{
+    if (!Cancelar->isHidden() && Cancelar->isEnabled())
+        Cancelar->click();
+}
+
+void TProgreso::reject() { PideCancelar(); }
+
+void TProgreso::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    PideCancelar();
 }

@@ -21,4 +21,13 @@ public:
 
     // Paints the window now (the caller is busy and runs no event loop).
     void Pinta();
+    // "Cancelar" pressed, when the run offers it.
+    void PideCancelar();
+
+    // Escape and closing the window ask to cancel; the window itself stays
+    // until the run ends.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 };

@@ -155,7 +155,29 @@ int fWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 int fTruncate(sqlite3_file* f, sqlite3_int64 s) { return noted(m(f)->xTruncate(below(f), s)); }
 int fSync(sqlite3_file* f, int flags) { return noted(m(f)->xSync(below(f), flags)); }
 int fFileSize(sqlite3_file* f, sqlite3_int64* s) { return noted(m(f)->xFileSize(below(f), s)); }
-int fLock(sqlite3_file* f, int l) { return noted(m(f)->xLock(below(f), l)); }
+// The lock last found busy on this thread, and who waits for it.
+struct Ocupado {
+    sqlite3_file* file = nullptr;
+    int level = 0;
+    void (*fn)(void*) = nullptr;
+    void* arg = nullptr;
+};
+thread_local Ocupado ocupado;
+
+int fLock(sqlite3_file* f, int l)
+{
+    const int rc = noted(m(f)->xLock(below(f), l));
+    if ((rc & 0xff) == SQLITE_BUSY) [[unlikely]] {
+        ocupado.file = f;
+        ocupado.level = l;
+    } else if (ocupado.fn && rc == SQLITE_OK && f == ocupado.file && l >= ocupado.level) [[unlikely]] {
+        void (*fn)(void*) = ocupado.fn;
+        void* arg = ocupado.arg;
+        ocupado = {};
+        fn(arg);
+    }
+    return rc;
+}
 int fUnlock(sqlite3_file* f, int l) { return noted(m(f)->xUnlock(below(f), l)); }
 int fCheckReserved(sqlite3_file* f, int* r) { return noted(m(f)->xCheckReservedLock(below(f), r)); }
 // Unknown controls answer SQLITE_NOTFOUND: not a failure.
@@ -338,6 +360,14 @@ const char* fileLayerName()
 }
 
 void forgetFileErrors() { notes.count = 0; }
+
+void onBusyLockTaken(void (*fn)(void*), void* arg)
+{
+    ocupado.fn = fn;
+    ocupado.arg = arg;
+}
+
+bool waitsForBusyLock(void* arg) { return ocupado.fn && ocupado.arg == arg; }
 
 bool fileErrno(int code, int* sysErrno)
 {

@@ -33,6 +33,13 @@ bool changedUnderUs(sqlite3* db, const char* schema);
 // The count of faults just after the file's first one; 0 when it has none.
 unsigned changedUnderUsAt(sqlite3* db, const char* schema);
 
+// Calls fn(arg) once, on this thread, when the lock the engine last found
+// busy here is taken (that file, at that level or above): the end of a
+// wait, seen without timing every statement. nullptr forgets it.
+void onBusyLockTaken(void (*fn)(void*), void* arg);
+// Whether fn(arg) is the one waiting.
+bool waitsForBusyLock(void* arg);
+
 // Makes the connection forget the noted failures as each statement starts.
 void forgetFileErrorsPerStatement(sqlite3* db);
 

@@ -92,16 +92,18 @@ bool turnTakenByOther(int fd)
 
 int busyHandler(void* arg, int count) { return static_cast<Session*>(arg)->onBusy(count); }
 
-// Statements begin with the file errors forgotten, and a wait ends with the
-// statement that waited.
+// Statements begin with the file errors forgotten. Only their start is
+// traced: timing their end would read the clock twice for every statement.
 int traceStatement(unsigned what, void* arg, void*, void*)
 {
-    if (what == SQLITE_TRACE_STMT)
+    if (what == SQLITE_TRACE_STMT) {
         forgetFileErrors();
-    else if (what == SQLITE_TRACE_PROFILE)
-        static_cast<Session*>(arg)->endWait();
+        static_cast<Session*>(arg)->statementBegins();
+    }
     return 0;
 }
+
+void lockTaken(void* arg) { static_cast<Session*>(arg)->waitOver(); }
 
 // The engine's count of the memory it holds takes one lock shared by every
 // connection at each allocation and release: the threads that read, write
@@ -647,7 +649,7 @@ void Session::open()
     registerFunctions(db_);
     sqlite3_set_authorizer(db_, authorizer, this);
     sqlite3_commit_hook(db_, commitHook, this);
-    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatement, this);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, traceStatement, this);
     if (writable)
         turnFd_ = ::open(QFile::encodeName(folder_ + kAnchorName).constData(), O_RDWR | O_CLOEXEC);
     if (writable)
@@ -686,13 +688,20 @@ void Session::close()
     turnFd_ = -1;
 }
 
-int Session::onBusy(int count)
+int Session::onBusy(int)
 {
-    if (count == 0 && !waiting_) {
+    if (!waiting_) {
         waiting_ = true;
+        // A statement that waits again (for a stronger lock, at its commit)
+        // goes on with the time it has waited already.
+        if (waitStatement_ != statements_) {
+            waitStatement_ = statements_;
+            waitedBefore_ = 0;
+        }
         waitSince_ = nowMs();
+        onBusyLockTaken(lockTaken, this);
     }
-    const qint64 waited = nowMs() - waitSince_;
+    const qint64 waited = waitedBefore_ + nowMs() - waitSince_;
     if (waited >= gLockWaitMs.load()) {
         endWait();
         return 0;
@@ -705,8 +714,16 @@ int Session::onBusy(int count)
             QMutexLocker l(&noticeMutex());
             f = noticeFn();
         }
-        if (f)
+        if (f) {
+            // What the notice runs (a window painted) is no statement of
+            // this wait's own: it neither ends the wait nor restarts its bound.
+            struct Showing {
+                bool& on;
+                explicit Showing(bool& b) : on(b) { on = true; }
+                ~Showing() { on = false; }
+            } showing(showingNotice_);
             notice_ = f();
+        }
         if (!notice_)
             notice_ = std::make_shared<int>(0);   // asked once per wait
     }
@@ -716,8 +733,27 @@ int Session::onBusy(int count)
     return 1;
 }
 
+void Session::statementBegins()
+{
+    if (showingNotice_) [[unlikely]]
+        return;
+    ++statements_;
+    // A wait whose lock was not seen taken (the engine found the file busy
+    // for another reason) ends here at the latest.
+    if (waiting_) [[unlikely]]
+        endWait();
+}
+
+void Session::waitOver()
+{
+    waitedBefore_ += nowMs() - waitSince_;
+    endWait();
+}
+
 void Session::endWait()
 {
+    if (waitsForBusyLock(this))
+        onBusyLockTaken(nullptr, nullptr);
     if (turnHeld_ && turnFd_ >= 0)
         turnLock(turnFd_, F_UNLCK);
     turnHeld_ = false;

@@ -162,7 +162,11 @@ public:
     // others out. The wait is bounded (setLockWaitMs) and shown after a
     // moment (setLockWaitNotice).
     int onBusy(int count);
+    // The lock waited for is taken: the wait ends, its time kept for the
+    // statement should it wait again.
+    void waitOver();
     void endWait();
+    void statementBegins();
     void yieldToWaiters();
 
     // Exclusive locks held for Tables opened exclusively.
@@ -204,6 +208,10 @@ private:
     bool turnHeld_ = false;
     bool waiting_ = false;
     qint64 waitSince_ = 0;         // ms, monotonic
+    qint64 waitedBefore_ = 0;      // ms waited earlier by the same statement
+    quint64 statements_ = 0;       // statements begun
+    quint64 waitStatement_ = ~quint64(0);   // the one that waited last
+    bool showingNotice_ = false;
     std::shared_ptr<void> notice_;
     QHash<QString, Attached> attached_;
     struct Cached {

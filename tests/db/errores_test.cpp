@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <atomic>
+#include <thread>
 
 using namespace dbtest;
 
@@ -293,4 +295,46 @@ TEST_F(DbTest, AFailedWriteKeepsTheEngineCodeAndTheSystemError)
     EXPECT_TRUE(detalle.contains("SQLITE_IOERR_WRITE (778)")) << detalle.toStdString();
     EXPECT_TRUE(detalle.contains(QStringLiteral("errno %1").arg(EFBIG))) << detalle.toStdString();
     EXPECT_FALSE(pasajero);   // a disk that refuses is not asked again
+}
+
+// A read that waits for another program's lock goes on once it is let go;
+// the wait's notice is gone by the time the rows are read, and the next wait
+// shows its own.
+TEST_F(DbTest, AWaitEndsWhenItsLockIsTaken)
+{
+    db::createTable(dir(), journal());
+    {
+        db::Table a(dir(), "ASIENTOS.DB");
+        for (int i = 1; i <= 50; ++i)
+            addEntry(a, i, "01/02/2012");
+    }
+    db::closeAll();
+    int shown = 0;
+    std::atomic<int> alive{0};
+    db::setLockWaitNotice([&]() -> std::shared_ptr<void> {
+        ++shown;
+        ++alive;
+        return std::shared_ptr<void>(nullptr, [&](void*) { --alive; });
+    });
+    db::setLockWaitMs(20000);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir() + "ASIENTOS.DB").toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread letGo([&] {
+            QThread::msleep(1200);
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        db::Query q(dir(), "SELECT REGISTRO FROM ASIENTOS ORDER BY REGISTRO");
+        q.open();
+        letGo.join();
+        sqlite3_close(other);
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.asInteger(0), 1);
+        EXPECT_EQ(shown, vez);
+        EXPECT_EQ(alive.load(), 0);
+        q.close();
+    }
+    db::setLockWaitNotice({});
 }

@@ -10,6 +10,9 @@
 #include "engine/aLibros.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
 #include "platform/db/Transaction.h"
 
 #include <QKeyEvent>
@@ -112,6 +115,27 @@ TEST_F(Asientos, DiarioGeneralTodoEnOrdenYSinAniadir)
     EXPECT_FALSE(b->BtnAniadir->isHidden());
     EXPECT_LT(b->BtnAniadir->x(), b->BtnModificar->x());
     EXPECT_GT(b->BtnConsulta->x(), b->BtnDocumento->x());
+}
+
+// At any height the grid shows whole rows, no last row cut to a strip, and
+// the buttons stay inside the window.
+TEST_F(Asientos, LaRejillaMuestraFilasEnterasACualquierAltura)
+{
+    for (int i = 1; i <= 60; ++i)
+        asiento(i, "PCTEGRO", QDate(2013, 5, 2), "1");
+    auto* b = abre("");
+    const int fila = b->Browse->verticalHeader()->defaultSectionSize();
+    for (const auto [ancho, alto] : {std::pair{664, 373}, {664, 374}, {600, 389}, {664, 392}, {664, 455},
+                                     {700, 517}, {900, 611}, {664, 681}, {700, 789}}) {
+        b->resize(ancho, alto);
+        QApplication::processEvents();
+        SCOPED_TRACE(alto);
+        EXPECT_EQ(b->height(), alto);
+        EXPECT_EQ(b->Browse->viewport()->height() % fila, 0) << b->Browse->viewport()->height();
+        EXPECT_GE(b->Browse->viewport()->height(), 10 * fila);
+        EXPECT_LE(b->BtnCancelar->geometry().bottom(), alto - 6);
+        EXPECT_GT(b->BtnCancelar->y(), b->Browse->geometry().bottom());
+    }
 }
 
 TEST_F(Asientos, AniadirAbreLaFamiliaDeCadaConfiguracion)

@@ -416,6 +416,7 @@ TEST_F(Ventana, RenumberingAsksFirst)
     EXPECT_EQ(ui_.vistos[0].botones, Botones(BotonAceptar | BotonCancelar | BotonNoPorDefecto));
     ventana_->Ejecuta(QStringLiteral("MnRenumerarClick"));
     EXPECT_EQ(registros(), (QList<int>{1, 2}));
+    EXPECT_EQ(ui_.vistos.last().texto, QStringLiteral("Renumeración terminada: 2 asientos, numerados del 1 al 2."));
 }
 
 TEST_F(Ventana, ExportIsCopiedWhereTheUserSays)

@@ -558,6 +558,12 @@ TEST(Mantenimiento, RenumeraAsientos)
     EXPECT_EQ(AnoPrueba::asiento(2, "CERRADO"), "");   // cited no entry: emptied
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 3);
     EXPECT_FALSE(db::tableExists(RutaDatos, "ASIENTOSREN.DB"));
+    // It says it is done, once the bar has gone, with the link it emptied.
+    ASSERT_EQ(ui.vistos.size(), 1);
+    EXPECT_EQ(ui.vistos[0].titulo, QString("Renumerar Asientos"));
+    EXPECT_EQ(ui.vistos[0].texto, QString("Renumeración terminada: 3 asientos, numerados del 1 al 3.\n\n"
+                                          "Un asiento citaba en CERRADO un asiento que no existe: "
+                                          "se ha vaciado ese enlace."));
 }
 
 // A link to a number no entry has would cite whichever entry takes that
@@ -577,17 +583,28 @@ TEST(Mantenimiento, RenumeracionVaciaLosEnlacesHuerfanos)
     EXPECT_EQ(AnoPrueba::asiento(2, "CERRADO"), "1");
     EXPECT_EQ(AnoPrueba::asiento(3, "CERRADO"), "");
     EXPECT_EQ(AnoPrueba::asiento(4, "CERRADO"), "");
-    EXPECT_EQ(ui.textosVistos(), QStringList{"2 asientos citaban en CERRADO asientos que no existen: "
+    EXPECT_EQ(ui.textosVistos(), QStringList{"Renumeración terminada: 5 asientos, numerados del 1 al 5.\n\n"
+                                             "2 asientos citaban en CERRADO asientos que no existen: "
                                              "se han vaciado esos enlaces."});
     ui.vistos.clear();
     AnoPrueba::sql("UPDATE ASIENTOS SET CERRADO = '9' WHERE REGISTRO = 5");
     EXPECT_EQ(RenumeraAsientos(), 1);
     EXPECT_EQ(AnoPrueba::asiento(5, "CERRADO"), "");
-    EXPECT_EQ(ui.textosVistos(), QStringList{"Un asiento citaba en CERRADO un asiento que no existe: "
+    EXPECT_EQ(ui.textosVistos(), QStringList{"Renumeración terminada: 5 asientos, numerados del 1 al 5.\n\n"
+                                             "Un asiento citaba en CERRADO un asiento que no existe: "
                                              "se ha vaciado ese enlace."});
     ui.vistos.clear();
     EXPECT_EQ(RenumeraAsientos(), 0);
-    EXPECT_TRUE(ui.vistos.isEmpty());
+    EXPECT_EQ(ui.textosVistos(), QStringList{"Renumeración terminada: 5 asientos, numerados del 1 al 5."});
+    // One entry, and none: said in their own words.
+    AnoPrueba::sql("DELETE FROM ASIENTOS WHERE REGISTRO > 1");
+    ui.vistos.clear();
+    RenumeraAsientos();
+    EXPECT_EQ(ui.textosVistos(), QStringList{"Renumeración terminada: 1 asiento, con el número 1."});
+    AnoPrueba::sql("DELETE FROM ASIENTOS");
+    ui.vistos.clear();
+    RenumeraAsientos();
+    EXPECT_EQ(ui.textosVistos(), QStringList{"Renumeración terminada: no hay asientos que numerar."});
 }
 
 // A failure in the middle leaves the journal as it was; entries without a
@@ -607,6 +624,7 @@ TEST(Mantenimiento, RenumeracionFallidaNoCambiaNada)
             throw db::IoError("fallo provocado");
     };
     EXPECT_THROW(RenumeraAsientos(), db::IoError);
+    EXPECT_TRUE(ui.vistos.isEmpty());   // a failure is never told as done
     PruebaRenumeracion = nullptr;
     db::closeAll();
     EXPECT_EQ(Huella(RutaDatos), antes);

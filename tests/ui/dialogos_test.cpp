@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
@@ -436,6 +438,37 @@ TEST(ServiciosQt, ProgressCancelButton)
     }
     QTest::mouseClick(&otra, Qt::LeftButton);
     EXPECT_TRUE(pulsada);
+}
+
+// Escape (on any window) and closing the progress window press "Cancelar";
+// the window stays until the run ends, and no other window closes meanwhile.
+// A run that may not stop ignores them all.
+TEST(ServiciosQt, ProgressEscapeAndCloseCancel)
+{
+    ServiciosQt qt;
+    QPushButton otra(QStringLiteral("Otra"));
+    otra.show();
+    const std::vector<std::pair<const char*, std::function<void(TProgreso*)>>> formas = {
+        {"Escape", [](TProgreso* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"Escape en otra", [&](TProgreso*) { QTest::keyClick(&otra, Qt::Key_Escape); }},
+        {"Cierre", [](TProgreso* f) { f->close(); }},
+    };
+    for (const auto& [nombre, pulsa] : formas) {
+        SCOPED_TRACE(nombre);
+        for (const bool cancelable : {true, false}) {
+            auto p = qt.progreso(FormaProgreso::Ventana, QStringLiteral("Consulta de Asientos"), 4);
+            TProgreso* f = Visible<TProgreso>();
+            ASSERT_NE(f, nullptr);
+            if (cancelable)
+                p->permiteCancelar();
+            pulsa(f);
+            EXPECT_EQ(p->cancelado(), cancelable);
+            EXPECT_TRUE(f->isVisible());
+            otra.close();
+            EXPECT_EQ(otra.isVisible(), cancelable);   // refused only while the filter holds input
+            otra.show();
+        }
+    }
 }
 
 // A form opens where it was when it last closed, every time, whatever the
