@@ -404,6 +404,22 @@ void CopiaArbol(const QString& de, const QString& a)
     }
 }
 
+// The files of a folder: what a stopped work leaves beside its tables shows.
+// A journal whose header was never synced is left out: it undoes nothing,
+// and the engine overwrites it at the next write.
+QStringList Ficheros(const QString& carpeta)
+{
+    QStringList l;
+    for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        QFile j(carpeta + f);
+        if (f.endsWith(QLatin1String("-journal")) &&
+            (!j.open(QIODevice::ReadOnly) || j.read(8) != QByteArray::fromHex("d9d505f920a163d7")))
+            continue;
+        l << f;
+    }
+    return l;
+}
+
 // The next year's folder and those the opening builds or sets aside.
 QStringList Anios(const QString& programa, const QString& anio)
 {
@@ -478,12 +494,14 @@ TEST(Caida, RenumeracionMayoresYAperturaTrasCadaCorte)
         };
         const QString viejo = Huella(RutaDatos, false);
         const QStringList viejoTrabajo = huellasTrabajo();
+        const QStringList ficherosAntes = Ficheros(RutaDatos);
         Hijo entera({ano.programa(), Ejercicio, "mata", "0", que});
         ASSERT_TRUE(entera.termino()) << entera.errores.toStdString();
         const long ops = entera.salida.section(' ', 1).trimmed().toLong();
         const QString nueva = Huella(RutaDatos, false);
         const QStringList nuevaTrabajo = huellasTrabajo();
         const QString nuevoN = Huella(nuevo, false);
+        const QStringList ficherosTras = Ficheros(RutaDatos);
         ASSERT_TRUE(mayor ? nuevaTrabajo[0] != viejoTrabajo[0] && nuevaTrabajo[1] != viejoTrabajo[1]
                           : apertura ? nuevoN != viejoN : nueva != viejo)
             << que << " " << entera.errores.toStdString() << QDir(ano.programa()).entryList().join(' ').toStdString();
@@ -503,6 +521,9 @@ TEST(Caida, RenumeracionMayoresYAperturaTrasCadaCorte)
             Hijo arranque({ano.programa(), Ejercicio, "comprueba"});
             EXPECT_TRUE(arranque.termino()) << arranque.errores.toStdString();
             const QString ahora = Huella(RutaDatos, false);
+            // No work file, journal or copy of a stopped run is left.
+            const QStringList ficheros = Ficheros(RutaDatos);
+            EXPECT_TRUE(ficheros == ficherosAntes || ficheros == ficherosTras) << ficheros.join(' ').toStdString();
             QString estado;
             if (mayor) {
                 // The data untouched; each work table as it was or filled whole.
