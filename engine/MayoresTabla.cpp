@@ -117,6 +117,8 @@ long long RellenosMayorHechos() { return rellenosHechos; }
 
 void BorraRellenosCortados(const QString& Carpeta)
 {
+    // A fill stopped while its fresh file was being made leaves it under a temporary name.
+    db::removeAbandonedBuilds(Carpeta);
     for (const db::TableSchema& t : EsquemasTrabajo())
         db::FreshTable::removeAbandoned(Carpeta, t.fileName);
 }

@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <sqlite3.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -30,6 +34,46 @@ QString tempNameFor(const QString& path)
 {
     return path + QStringLiteral(".tmp-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
 }
+
+// A table file built under a temporary name is marked as in use, while it
+// is, by a lock of the open file on one byte the engine never locks (as a
+// fill marks its file): a start-up check removes only the temporary files
+// nobody holds so, and a process stopped while it built one leaves no mark.
+constexpr off_t kBuildLockByte = 0x40000000 + 1025;
+
+bool lockBuildByte(int fd)
+{
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kBuildLockByte;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// The temporary file made and marked. Closed only once the engine's own
+// connection to it is closed: closing another descriptor of a file drops
+// the engine's locks on it.
+class BuildMark {
+public:
+    explicit BuildMark(const QString& temp)
+        : fd_(::open(QFile::encodeName(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644))
+    {
+        if (fd_ >= 0)
+            lockBuildByte(fd_);
+    }
+    ~BuildMark() { release(); }
+    BuildMark(const BuildMark&) = delete;
+    BuildMark& operator=(const BuildMark&) = delete;
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+private:
+    int fd_;
+};
 
 void removeFile(const QString& path, const QString& label)
 {
@@ -316,6 +360,7 @@ void createTable(const QString& folder, const TableSchema& schema, Sync sync)
         cols += ')';
     }
     const QString temp = tempNameFor(finalPath);
+    BuildMark mark(temp);
     try {
         RawFile f(temp, label, sync);
         // The table takes the file's base name: one file, one table of that name.
@@ -323,10 +368,12 @@ void createTable(const QString& folder, const TableSchema& schema, Sync sync)
         for (const QString& c : schema.companions)
             f.exec(c.toUtf8());
     } catch (...) {
+        mark.release();
         QFile::remove(temp);
         throw;
     }
     installFile(temp, finalPath, oldPath, label);
+    mark.release();
     declareIndexes(folder, schema, sync);
 }
 
@@ -466,6 +513,7 @@ void copyTable(const QString& folder, const QString& from, const QString& toName
     const QString oldPath = s->resolve(toName);
     const QString finalPath = s->folder() + tableFileName(toName);
     const QString temp = tempNameFor(finalPath);
+    BuildMark mark(temp);
     try {
         RawFile f(temp, dst);
         sqlite3_backup* b = sqlite3_backup_init(f.db(), "main", s->db(), src.toUtf8().constData());
@@ -484,10 +532,40 @@ void copyTable(const QString& folder, const QString& from, const QString& toName
         if (inner.compare(dst, Qt::CaseInsensitive) != 0)
             f.exec("ALTER TABLE " + quoteId(inner) + " RENAME TO " + quoteId(dst));
     } catch (...) {
+        mark.release();
         QFile::remove(temp);
         throw;
     }
     installFile(temp, finalPath, oldPath, dst);
+    mark.release();
+}
+
+void removeAbandonedBuilds(const QString& folder)
+{
+    static const QRegularExpression temporal(QStringLiteral("\\.tmp-[0-9a-f]{8}(-journal)?$"));
+    const QDir dir(folder);
+    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto m = temporal.match(f);
+        if (!m.hasMatch())
+            continue;
+        const QString path = dir.filePath(f);
+        if (!m.captured(1).isEmpty()) {
+            // The journal of a file gone: nothing to play it back into.
+            if (!QFileInfo::exists(path.chopped(8)))
+                QFile::remove(path);
+            continue;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat a {}, b {};
+        if (lockBuildByte(fd) && ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 &&
+            a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+            QFile::remove(path + QStringLiteral("-journal"));
+            QFile::remove(path);
+        }
+        ::close(fd);
+    }
 }
 
 void emptyTable(const QString& folder, const QString& name)

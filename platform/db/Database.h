@@ -51,6 +51,10 @@ void copyTable(const QString& folder, const QString& from, const QString& toName
 // crash leaves one or the other); the table inside takes the new name when
 // the file is next opened. LockedError while either is open.
 void replaceTable(const QString& folder, const QString& from, const QString& to);
+// Removes what a table file built under a temporary name (createTable,
+// copyTable) left when its process stopped: the temporary files, and their
+// journals, that no running program is building.
+void removeAbandonedBuilds(const QString& folder);
 // Deletes every row.
 void emptyTable(const QString& folder, const QString& name);
 // Deletes the table file (nothing happens when it does not exist).

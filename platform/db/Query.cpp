@@ -512,12 +512,31 @@ int Query::exec()
     sqlite3_reset(q.st);
     q.applyBinds(q.st);
     q.faults0 = Session::mappedFaultsNow();
+    // Outside a transaction the statement commits as it ends, before a page
+    // it read from a file cut short could fail it: the commit checks first.
     int rc;
-    while ((rc = sqlite3_step(q.st)) == SQLITE_ROW) {
+    {
+        struct Guarded {
+            Session& s;
+            Guarded(Session& s, const unsigned* since) : s(s) { s.autocommitSince = since; }
+            ~Guarded() { s.autocommitSince = nullptr; }
+        } guarded(*q.s, q.s->txDepth == 0 && !sqlite3_stmt_readonly(q.st) ? &q.faults0 : nullptr);
+        while ((rc = sqlite3_step(q.st)) == SQLITE_ROW) {
+        }
+    }
+    // Run whole here: a file that lost a page meanwhile was read by it, named
+    // to the authorizer or not (a copy of a whole table is not). Said before
+    // the error of the commit that refused it.
+    if (Session::mappedFaultsNow() != q.faults0) [[unlikely]] {
+        try {
+            q.s->checkMapped(q.faults0, {}, q.label());
+        } catch (...) {
+            sqlite3_reset(q.st);
+            throw;
+        }
     }
     if (rc != SQLITE_DONE)
         q.failStep(rc);
-    q.checkStep();
     sqlite3_reset(q.st);
     return int(sqlite3_changes64(q.s->db()));
 }

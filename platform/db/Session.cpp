@@ -379,6 +379,8 @@ void removeStaleSuperJournals(const QString& folder)
 int commitHook(void* arg)
 {
     const auto* s = static_cast<const Session*>(arg);
+    if (s->txDepth == 0 && s->autocommitSince && mappedFaults() != *s->autocommitSince)
+        return s->lostPageSince(*s->autocommitSince) ? 1 : 0;
     return s->txDepth > 0 && !s->committing ? 1 : 0;
 }
 

@@ -148,6 +148,13 @@ public:
     // transaction's own COMMIT (committing) may commit anything.
     int txDepth = 0;
     bool committing = false;
+    // An autocommit write in progress (Query::exec), with the count of lost
+    // pages as it began: its own commit is refused when a file it read lost
+    // a page meanwhile, so that it leaves nothing rather than rows read from
+    // zeros (commitHook). Every attached file counts: the engine may read one
+    // the statement names to no authorizer (a copy of a whole table).
+    const unsigned* autocommitSince = nullptr;
+    bool lostPageSince(unsigned since) const { return !cutShortSince(since, {}).isEmpty(); }
     int rollbackAll(const QByteArray& sql);   // the engine's result code
 
     // Takes the write lock of one attached file inside the open transaction,

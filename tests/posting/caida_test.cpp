@@ -9,10 +9,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/Database.h"
 #include "reports/prnLiquidacionPpto.h"
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -353,4 +356,216 @@ TEST(Caida, AsientoEsperaAlQueTieneLaTabla)
     sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(otro);
     EXPECT_EQ(AnoPrueba::cuenta("ASIENTOS"), 1);
+}
+
+namespace {
+
+QString Estado(const QString& ahora, const QString& viejo, const QString& nuevo)
+{
+    return ahora == nuevo ? QStringLiteral("nuevo") : ahora == viejo ? QStringLiteral("viejo") : QStringLiteral("mezcla");
+}
+
+// Every row of the folder's tables (the ledgers' work tables alone, or all
+// but them; or the table `solo`), sorted: one text per state of the data.
+// "" for no folder.
+QString Huella(const QString& carpeta, bool trabajo, const QString& solo = {})
+{
+    if (!QFileInfo::exists(carpeta))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString& f : db::tableFiles(carpeta)) {
+        const QString t = QFileInfo(f).completeBaseName().toUpper();
+        if (solo.isEmpty() ? t.startsWith(QLatin1String("MCTOS")) != trabajo : t != solo)
+            continue;
+        QStringList filas;
+        db::Query q(carpeta, QStringLiteral("SELECT * FROM ") + t);
+        for (q.open(); !q.eof(); q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                c << (q.isNull(i) ? QStringLiteral("\x01") : q.asString(i));
+            filas << c.join(QChar(0x1f));
+        }
+        filas.sort();
+        h.addData((t + QLatin1Char('\n') + filas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    db::closeFolder(carpeta);
+    return QString::fromLatin1(h.result().toHex());
+}
+
+void CopiaArbol(const QString& de, const QString& a)
+{
+    QDir().mkpath(a);
+    const QDir d(de);
+    for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            CopiaArbol(fi.absoluteFilePath(), a + QLatin1Char('/') + fi.fileName());
+        else
+            ASSERT_TRUE(QFile::copy(fi.absoluteFilePath(), a + QLatin1Char('/') + fi.fileName()));
+    }
+}
+
+// The files of a folder: what a stopped work leaves beside its tables shows.
+// A journal whose header was never synced is left out: it undoes nothing,
+// and the engine overwrites it at the next write.
+QStringList Ficheros(const QString& carpeta)
+{
+    QStringList l;
+    for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        QFile j(carpeta + f);
+        if (f.endsWith(QLatin1String("-journal")) &&
+            (!j.open(QIODevice::ReadOnly) || j.read(8) != QByteArray::fromHex("d9d505f920a163d7")))
+            continue;
+        l << f;
+    }
+    return l;
+}
+
+// The next year's folder and those the opening builds or sets aside.
+QStringList Anios(const QString& programa, const QString& anio)
+{
+    QStringList l;
+    for (const QString& n : QDir(programa).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (n.startsWith(anio))
+            l << n;
+    return l;
+}
+
+} // namespace
+
+// The renumbering, the ledgers' fills and the opening of the next year,
+// each killed at points spread over every change of a file it makes: the
+// next start opens the year as it was or as the whole run leaves it, every
+// row checked; an opening cut short while the new year was being built is
+// told, the new year as it was or whole.
+TEST(Caida, RenumeracionMayoresYAperturaTrasCadaCorte)
+{
+    AnoPrueba ano;
+    UiGuionada ui;
+    Vinculacion = QStringLiteral("4");
+    for (const QString& k : LineasDePrueba()) {
+        const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
+        if (k.startsWith('G'))
+            AnoPrueba::gasto(k.mid(1, 1), sub, {}, "1000");
+        else
+            AnoPrueba::ingreso(sub, {}, "1000");
+    }
+    for (int n = 1; n <= 300; ++n)
+        ASSERT_EQ(PasaALibros(ApunteDePrueba(n)), n);
+    // Dates against the numbers: the renumbering moves every row.
+    AnoPrueba::sql("UPDATE ASIENTOS SET FECHAA = date('2024-12-31', '-' || (REGISTRO % 360) || ' days')", {});
+    db::closeAll();
+    const QString N = QString::number(Ejercicio.toInt() + 1);
+    const QString nuevo = ano.programa() + N + "/";
+    const QString copia = ano.carpeta("antes"), copiaN = ano.carpeta("antesN");
+    CopiaArbol(RutaDatos, copia);
+    const bool habiaN = QFileInfo::exists(nuevo);
+    if (habiaN)
+        CopiaArbol(nuevo, copiaN);
+    const auto restaura = [&] {
+        db::closeAll();
+        QDir(RutaDatos).removeRecursively();
+        for (const QString& n : Anios(ano.programa(), N))
+            QDir(ano.programa() + n).removeRecursively();
+        CopiaArbol(copia, RutaDatos);
+        if (habiaN)
+            CopiaArbol(copiaN, nuevo);
+    };
+    const QString viejoN = Huella(nuevo, false);
+
+    for (const char* que : {"renumera", "mayor", "apertura"}) {
+        const bool apertura = qstrcmp(que, "apertura") == 0, mayor = qstrcmp(que, "mayor") == 0;
+        restaura();
+        if (mayor) {
+            // An older fill in place, from fewer entries.
+            AnoPrueba::sql("DELETE FROM ASIENTOS WHERE REGISTRO > 250", {});
+            db::closeAll();
+            Hijo fill({ano.programa(), Ejercicio, "mata", "0", que});
+            ASSERT_TRUE(fill.termino()) << fill.errores.toStdString();
+            for (const QString& f : QDir(RutaDatos).entryList({QStringLiteral("MCTOS*")}, QDir::Files))
+                ASSERT_TRUE(QFile::copy(RutaDatos + f, copia + QLatin1Char('/') + f));
+            restaura();
+        }
+        const QStringList trabajos{QStringLiteral("MCTOSCO"), QStringLiteral("MCTOSNP")};
+        const auto huellasTrabajo = [&] {
+            QStringList l;
+            for (const QString& w : trabajos)
+                l << Huella(RutaDatos, true, w);
+            return l;
+        };
+        const QString viejo = Huella(RutaDatos, false);
+        const QStringList viejoTrabajo = huellasTrabajo();
+        const QStringList ficherosAntes = Ficheros(RutaDatos);
+        Hijo entera({ano.programa(), Ejercicio, "mata", "0", que});
+        ASSERT_TRUE(entera.termino()) << entera.errores.toStdString();
+        const long ops = entera.salida.section(' ', 1).trimmed().toLong();
+        const QString nueva = Huella(RutaDatos, false);
+        const QStringList nuevaTrabajo = huellasTrabajo();
+        const QString nuevoN = Huella(nuevo, false);
+        const QStringList ficherosTras = Ficheros(RutaDatos);
+        ASSERT_TRUE(mayor ? nuevaTrabajo[0] != viejoTrabajo[0] && nuevaTrabajo[1] != viejoTrabajo[1]
+                          : apertura ? nuevoN != viejoN : nueva != viejo)
+            << que << " " << entera.errores.toStdString() << QDir(ano.programa()).entryList().join(' ').toStdString();
+        const int puntos = 24;
+        ASSERT_GT(ops, puntos) << entera.salida.toStdString();
+        int cortes = 0, nuevos = 0;
+        for (int i = 0; i < puntos; ++i) {
+            const long k = 1 + i * (ops - 1) / (puntos - 1);
+            SCOPED_TRACE(QStringLiteral("%1 %2/%3").arg(que).arg(k).arg(ops).toStdString());
+            restaura();
+            Hijo cortado({ano.programa(), Ejercicio, "mata", QString::number(k), que});
+            const bool matado = cortado.p.exitStatus() == QProcess::CrashExit;
+            EXPECT_TRUE(matado || cortado.termino()) << cortado.errores.toStdString();
+            cortes += matado ? 1 : 0;
+            const bool quedaDiario = QuedaDiarioDeRecuperacion();
+
+            Hijo arranque({ano.programa(), Ejercicio, "comprueba"});
+            EXPECT_TRUE(arranque.termino()) << arranque.errores.toStdString();
+            const QString ahora = Huella(RutaDatos, false);
+            // No work file, journal or copy of a stopped run is left.
+            const QStringList ficheros = Ficheros(RutaDatos);
+            EXPECT_TRUE(ficheros == ficherosAntes || ficheros == ficherosTras) << ficheros.join(' ').toStdString();
+            QString estado;
+            if (mayor) {
+                // The data untouched; each work table as it was or filled whole.
+                EXPECT_EQ(ahora, viejo);
+                QStringList lados;
+                const QStringList ahoraTrabajo = huellasTrabajo();
+                for (int w = 0; w < trabajos.size(); ++w) {
+                    EXPECT_TRUE(ahoraTrabajo[w] == viejoTrabajo[w] || ahoraTrabajo[w] == nuevaTrabajo[w])
+                        << trabajos[w].toStdString();
+                    lados << trabajos[w] + QLatin1Char(' ') + Estado(ahoraTrabajo[w], viejoTrabajo[w], nuevaTrabajo[w]);
+                }
+                estado = lados.join(QStringLiteral(", "));
+                EXPECT_EQ(arranque.errores, QString());
+            } else if (!apertura) {
+                EXPECT_TRUE(ahora == viejo || ahora == nueva);
+                estado = Estado(ahora, viejo, nueva);
+                EXPECT_EQ(arranque.errores, QString());
+            } else {
+                // The closed year as it was or as the opening left it; the
+                // new one absent or whole; a build cut short is told.
+                EXPECT_TRUE(ahora == viejo || ahora == nueva);
+                const QString n = Huella(nuevo, false);
+                EXPECT_TRUE(n == viejoN || n == nuevoN);
+                const bool enObra = QFileInfo::exists(ano.programa() + N + ".apertura");
+                estado = QStringLiteral("%1 %2, %3 %4").arg(Ejercicio, Estado(ahora, viejo, nueva), N,
+                                                            Estado(n, viejoN, nuevoN));
+                if (enObra)
+                    EXPECT_TRUE(arranque.errores.startsWith("La apertura del ejercicio " + N + " no llegó a terminar"))
+                        << arranque.errores.toStdString();
+                else
+                    EXPECT_EQ(arranque.errores, QString());
+                EXPECT_FALSE(QFileInfo::exists(ano.programa() + N + ".apertura-old"));
+            }
+            nuevos += estado.contains(QLatin1String("nuevo")) ? 1 : 0;
+            std::printf("corte %s %ld/%ld: %s, %s, %s\n", que, k, ops,
+                        matado ? (quedaDiario ? "muerto, deja diario" : "muerto, sin diario") : "terminado",
+                        qPrintable(estado),
+                        arranque.errores.isEmpty() ? "abre sin aviso"
+                                                   : qPrintable(QStringLiteral("avisa: ") + arranque.errores.left(90)));
+            std::fflush(stdout);
+        }
+        EXPECT_GE(cortes, puntos - 2) << que;
+        EXPECT_GE(nuevos, 1) << que;
+    }
 }

@@ -21,6 +21,11 @@
 //                                     off while the scan is on it, before its
 //                                     last row; "WHOLE <rows> <last REGISTRO>"
 //                                     when no error came.
+//   db_crash_child <folder> cutinsert copies V.DB into C.DB by one INSERT ...
+//                                     SELECT outside a transaction, V's last
+//                                     page cut off as the copy reads it;
+//                                     prints "ERROR: <message>" or "WHOLE",
+//                                     then "C <rows of C>" as C.DB holds it.
 #include "TablaFresca.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -31,6 +36,7 @@
 #include "platform/db/Transaction.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -191,6 +197,82 @@ int cutLastWhileMapped(const QString& folder)
     return 0;
 }
 
+// Cuts V.DB's last page off as the engine maps it.
+const sqlite3_io_methods* gRealFetch = nullptr;
+sqlite3_io_methods gFetchMethods;
+QByteArray gCutPath;
+sqlite3_int64 gCutAt = -1;
+
+int cuttingFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p)
+{
+    const int rc = gRealFetch->xFetch(f, off, n, p);
+    // Cut once the page is mapped, before the engine reads it.
+    if (off == gCutAt) {
+        gCutAt = -1;
+        if (::truncate(gCutPath.constData(), off) != 0)
+            std::_Exit(5);
+    }
+    return rc;
+}
+
+int fetchOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out)
+{
+    const int rc = gReal->xOpen(gReal, name, f, flags, out);
+    if (rc == SQLITE_OK && f->pMethods && (flags & SQLITE_OPEN_MAIN_DB) && gCutPath == name) {
+        gRealFetch = f->pMethods;
+        gFetchMethods = *f->pMethods;
+        gFetchMethods.xFetch = cuttingFetch;
+        f->pMethods = &gFetchMethods;
+    }
+    return rc;
+}
+
+int cutWhileCopying(const QString& folder)
+{
+    gReal = sqlite3_vfs_find(nullptr);
+    gVfs = *gReal;
+    gVfs.zName = "cutfetch";
+    gVfs.xOpen = fetchOpen;
+    sqlite3_vfs_register(&gVfs, 1);
+
+    constexpr int kRows = 400;
+    db::TableSchema v;
+    v.fileName = QStringLiteral("V.DB");
+    v.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"DESCRIPCION", db::FieldType::Text, 20000}};
+    db::createTable(folder, v);
+    db::TableSchema c = v;
+    c.fileName = QStringLiteral("C.DB");
+    db::createTable(folder, c);
+    {
+        db::Transaction tx(folder);
+        db::Query ins(folder, "INSERT INTO V (REGISTRO, DESCRIPCION) VALUES (?, ?)");
+        for (int n = 1; n <= kRows; ++n) {
+            ins.bind(1, n);
+            // Long texts: the file ends in the last row's overflow pages.
+            ins.bind(2, QString(10000, QChar('A' + n % 26)));
+            ins.exec();
+        }
+        tx.commit();
+    }
+    db::closeAll();
+    const QString path = QFileInfo(folder + "V.DB").canonicalFilePath();
+    gCutPath = QFile::encodeName(path);
+    gCutAt = QFile(path).size() - 4096;
+    try {
+        db::OneShotScan scan(folder, "V.DB", db::OneShotScan::Pages::Mapped);
+        db::Query(folder, "INSERT INTO C SELECT * FROM V").exec();
+        std::printf("WHOLE\n");
+    } catch (const db::DbError& e) {
+        std::printf("ERROR: %s\n", qPrintable(e.mensaje()));
+    }
+    db::closeAll();
+    gCutAt = -1;
+    db::Query q(folder, "SELECT count(*) FROM C");
+    q.open();
+    std::printf("C %lld\n", q.asInteger(0));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -205,6 +287,8 @@ int main(int argc, char** argv)
         return cutWhileMapped(folder);
     if (std::strcmp(argv[2], "cutlast") == 0)
         return cutLastWhileMapped(folder);
+    if (std::strcmp(argv[2], "cutinsert") == 0)
+        return cutWhileCopying(folder);
     if (std::strcmp(argv[2], "fresh") == 0 && argc > 3)
         return killedFill(folder, atoi(argv[3]));
     const int stopAt = atoi(argv[2]);

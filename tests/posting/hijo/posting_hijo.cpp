@@ -6,6 +6,10 @@
 // recomputation of both sides) and kills itself at its K-th change of a file
 // (a write, sync, truncation or deletion of any file: tables, journals,
 // super-journals); K = 0 kills nothing and prints "OPS n", the changes made.
+// The other works so killed: "renumera" (the entries renumbered by date),
+// "mayor" (the ledgers' work tables of expenses and of non-budgetary
+// accounts filled) and "apertura" (the next year opened from this one, every
+// question answered yes).
 // With "varios S" it posts for S seconds beside other programs posting into
 // the same year, printing each number its entries got.
 //   posting_hijo <program folder> <year> [comprueba | mata K QUE | varios S]
@@ -14,6 +18,9 @@
 #include "core/services/ServiciosConsola.h"
 #include "engine/TblUtils.h"
 #include "engine/LiquidacionPpto.h"
+#include "engine/LibrosMayores.h"
+#include "budget/ProcesoCierre.h"
+#include "core/services/Pregunta.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
@@ -115,6 +122,33 @@ int siguiente()
     return n;
 }
 
+// The console's services, saying yes where it gives its safe answer: the
+// opening asks first.
+struct ServiciosSi final : Servicios {
+    ServiciosConsola c;
+    bool si = false;
+    int mensaje(const QString& texto, int tipo, Botones botones) override
+    {
+        if (si && (botones & BotonSi))
+            return mrYes;
+        return c.mensaje(texto, tipo, botones);
+    }
+    void aviso(const QString& texto, const QString& titulo, bool error) override { c.aviso(texto, titulo, error); }
+    void error(const QString& texto, const QString& detalle) override { c.error(texto, detalle); }
+    std::unique_ptr<Espera> espera(const QString& titulo, const QString& texto) override
+    {
+        return c.espera(titulo, texto);
+    }
+    bool pideTexto(const QString& titulo, const QString& etiqueta, QString& valor, int longitud) override
+    {
+        return c.pideTexto(titulo, etiqueta, valor, longitud);
+    }
+    QString seleccionaCarpeta(const QString& titulo) override { return c.seleccionaCarpeta(titulo); }
+    QString pideFichero(const PeticionFichero& p) override { return c.pideFichero(p); }
+    bool abreDocumento(const QString& ruta) override { return c.abreDocumento(ruta); }
+    void procesaEventos() override {}
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,7 +159,8 @@ int main(int argc, char** argv)
     const bool mata = argc > 5 && QByteArray(argv[3]) == "mata";
     if (mata)
         instalaCuenta(QByteArray(argv[4]).toLong());
-    ServiciosConsola ui;
+    ServiciosSi ui;
+    ui.si = mata;
     EstableceUi(&ui);
     PonRutaPrograma(QString::fromLocal8Bit(argv[1]));
     PonEjercicio(QString::fromLocal8Bit(argv[2]));
@@ -133,6 +168,8 @@ int main(int argc, char** argv)
     try {
         if (argc > 3 && QByteArray(argv[3]) == "comprueba") {
             CompruebaTablas();
+            // As a start: an opening cut short is finished or told.
+            RevisaAperturaInterrumpida();
             return 0;
         }
         if (argc > 4 && QByteArray(argv[3]) == "varios") {
@@ -147,7 +184,16 @@ int main(int argc, char** argv)
         int n = siguiente();
         if (mata) {
             gCuenta = true;
-            if (QByteArray(argv[5]) == "recalcula") {
+            const QByteArray que(argv[5]);
+            if (que == "renumera") {
+                RenumeraAsientos();
+            } else if (que == "mayor") {
+                PreparaMayorGastos();
+                PreparaMayorNoPresupuestario();
+            } else if (que == "apertura") {
+                if (!AperturaEjercicio())
+                    return 4;
+            } else if (que == "recalcula") {
                 RecalculaPresupuestoGastos(false);
                 RecalculaPresupuestoIngresos(false);
             } else if (PasaALibros(ApunteDePrueba(n)) != n) {
