@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <new>
 #include <vector>
 
 namespace db::detail {
@@ -122,7 +123,11 @@ struct File {
     sqlite3_file base;
     sqlite3_file* below;
     MapSpan* span;   // what the engine maps of it, once it maps
-    void* pad;
+    // A database file's size as its shared lock was taken (the engine reads
+    // no further than that unless it wrote it), -1 without a lock, -2 for
+    // files other than databases (journals are read short by design).
+    sqlite3_int64 held;
+    std::atomic<unsigned> cut;   // the count of faults when a read came short of `held`, else 0
 };
 static_assert(sizeof(File) % 8 == 0, "the file beneath follows ours, aligned");
 
@@ -130,7 +135,11 @@ inline sqlite3_file* below(sqlite3_file* f) { return reinterpret_cast<File*>(f)-
 inline const sqlite3_io_methods* m(sqlite3_file* f) { return below(f)->pMethods; }
 
 inline MapSpan*& spanOf(sqlite3_file* f) { return reinterpret_cast<File*>(f)->span; }
-inline bool changedUnder(sqlite3_file* f) { return spanOf(f) && spanOf(f)->faulted.load() != 0; }
+inline bool changedUnder(sqlite3_file* f)
+{
+    return (spanOf(f) && spanOf(f)->faulted.load() != 0) || reinterpret_cast<File*>(f)->cut.load() != 0;
+}
+inline sqlite3_int64& heldOf(sqlite3_file* f) { return reinterpret_cast<File*>(f)->held; }
 
 int fClose(sqlite3_file* f)
 {
@@ -146,13 +155,29 @@ int fRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
     if (changedUnder(f)) [[unlikely]]
         return SQLITE_IOERR_MMAP;
-    return noted(m(f)->xRead(below(f), b, n, o));
+    const int rc = noted(m(f)->xRead(below(f), b, n, o));
+    // Short of what the file held under our shared lock: another program cut
+    // it in place, ignoring the locks. The engine would take the missing
+    // bytes for zeros; the read fails as a lost mapped page does.
+    if (rc == SQLITE_IOERR_SHORT_READ && o < heldOf(f)) [[unlikely]] {
+        unsigned none = 0;
+        const unsigned k = faultCount.fetch_add(1) + 1;
+        reinterpret_cast<File*>(f)->cut.compare_exchange_strong(none, k ? k : 1);
+        return SQLITE_IOERR_MMAP;
+    }
+    return rc;
 }
 int fWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
     return noted(m(f)->xWrite(below(f), b, n, o));
 }
-int fTruncate(sqlite3_file* f, sqlite3_int64 s) { return noted(m(f)->xTruncate(below(f), s)); }
+int fTruncate(sqlite3_file* f, sqlite3_int64 s)
+{
+    const int rc = noted(m(f)->xTruncate(below(f), s));
+    if (rc == SQLITE_OK && heldOf(f) > s)
+        heldOf(f) = s;
+    return rc;
+}
 int fSync(sqlite3_file* f, int flags) { return noted(m(f)->xSync(below(f), flags)); }
 int fFileSize(sqlite3_file* f, sqlite3_int64* s) { return noted(m(f)->xFileSize(below(f), s)); }
 // The lock last found busy on this thread, and who waits for it.
@@ -167,6 +192,11 @@ thread_local Ocupado ocupado;
 int fLock(sqlite3_file* f, int l)
 {
     const int rc = noted(m(f)->xLock(below(f), l));
+    if (rc == SQLITE_OK && l == SQLITE_LOCK_SHARED && heldOf(f) == -1) {
+        sqlite3_int64 size = -1;
+        if (m(f)->xFileSize(below(f), &size) == SQLITE_OK)
+            heldOf(f) = size;
+    }
     if ((rc & 0xff) == SQLITE_BUSY) [[unlikely]] {
         ocupado.file = f;
         ocupado.level = l;
@@ -178,7 +208,12 @@ int fLock(sqlite3_file* f, int l)
     }
     return rc;
 }
-int fUnlock(sqlite3_file* f, int l) { return noted(m(f)->xUnlock(below(f), l)); }
+int fUnlock(sqlite3_file* f, int l)
+{
+    if (l == SQLITE_LOCK_NONE && heldOf(f) >= 0)
+        heldOf(f) = -1;
+    return noted(m(f)->xUnlock(below(f), l));
+}
 int fCheckReserved(sqlite3_file* f, int* r) { return noted(m(f)->xCheckReservedLock(below(f), r)); }
 // Unknown controls answer SQLITE_NOTFOUND: not a failure.
 int fControl(sqlite3_file* f, int op, void* a) { return m(f)->xFileControl(below(f), op, a); }
@@ -252,6 +287,8 @@ int vOpen(sqlite3_vfs* v, sqlite3_filename name, sqlite3_file* f, int flags, int
     auto* p = reinterpret_cast<File*>(f);
     p->base.pMethods = nullptr;
     p->span = nullptr;
+    p->held = (flags & SQLITE_OPEN_MAIN_DB) ? -1 : -2;
+    new (&p->cut) std::atomic<unsigned>(0);
     p->below = reinterpret_cast<sqlite3_file*>(p + 1);
     p->below->pMethods = nullptr;
     const int rc = noted(under(v)->xOpen(under(v), name, p->below, flags, out));
@@ -392,10 +429,11 @@ unsigned mappedFaults() { return faultCount.load(); }
 unsigned changedUnderUsAt(sqlite3* db, const char* schema)
 {
     sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !isOurs(f)
-        || !spanOf(f))
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !isOurs(f))
         return 0;
-    return spanOf(f)->faulted.load();
+    if (const unsigned c = reinterpret_cast<File*>(f)->cut.load())
+        return c;
+    return spanOf(f) ? spanOf(f)->faulted.load() : 0;
 }
 
 bool changedUnderUs(sqlite3* db, const char* schema) { return changedUnderUsAt(db, schema) != 0; }

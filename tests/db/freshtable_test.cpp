@@ -262,13 +262,19 @@ TEST_F(DbTest, FileCutShortWhileReadMappedGivesAnError)
 // nothing, never the rows read before the loss nor zeros.
 TEST_F(DbTest, CopyOutsideATransactionFromAFileCutShortLeavesNothing)
 {
-    QProcess child;
-    testutil::LimitaHijo(child, 60, 2);
-    child.start(DB_CRASH_CHILD, {dir(), "cutinsert"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "signal " << child.exitCode();
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed(),
-              "ERROR: El fichero de la tabla V ha cambiado mientras se leía: otro programa lo ha acortado sin "
-              "esperar a que terminara la lectura. Vuelva a intentarlo.\nC 0");
+    // read mapped, and through plain reads (which the engine would fill with zeros)
+    for (const char* modo : {"cutinsert", "cutinsertread"}) {
+        SCOPED_TRACE(modo);
+        const QString folder = dir() + modo + "/";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QProcess child;
+        testutil::LimitaHijo(child, 60, 2);
+        child.start(DB_CRASH_CHILD, {folder, modo});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "signal " << child.exitCode();
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed(),
+                  "ERROR: El fichero de la tabla V ha cambiado mientras se leía: otro programa lo ha acortado sin "
+                  "esperar a que terminara la lectura. Vuelva a intentarlo.\nC 0");
+    }
 }

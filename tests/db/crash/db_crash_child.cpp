@@ -26,6 +26,8 @@
 //                                     page cut off as the copy reads it;
 //                                     prints "ERROR: <message>" or "WHOLE",
 //                                     then "C <rows of C>" as C.DB holds it.
+//   db_crash_child <folder> cutinsertread  the same, V read through plain
+//                                     reads, not mapped.
 #include "TablaFresca.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -40,6 +42,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -215,20 +218,36 @@ int cuttingFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** p)
     return rc;
 }
 
+// The same through plain reads: cut just before the engine reads the page.
+bool gCutOnRead = false;
+int cuttingRead(sqlite3_file* f, void* b, int n, sqlite3_int64 off)
+{
+    if (off == gCutAt) {
+        gCutAt = -1;
+        if (::truncate(gCutPath.constData(), off) != 0)
+            std::_Exit(5);
+    }
+    return gRealFetch->xRead(f, b, n, off);
+}
+
 int fetchOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out)
 {
     const int rc = gReal->xOpen(gReal, name, f, flags, out);
     if (rc == SQLITE_OK && f->pMethods && (flags & SQLITE_OPEN_MAIN_DB) && gCutPath == name) {
         gRealFetch = f->pMethods;
         gFetchMethods = *f->pMethods;
-        gFetchMethods.xFetch = cuttingFetch;
+        if (gCutOnRead)
+            gFetchMethods.xRead = cuttingRead;
+        else
+            gFetchMethods.xFetch = cuttingFetch;
         f->pMethods = &gFetchMethods;
     }
     return rc;
 }
 
-int cutWhileCopying(const QString& folder)
+int cutWhileCopying(const QString& folder, bool mapped)
 {
+    gCutOnRead = !mapped;
     gReal = sqlite3_vfs_find(nullptr);
     gVfs = *gReal;
     gVfs.zName = "cutfetch";
@@ -259,7 +278,9 @@ int cutWhileCopying(const QString& folder)
     gCutPath = QFile::encodeName(path);
     gCutAt = QFile(path).size() - 4096;
     try {
-        db::OneShotScan scan(folder, "V.DB", db::OneShotScan::Pages::Mapped);
+        std::optional<db::OneShotScan> scan;
+        if (mapped)
+            scan.emplace(folder, "V.DB", db::OneShotScan::Pages::Mapped);
         db::Query(folder, "INSERT INTO C SELECT * FROM V").exec();
         std::printf("WHOLE\n");
     } catch (const db::DbError& e) {
@@ -288,7 +309,9 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[2], "cutlast") == 0)
         return cutLastWhileMapped(folder);
     if (std::strcmp(argv[2], "cutinsert") == 0)
-        return cutWhileCopying(folder);
+        return cutWhileCopying(folder, true);
+    if (std::strcmp(argv[2], "cutinsertread") == 0)
+        return cutWhileCopying(folder, false);
     if (std::strcmp(argv[2], "fresh") == 0 && argc > 3)
         return killedFill(folder, atoi(argv[3]));
     const int stopAt = atoi(argv[2]);
