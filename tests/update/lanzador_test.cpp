@@ -471,8 +471,9 @@ TEST_F(Proceso, ALibraryThatCrashesOnStartGivesWayToTheOldOne)
     }
 }
 
-// A new library that crashes after its window stands, before it has run its
-// while: the old one goes back as for a crash before the window, and stays.
+// A new library that crashes, or exits with any code but 0, after its window
+// stands, before it has run its while: the old one goes back as for a crash
+// before the window, and stays.
 // One that crashes only after its trial time is kept: it has proved it starts.
 TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRunAWhile)
 {
@@ -487,10 +488,12 @@ TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRu
         const char* nombre;
         const char* pruebaMs;   // the host's trial time
         const char* trasMs;     // when the new library crashes after its window
+        const char* codigo;     // how: an exit with this code; empty: a segfault
         bool vuelve;            // the old one is back
     } casos[] = {
-        {"crash within the trial", "60000", "0", true},
-        {"crash after the trial", "200", "2000", false},
+        {"crash within the trial", "60000", "0", "", true},
+        {"exit 1 within the trial, as a sanitizer ends a crash", "60000", "0", "1", true},
+        {"crash after the trial", "200", "2000", "", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -501,6 +504,10 @@ TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRu
         ASSERT_TRUE(QFile::copy(QStringLiteral(TM_TARDIA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.upd")));
         entorno_.insert(QStringLiteral("TESMAR2_PRUEBA_MS"), QLatin1String(c.pruebaMs));
         entorno_.insert(QStringLiteral("TM_TRAS_VENTANA_MS"), QLatin1String(c.trasMs));
+        if (*c.codigo)
+            entorno_.insert(QStringLiteral("TM_CODIGO_TRAS_VENTANA"), QLatin1String(c.codigo));
+        else
+            entorno_.remove(QStringLiteral("TM_CODIGO_TRAS_VENTANA"));
         lanza();
         if (c.vuelve) {
             esperaMarca();
@@ -522,6 +529,7 @@ TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRu
     }
     entorno_.remove(QStringLiteral("TESMAR2_PRUEBA_MS"));
     entorno_.remove(QStringLiteral("TM_TRAS_VENTANA_MS"));
+    entorno_.remove(QStringLiteral("TM_CODIGO_TRAS_VENTANA"));
 }
 
 // The host killed while a new library is on trial: its trial run goes with
