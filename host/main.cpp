@@ -13,8 +13,8 @@
 // launcher/CarpetaBiblioteca.h) it runs in a child: the library calls
 // Tesmar2VentanaMostrada once its main window stands; the old copy is
 // dropped once the new one has run a while after that, or been closed
-// normally; a child that dies before puts the old one back, and the program
-// goes on with it. Messages go through the launcher's message box.
+// normally (exit code 0); a child that dies or fails before puts the old one
+// back, and the program goes on with it. Messages go through the launcher's message box.
 #include "launcher/CarpetaBiblioteca.h"
 #include "launcher/Lanzador.h"   // kOpcionAviso
 #include "platform/ini/IniFile.h"
@@ -129,7 +129,7 @@ int ejecutaBiblioteca(const QString& carpeta, const QByteArray (&c)[5])
 }
 
 struct Prueba {
-    bool terminada;   // the run is over: the new library proved itself, or ended cleanly before its window
+    bool terminada;   // the run is over: the new library proved itself, or closed normally
     int resultado;
 };
 
@@ -210,12 +210,14 @@ Prueba prueba(const RutasBiblioteca& rutas, const F& ejecuta)
         while (waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
         }
     }
-    // Closed normally (the window shown, or a clean end before it): kept.
-    if (WIFEXITED(estado) && (mostrada || WEXITSTATUS(estado) == 0)) {
+    // Closed normally is the library's own orderly end, code 0. A signal or
+    // any other code is not: a failure it reported, or a crash a sanitizer
+    // or a handler turned into an exit.
+    if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) {
         if (mostrada)
-            ConfirmaBiblioteca(rutas);
+            ConfirmaBiblioteca(rutas);   // else it stays on trial for the next start
         cierraAviso(avisoLanzador, false);
-        return {true, WEXITSTATUS(estado)};
+        return {true, 0};
     }
     return {false, 0};
 }

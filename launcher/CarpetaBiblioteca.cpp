@@ -35,6 +35,20 @@ bool escribeTodo(int fd, const char* p, ssize_t n)
 
 } // namespace
 
+bool MismosBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    for (;;) {
+        const QByteArray x = fa.read(1 << 16), y = fb.read(1 << 16);
+        if (x != y)
+            return false;
+        if (x.isEmpty())
+            return !fa.error() && !fb.error();
+    }
+}
+
 bool EsFicheroRegular(const QString& ruta)
 {
     struct stat st {};
@@ -113,6 +127,10 @@ QString RecuperaBiblioteca(const RutasBiblioteca& r)
 {
     // What a stopped swap left half made goes; it was never in use.
     QuitaRestos(r);
+    // A download already in place is what a swap stopped before its last
+    // step left: nothing is left to install from it.
+    if (EsFicheroRegular(r.upd) && MismosBytes(r.upd, r.so))
+        QFile::remove(r.upd);
     if (QFileInfo::exists(r.so))
         return {};
     const QString nombre = QFileInfo(r.so).fileName();

@@ -13,6 +13,9 @@
 // `sigueEnlace`; anything else that is not a regular file always is.
 bool CopiaRegular(const QString& desde, const QString& hacia, bool sigueEnlace);
 
+// Whether both files can be read and hold the same bytes.
+bool MismosBytes(const QString& a, const QString& b);
+
 // Whether `ruta` is a regular file itself (not a link, not a folder).
 bool EsFicheroRegular(const QString& ruta);
 
@@ -30,8 +33,9 @@ struct RutasBiblioteca {
 void QuitaRestos(const RutasBiblioteca& r);
 
 // At a start, before the library is loaded: what a stopped swap left half
-// made is removed, and a folder left without its library gets the one that
-// worked back (the ".old"; else the download).
+// made is removed (a download already in place too), and a folder left
+// without its library gets the one that worked back (the ".old"; else the
+// download).
 // Returns what the user must be told; empty when nothing was missing.
 QString RecuperaBiblioteca(const RutasBiblioteca& r);
 

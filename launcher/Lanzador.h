@@ -13,9 +13,9 @@
 // - "<library>.so" is replaced in one rename, so it exists at every instant;
 // - the old copy stays as "<library>.old" until the new library, started by
 //   the host, has shown its main window and then run a while or been closed
-//   normally (the host drops it then, and puts it back itself when the new
-//   one crashes first); a host that does not answer is stopped, the old copy
-//   goes back in place and the host is started on it;
+//   normally, exit code 0 (the host drops it then, and puts it back itself
+//   when the new one crashes or fails first); a host that does not answer
+//   is stopped, the old copy goes back in place and the host is started on it;
 // - a swap that fails half-way is undone, and the downloaded file is kept
 //   until a swap has succeeded.
 #include <QString>

@@ -9,6 +9,7 @@
 #include "update/Actualizaciones.h"
 #include "launcher/Lanzador.h"
 #include "platform/sys/SingleInstance.h"
+#include "corte/Corte.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,9 +19,13 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <cstddef>
 #include <dlfcn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -471,8 +476,9 @@ TEST_F(Proceso, ALibraryThatCrashesOnStartGivesWayToTheOldOne)
     }
 }
 
-// A new library that crashes after its window stands, before it has run its
-// while: the old one goes back as for a crash before the window, and stays.
+// A new library that crashes, or exits with any code but 0, after its window
+// stands, before it has run its while: the old one goes back as for a crash
+// before the window, and stays.
 // One that crashes only after its trial time is kept: it has proved it starts.
 TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRunAWhile)
 {
@@ -487,10 +493,12 @@ TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRu
         const char* nombre;
         const char* pruebaMs;   // the host's trial time
         const char* trasMs;     // when the new library crashes after its window
+        const char* codigo;     // how: an exit with this code; empty: a segfault
         bool vuelve;            // the old one is back
     } casos[] = {
-        {"crash within the trial", "60000", "0", true},
-        {"crash after the trial", "200", "2000", false},
+        {"crash within the trial", "60000", "0", "", true},
+        {"exit 1 within the trial, as a sanitizer ends a crash", "60000", "0", "1", true},
+        {"crash after the trial", "200", "2000", "", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -501,6 +509,10 @@ TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRu
         ASSERT_TRUE(QFile::copy(QStringLiteral(TM_TARDIA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.upd")));
         entorno_.insert(QStringLiteral("TESMAR2_PRUEBA_MS"), QLatin1String(c.pruebaMs));
         entorno_.insert(QStringLiteral("TM_TRAS_VENTANA_MS"), QLatin1String(c.trasMs));
+        if (*c.codigo)
+            entorno_.insert(QStringLiteral("TM_CODIGO_TRAS_VENTANA"), QLatin1String(c.codigo));
+        else
+            entorno_.remove(QStringLiteral("TM_CODIGO_TRAS_VENTANA"));
         lanza();
         if (c.vuelve) {
             esperaMarca();
@@ -522,6 +534,7 @@ TEST_F(Proceso, ALibraryThatCrashesAfterItsWindowGivesWayToTheOldOneUntilItHasRu
     }
     entorno_.remove(QStringLiteral("TESMAR2_PRUEBA_MS"));
     entorno_.remove(QStringLiteral("TM_TRAS_VENTANA_MS"));
+    entorno_.remove(QStringLiteral("TM_CODIGO_TRAS_VENTANA"));
 }
 
 // The host killed while a new library is on trial: its trial run goes with
@@ -647,6 +660,197 @@ TEST_F(Proceso, AKillAtEveryStepOfTheSwapLeavesAProgramThatStarts)
         if (!c.arranca)
             EXPECT_GT(vistos, 0);
     }
+}
+
+// One update as the library starts it (the launcher, then the host it
+// restarts on the new library), with a cut of power preloaded into every
+// process of it: at step `en` (0: none) of those that change the library's
+// files or start the host, all of them are stopped and killed together.
+// They run below a subreaper of their own, under CPU and memory bounds.
+struct Corrida {
+    int pasos = 0;         // the steps the run took (or reached)
+    bool cortada = false;
+    QStringList registro;  // the steps, one a line: number, process, what
+};
+
+Corrida actualizaConCorte(const QString& programa, const QProcessEnvironment& entorno, const QString& cuenta, int en)
+{
+    Corrida c;
+    corte::Compartido inicial{};
+    inicial.cortaEn = en;
+    testutil::writeFile(cuenta, QByteArray(reinterpret_cast<const char*>(&inicial), sizeof inicial));
+    testutil::writeFile(cuenta + QStringLiteral(".pasos"), {});
+    QProcessEnvironment e = entorno;
+    e.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TM_CORTE));
+    e.insert(QStringLiteral("TM_CORTE"), cuenta);
+#ifdef __SANITIZE_ADDRESS__
+    // The cut comes first in the list of libraries; the sanitizer's runtime works all the same.
+    e.insert(QStringLiteral("ASAN_OPTIONS"),
+             e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+#endif
+    // Everything the children need is made before the fork.
+    std::vector<QByteArray> textos;
+    for (const QString& v : e.toStringList())
+        textos.push_back(v.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& t : textos)
+        envp.push_back(t.data());
+    envp.push_back(nullptr);
+    QByteArray ruta = QFile::encodeName(programa + QStringLiteral("Launcher"));
+    std::vector<QByteArray> args{ruta};
+    for (const QString& p : kParametros)
+        args.push_back(p.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray carpeta = QFile::encodeName(programa);
+    const int fd = ::open(QFile::encodeName(cuenta).constData(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+
+    const pid_t raiz = fork();
+    if (raiz == 0) {
+        // Orphans (the host the launcher leaves running) come to us, and nobody else reaps them.
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        const pid_t yo = getpid();
+        if (pwrite(fd, &yo, sizeof yo, offsetof(corte::Compartido, raiz)) != ssize_t(sizeof yo))
+            _exit(126);
+        const rlimit cpu{120, 120};
+        setrlimit(RLIMIT_CPU, &cpu);
+#ifndef __SANITIZE_ADDRESS__   // its shadow memory is far beyond any such bound
+        const rlimit mem{rlim_t(4) << 30, rlim_t(4) << 30};
+        setrlimit(RLIMIT_AS, &mem);
+#endif
+        const pid_t l = fork();
+        if (l == 0) {
+            if (chdir(carpeta.constData()) == 0)
+                execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+        _exit(0);
+    }
+    ::close(fd);
+    if (raiz < 0) {
+        ADD_FAILURE() << "fork";
+        return c;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    int estado = 0;
+    while (waitpid(raiz, &estado, WNOHANG) == 0) {
+        if (reloj.elapsed() > 180000) {
+            ADD_FAILURE() << "the update did not end";
+            corte::MataDescendientes(raiz);
+            ::kill(raiz, SIGKILL);
+            waitpid(raiz, &estado, 0);
+            break;
+        }
+        usleep(20 * 1000);
+    }
+    const QByteArray fin = testutil::readFile(cuenta);
+    if (fin.size() >= qsizetype(sizeof(corte::Compartido))) {
+        const auto* s = reinterpret_cast<const corte::Compartido*>(fin.constData());
+        c.pasos = s->pasos.load();
+        c.cortada = s->cortado.load() != 0;
+    }
+    c.registro = QString::fromLocal8Bit(testutil::readFile(cuenta + QStringLiteral(".pasos")))
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return c;
+}
+
+// Launcher and host killed together at every step of an update and of the
+// start that settles it: the next plain start runs the old library or the
+// new one (never a new one that crashes), each byte for byte, and what a
+// kill left half made is gone after at most one more start, which runs the
+// same library silently. The outcome of every point is printed.
+TEST_F(Proceso, LauncherAndHostKilledTogetherAtEveryStepLeaveAProgramThatStartsAndNoLeftovers)
+{
+    struct Caso {
+        const char* nombre;
+        const char* upd;
+        bool arranca;   // the new library runs without crashing
+    };
+    const Caso casos[] = {{"a good new library", TM_NUEVA_BIBLIOTECA, true},
+                          {"a new library that crashes after its window", TM_TARDIA_BIBLIOTECA, false}};
+    entorno_.insert(QStringLiteral("TM_TRAS_VENTANA_MS"), QStringLiteral("0"));
+    const QString cuenta = carpeta_.path() + QStringLiteral("corte");
+    const auto prepara = [&](const Caso& c) {
+        for (const QString& f : QDir(programa_).entryList({QStringLiteral("Tesmar2dll.*")},
+                                                          QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot))
+            QFile::remove(programa_ + f);
+        ejecutada();
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TM_VIEJA_BIBLIOTECA), programa_ + QStringLiteral("Tesmar2dll.so")));
+        EXPECT_TRUE(QFile::copy(QLatin1String(c.upd), programa_ + QStringLiteral("Tesmar2dll.upd")));
+    };
+    // What of ours stands beside the library and a download that waits.
+    const auto restos = [&] {
+        QStringList l = QDir(programa_).entryList({QStringLiteral("Tesmar2dll*")},
+                                                  QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot);
+        l.removeAll(QStringLiteral("Tesmar2dll.so"));
+        l.removeAll(QStringLiteral("Tesmar2dll.upd"));
+        return l;
+    };
+    const auto dicho = [](const QByteArray& salida) {
+        QStringList l;
+        for (const QByteArray& linea : salida.split('\n'))
+            if (linea.startsWith("Tesmar2: "))
+                l << QString::fromLocal8Bit(linea.mid(9));
+        return l.join(QStringLiteral(" / "));
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QByteArray nueva = testutil::readFile(QLatin1String(c.upd));
+        // The whole run once, uncut: its steps are the points.
+        prepara(c);
+        const Corrida entera = actualizaConCorte(programa_, entorno_, cuenta, 0);
+        EXPECT_FALSE(entera.cortada);
+        EXPECT_EQ(entera.registro.size(), entera.pasos);
+        EXPECT_GE(entera.pasos, 9) << qPrintable(entera.registro.join(QLatin1Char('\n')));
+        EXPECT_EQ(ejecutada(), c.arranca ? QStringLiteral("NUEVA-EJECUTADA") : QStringLiteral("VIEJA-EJECUTADA"));
+        EXPECT_TRUE(so() == (c.arranca ? nueva : kLibVieja()));
+        EXPECT_EQ(restos(), QStringList{});
+        std::printf("%s: %d points\n", c.nombre, entera.pasos);
+        for (int k = 1; k <= entera.pasos; ++k) {
+            const QString punto = entera.registro.value(k - 1);
+            SCOPED_TRACE(qPrintable(QStringLiteral("killed before ") + punto));
+            prepara(c);
+            const Corrida cortada = actualizaConCorte(programa_, entorno_, cuenta, k);
+            EXPECT_TRUE(cortada.cortada);
+            ejecutada();   // what ran before the cut
+
+            const Arranque a = arrancaHost();
+            const QString corrio = ejecutada();
+            const QStringList quedan = restos();
+            QString resultado = a.codigo == 0 && !corrio.isEmpty()
+                                    ? (corrio == QStringLiteral("NUEVA-EJECUTADA") ? QStringLiteral("new")
+                                                                                   : QStringLiteral("old"))
+                                    : QStringLiteral("refused (%1)").arg(a.codigo);
+            if (const QString d = dicho(a.salida); !d.isEmpty())
+                resultado += QStringLiteral(", said: ") + d;
+            if (!quedan.isEmpty())
+                resultado += QStringLiteral(", left after it: ") + quedan.join(QLatin1Char(' '));
+            std::printf("  %s: %s\n", qPrintable(punto), qPrintable(resultado));
+
+            EXPECT_EQ(a.codigo, 0) << a.salida.constData();
+            EXPECT_TRUE(corrio == QStringLiteral("VIEJA-EJECUTADA") || (c.arranca && corrio == QStringLiteral("NUEVA-EJECUTADA")))
+                << qPrintable(corrio) << a.salida.constData();
+            EXPECT_TRUE(so() == (corrio == QStringLiteral("NUEVA-EJECUTADA") ? nueva : kLibVieja()));
+
+            const Arranque b = arrancaHost();
+            EXPECT_EQ(b.codigo, 0) << b.salida.constData();
+            EXPECT_EQ(ejecutada(), corrio);
+            EXPECT_EQ(dicho(b.salida), QString()) << b.salida.constData();
+            EXPECT_EQ(restos(), QStringList{});
+            // A download still waiting is the one given, beside the old library.
+            if (existe(programa_ + QStringLiteral("Tesmar2dll.upd"))) {
+                EXPECT_TRUE(testutil::readFile(programa_ + QStringLiteral("Tesmar2dll.upd")) == nueva);
+                EXPECT_TRUE(so() == kLibVieja());
+            }
+        }
+    }
+    entorno_.remove(QStringLiteral("TM_TRAS_VENTANA_MS"));
 }
 
 // A folder left without its library (by a launcher of before, or by hand):

@@ -2,7 +2,8 @@
 // the host its main window stands (as the library does) and writes the
 // entity it was given into TM_MARCA ("NUEVA-EJECUTADA") beside itself.
 // Built with TM_FALLO it crashes on start instead: 1 aborts, 2 segfaults;
-// 3 segfaults after its window stands (and TM_TRAS_VENTANA_MS later).
+// 3 segfaults after its window stands (and TM_TRAS_VENTANA_MS later), or
+// exits with TM_CODIGO_TRAS_VENTANA.
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -30,6 +31,9 @@ extern "C" __attribute__((visibility("default"))) int ArrancaPrograma(const unsi
 #if defined(TM_FALLO) && TM_FALLO == 3
     if (const char* ms = std::getenv("TM_TRAS_VENTANA_MS"))
         usleep(useconds_t(std::atoi(ms)) * 1000);
+    // An exit with that code instead, as a sanitizer ends a crash.
+    if (const char* codigo = std::getenv("TM_CODIGO_TRAS_VENTANA"))
+        std::_Exit(std::atoi(codigo));
     *static_cast<volatile int*>(nullptr) = 1;
 #endif
     std::string carpeta = info.dli_fname;
