@@ -3,6 +3,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// What fontconfig keeps for the life of the process (its caches of fonts and
+// patterns, made at the first layout) is not a leak of ours; the fuzzers
+// read the same rule from tests/fuzz/lsan.supp.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
