@@ -76,6 +76,9 @@ void PrintPreview::beginDoc()
     emit documentChanged();
     emit currentPageChanged(current_);
     updateScrollBars();
+    // A new report is read from its top, not where the last one was left.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
     viewport()->update();
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
@@ -274,4 +275,22 @@ TEST_F(Window, PageSetupShowsTheOrientationOfTheReport)
         vista.ConfigurarPagina();
         EXPECT_EQ(apaisada, orientacion == QPageLayout::Landscape);
     }
+}
+
+// A new report opens at the top of its first page, wherever the last one
+// was left scrolled.
+TEST_F(Window, ANewReportOpensAtTheTopOfItsFirstPage)
+{
+    vista.show();
+    drawPages(*vista.Visor, {"1", "2"});
+    vista.Visor->setZoom(300);
+    QScrollBar* v = vista.Visor->verticalScrollBar();
+    QScrollBar* h = vista.Visor->horizontalScrollBar();
+    ASSERT_GT(v->maximum(), 0);
+    v->setValue(v->maximum());
+    h->setValue(h->maximum());
+    drawPages(*vista.Visor, {"otro"});
+    EXPECT_EQ(vista.Visor->currentPageNumber(), 1);
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(h->value(), 0);
 }
