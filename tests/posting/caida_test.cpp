@@ -38,6 +38,18 @@ QStringList Esperadas(const QString& k, int hasta)
             TextoCifra(c.Comprometido), TextoCifra(c.Recodev), TextoCifra(c.Devuelto)};
 }
 
+// The budget lines the test child posts to, each with 1.000 of credit.
+void CreaLineasDePrueba()
+{
+    for (const QString& k : LineasDePrueba()) {
+        const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
+        if (k.startsWith('G'))
+            AnoPrueba::gasto(k.mid(1, 1), sub, {}, "1000");
+        else
+            AnoPrueba::ingreso(sub, {}, "1000");
+    }
+}
+
 // The last entry up to `filas` that recomputed the expense (or income) side:
 // a credit modification recomputes nothing, so the lines it moved keep their
 // figures until the next entry of their side.
@@ -130,13 +142,7 @@ TEST(Caida, ArrancaTrasCadaCorte)
     AnoPrueba ano;
     UiGuionada ui;
     Vinculacion = QStringLiteral("4");   // as the child posts
-    for (const QString& k : LineasDePrueba()) {
-        const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
-        if (k.startsWith('G'))
-            AnoPrueba::gasto(k.mid(1, 1), sub, {}, "1000");
-        else
-            AnoPrueba::ingreso(sub, {}, "1000");
-    }
+    CreaLineasDePrueba();
     for (int n = 1; n <= 6; ++n)
         ASSERT_EQ(PasaALibros(ApunteDePrueba(n)), n);
     RecalculaPresupuestoGastos(false);
@@ -227,13 +233,7 @@ TEST(Caida, MatadoMientrasGraba)
 {
     AnoPrueba ano;
     UiGuionada ui;
-    for (const QString& k : LineasDePrueba()) {
-        const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
-        if (k.startsWith('G'))
-            AnoPrueba::gasto(k.mid(1, 1), sub, {}, "1000");
-        else
-            AnoPrueba::ingreso(sub, {}, "1000");
-    }
+    CreaLineasDePrueba();
     int total = 0;
     // Kill after a few postings, at a different moment each time, until four
     // kills landed inside a transaction.
@@ -287,13 +287,7 @@ TEST(Caida, CuatroProgramasAsientanPorTurnos)
 {
     AnoPrueba ano;
     UiGuionada ui;
-    for (const QString& k : LineasDePrueba()) {
-        const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
-        if (k.startsWith('G'))
-            AnoPrueba::gasto(k.mid(1, 1), sub, {}, "1000");
-        else
-            AnoPrueba::ingreso(sub, {}, "1000");
-    }
+    CreaLineasDePrueba();
     db::closeAll();
     std::vector<std::unique_ptr<QProcess>> hijos;
     for (int i = 0; i < 4; ++i) {
@@ -442,13 +436,7 @@ TEST(Caida, RenumeracionMayoresYAperturaTrasCadaCorte)
     AnoPrueba ano;
     UiGuionada ui;
     Vinculacion = QStringLiteral("4");
-    for (const QString& k : LineasDePrueba()) {
-        const QString sub = k.mid(2, 3) + "." + k.mid(5, 2);
-        if (k.startsWith('G'))
-            AnoPrueba::gasto(k.mid(1, 1), sub, {}, "1000");
-        else
-            AnoPrueba::ingreso(sub, {}, "1000");
-    }
+    CreaLineasDePrueba();
     for (int n = 1; n <= 300; ++n)
         ASSERT_EQ(PasaALibros(ApunteDePrueba(n)), n);
     // Dates against the numbers: the renumbering moves every row.
