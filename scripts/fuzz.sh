@@ -80,7 +80,9 @@ semillas() {
         ini)
             printf '[Datos]\r\nEjercicio=2012\r\nPathCopias=/copias/\r\nAutoUpdate=1\r\n' > "$d/config.ini"
             printf '; nota\r\n[Entidad]\r\nNombre=AYUNTAMIENTO DE PE\xd1A\r\n\r\n[Datos]\r\nIVA1=4\r\nIVA1=7\r\n' > "$d/datos.ini"
-            printf '[CTA]\nCodigoHacienda=01-12-345-AA-000\n[Vacia]\n=sin clave\nsin igual\n' > "$d/cta.dat" ;;
+            printf '[CTA]\nCodigoHacienda=01-12-345-AA-000\n[Vacia]\n=sin clave\nsin igual\n' > "$d/cta.dat"
+            # once found: a header ending in two CRs read one way, written another
+            printf '\n\r\n[DAtos\r\r\n\n[os]\rD\nI\x8a' > "$d/cr-doble.ini" ;;
         documento)
             cp "$raiz"/tests/reports/documentos_hostiles/*.dat "$d"/
             cp "$raiz"/data/BASES/*.dat "$d"/ 2>/dev/null || true

@@ -74,7 +74,9 @@ void IniFile::reload()
     for (const QByteArray& c : crudas)
         partes << (Win1252::esUtf8(c) ? QString::fromUtf8(c) : Win1252::decodifica(c));
     for (QString& p : partes) {
-        if (p.endsWith(QLatin1Char('\r')))
+        // Every CR before the line's end goes: one kept would be followed by
+        // our own line end on writing, and the line read back otherwise.
+        while (p.endsWith(QLatin1Char('\r')))
             p.chop(1);
         Linea l;
         l.texto = p;

@@ -239,3 +239,30 @@ TEST(IniFile, UnreadableFileIsNotReplaced)
     ini.writeString("Datos", "Ejercicio", "2013");
     EXPECT_EQ(IniFile(p).readString("Datos", "PathCopias"), "/bak/");
 }
+
+// Odd line ends and headers another program left: a value written is read
+// back, and nothing of the rest is lost.
+TEST(IniFile, AValueWrittenAmongOddLinesIsReadBack)
+{
+    const struct {
+        const char* nombre;
+        QByteArray bytes;
+    } casos[] = {
+        {"header without ']' and bare CRs", QByteArray("\n\r\n[DAtos\r\r\n\n[os]\rD\nI\x8a")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TempFolder tmp;
+        const QString p = tmp.file("X.INI");
+        {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        IniFile ini(p);
+        ini.setString("Datos", "Ejercicio", "2012");
+        ini.save();
+        IniFile otra(p);
+        EXPECT_EQ(otra.readString("Datos", "Ejercicio"), "2012") << readFile(p).toStdString();
+    }
+}
