@@ -5,9 +5,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // What fontconfig keeps for the life of the process (its caches of fonts and
-// patterns, made at the first layout) is not a leak of ours; the fuzzers
-// read the same rule from tests/fuzz/lsan.supp.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// patterns, made at the first layout) and what D-Bus keeps under a real X
+// server are not leaks of ours; the fuzzers read the first rule from
+// tests/fuzz/lsan.supp.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
 
 int main(int argc, char** argv)
