@@ -123,9 +123,10 @@ struct File {
     sqlite3_file base;
     sqlite3_file* below;
     MapSpan* span;   // what the engine maps of it, once it maps
-    // A database file's size as its shared lock was taken (the engine reads
-    // no further than that unless it wrote it), -1 without a lock, -2 for
-    // files other than databases (journals are read short by design).
+    // A database file's size as the engine first asked it under its shared
+    // lock (it reads no further than that unless it wrote it): -1 without a
+    // lock, -3 locked and not asked yet, -2 for files other than databases
+    // (journals are read short by design).
     sqlite3_int64 held;
     std::atomic<unsigned> cut;   // the count of faults when a read came short of `held`, else 0
 };
@@ -179,7 +180,14 @@ int fTruncate(sqlite3_file* f, sqlite3_int64 s)
     return rc;
 }
 int fSync(sqlite3_file* f, int flags) { return noted(m(f)->xSync(below(f), flags)); }
-int fFileSize(sqlite3_file* f, sqlite3_int64* s) { return noted(m(f)->xFileSize(below(f), s)); }
+int fFileSize(sqlite3_file* f, sqlite3_int64* s)
+{
+    const int rc = noted(m(f)->xFileSize(below(f), s));
+    // The engine asks right after taking its shared lock: no call of our own.
+    if (rc == SQLITE_OK && heldOf(f) == -3)
+        heldOf(f) = *s;
+    return rc;
+}
 // The lock last found busy on this thread, and who waits for it.
 struct Ocupado {
     sqlite3_file* file = nullptr;
@@ -192,11 +200,8 @@ thread_local Ocupado ocupado;
 int fLock(sqlite3_file* f, int l)
 {
     const int rc = noted(m(f)->xLock(below(f), l));
-    if (rc == SQLITE_OK && l == SQLITE_LOCK_SHARED && heldOf(f) == -1) {
-        sqlite3_int64 size = -1;
-        if (m(f)->xFileSize(below(f), &size) == SQLITE_OK)
-            heldOf(f) = size;
-    }
+    if (rc == SQLITE_OK && l == SQLITE_LOCK_SHARED && heldOf(f) == -1)
+        heldOf(f) = -3;
     if ((rc & 0xff) == SQLITE_BUSY) [[unlikely]] {
         ocupado.file = f;
         ocupado.level = l;
@@ -210,7 +215,7 @@ int fLock(sqlite3_file* f, int l)
 }
 int fUnlock(sqlite3_file* f, int l)
 {
-    if (l == SQLITE_LOCK_NONE && heldOf(f) >= 0)
+    if (l == SQLITE_LOCK_NONE && heldOf(f) != -2)
         heldOf(f) = -1;
     return noted(m(f)->xUnlock(below(f), l));
 }
