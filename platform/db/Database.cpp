@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/ByteLock.h"
 #include "platform/db/EngineTicks.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
@@ -36,21 +37,9 @@ QString tempNameFor(const QString& path)
 }
 
 // A table file built under a temporary name is marked as in use, while it
-// is, by a lock of the open file on one byte the engine never locks (as a
-// fill marks its file): a start-up check removes only the temporary files
-// nobody holds so, and a process stopped while it built one leaves no mark.
-constexpr off_t kBuildLockByte = 0x40000000 + 1025;
-
-bool lockBuildByte(int fd)
-{
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kBuildLockByte;
-    l.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
-}
-
+// is (kBuildLockByte, as a fill marks its file): a start-up check removes only
+// the temporary files nobody holds so, and a process stopped while it built
+// one leaves no mark.
 // The temporary file made and marked. Closed only once the engine's own
 // connection to it is closed: closing another descriptor of a file drops
 // the engine's locks on it.
@@ -60,7 +49,7 @@ public:
         : fd_(::open(QFile::encodeName(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644))
     {
         if (fd_ >= 0)
-            lockBuildByte(fd_);
+            detail::lockByte(fd_, detail::kBuildLockByte, F_WRLCK);
     }
     ~BuildMark() { release(); }
     BuildMark(const BuildMark&) = delete;
@@ -558,9 +547,7 @@ void removeAbandonedBuilds(const QString& folder)
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat a {}, b {};
-        if (lockBuildByte(fd) && ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 &&
-            a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        if (detail::lockByte(fd, detail::kBuildLockByte, F_WRLCK) && detail::sameFile(fd, path)) {
             QFile::remove(path + QStringLiteral("-journal"));
             QFile::remove(path);
         }

@@ -1,4 +1,5 @@
 #include "platform/db/FreshTable.h"
+#include "platform/db/ByteLock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
@@ -40,14 +41,9 @@ void syncFile(const QString& path, const QString& label)
                       label, QString::fromLocal8Bit(std::strerror(e)));
 }
 
-// A fill marks its file as in use with a lock of its own on one byte of it
-// the engine never locks (it locks from 0x40000000 to 511 bytes on): another
-// program's start-up check removes only files nobody holds so. The lock is
-// of the open file (OFD): neither the engine's closing of its descriptors
-// nor its own locks on the file touch it.
-constexpr off_t kFillLockByte = 0x40000000 + 1024;
-
-// An OFD lock on the file's fill byte, taken without waiting (a fill's own
+// A fill marks its file as in use (kFillLockByte): another program's
+// start-up check removes only files nobody holds so.
+// The lock on the file's fill byte, taken without waiting (a fill's own
 // write lock, or a cleaner's read lock, which a fill's keeps out): the
 // descriptor holding it, or -1 when another holds it (or it cannot be had).
 int lockFill(const QString& path, bool* heldByOther = nullptr, bool forFill = true)
@@ -57,12 +53,7 @@ int lockFill(const QString& path, bool* heldByOther = nullptr, bool forFill = tr
     const int fd = ::open(QFile::encodeName(path).constData(), (forFill ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct flock l {};
-    l.l_type = forFill ? F_WRLCK : F_RDLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kFillLockByte;
-    l.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+    if (!detail::lockByte(fd, detail::kFillLockByte, forFill ? F_WRLCK : F_RDLCK)) {
         if (heldByOther)
             *heldByOther = errno == EAGAIN || errno == EACCES;
         ::close(fd);
@@ -71,14 +62,6 @@ int lockFill(const QString& path, bool* heldByOther = nullptr, bool forFill = tr
     return fd;
 }
 
-// Whether the descriptor still names the file at `path` (nobody removed or
-// replaced it since it was opened).
-bool sameFile(int fd, const QString& path)
-{
-    struct stat a {}, b {};
-    return ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev
-        && a.st_ino == b.st_ino;
-}
 
 // The fills of this process not yet put in place or thrown away, by folder
 // and table: the worker that fills completes, another thread installs.
@@ -227,7 +210,7 @@ void FreshTable::removeAbandoned(const QString& folder, const QString& fileName)
         if (fd < 0)
             continue;   // a fill of a program running now, or a file we may not read: not ours to judge
         // Held while it goes: a fill that began meanwhile sees its file gone.
-        if (sameFile(fd, path)) {
+        if (detail::sameFile(fd, path)) {
             try {
                 deleteTable(folder, f);
             } catch (const DbError&) {
@@ -263,7 +246,7 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
     {
         const QString path = Session::normalizeFolder(folder) + d->fresh.fileName;
         const int fd = lockFill(path);
-        if (fd < 0 || !sameFile(fd, path)) {
+        if (fd < 0 || !detail::sameFile(fd, path)) {
             if (fd >= 0)
                 ::close(fd);
             deleteTable(folder, d->fresh.fileName);

@@ -1,4 +1,5 @@
 #include "platform/db/Session.h"
+#include "platform/db/ByteLock.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileLayer.h"
@@ -45,7 +46,6 @@ const QString kAnchorName = QStringLiteral(".tesmar-sesion");
 std::atomic<int> gLockWaitMs{30000};
 constexpr int kNoticeAfterMs = 500;
 constexpr int kYieldMaxMs = 2000;   // a holder of the turn that is slow to write (or waits on us) keeps no one out long
-constexpr off_t kTurnByte = 0x40000000 + 4096;
 
 QMutex& noticeMutex()
 {
@@ -66,28 +66,6 @@ qint64 nowMs()
         return e;
     }();
     return t.elapsed();
-}
-
-// op: F_WRLCK takes the turn without waiting, F_UNLCK lets it go; true on success.
-bool turnLock(int fd, short op)
-{
-    struct flock l {};
-    l.l_type = op;
-    l.l_whence = SEEK_SET;
-    l.l_start = kTurnByte;
-    l.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
-}
-
-// Whether another connection holds the turn.
-bool turnTakenByOther(int fd)
-{
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kTurnByte;
-    l.l_len = 1;
-    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
 }
 
 int busyHandler(void* arg, int count) { return static_cast<Session*>(arg)->onBusy(count); }
@@ -709,7 +687,7 @@ int Session::onBusy(int)
         return 0;
     }
     if (!turnHeld_ && turnFd_ >= 0)
-        turnHeld_ = turnLock(turnFd_, F_WRLCK);
+        turnHeld_ = lockByte(turnFd_, kTurnByte, F_WRLCK);
     if (!notice_ && waited >= kNoticeAfterMs) {
         std::function<std::shared_ptr<void>()> f;
         {
@@ -757,7 +735,7 @@ void Session::endWait()
     if (waitsForBusyLock(this))
         onBusyLockTaken(nullptr, nullptr);
     if (turnHeld_ && turnFd_ >= 0)
-        turnLock(turnFd_, F_UNLCK);
+        lockByte(turnFd_, kTurnByte, F_UNLCK);
     turnHeld_ = false;
     waiting_ = false;
     notice_.reset();
@@ -768,7 +746,7 @@ void Session::yieldToWaiters()
     if (turnFd_ < 0 || turnHeld_)
         return;
     const qint64 desde = nowMs();
-    while (turnTakenByOther(turnFd_) && nowMs() - desde < kYieldMaxMs)
+    while (byteLockedByOther(turnFd_, kTurnByte) && nowMs() - desde < kYieldMaxMs)
         ::usleep(500);
 }
 
