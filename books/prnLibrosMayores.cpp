@@ -557,7 +557,16 @@ void MayorCerrados(bool gastos)
     // The opening rows of a group may stand anywhere in it: known before
     // its first row is read (read while the fill sorts the journal).
     QHash<QString, std::vector<Fila>> aperturas;
-    l.clave = ClaveMayorCerrado;
+    // The rows of a group share their year and line: its key is made once.
+    QString claveEjercicio, clavePartida, clave;
+    l.clave = [&](const Fila& f) {
+        if (clave.isNull() || f.ejercicio != claveEjercicio || f.partida != clavePartida) {
+            claveEjercicio = f.ejercicio;
+            clavePartida = f.partida;
+            clave = ClaveMayorCerrado(f);
+        }
+        return clave;
+    };
     l.cabecera = [&] {
         gastos ? CabeceraMayorGastosCerrados(anio) : CabeceraMayorIngresosCerrados(anio);
         T8(195, 277, Pagina(++pagina), Derecha);
@@ -650,7 +659,14 @@ void MayorCerrados(bool gastos)
         Cifra8(194, y, fig[4]);
     };
     Recorrido recorrido(l);
-    const auto leeAperturas = [&] { aperturas = AperturasCerrados(gastos); };
+    const auto leeAperturas = [&] {
+        aperturas = AperturasCerrados(gastos);
+        // The areas' names looked up while the journal is sorted, not
+        // between the pages.
+        if (gastos)
+            for (char area = '0'; area <= '9'; ++area)
+                areas(QString(QLatin1Char(area)));
+    };
     gastos ? PreparaMayorGastosCerrados(std::ref(recorrido), leeAperturas)
            : PreparaMayorIngresosCerrados(std::ref(recorrido), leeAperturas);
     recorrido.Termina();

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Create the work table in RutaDatos with its fields and indexes when it does
@@ -148,12 +149,18 @@ long long RellenosMayorHechos();
 // indexes are kept up as they come.
 class RellenoMayor {
 public:
+    // A batch of rows, made once and shared as it stands by the threads that
+    // write and draw it.
+    using Lote = std::shared_ptr<const std::vector<MovimientoMayor>>;
+
     explicit RellenoMayor(const QString& Tabla);
     ~RellenoMayor();
     RellenoMayor(const RellenoMayor&) = delete;
     RellenoMayor& operator=(const RellenoMayor&) = delete;
 
     void Agrega(const MovimientoMayor& m);
+    // Its rows after those given before, with no copy.
+    void AgregaLote(const Lote& l);
     // No more rows (from the thread that gave them): the writer indexes and
     // syncs the fresh file while this thread goes on; Termina waits for it.
     void Cierra();

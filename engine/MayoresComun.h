@@ -16,7 +16,9 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace mayores {
@@ -188,13 +190,25 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
 
 // --- The thread pipeline.
 
+using Lote = RellenoMayor::Lote;
+
+// The rows a reader gives, gathered in batches handed on whole: the threads
+// that write and draw a batch share it as it stands, each row copied once.
 // The texts a row shares with the rows before it (its line, group and
-// subconcept, its third party's name) copied afresh for each batch of rows:
-// the reader, the drawing and the writer then never count references on one
-// text at the same moment, which would make each copy wait for the others.
-class TextosPorLote {
+// subconcept, its third party's name) are copied afresh for each batch: the
+// reader and the threads done with an earlier batch then never count
+// references on one text at the same moment, which would make each wait for
+// the others.
+class Loteador {
 public:
-    const MovimientoMayor& operator()(const MovimientoMayor& m);
+    using Emite = std::function<void(const Lote&)>;
+    explicit Loteador(Emite emite) : emite_(std::move(emite)) {}
+
+    void operator()(const MovimientoMayor& m);
+    // Hands on the batch begun, if any.
+    void Suelta();
+    // Each batch to T as well, first, on this thread.
+    void Tambien(Emite t) { tambien_ = std::move(t); }
 
 private:
     struct Texto {
@@ -203,16 +217,20 @@ private:
     };
     void propio(size_t k, QString& t);
 
+    Emite emite_, tambien_;
+    std::vector<MovimientoMayor> lote_;
     std::array<Texto, 6> textos_;
-    MovimientoMayor c_;
-    size_t n_ = 0;
 };
 
-// The rows Lee gives, read on a thread of its own with its own connections,
-// each handed to Usa on this one as it comes: what this thread does with a
-// row overlaps the reading of those after it. Mientras, when given, runs here
-// once the reader has started, before the first row is waited for. Usa or
-// Mientras throwing stops the reader.
+// The batches Lee gives, read on a thread of its own with its own
+// connections, each handed to Usa on this one as it comes: what this thread
+// does with them overlaps the reading of the rows after. Mientras, when
+// given, runs here once the reader has started, before the first batch is
+// waited for. Usa or Mientras throwing stops the reader.
+void PorLotes(std::function<void(Loteador&)> lee, const std::function<void(const Lote&)>& usa,
+              const std::function<void()>& mientras = {});
+
+// The same, each row handed to Usa.
 void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& usa,
              const std::function<void()>& mientras = {});
 

@@ -1,5 +1,5 @@
 // The thread pipeline of the ledgers' fills: rows read on a thread of their
-// own, handed in batches to the thread that writes and draws them.
+// own, handed in batches to the threads that write and draw them.
 
 #include "engine/MayoresComun.h"
 
@@ -9,29 +9,42 @@
 
 namespace {
 
-constexpr size_t kLote = 256;   // rows handed from thread to thread at a time
+constexpr size_t kLote = 256;    // rows in a batch
+constexpr size_t kEnCamino = 8;  // batches on their way to a thread at most
 
 } // namespace
 
 namespace mayores {
 
-const MovimientoMayor& TextosPorLote::operator()(const MovimientoMayor& m)
+void Loteador::operator()(const MovimientoMayor& m)
 {
-    if (++n_ > kLote) {
-        n_ = 1;
+    if (lote_.empty()) {
+        lote_.reserve(kLote);
         textos_ = {};
     }
-    c_ = m;
-    propio(0, c_.partida);
-    propio(1, c_.grupo);
-    propio(2, c_.subconcepto);
-    propio(3, c_.tercero);
-    propio(4, c_.ejercicio);
-    propio(5, c_.tipo);
-    return c_;
+    lote_.push_back(m);
+    MovimientoMayor& c = lote_.back();
+    propio(0, c.partida);
+    propio(1, c.grupo);
+    propio(2, c.subconcepto);
+    propio(3, c.tercero);
+    propio(4, c.ejercicio);
+    propio(5, c.tipo);
+    if (lote_.size() >= kLote)
+        Suelta();
 }
 
-void TextosPorLote::propio(size_t k, QString& t)
+void Loteador::Suelta()
+{
+    if (lote_.empty())
+        return;
+    const Lote l = std::make_shared<const std::vector<MovimientoMayor>>(std::exchange(lote_, {}));
+    if (tambien_)
+        tambien_(l);
+    emite_(l);
+}
+
+void Loteador::propio(size_t k, QString& t)
 {
     if (t.isEmpty())
         return;
@@ -43,28 +56,42 @@ void TextosPorLote::propio(size_t k, QString& t)
     t = p.copia;
 }
 
+void PorLotes(std::function<void(Loteador&)> lee, const std::function<void(const Lote&)>& usa,
+              const std::function<void()>& mientras)
+{
+    db::ReadAhead<Lote> lotes(
+        [lee = std::move(lee)](const std::function<void(const Lote&)>& pon) {
+            Loteador l(pon);
+            lee(l);
+            l.Suelta();
+        },
+        1, kEnCamino);
+    if (mientras)
+        mientras();
+    while (const Lote* l = lotes.next())
+        usa(*l);
+}
+
 void PorHilo(std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& usa,
              const std::function<void()>& mientras)
 {
-    db::ReadAhead<MovimientoMayor> filas(
-        [lee = std::move(lee)](const RecibeMovimiento& pon) {
-            TextosPorLote propios;
-            lee([&](const MovimientoMayor& m) { pon(propios(m)); });
-        },
-        kLote);
-    if (mientras)
-        mientras();
-    while (const MovimientoMayor* m = filas.next())
-        usa(*m);
+    PorLotes([lee = std::move(lee)](Loteador& l) { lee([&](const MovimientoMayor& m) { l(m); }); },
+             [&](const Lote& l) {
+                 for (const MovimientoMayor& m : *l)
+                     usa(m);
+             },
+             mientras);
 }
 
 void Entrega(RellenoMayor& r, std::function<void(const RecibeMovimiento&)> lee, const RecibeMovimiento& recibe)
 {
-    PorHilo(std::move(lee), [&](const MovimientoMayor& m) {
-        r.Agrega(m);
-        if (recibe)
-            recibe(m);
-    });
+    PorLotes([lee = std::move(lee)](Loteador& l) { lee([&](const MovimientoMayor& m) { l(m); }); },
+             [&](const Lote& l) {
+                 r.AgregaLote(l);
+                 if (recibe)
+                     for (const MovimientoMayor& m : *l)
+                         recibe(m);
+             });
 }
 
 } // namespace mayores

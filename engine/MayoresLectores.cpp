@@ -344,27 +344,29 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
     std::unique_ptr<RellenoMayor> r;   // outlives the reader, which writes to it
     std::promise<RellenoMayor*> hecho;
     std::shared_future<RellenoMayor*> escritor = hecho.get_future().share();
-    PorHilo(
-        [tabla, gastos, escritor](const RecibeMovimiento& pon) {
+    PorLotes(
+        [tabla, gastos, escritor](Loteador& l) {
             // Its rows go on as they come out of the sort: one sorted in memory
             // whole pays fresh memory for all of them (SQLite's default, 2 MB,
             // spills the rest to temporary files and merges them).
             db::setThreadSortMemory(kCerradosOrdenKiB);
             RellenoMayor* relleno = nullptr;
-            TextosPorLote propios;   // the writer's own copies
-            LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) {
+            // Each batch to the writer as it is made, then to the drawing.
+            l.Tambien([&](const Lote& lote) {
                 if (!relleno)
                     relleno = escritor.get();
-                relleno->Agrega(propios(m));
-                pon(m);
+                relleno->AgregaLote(lote);
             });
+            LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) { l(m); });
+            l.Suelta();
             // The writer syncs its file while the last rows are drawn.
             if (relleno)
                 relleno->Cierra();
         },
-        [&](const MovimientoMayor& m) {
+        [&](const Lote& lote) {
             if (recibe)
-                recibe(m);
+                for (const MovimientoMayor& m : *lote)
+                    recibe(m);
         },
         [&] {
             try {

@@ -17,6 +17,10 @@
 
 namespace {
 
+using Lote = RellenoMayor::Lote;
+constexpr size_t kFilasPorLote = 256;   // rows given one at a time, handed over together
+constexpr size_t kLotesEnCamino = 8;    // batches waiting for the writer at most
+
 const db::TableSchema& Esquema(const char* fichero)
 {
     for (const db::TableSchema& t : EsquemasTrabajo())
@@ -132,8 +136,15 @@ struct RellenoMayor::Impl {
     QString carpeta, fichero;   // the table's
     // The fresh file beside the table, written on a thread of its own while
     // the rows are read and drawn; Termina puts it in the table's place.
-    std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor;
+    std::unique_ptr<db::WriteBehind<Lote>> escritor;
+    std::vector<MovimientoMayor> pendientes;   // rows given one at a time, not yet handed over
     bool instalada = false;
+
+    void entrega()
+    {
+        if (!pendientes.empty())
+            escritor->put(std::make_shared<const std::vector<MovimientoMayor>>(std::exchange(pendientes, {})));
+    }
 
     static void Escribe(db::FreshTable& t, const std::vector<Columna>& orden, const MovimientoMayor& m)
     {
@@ -191,15 +202,16 @@ RellenoMayor::RellenoMayor(const QString& Tabla) : d(new Impl)
     // A fresh file, filled beside the previous table and put in its place
     // at the end: emptying the previous rows inside the fill's transaction
     // would read and journal every page of them before the first new row.
-    d->escritor = std::make_unique<db::WriteBehind<MovimientoMayor>>(
-        [carpeta = d->carpeta, esquema = *s, columnas,
-         orden](const db::WriteBehind<MovimientoMayor>::Next& siguiente) {
+    d->escritor = std::make_unique<db::WriteBehind<Lote>>(
+        [carpeta = d->carpeta, esquema = *s, columnas, orden](const db::WriteBehind<Lote>::Next& siguiente) {
             // The rows come in the indexes' order: kept up as they come.
             db::FreshTable t(carpeta, esquema, columnas, /*IndexesWhileFilling=*/true);
-            while (const MovimientoMayor* m = siguiente())
-                Impl::Escribe(t, orden, *m);
+            while (const Lote* l = siguiente())
+                for (const MovimientoMayor& m : **l)
+                    Impl::Escribe(t, orden, m);
             t.complete();
-        });
+        },
+        1, kLotesEnCamino);
     guarda.release();
 }
 
@@ -213,19 +225,34 @@ RellenoMayor::~RellenoMayor()
     delete d;
 }
 
-void RellenoMayor::Agrega(const MovimientoMayor& m) { d->escritor->put(m); }
+void RellenoMayor::Agrega(const MovimientoMayor& m)
+{
+    d->pendientes.push_back(m);
+    if (d->pendientes.size() >= kFilasPorLote)
+        d->entrega();
+}
+
+void RellenoMayor::AgregaLote(const Lote& l)
+{
+    d->entrega();
+    d->escritor->put(l);
+}
 
 void RellenoMayor::Cierra()
 {
-    if (d->escritor)
+    if (d->escritor) {
+        d->entrega();
         d->escritor->close();
+    }
 }
 
 void RellenoMayor::Termina()
 {
     // The writer waited for once only, failed or not: its thread has ended
     // either way.
-    if (const std::unique_ptr<db::WriteBehind<MovimientoMayor>> escritor = std::move(d->escritor))
+    if (d->escritor)
+        d->entrega();
+    if (const std::unique_ptr<db::WriteBehind<Lote>> escritor = std::move(d->escritor))
         escritor->finish();
     db::FreshTable::install(d->carpeta, d->fichero);
     d->instalada = true;
