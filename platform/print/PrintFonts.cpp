@@ -1,6 +1,8 @@
 #include "platform/print/PrintFonts.h"
 #include <QFontInfo>
 #include <QHash>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -105,11 +107,21 @@ Entry& entry(const CanvasFont& spec)
     // Never destroyed: fonts must not outlive the application's font cache
     // at exit.
     static auto& cache = *new QHash<QString, std::shared_ptr<Entry>>;
-    static CanvasFont& lastSpec = *new CanvasFont;
-    static Entry* last = nullptr;
-    // Most calls ask for the font of the call before: no key built then.
-    if (last && sameFont(spec, lastSpec))
-        return *last;
+    // The fonts asked for last, the latest first: a page's heading goes from
+    // one to another of a few, and building a key for each change costs more
+    // than drawing the text.
+    struct Reciente {
+        CanvasFont spec;
+        Entry* entry = nullptr;
+    };
+    static auto& recientes = *new std::array<Reciente, 8>;
+    for (size_t i = 0; i < recientes.size() && recientes[i].entry; ++i)
+        if (sameFont(spec, recientes[i].spec)) {
+            if (i > 0)
+                std::rotate(recientes.begin(), recientes.begin() + static_cast<std::ptrdiff_t>(i),
+                            recientes.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *recientes[0].entry;
+        }
     const QString key = keyOf(spec);
     auto it = cache.find(key);
     if (it == cache.end()) {
@@ -130,9 +142,9 @@ Entry& entry(const CanvasFont& spec)
         e->descent = e->metrics->descent();
         it = cache.insert(key, e);
     }
-    lastSpec = spec;
-    last = it->get();
-    return *last;
+    std::rotate(recientes.begin(), recientes.end() - 1, recientes.end());
+    recientes[0] = {spec, it->get()};
+    return *recientes[0].entry;
 }
 
 } // namespace
