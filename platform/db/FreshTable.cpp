@@ -28,6 +28,9 @@ using detail::Session;
 
 namespace {
 
+constexpr int kFillCacheKiB = 256;   // the cache of a fill kept in the indexes' order
+constexpr int kWriteBackRows = 2048; // rows of such a fill between two starts of its writing to the disk
+
 // The file's data on the disk before it takes the table's place.
 void syncFile(const QString& path, const QString& label)
 {
@@ -148,12 +151,19 @@ struct FreshTable::Impl : detail::Client {
     std::unique_ptr<Transaction> tx;
     std::unique_ptr<Session::Pin> pin;
     std::vector<QByteArray> texts;   // the bound texts, one buffer per column
+    // A fill in the indexes' order: the file's descriptor, to start writing
+    // its finished pages to the disk as they come, so the last sync finds
+    // little left to wait for; -1 otherwise.
+    int writeBackFd = -1;
+    int sinceWriteBack = 0;
 
     ~Impl() override
     {
         finalize();
         if (s)
             s->removeClient(this);
+        if (writeBackFd >= 0)
+            ::close(writeBackFd);
     }
 
     void finalize()
@@ -252,6 +262,8 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
             deleteTable(folder, d->fresh.fileName);
             lostFill(d->label);
         }
+        if (IndexesWhileFilling)
+            d->writeBackFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         QMutexLocker l(&fillsMutex());
         fills().insert(fillKey(folder, schema.fileName), Fill{d->fresh.fileName, fd});
     }
@@ -265,6 +277,11 @@ FreshTable::FreshTable(const QString& folder, const TableSchema& schema, const Q
     // a fill killed midway leaves a file that reads as the empty table.
     if (sqlite3_get_autocommit(d->s->db()))
         d->s->exec("PRAGMA " + quoteId(d->schema) + ".synchronous=OFF", d->label);
+    // Rows that come in the indexes' order touch the last pages of each
+    // tree alone: a small cache lets the finished pages go to the file while
+    // the fill goes on, instead of all of them at its commit.
+    if (IndexesWhileFilling)
+        d->s->exec("PRAGMA " + quoteId(d->schema) + ".cache_size=-" + QByteArray::number(kFillCacheKiB), d->label);
     d->tx = std::make_unique<Transaction>(folder, QStringList{d->fresh.fileName});
     QByteArray names, marks;
     for (const QString& c : columns) {
@@ -324,6 +341,11 @@ void FreshTable::insert()
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         d->session().failCode(rc, d->label);
+    if (d->writeBackFd >= 0 && ++d->sinceWriteBack >= kWriteBackRows) {
+        d->sinceWriteBack = 0;
+        // Only starts the writing; a failure shows at the last sync.
+        ::sync_file_range(d->writeBackFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
 }
 
 void FreshTable::finish()

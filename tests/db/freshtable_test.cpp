@@ -93,36 +93,44 @@ TEST_F(DbTest, FreshTableTakesThePlaceOfTheTableOnlyWhenFinished)
 
 TEST_F(DbTest, FreshTableKilledInTheMiddleLeavesThePreviousTable)
 {
-    fill(dir(), {"G1", "G2", "G3"});
-    db::closeAll();
-    const QByteArray before = testutil::readFile(dir() + "W.DB");
-    QProcess child;
-    // Rows enough to outgrow the page cache: pages reach the fresh file.
-    child.start(DB_CRASH_CHILD, {dir(), "fresh", "6000"});
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("READY") && child.waitForReadyRead(20000))
-        said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("READY")) << child.readAllStandardError().toStdString();
-    ASSERT_EQ(freshFiles(dir()).size(), 1);
-    const QString left = freshFiles(dir()).first();
-    EXPECT_GT(QFileInfo(dir() + left).size(), 2 * 1024 * 1024);
-    child.kill();
-    child.waitForFinished();
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    // Built whole at the end, or with its indexes kept as it fills (a small
+    // cache then sends its pages to the file early, their writing started).
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexes kept while filling" : "indexes at the end");
+        fill(dir(), {"G1", "G2", "G3"});
+        db::closeAll();
+        const QByteArray before = testutil::readFile(dir() + "W.DB");
+        QProcess child;
+        // Rows enough to outgrow the page cache: pages reach the fresh file.
+        QStringList args{dir(), "fresh", "6000"};
+        if (indexed)
+            args << "indexed";
+        child.start(DB_CRASH_CHILD, args);
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains("READY") && child.waitForReadyRead(20000))
+            said += child.readAllStandardOutput();
+        ASSERT_TRUE(said.contains("READY")) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(freshFiles(dir()).size(), 1);
+        const QString left = freshFiles(dir()).first();
+        EXPECT_GT(QFileInfo(dir() + left).size(), 2 * 1024 * 1024);
+        child.kill();
+        child.waitForFinished();
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
-    EXPECT_EQ(testutil::readFile(dir() + "W.DB"), before);
-    EXPECT_EQ(lines(dir()), "G1 G2 G3");
-    // What the killed fill left reads as the empty table it began with.
-    const QString t = db::tableBaseName(left);
-    EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM " + t), "0");
-    EXPECT_EQ(scalar(dir(), "PRAGMA " + t + ".integrity_check"), "ok");
-    fill(dir(), {"G4"});
-    EXPECT_EQ(lines(dir()), "G4");
-    // Nobody fills with it any more: the cleaning of a start removes it.
-    db::closeAll();
-    db::FreshTable::removeAbandoned(dir(), "W.DB");
-    EXPECT_EQ(freshFiles(dir()), QStringList());
+        EXPECT_EQ(testutil::readFile(dir() + "W.DB"), before);
+        EXPECT_EQ(lines(dir()), "G1 G2 G3");
+        // What the killed fill left reads as the empty table it began with.
+        const QString t = db::tableBaseName(left);
+        EXPECT_EQ(scalar(dir(), "SELECT count(*) FROM " + t), "0");
+        EXPECT_EQ(scalar(dir(), "PRAGMA " + t + ".integrity_check"), "ok");
+        fill(dir(), {"G4"});
+        EXPECT_EQ(lines(dir()), "G4");
+        // Nobody fills with it any more: the cleaning of a start removes it.
+        db::closeAll();
+        db::FreshTable::removeAbandoned(dir(), "W.DB");
+        EXPECT_EQ(freshFiles(dir()), QStringList());
+    }
 }
 
 // Two programs filling one table at once: each fills a file of its own, a

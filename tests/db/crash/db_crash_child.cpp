@@ -10,9 +10,11 @@
 //   db_crash_child <folder> phase1    the same, killed at the first write to a
 //                                     table file, when the first file's journal
 //                                     already names the super-journal.
-//   db_crash_child <folder> fresh <n> fills W.DB again through a FreshTable,
-//                                     says "READY" after n rows and waits there
-//                                     to be killed.
+//   db_crash_child <folder> fresh <n> [indexed]
+//                                     fills W.DB again through a FreshTable
+//                                     (its indexes kept while it fills, with
+//                                     "indexed"), says "READY" after n rows and
+//                                     waits there to be killed.
 //   db_crash_child <folder> cut       reads a table of W.DB mapped, its file
 //                                     cut short in place midway as another
 //                                     program may; prints "ERROR: <message>",
@@ -112,9 +114,9 @@ int crashInCommit(const QString& folder, bool atSuperSync)
     return 3;   // never reached: the commit kills the process
 }
 
-int killedFill(const QString& folder, int stopAt)
+int killedFill(const QString& folder, int stopAt, bool indexed)
 {
-    db::FreshTable t(folder, dbtest::work(), {"PARTIDA", "DESCRIPCION"});
+    db::FreshTable t(folder, dbtest::work(), {"PARTIDA", "DESCRIPCION"}, indexed);
     for (int n = 1;; ++n) {
         t.setText(0, QStringLiteral("G%1").arg(n % 1000, 6, 10, QChar('0')));
         t.setText(1, QString(900, QChar('N')));
@@ -313,7 +315,7 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[2], "cutinsertread") == 0)
         return cutWhileCopying(folder, false);
     if (std::strcmp(argv[2], "fresh") == 0 && argc > 3)
-        return killedFill(folder, atoi(argv[3]));
+        return killedFill(folder, atoi(argv[3]), argc > 4 && std::strcmp(argv[4], "indexed") == 0);
     const int stopAt = atoi(argv[2]);
     db::Transaction tx(folder);
     db::Table t(folder, "ASIENTOS.DB");
