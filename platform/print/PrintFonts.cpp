@@ -107,20 +107,21 @@ Entry& entry(const CanvasFont& spec)
     // Never destroyed: fonts must not outlive the application's font cache
     // at exit.
     static auto& cache = *new QHash<QString, std::shared_ptr<Entry>>;
-    // The fonts asked for last, the latest first: a page's heading goes from
-    // one to another of a few, and building a key for each change costs more
-    // than drawing the text.
+    // The fonts asked for last: a page's heading goes from one to another of
+    // a few, and building a key for each change costs more than drawing the
+    // text. The one found last is tried first.
     struct Reciente {
         CanvasFont spec;
         Entry* entry = nullptr;
     };
     static auto& recientes = *new std::array<Reciente, 8>;
+    static size_t ultima = 0, siguiente = 0;
+    if (recientes[ultima].entry && sameFont(spec, recientes[ultima].spec))
+        return *recientes[ultima].entry;
     for (size_t i = 0; i < recientes.size() && recientes[i].entry; ++i)
         if (sameFont(spec, recientes[i].spec)) {
-            if (i > 0)
-                std::rotate(recientes.begin(), recientes.begin() + static_cast<std::ptrdiff_t>(i),
-                            recientes.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return *recientes[0].entry;
+            ultima = i;
+            return *recientes[i].entry;
         }
     const QString key = keyOf(spec);
     auto it = cache.find(key);
@@ -142,9 +143,10 @@ Entry& entry(const CanvasFont& spec)
         e->descent = e->metrics->descent();
         it = cache.insert(key, e);
     }
-    std::rotate(recientes.begin(), recientes.end() - 1, recientes.end());
-    recientes[0] = {spec, it->get()};
-    return *recientes[0].entry;
+    ultima = siguiente;
+    siguiente = (siguiente + 1) % recientes.size();
+    recientes[ultima] = {spec, it->get()};
+    return *recientes[ultima].entry;
 }
 
 } // namespace
@@ -185,22 +187,47 @@ void verticalMetrics(const CanvasFont& spec, double& ascent, double& descent)
     descent = e.descent;
 }
 
-double advance(const CanvasFont& spec, const QString& text)
+namespace {
+
+// The width of a text that is not summed: shaped once and remembered.
+double shapedOrRemembered(Entry& e, const QString& text)
 {
-    Entry& e = entry(spec);
-    double w = 0;
-    if (summedAdvance(e, text, w))
-        return w;
     auto it = e.recent.constFind(text);
     if (it != e.recent.constEnd())
         return *it;
     it = e.older.constFind(text);
-    w = it != e.older.constEnd() ? *it : e.metrics->horizontalAdvance(text);
+    const double w = it != e.older.constEnd() ? *it : e.metrics->horizontalAdvance(text);
     if (e.recent.size() >= MaxAdvances) {
         e.older = std::move(e.recent);
         e.recent = QHash<QString, double>();
     }
     e.recent.insert(text, w);
+    return w;
+}
+
+} // namespace
+
+double advance(const CanvasFont& spec, const QString& text)
+{
+    Entry& e = entry(spec);
+    // A text is mostly measured twice in a row, to see that it fits and to
+    // draw it. The last one is held: no other text can take its storage, nor
+    // change it, so the same storage is the same text. (Storage the text does
+    // not own, raw data, is never taken for it.)
+    static Entry* lastEntry = nullptr;
+    static QString& lastText = *new QString;
+    static double lastWidth = 0;
+    const bool owned = text.data_ptr().isMutable();
+    if (owned && lastEntry == &e && text.constData() == lastText.constData() && text.size() == lastText.size())
+        return lastWidth;
+    double w = 0;
+    if (!summedAdvance(e, text, w))
+        w = shapedOrRemembered(e, text);
+    if (owned) {
+        lastEntry = &e;
+        lastText = text;
+        lastWidth = w;
+    }
     return w;
 }
 

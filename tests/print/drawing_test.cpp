@@ -1,5 +1,8 @@
 // The millimetre drawing methods, read back from the page's display list.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 #include "common/UiGuionada.h"
 #include "core/print/ShwPreview.h"
 #include "platform/print/PageRenderer.h"
@@ -345,6 +348,33 @@ TEST(PrintFontsWidths, ShapedTextsPastTheCacheStayRight)
         }
     }
     EXPECT_EQ(PrintFonts::advance(f, other), PrintFonts::shapedAdvance(f, other));
+}
+
+
+// The text measured last is answered again without measuring: never for
+// another text, whether in the same font or another, nor for characters that
+// changed in storage the text does not own.
+TEST(PrintFontsWidths, TheLastTextMeasuredIsNotTakenForAnother)
+{
+    CanvasFont small, large;
+    large.size = 14;
+    QString t = QStringLiteral("1.234,56");
+    t.detach();
+    const double w = PrintFonts::advance(small, t);
+    EXPECT_EQ(PrintFonts::advance(large, t), PrintFonts::shapedAdvance(large, t));
+    EXPECT_EQ(PrintFonts::advance(small, t), w);
+    // Changed in place: a text of its own now, measured afresh.
+    t[0] = QLatin1Char('W');
+    EXPECT_EQ(PrintFonts::advance(small, t), PrintFonts::shapedAdvance(small, t));
+    EXPECT_NE(PrintFonts::advance(small, t), w);
+
+    QChar raw[4] = {u'i', u'i', u'i', u'i'};
+    const QString view = QString::fromRawData(raw, 4);
+    const double narrow = PrintFonts::advance(small, view);
+    std::fill(std::begin(raw), std::end(raw), QChar(u'W'));
+    const QString again = QString::fromRawData(raw, 4);
+    EXPECT_EQ(PrintFonts::advance(small, again), PrintFonts::shapedAdvance(small, QStringLiteral("WWWW")));
+    EXPECT_GT(PrintFonts::advance(small, again), narrow);
 }
 
 } // namespace
