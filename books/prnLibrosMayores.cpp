@@ -557,6 +557,7 @@ void MayorCerrados(bool gastos)
     // The opening rows of a group may stand anywhere in it: known before
     // its first row is read (read while the fill sorts the journal).
     QHash<QString, std::vector<Fila>> aperturas;
+    FijosCerrados fijos;   // the headings every page draws alike, drawn once
     // The rows of a group share their year and line: its key is made once.
     QString claveEjercicio, clavePartida, clave;
     l.clave = [&](const Fila& f) {
@@ -568,7 +569,7 @@ void MayorCerrados(bool gastos)
         return clave;
     };
     l.cabecera = [&] {
-        gastos ? CabeceraMayorGastosCerrados(anio) : CabeceraMayorIngresosCerrados(anio);
+        gastos ? CabeceraMayorGastosCerrados(anio, &fijos) : CabeceraMayorIngresosCerrados(anio, &fijos);
         T8(195, 277, Pagina(++pagina), Derecha);
         if (gastos)
             T8(38, 48, cabArea);
@@ -852,63 +853,83 @@ void ListadoAuxiliarMayorIngresos(bool Interactivo)
                             {QStringLiteral("C")}, [](const QStringList& c) { ImprimeAuxiliarIngresos(c[0]); });
 }
 
-void CabeceraMayorGastosCerrados(const QString& Ejercicio)
+namespace {
+
+void Fijo(Listado::TTrozoFijo* Trozo, const std::function<void()>& Dibujo)
 {
-    CabeceraEntidad(FormaCabecera::Vertical);
-    Texto(105, 37, QStringLiteral("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS"), 10, NegritaSubrayada, Centrado);
-    Texto(105, 42, QStringLiteral("AGRUPACIÓN DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
-          NegritaSubrayada, Centrado);
-    T8(15, 48, QStringLiteral("ÁREA GASTOS:"));
-    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
-    Caja(15, 55, 195, 275);
-    for (int y : {65, 70, 270})
-        Linea(15, y, 195, y);
-    for (int x : {31, 42, 123}) {
-        Linea(x, 55, x, 65);
-        Linea(x, 70, x, 270);
-    }
-    for (int x : {147, 171})
-        Linea(x, 55, x, 275);
-    C8(22, 58, QStringLiteral("FECHA"));
-    C8(36, 57, QStringLiteral("NUM."));
-    C8(36, 61, QStringLiteral("OPER."));
-    C8(87, 58, QStringLiteral("DESCRIPCIÓN"));
-    C8(135, 58, QStringLiteral("IMPORTE"));
-    TresLineas(159, 55, "SALDO DE", "OBLIGACIONES", "RECONOCIDAS");
-    C8(183, 57, QStringLiteral("PAGOS"));
-    C8(183, 61, QStringLiteral("REALIZADOS"));
-    T8(74, 271, QStringLiteral("SUMA TOTAL"), Derecha);
+    if (Trozo)
+        Trozo->Dibuja(Dibujo);
+    else
+        Dibujo();
 }
 
-void CabeceraMayorIngresosCerrados(const QString& Ejercicio)
+void TituloCerrados(const char* Titulo, const QString& Ejercicio, FijosCerrados* Fijos)
 {
-    CabeceraEntidad(FormaCabecera::Vertical);
-    Texto(105, 37, QStringLiteral("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE INGRESOS"), 10, NegritaSubrayada, Centrado);
+    Fijo(Fijos ? &Fijos->antes : nullptr, [Titulo] {
+        CabeceraEntidad(FormaCabecera::Vertical);
+        Texto(105, 37, QString::fromUtf8(Titulo), 10, NegritaSubrayada, Centrado);
+    });
     Texto(105, 42, QStringLiteral("AGRUPACIÓN DE PRESUPUESTOS CERRADOS. EJERCICIO ") + Ejercicio, 10,
           NegritaSubrayada, Centrado);
-    TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
-    Caja(15, 55, 195, 275);
-    for (int y : {65, 70, 270})
-        Linea(15, y, 195, y);
-    for (int x : {33, 45}) {
-        Linea(x, 55, x, 65);
-        Linea(x, 70, x, 270);
-    }
-    for (int x : {70, 120, 145, 170})
-        Linea(x, 55, x, 275);
-    Linea(95, 60, 95, 275);
-    Linea(70, 60, 120, 60);
-    C8(24, 58, QStringLiteral("FECHA"));
-    C8(39, 57, QStringLiteral("NUM."));
-    C8(39, 60, QStringLiteral("OPER."));
-    C8(57, 58, QStringLiteral("IMPORTE"));
-    C7(95, 56, QStringLiteral("DERECHOS RECONOCIDOS"));
-    C7(82, 61, QStringLiteral("SALDO INICIAL"));
-    C7(107, 61, QStringLiteral("RECTIFICACIONES"));
-    TresLineas(132, 55, "DERECHOS", "ANULADOS Y", "CANCELADOS");
-    C8(157, 58, QStringLiteral("RECAUDACIÓN"));
-    TresLineas(182, 55, "DERECHOS", "PENDIENTES", "DE RECAUDAR");
-    T8(69, 271, QStringLiteral("SUMA TOTAL"), Derecha);
+}
+
+} // namespace
+
+void CabeceraMayorGastosCerrados(const QString& Ejercicio, FijosCerrados* Fijos)
+{
+    TituloCerrados("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS", Ejercicio, Fijos);
+    Fijo(Fijos ? &Fijos->despues : nullptr, [] {
+        T8(15, 48, QStringLiteral("ÁREA GASTOS:"));
+        TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
+        Caja(15, 55, 195, 275);
+        for (int y : {65, 70, 270})
+            Linea(15, y, 195, y);
+        for (int x : {31, 42, 123}) {
+            Linea(x, 55, x, 65);
+            Linea(x, 70, x, 270);
+        }
+        for (int x : {147, 171})
+            Linea(x, 55, x, 275);
+        C8(22, 58, QStringLiteral("FECHA"));
+        C8(36, 57, QStringLiteral("NUM."));
+        C8(36, 61, QStringLiteral("OPER."));
+        C8(87, 58, QStringLiteral("DESCRIPCIÓN"));
+        C8(135, 58, QStringLiteral("IMPORTE"));
+        TresLineas(159, 55, "SALDO DE", "OBLIGACIONES", "RECONOCIDAS");
+        C8(183, 57, QStringLiteral("PAGOS"));
+        C8(183, 61, QStringLiteral("REALIZADOS"));
+        T8(74, 271, QStringLiteral("SUMA TOTAL"), Derecha);
+    });
+}
+
+void CabeceraMayorIngresosCerrados(const QString& Ejercicio, FijosCerrados* Fijos)
+{
+    TituloCerrados("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE INGRESOS", Ejercicio, Fijos);
+    Fijo(Fijos ? &Fijos->despues : nullptr, [] {
+        TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
+        Caja(15, 55, 195, 275);
+        for (int y : {65, 70, 270})
+            Linea(15, y, 195, y);
+        for (int x : {33, 45}) {
+            Linea(x, 55, x, 65);
+            Linea(x, 70, x, 270);
+        }
+        for (int x : {70, 120, 145, 170})
+            Linea(x, 55, x, 275);
+        Linea(95, 60, 95, 275);
+        Linea(70, 60, 120, 60);
+        C8(24, 58, QStringLiteral("FECHA"));
+        C8(39, 57, QStringLiteral("NUM."));
+        C8(39, 60, QStringLiteral("OPER."));
+        C8(57, 58, QStringLiteral("IMPORTE"));
+        C7(95, 56, QStringLiteral("DERECHOS RECONOCIDOS"));
+        C7(82, 61, QStringLiteral("SALDO INICIAL"));
+        C7(107, 61, QStringLiteral("RECTIFICACIONES"));
+        TresLineas(132, 55, "DERECHOS", "ANULADOS Y", "CANCELADOS");
+        C8(157, 58, QStringLiteral("RECAUDACIÓN"));
+        TresLineas(182, 55, "DERECHOS", "PENDIENTES", "DE RECAUDAR");
+        T8(69, 271, QStringLiteral("SUMA TOTAL"), Derecha);
+    });
 }
 
 void ImprimeMayorGastosCerrados() { MayorCerrados(true); }

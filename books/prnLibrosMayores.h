@@ -4,6 +4,8 @@
 // account by account), every group from a page of its own, the running
 // figures beside each movement and at every page's foot. Nothing is written
 // but the work table.
+#include "core/print/prnComunes.h"
+
 #include <QString>
 #include <functional>
 
@@ -36,8 +38,13 @@ void ListadoMayorGastosCerrados(bool Interactivo = true);
 void ListadoMayorIngresosCerrados(bool Interactivo = true);
 void ImprimeMayorGastosCerrados();
 void ImprimeMayorIngresosCerrados();
-void CabeceraMayorGastosCerrados(const QString& Ejercicio);
-void CabeceraMayorIngresosCerrados(const QString& Ejercicio);
+// The closed-budget headings every page draws alike, kept by a book to be
+// added again as they stand: what comes before the year's title, and after.
+struct FijosCerrados {
+    Listado::TTrozoFijo antes, despues;
+};
+void CabeceraMayorGastosCerrados(const QString& Ejercicio, FijosCerrados* Fijos = nullptr);
+void CabeceraMayorIngresosCerrados(const QString& Ejercicio, FijosCerrados* Fijos = nullptr);
 
 // --- Non-budgetary accounts: one group per account.
 void ListadoMayorNoPresupuestarios(bool Interactivo = true);

@@ -188,6 +188,20 @@ bool PideFechasEjercicio(QString& Desde, QString& Hasta, const QString& Etiqueta
     return true;
 }
 
+void TTrozoFijo::Dibuja(const std::function<void()>& Dibujo)
+{
+    PageCanvas& c = Visor().canvas();
+    if (trozo_) {
+        c.replay(*trozo_);
+        return;
+    }
+    const bool conPagina = c.page() != nullptr;
+    const qsizetype desde = c.itemCount();
+    Dibujo();
+    if (conPagina && c.page())
+        trozo_ = c.since(desde);
+}
+
 } // namespace Listado
 
 namespace {

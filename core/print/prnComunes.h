@@ -6,10 +6,12 @@
 // A report is drawn in whole millimetres from the page's top-left corner on
 // VistaPreliminar->Visor; the short helpers below draw black Arial text and
 // solid rules through its PintaTexto / PintaLinea / PintaCaja methods.
+#include "platform/print/PageCanvas.h"
 #include "platform/values/Importe.h"
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Espera;
@@ -106,6 +108,19 @@ QString FechaImpresion();
 // otherwise Desde and Hasta hold the dates as typed ("dd/mm/yyyy").
 bool PideFechasEjercicio(QString& Desde, QString& Hasta,
                          const QString& Etiqueta1 = QStringLiteral("Desde fecha:"));
+
+// A stretch of a page that every page of a printout draws alike (a frame
+// and its fixed headings, from the globals of the run): drawn the first time
+// it is asked for, then its items added again as they stand, the canvas left
+// as drawing it would leave it. It must start where the canvas stands alike
+// on every page (a page's start, or after other such stretches and texts).
+class TTrozoFijo {
+public:
+    void Dibuja(const std::function<void()>& Dibujo);
+
+private:
+    std::optional<PageCanvas::Stretch> trozo_;   // once drawn
+};
 
 } // namespace Listado
 

@@ -11,6 +11,33 @@ void PageCanvas::reset()
     penPos_ = {};
 }
 
+qsizetype PageCanvas::itemCount() const { return page_ ? page_->items().size() : 0; }
+
+PageCanvas::Stretch PageCanvas::since(qsizetype from) const
+{
+    Stretch s;
+    if (page_)
+        s.items = page_->items().mid(from);
+    s.pen = pen;
+    s.brush = brush;
+    s.font = font;
+    s.textAlign = textAlign;
+    s.penPos = penPos_;
+    return s;
+}
+
+void PageCanvas::replay(const Stretch& s)
+{
+    if (page_)
+        for (const PageItem& item : s.items)
+            page_->add(item);
+    pen = s.pen;
+    brush = s.brush;
+    font = s.font;
+    textAlign = s.textAlign;
+    penPos_ = s.penPos;
+}
+
 void PageCanvas::lineTo(double x, double y)
 {
     const QPointF to(x, y);

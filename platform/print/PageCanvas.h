@@ -50,6 +50,24 @@ public:
     // Width and height (ascent + descent) of `text` in the current font.
     QSizeF textExtent(const QString& text) const;
 
+    // A stretch of drawing kept to be drawn again: the items it added and
+    // the canvas as it left it.
+    struct Stretch {
+        QList<PageItem> items;
+        CanvasPen pen;
+        CanvasBrush brush;
+        CanvasFont font;
+        TextAlign textAlign = TextAlign::Left;
+        QPointF penPos;
+    };
+    // Items on the page so far (0 with no page).
+    qsizetype itemCount() const;
+    // The items added since the page held `from`, with the canvas as it is now.
+    Stretch since(qsizetype from) const;
+    // The stretch again: its items added as they stand, the canvas left as
+    // drawing them left it.
+    void replay(const Stretch& s);
+
 private:
     TextItem makeText(const QString& text, double left, double top) const;
     TextItem makeText(const QString& text, double left, double top, double width) const;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include "common/Golden.h"
 #include "common/UiGuionada.h"
+#include "core/print/prnComunes.h"
 #include "core/print/ShwPreview.h"
 #include "platform/print/PageRenderer.h"
 #include "platform/print/PrintFonts.h"
@@ -375,6 +377,47 @@ TEST(PrintFontsWidths, TheLastTextMeasuredIsNotTakenForAnother)
     const QString again = QString::fromRawData(raw, 4);
     EXPECT_EQ(PrintFonts::advance(small, again), PrintFonts::shapedAdvance(small, QStringLiteral("WWWW")));
     EXPECT_GT(PrintFonts::advance(small, again), narrow);
+}
+
+
+// A stretch every page draws alike, added again as it stands, leaves each
+// page as drawing it anew would: the same items in the same order, and the
+// canvas as it left it (a solid box's brush makes the next text opaque; the
+// pen and the font go on as they were left).
+TEST(TrozoFijo, PagesGivenTheStretchAgainAreThePagesDrawnAnew)
+{
+    UiGuionada ui;
+    TVisor& v = *VistaPreliminar->Visor;
+    const auto documento = [&](bool repetido) {
+        Listado::TTrozoFijo trozo;
+        v.beginDoc();
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1)
+                v.newPage();
+            const auto dibujo = [&] {
+                CabeceraEntidad(FormaCabecera::Vertical);
+                v.PintaCaja(20, 40, 190, 50, 7, 0, 0);
+                v.PintaLinea(20, 60, 190, 60, 12, 2);
+                v.canvas().font.size = 13;
+            };
+            repetido ? trozo.Dibuja(dibujo) : dibujo();
+            v.PintaTexto(30, 42, QStringLiteral("Página %1").arg(n), "Arial", 8, 0, 0, 0);
+            v.canvas().lineTo(100, 100);
+        }
+        v.endDoc();
+        std::vector<QStringList> paginas;
+        for (int i = 0; i < v.pageCount(); ++i) {
+            QStringList l = golden::Lineas(v.page(i), i + 1);
+            l << v.page(i).textStrings();   // in the order drawn
+            paginas.push_back(l);
+        }
+        return paginas;
+    };
+    const auto nuevo = documento(false), repetido = documento(true);
+    ASSERT_EQ(repetido.size(), 3u);
+    EXPECT_EQ(repetido, nuevo);
+    EXPECT_TRUE(repetido[2].join('\n').contains(QStringLiteral("fondo"))) << repetido[2].join('\n').toStdString();
+    VistaPreliminar->Visor->clear();
 }
 
 } // namespace
