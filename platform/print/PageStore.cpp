@@ -201,8 +201,8 @@ template <typename T, typename V>
 bool same(const T& a, const V& b) { return a == b; }
 
 // `value` is what the table holds, or what make() turns into it.
-template <typename T, typename V, typename K, typename M>
-int findOrAdd(std::vector<T>& table, QHash<QByteArray, int>& lookup, int (&recent)[4], const V& value, K key,
+template <typename T, typename V, typename K, typename M, size_t N>
+int findOrAdd(std::vector<T>& table, QHash<QByteArray, int>& lookup, int (&recent)[N], const V& value, K key,
               M make)
 {
     // The styles used last first: pages repeat them row after row.
@@ -219,7 +219,7 @@ int findOrAdd(std::vector<T>& table, QHash<QByteArray, int>& lookup, int (&recen
         table.push_back(make());
         lookup.insert(k, id);
     }
-    std::move_backward(recent, recent + 3, recent + 4);
+    std::move_backward(recent, recent + N - 1, recent + N);
     recent[0] = id;
     return id;
 }

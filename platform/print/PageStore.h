@@ -85,6 +85,7 @@ private:
     QHash<QByteArray, int> lookup_;   // a style's key bytes -> its id
     QHash<qint64, int> imageLookup_;  // cacheKey -> id
     int recentPens_[4] = {-1, -1, -1, -1};
-    int recentTexts_[4] = {-1, -1, -1, -1};
+    // A listing's row goes through more text styles than pens or boxes.
+    int recentTexts_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int recentBoxes_[4] = {-1, -1, -1, -1};
 };

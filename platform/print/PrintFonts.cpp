@@ -211,23 +211,22 @@ double advance(const CanvasFont& spec, const QString& text)
 {
     Entry& e = entry(spec);
     // A text is mostly measured twice in a row, to see that it fits and to
-    // draw it. The last one is held: no other text can take its storage, nor
-    // change it, so the same storage is the same text. (Storage the text does
-    // not own, raw data, is never taken for it.)
+    // draw it. The last one's characters are kept (a copy, so no storage is
+    // held or taken for another's) and a text equal to them is answered again.
     static Entry* lastEntry = nullptr;
-    static QString& lastText = *new QString;
+    static std::vector<char16_t>& lastText = *new std::vector<char16_t>;
     static double lastWidth = 0;
-    const bool owned = text.data_ptr().isMutable();
-    if (owned && lastEntry == &e && text.constData() == lastText.constData() && text.size() == lastText.size())
+    const auto n = static_cast<size_t>(text.size());
+    if (lastEntry == &e && n == lastText.size()
+        && std::equal(lastText.begin(), lastText.end(), reinterpret_cast<const char16_t*>(text.constData())))
         return lastWidth;
     double w = 0;
     if (!summedAdvance(e, text, w))
         w = shapedOrRemembered(e, text);
-    if (owned) {
-        lastEntry = &e;
-        lastText = text;
-        lastWidth = w;
-    }
+    lastEntry = &e;
+    lastText.assign(reinterpret_cast<const char16_t*>(text.constData()),
+                    reinterpret_cast<const char16_t*>(text.constData()) + n);
+    lastWidth = w;
     return w;
 }
 
