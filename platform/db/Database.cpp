@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,9 +74,22 @@ void removeFile(const QString& path, const QString& label)
                       label);
 }
 
+// Closes a descriptor on a thread of its own: the last one of a file whose
+// name is gone frees its blocks, milliseconds for a large table that the
+// caller need not wait for.
+void closeAside(int fd)
+{
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
 // Puts a finished file in place of the table file: the old journal goes
 // first (a stale one must never be played onto the new file), then an atomic
 // rename over the final name; a spelling differing only in case is removed.
+// The file replaced is held open across the rename and let go of aside.
 void installFile(const QString& temp, const QString& finalPath, const QString& oldPath,
                  const QString& label)
 {
@@ -83,12 +98,18 @@ void installFile(const QString& temp, const QString& finalPath, const QString& o
         removeFile(oldPath + QStringLiteral("-journal"), label);
         removeFile(oldPath, label);
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(finalPath).constData()) != 0) {
+    const QByteArray to = QFile::encodeName(finalPath);
+    const int replaced = ::open(to.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (std::rename(QFile::encodeName(temp).constData(), to.constData()) != 0) {
+        if (replaced >= 0)
+            ::close(replaced);
         QFile::remove(temp);
         throw IoError(QStringLiteral("No se puede crear el fichero %1 de la tabla %2.")
                           .arg(QDir::toNativeSeparators(finalPath), label),
                       label);
     }
+    if (replaced >= 0)
+        closeAside(replaced);
 }
 
 // A private connection on a file being built (not attached to any session).

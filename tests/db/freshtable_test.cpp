@@ -9,9 +9,11 @@
 #include "platform/db/DbError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -285,4 +287,24 @@ TEST_F(DbTest, CopyOutsideATransactionFromAFileCutShortLeavesNothing)
                   "ERROR: El fichero de la tabla V ha cambiado mientras se leía: otro programa lo ha acortado sin "
                   "esperar a que terminara la lectura. Vuelva a intentarlo.\nC 0");
     }
+}
+
+// The file a fill replaces is let go of aside: after many fills no
+// descriptor of the replaced files stays open, and each fill reads whole.
+TEST_F(DbTest, FreshTableLetsGoOfEveryFileItReplaces)
+{
+    const auto open = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files).size(); };
+    fill(dir(), {"G0"});
+    ASSERT_EQ(lines(dir()), "G0");   // the table read: its file open as it stays
+    const qsizetype before = open();
+    for (int k = 1; k <= 40; ++k) {
+        fill(dir(), {QStringLiteral("G%1").arg(k), QStringLiteral("H%1").arg(k)});
+        ASSERT_EQ(lines(dir()), QStringLiteral("G%1 H%1").arg(k));
+    }
+    QElapsedTimer t;
+    t.start();
+    while (open() > before && t.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_LE(open(), before);
+    EXPECT_EQ(freshFiles(dir()), QStringList());
 }
