@@ -69,10 +69,12 @@ void ThumbnailPreview::setPreview(PrintPreview* preview)
         connect(preview_, &PrintPreview::pageCountChanged, this, [this] {
             if (!preview_)
                 return;
-            if (preview_->isBuilding())
-                grow();
-            else
+            // Hidden, the list lets the pages drawn go by: it catches up
+            // when shown, and the finished report rebuilds it anyway.
+            if (!preview_->isBuilding())
                 rebuild();
+            else if (isVisible())
+                grow();
         });
         connect(preview_, &PrintPreview::currentPageChanged, this, &ThumbnailPreview::followPreview);
         connect(preview_, &PrintPreview::grayscaleChanged, this, [this] {
@@ -180,6 +182,13 @@ void ThumbnailPreview::rebuild()
     if (current >= 1 && current <= n)
         setCurrentRow(current - 1);
     viewport()->update();
+}
+
+void ThumbnailPreview::showEvent(QShowEvent* event)
+{
+    QListWidget::showEvent(event);
+    if (preview_ && preview_->isBuilding())
+        grow();
 }
 
 void ThumbnailPreview::grow()

@@ -38,6 +38,9 @@ public:
     // Width that shows a landscape thumbnail whole, with the scroll bar.
     int preferredWidth() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     void grow();
