@@ -191,6 +191,8 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
 // --- The thread pipeline.
 
 using Lote = RellenoMayor::Lote;
+constexpr size_t kFilasPorLote = 256;   // rows in a batch
+constexpr size_t kLotesEnCamino = 8;    // batches on their way to a thread at most
 
 // The rows a reader gives, gathered in batches handed on whole: the threads
 // that write and draw a batch share it as it stands, each row copied once.

@@ -7,19 +7,12 @@
 
 #include <utility>
 
-namespace {
-
-constexpr size_t kLote = 256;    // rows in a batch
-constexpr size_t kEnCamino = 8;  // batches on their way to a thread at most
-
-} // namespace
-
 namespace mayores {
 
 void Loteador::operator()(const MovimientoMayor& m)
 {
     if (lote_.empty()) {
-        lote_.reserve(kLote);
+        lote_.reserve(kFilasPorLote);
         textos_ = {};
     }
     lote_.push_back(m);
@@ -30,7 +23,7 @@ void Loteador::operator()(const MovimientoMayor& m)
     propio(3, c.tercero);
     propio(4, c.ejercicio);
     propio(5, c.tipo);
-    if (lote_.size() >= kLote)
+    if (lote_.size() >= kFilasPorLote)
         Suelta();
 }
 
@@ -65,7 +58,7 @@ void PorLotes(std::function<void(Loteador&)> lee, const std::function<void(const
             lee(l);
             l.Suelta();
         },
-        1, kEnCamino);
+        1, kLotesEnCamino);
     if (mientras)
         mientras();
     while (const Lote* l = lotes.next())

@@ -17,9 +17,9 @@
 
 namespace {
 
-using Lote = RellenoMayor::Lote;
-constexpr size_t kFilasPorLote = 256;   // rows given one at a time, handed over together
-constexpr size_t kLotesEnCamino = 8;    // batches waiting for the writer at most
+using mayores::kFilasPorLote;
+using mayores::kLotesEnCamino;
+using mayores::Lote;
 
 const db::TableSchema& Esquema(const char* fichero)
 {
