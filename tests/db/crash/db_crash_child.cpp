@@ -162,23 +162,29 @@ int cutWhileMapped(const QString& folder)
     return 0;
 }
 
+// The table V made with `rows` rows, each DESCRIPCION `length` letters long
+// in a field `width` wide; its schema.
+db::TableSchema tableV(const QString& folder, int rows, int width, int length)
+{
+    db::TableSchema v;
+    v.fileName = QStringLiteral("V.DB");
+    v.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"DESCRIPCION", db::FieldType::Text, width}};
+    db::createTable(folder, v);
+    db::Transaction tx(folder);
+    db::Query ins(folder, "INSERT INTO V (REGISTRO, DESCRIPCION) VALUES (?, ?)");
+    for (int n = 1; n <= rows; ++n) {
+        ins.bind(1, n);
+        ins.bind(2, QString(length, QChar('A' + n % 26)));
+        ins.exec();
+    }
+    tx.commit();
+    return v;
+}
+
 int cutLastWhileMapped(const QString& folder)
 {
     constexpr int kRows = 3000;
-    db::TableSchema v;
-    v.fileName = QStringLiteral("V.DB");
-    v.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"DESCRIPCION", db::FieldType::Text, 100}};
-    db::createTable(folder, v);
-    {
-        db::Transaction tx(folder);
-        db::Query ins(folder, "INSERT INTO V (REGISTRO, DESCRIPCION) VALUES (?, ?)");
-        for (int n = 1; n <= kRows; ++n) {
-            ins.bind(1, n);
-            ins.bind(2, QString(100, QChar('A' + n % 26)));
-            ins.exec();
-        }
-        tx.commit();
-    }
+    tableV(folder, kRows, 100, 100);
     db::closeAll();
     const QByteArray path = QFile::encodeName(folder + "V.DB");
     const qint64 size = QFile(folder + "V.DB").size();
@@ -257,24 +263,10 @@ int cutWhileCopying(const QString& folder, bool mapped)
     sqlite3_vfs_register(&gVfs, 1);
 
     constexpr int kRows = 400;
-    db::TableSchema v;
-    v.fileName = QStringLiteral("V.DB");
-    v.fields = {{"REGISTRO", db::FieldType::Integer, 0}, {"DESCRIPCION", db::FieldType::Text, 20000}};
-    db::createTable(folder, v);
-    db::TableSchema c = v;
+    // Long texts: the file ends in the last row's overflow pages.
+    db::TableSchema c = tableV(folder, kRows, 20000, 10000);
     c.fileName = QStringLiteral("C.DB");
     db::createTable(folder, c);
-    {
-        db::Transaction tx(folder);
-        db::Query ins(folder, "INSERT INTO V (REGISTRO, DESCRIPCION) VALUES (?, ?)");
-        for (int n = 1; n <= kRows; ++n) {
-            ins.bind(1, n);
-            // Long texts: the file ends in the last row's overflow pages.
-            ins.bind(2, QString(10000, QChar('A' + n % 26)));
-            ins.exec();
-        }
-        tx.commit();
-    }
     db::closeAll();
     const QString path = QFileInfo(folder + "V.DB").canonicalFilePath();
     gCutPath = QFile::encodeName(path);
