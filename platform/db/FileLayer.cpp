@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
-#include <new>
 #include <vector>
 
 namespace db::detail {

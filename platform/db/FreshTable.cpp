@@ -65,7 +65,6 @@ int lockFill(const QString& path, bool* heldByOther = nullptr, bool forFill = tr
     return fd;
 }
 
-
 // The fills of this process not yet put in place or thrown away, by folder
 // and table: the worker that fills completes, another thread installs.
 struct Fill {

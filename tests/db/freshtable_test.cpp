@@ -293,18 +293,20 @@ TEST_F(DbTest, CopyOutsideATransactionFromAFileCutShortLeavesNothing)
 // descriptor of the replaced files stays open, and each fill reads whole.
 TEST_F(DbTest, FreshTableLetsGoOfEveryFileItReplaces)
 {
-    const auto open = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files).size(); };
+    const auto descriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files).size();
+    };
     fill(dir(), {"G0"});
     ASSERT_EQ(lines(dir()), "G0");   // the table read: its file open as it stays
-    const qsizetype before = open();
+    const qsizetype before = descriptors();
     for (int k = 1; k <= 40; ++k) {
         fill(dir(), {QStringLiteral("G%1").arg(k), QStringLiteral("H%1").arg(k)});
         ASSERT_EQ(lines(dir()), QStringLiteral("G%1 H%1").arg(k));
     }
     QElapsedTimer t;
     t.start();
-    while (open() > before && t.elapsed() < 5000)
+    while (descriptors() > before && t.elapsed() < 5000)
         QThread::msleep(10);
-    EXPECT_LE(open(), before);
+    EXPECT_LE(descriptors(), before);
     EXPECT_EQ(freshFiles(dir()), QStringList());
 }

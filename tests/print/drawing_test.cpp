@@ -352,7 +352,6 @@ TEST(PrintFontsWidths, ShapedTextsPastTheCacheStayRight)
     EXPECT_EQ(PrintFonts::advance(f, other), PrintFonts::shapedAdvance(f, other));
 }
 
-
 // The text measured last is answered again without measuring: never for
 // another text, whether in the same font or another, nor for characters that
 // changed in storage the text does not own.
@@ -378,7 +377,6 @@ TEST(PrintFontsWidths, TheLastTextMeasuredIsNotTakenForAnother)
     EXPECT_EQ(PrintFonts::advance(small, again), PrintFonts::shapedAdvance(small, QStringLiteral("WWWW")));
     EXPECT_GT(PrintFonts::advance(small, again), narrow);
 }
-
 
 // A stretch every page draws alike, added again as it stands, leaves each
 // page as drawing it anew would: the same items in the same order, and the
