@@ -569,7 +569,7 @@ void MayorCerrados(bool gastos)
         return clave;
     };
     l.cabecera = [&] {
-        gastos ? CabeceraMayorGastosCerrados(anio, &fijos) : CabeceraMayorIngresosCerrados(anio, &fijos);
+        gastos ? CabeceraMayorGastosCerrados(anio, fijos) : CabeceraMayorIngresosCerrados(anio, fijos);
         T8(195, 277, Pagina(++pagina), Derecha);
         if (gastos)
             T8(38, 48, cabArea);
@@ -855,17 +855,9 @@ void ListadoAuxiliarMayorIngresos(bool Interactivo)
 
 namespace {
 
-void Fijo(Listado::TTrozoFijo* Trozo, const std::function<void()>& Dibujo)
+void TituloCerrados(const char* Titulo, const QString& Ejercicio, FijosCerrados& Fijos)
 {
-    if (Trozo)
-        Trozo->Dibuja(Dibujo);
-    else
-        Dibujo();
-}
-
-void TituloCerrados(const char* Titulo, const QString& Ejercicio, FijosCerrados* Fijos)
-{
-    Fijo(Fijos ? &Fijos->antes : nullptr, [Titulo] {
+    Fijos.antes.Dibuja([Titulo] {
         CabeceraEntidad(FormaCabecera::Vertical);
         Texto(105, 37, QString::fromUtf8(Titulo), 10, NegritaSubrayada, Centrado);
     });
@@ -875,10 +867,10 @@ void TituloCerrados(const char* Titulo, const QString& Ejercicio, FijosCerrados*
 
 } // namespace
 
-void CabeceraMayorGastosCerrados(const QString& Ejercicio, FijosCerrados* Fijos)
+void CabeceraMayorGastosCerrados(const QString& Ejercicio, FijosCerrados& Fijos)
 {
     TituloCerrados("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE GASTOS", Ejercicio, Fijos);
-    Fijo(Fijos ? &Fijos->despues : nullptr, [] {
+    Fijos.despues.Dibuja([] {
         T8(15, 48, QStringLiteral("ÁREA GASTOS:"));
         TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
         Caja(15, 55, 195, 275);
@@ -902,10 +894,10 @@ void CabeceraMayorGastosCerrados(const QString& Ejercicio, FijosCerrados* Fijos)
     });
 }
 
-void CabeceraMayorIngresosCerrados(const QString& Ejercicio, FijosCerrados* Fijos)
+void CabeceraMayorIngresosCerrados(const QString& Ejercicio, FijosCerrados& Fijos)
 {
     TituloCerrados("MAYOR DE CONCEPTOS DEL PRESUPUESTO DE INGRESOS", Ejercicio, Fijos);
-    Fijo(Fijos ? &Fijos->despues : nullptr, [] {
+    Fijos.despues.Dibuja([] {
         TextoCelda(15, 37, 51, QStringLiteral("CL. ECONÓMICA:"), 8);   // clear of the line at x 38
         Caja(15, 55, 195, 275);
         for (int y : {65, 70, 270})

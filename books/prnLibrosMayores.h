@@ -43,8 +43,8 @@ void ImprimeMayorIngresosCerrados();
 struct FijosCerrados {
     Listado::TTrozoFijo antes, despues;
 };
-void CabeceraMayorGastosCerrados(const QString& Ejercicio, FijosCerrados* Fijos = nullptr);
-void CabeceraMayorIngresosCerrados(const QString& Ejercicio, FijosCerrados* Fijos = nullptr);
+void CabeceraMayorGastosCerrados(const QString& Ejercicio, FijosCerrados& Fijos);
+void CabeceraMayorIngresosCerrados(const QString& Ejercicio, FijosCerrados& Fijos);
 
 // --- Non-budgetary accounts: one group per account.
 void ListadoMayorNoPresupuestarios(bool Interactivo = true);
