@@ -102,6 +102,13 @@ QHash<QString, std::vector<MovimientoMayor>> AperturasCerrados(bool Gastos);
 // By EJERCICIO, PARTIDA, FECHA, NUMOPER, REGISTRO.
 std::vector<MovimientoMayor> LeeMayorCerrados();
 void LeeMayorCerrados(const RecibeMovimiento& Recibe);
+// The journal size in bytes from which the closed-budget fills read their
+// rows in two parts side by side, merged (8 MB; tests set it to take either
+// way); the size it replaces.
+qint64 FijaLecturaEnDosCerrados(qint64 Bytes);
+// What the second part's reader does as it begins, the journal's read lock
+// held by the first (tests put a writer there); the one it replaces.
+std::function<void()> FijaAlEmpezarSegundaParteCerrados(std::function<void()> Hacer);
 
 // --- Non-budgetary accounts, MCTOSNP.DB.
 

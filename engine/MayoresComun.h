@@ -181,8 +181,12 @@ struct OperacionCerrada {
 extern const OperacionCerrada kCerradosGastos[4];
 extern const OperacionCerrada kCerradosIngresos[4];
 
-// One row per entry of the operations given, in the book's order.
-void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe);
+// One row per entry of the operations given, in the book's order; with
+// `ayuda` (a large journal read for most of its closed rows), in two parts
+// on two threads (see the reader).
+class AyudaCerrados;
+void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe,
+                 AyudaCerrados* ayuda = nullptr);
 
 // The closed fill: read on a thread of its own, written and drawn as it comes.
 void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe,

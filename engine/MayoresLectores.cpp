@@ -5,8 +5,13 @@
 
 #include "engine/Globales.h"
 #include "platform/db/Database.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadAhead.h"
+#include "platform/db/Transaction.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <future>
@@ -15,6 +20,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -289,48 +296,278 @@ const OperacionCerrada kCerradosIngresos[] = {
     {"PCDOIAP", "", A}, {"PCDOIRD", "RD", AMenosIva}, {"PCDOIRS", "RS", A}, {"PCDOIBD", "BD", A}};
 
 
-// One row per entry of the operations given, in the book's order.
-void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe)
+namespace {
+
+enum ColumnaCerrada { Ejercicio, Partida, Fecha, Codigo, Registro, NombrePartida = 9, Descripcion };
+
+// The rows of the operations given among the entries numbered from `desde`
+// up to `hasta` (excluded; 0: no bound), in the book's order, each made a
+// ledger row, with the key that orders it when `conClave`.
+class LecturaCerrados {
+public:
+    LecturaCerrados(const QString& carpeta, std::span<const OperacionCerrada> tabla, bool gastos, long long desde,
+                    long long hasta, bool conClave)
+        : tabla_(tabla), gastos_(gastos), conClave_(conClave)
+    {
+        QString sql = QStringLiteral("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, IMPORTEIVA, "
+                                     "IMPORTESS, IMPORTEIRPF, NOMBREPARTIDA, DESCRIPCION FROM ASIENTOS "
+                                     "WHERE OPERACION IN (%1)")
+                          .arg(Marcas(qsizetype(tabla.size())));
+        if (desde)
+            sql += QStringLiteral(" AND REGISTRO >= ?");
+        if (hasta)
+            sql += QStringLiteral(" AND REGISTRO < ?");
+        q_.setFolder(carpeta);
+        q_.setSql(sql + QStringLiteral(" ORDER BY EJERCICIO, PARTIDA, FECHAA, REGISTRO"));
+        for (const OperacionCerrada& o : tabla)
+            q_.addBind(QString::fromLatin1(o.codigo));
+        if (desde)
+            q_.addBind(desde);
+        if (hasta)
+            q_.addBind(hasta);
+        q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
+        q_.open();
+        Busca();
+    }
+    bool Fin() const { return q_.eof(); }
+    const MovimientoMayor& Movimiento() const { return m_; }
+    const db::SortKey& Clave() const { return clave_; }
+    void Avanza()
+    {
+        q_.next();
+        Busca();
+    }
+
+private:
+    // Up to the next row of one of the operations; its ledger row made.
+    void Busca()
+    {
+        for (; !q_.eof(); q_.next()) {
+            const QByteArrayView codigo = q_.asUtf8(Codigo);
+            const auto o = std::find_if(tabla_.begin(), tabla_.end(), [&](const OperacionCerrada& c) {
+                return codigo == QByteArrayView(c.codigo);
+            });
+            if (o == tabla_.end())
+                continue;
+            // The rows come by year and line: their texts are made once for each.
+            if (const QByteArrayView e = q_.asUtf8(Ejercicio); primera_ || e != QByteArrayView(ejercicio_)) {
+                ejercicio_ = e.toByteArray();
+                m_.ejercicio = q_.asString(Ejercicio);
+            }
+            if (const QByteArrayView p = q_.asUtf8(Partida); primera_ || p != QByteArrayView(partida_)) {
+                partida_ = p.toByteArray();
+                m_.partida = q_.asString(Partida);
+                m_.grupo = gastos_ ? m_.partida.mid(1, 1) : QString();
+                m_.subconcepto = Subconcepto(m_.partida);
+            }
+            primera_ = false;
+            m_.fecha = q_.asDate(Fecha);
+            m_.indicativo = Indicativo(o->indicativo);
+            m_.numoper = q_.asInteger(Registro);
+            m_.importe = o->cantidad(q_);
+            m_.descripcion = q_.asString(m_.apertura() ? NombrePartida : Descripcion);
+            if (conClave_)
+                clave_ = q_.sortKey({Ejercicio, Partida, Fecha, Registro});
+            return;
+        }
+    }
+
+    std::span<const OperacionCerrada> tabla_;
+    bool gastos_, conClave_;
+    db::Query q_;
+    MovimientoMayor m_;
+    db::SortKey clave_;
+    QByteArray ejercicio_, partida_;
+    bool primera_ = true;
+};
+
+// A row of the part the second reader reads, with the key that orders it.
+struct FilaCerrada {
+    db::SortKey clave;
+    MovimientoMayor m;
+};
+
+// Two parts sorted alike, handed on in one order.
+template <typename A, typename B> void Mezcla(A& a, B& b, const RecibeMovimiento& recibe)
+{
+    while (!a.Fin() || !b.Fin()) {
+        if (b.Fin() || (!a.Fin() && a.Clave() < b.Clave())) {
+            recibe(a.Movimiento());
+            a.Avanza();
+        } else {
+            recibe(b.Movimiento());
+            b.Avanza();
+        }
+    }
+}
+
+// From this size of the journal file the closed rows are read in two parts
+// side by side: fetching each row takes most of the read, and a part reads
+// only its own. Below it a second connection costs more than it saves.
+qint64 cerradosEnDosDesde = 8 * 1024 * 1024;
+std::function<void()> alEmpezarSegundaParte;
+
+} // namespace
+
+// The second reader of a large journal's closed rows: its thread is started
+// and its connection opened before the read begins (each takes a few
+// milliseconds), then it waits to be told where its part begins and hands
+// its rows over in batches as the merge takes them.
+class AyudaCerrados {
+public:
+    AyudaCerrados(std::span<const OperacionCerrada> tabla, bool gastos) : filas_(kFilasPorLote, kLotesEnCamino)
+    {
+        const QString fichero = db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS"));
+        if (fichero.isEmpty() || QFileInfo(fichero).size() < cerradosEnDosDesde)
+            return;
+        std::shared_future<long long> corte = corte_.get_future().share();
+        try {
+            hilo_ = std::thread([this, corte, carpeta = QString(RutaDatos), tabla, gastos,
+                                 alEmpezar = alEmpezarSegundaParte] {
+                filas_.finish(db::detail::runWorker<db::Channel<FilaCerrada>::Stopped>([&] {
+                    // Not to queue behind a writer that waits for the first reader.
+                    db::NoLockWait sinEspera;
+                    db::setThreadSortMemory(kCerradosOrdenKiB);
+                    db::OneShotScan suya(carpeta, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
+                    const long long desde = corte.get();
+                    if (desde && alEmpezar)
+                        alEmpezar();
+                    if (desde)
+                        for (LecturaCerrados l(carpeta, tabla, gastos, desde, 0, true); !l.Fin(); l.Avanza())
+                            filas_.put({l.Clave(), l.Movimiento()});
+                }));
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: one reader reads it all.
+        }
+    }
+    // The thread told to stop (or not to begin) and waited for.
+    ~AyudaCerrados()
+    {
+        Empieza(0);
+        filas_.stop();
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    AyudaCerrados(const AyudaCerrados&) = delete;
+    AyudaCerrados& operator=(const AyudaCerrados&) = delete;
+
+    bool Activa() const { return hilo_.joinable(); }
+    // Its part begins at entry `corte` (0: it is not wanted); the journal's
+    // read lock is held by now.
+    void Empieza(long long corte)
+    {
+        if (!empezada_) {
+            empezada_ = true;
+            corte_.set_value(corte);
+        }
+    }
+    // Its next row, null after the last; throws what stopped it.
+    const FilaCerrada* Siguiente() { return filas_.next(); }
+
+private:
+    db::Channel<FilaCerrada> filas_;
+    std::promise<long long> corte_;
+    bool empezada_ = false;
+    std::thread hilo_;
+};
+
+namespace {
+
+// The second reader's part as this thread merges it. Should that reader
+// fail (its file held by a writer, a row it could not read), this thread
+// reads the part itself from where it stopped: in the same state the rows
+// come the same, and an error comes where a reading on one thread meets it.
+class OtraParte {
+public:
+    OtraParte(AyudaCerrados& ayuda, std::function<std::unique_ptr<LecturaCerrados>()> abre)
+        : ayuda_(ayuda), abre_(std::move(abre))
+    {
+    }
+    bool Fin()
+    {
+        Pide();
+        return propia_ ? propia_->Fin() : actual_ == nullptr;
+    }
+    const MovimientoMayor& Movimiento() { return propia_ ? propia_->Movimiento() : actual_->m; }
+    const db::SortKey& Clave() { return propia_ ? propia_->Clave() : actual_->clave; }
+    void Avanza()
+    {
+        if (propia_) {
+            propia_->Avanza();
+            return;
+        }
+        ++tomadas_;
+        pedida_ = false;
+    }
+
+private:
+    void Pide()
+    {
+        if (propia_ || pedida_)
+            return;
+        pedida_ = true;
+        try {
+            actual_ = ayuda_.Siguiente();
+        } catch (...) {
+            actual_ = nullptr;
+            propia_ = abre_();
+            for (size_t i = 0; i < tomadas_ && !propia_->Fin(); ++i)
+                propia_->Avanza();
+        }
+    }
+
+    AyudaCerrados& ayuda_;
+    std::function<std::unique_ptr<LecturaCerrados>()> abre_;
+    const FilaCerrada* actual_ = nullptr;
+    bool pedida_ = false;
+    size_t tomadas_ = 0;
+    std::unique_ptr<LecturaCerrados> propia_;
+};
+
+} // namespace
+
+// One row per entry of the operations given, in the book's order. Given a
+// second reader, the entries numbered below the middle are read here and
+// the rest by it, each through a connection of its own, and merged by the
+// book's order. Both must read one state of the journal: this thread's
+// transaction takes the file's read lock first and holds it until both
+// parts are read, so no writer can commit in between. The second reader
+// does not wait for a lock (a writer waiting for this one's would keep it
+// out): whatever keeps it from reading its part, this thread reads that
+// part itself, in the same state.
+void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const RecibeMovimiento& recibe,
+                 AyudaCerrados* ayuda)
 {
     db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
-    db::Query q(RutaDatos, QStringLiteral("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, "
-                                          "IMPORTEIVA, IMPORTESS, IMPORTEIRPF, NOMBREPARTIDA, DESCRIPCION "
-                                          "FROM ASIENTOS WHERE OPERACION IN (%1) "
-                                          "ORDER BY EJERCICIO, PARTIDA, FECHAA, REGISTRO")
-                               .arg(Marcas(qsizetype(tabla.size()))));
-    for (const OperacionCerrada& o : tabla)
-        q.addBind(QString::fromLatin1(o.codigo));
-    q.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
-    enum { Ejercicio, Partida, Fecha, Codigo, Registro, NombrePartida = 9, Descripcion };
-    // The rows come by year and line: their texts are made once for each.
-    MovimientoMayor m;
-    QByteArray ejercicio, partida;
-    bool primera = true;
-    for (q.open(); !q.eof(); q.next()) {
-        const QByteArrayView codigo = q.asUtf8(Codigo);
-        const auto o = std::find_if(tabla.begin(), tabla.end(), [&](const OperacionCerrada& c) {
-            return codigo == QByteArrayView(c.codigo);
-        });
-        if (o == tabla.end())
-            continue;
-        if (const QByteArrayView e = q.asUtf8(Ejercicio); primera || e != QByteArrayView(ejercicio)) {
-            ejercicio = e.toByteArray();
-            m.ejercicio = q.asString(Ejercicio);
-        }
-        if (const QByteArrayView p = q.asUtf8(Partida); primera || p != QByteArrayView(partida)) {
-            partida = p.toByteArray();
-            m.partida = q.asString(Partida);
-            m.grupo = gastos ? m.partida.mid(1, 1) : QString();
-            m.subconcepto = Subconcepto(m.partida);
-        }
-        primera = false;
-        m.fecha = q.asDate(Fecha);
-        m.indicativo = Indicativo(o->indicativo);
-        m.numoper = q.asInteger(Registro);
-        m.importe = o->cantidad(q);
-        m.descripcion = q.asString(m.apertura() ? NombrePartida : Descripcion);
-        recibe(m);
+    if (!ayuda || !ayuda->Activa()) {
+        for (LecturaCerrados l(RutaDatos, tabla, gastos, 0, 0, false); !l.Fin(); l.Avanza())
+            recibe(l.Movimiento());
+        return;
     }
+    db::Transaction unEstado(RutaDatos);
+    long long corte = 0;
+    {
+        db::Query q(RutaDatos, QStringLiteral("SELECT (SELECT min(REGISTRO) FROM ASIENTOS), "
+                                              "(SELECT max(REGISTRO) FROM ASIENTOS)"));
+        q.open();
+        if (!q.isNull(0))
+            corte = q.asInteger(0) + (q.asInteger(1) - q.asInteger(0)) / 2 + 1;
+    }
+    if (!corte) {
+        ayuda->Empieza(0);
+        unEstado.commit();
+        return;   // no entries
+    }
+    ayuda->Empieza(corte);
+    {
+        LecturaCerrados primera(RutaDatos, tabla, gastos, 0, corte, true);
+        OtraParte segunda(*ayuda, [&] {
+            return std::make_unique<LecturaCerrados>(RutaDatos, tabla, gastos, corte, 0, true);
+        });
+        Mezcla(primera, segunda, recibe);
+    }
+    unEstado.commit();
 }
 
 // The reader hands each row to the writer as it hands it to this thread,
@@ -342,10 +579,11 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
                      const std::function<void()>& mientras)
 {
     std::unique_ptr<RellenoMayor> r;   // outlives the reader, which writes to it
+    AyudaCerrados ayuda(tabla, gastos);
     std::promise<RellenoMayor*> hecho;
     std::shared_future<RellenoMayor*> escritor = hecho.get_future().share();
     PorLotes(
-        [tabla, gastos, escritor](Loteador& l) {
+        [tabla, gastos, escritor, &ayuda](Loteador& l) {
             // Its rows go on as they come out of the sort: one sorted in memory
             // whole pays fresh memory for all of them (SQLite's default, 2 MB,
             // spills the rest to temporary files and merges them).
@@ -357,7 +595,7 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
                     relleno = escritor.get();
                 relleno->AgregaLote(lote);
             });
-            LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) { l(m); });
+            LeeCerrados(tabla, gastos, [&](const MovimientoMayor& m) { l(m); }, &ayuda);
             l.Suelta();
             // The writer syncs its file while the last rows are drawn.
             if (relleno)
@@ -383,3 +621,9 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
 }
 
 } // namespace mayores
+
+qint64 FijaLecturaEnDosCerrados(qint64 Bytes) { return std::exchange(mayores::cerradosEnDosDesde, Bytes); }
+std::function<void()> FijaAlEmpezarSegundaParteCerrados(std::function<void()> Hacer)
+{
+    return std::exchange(mayores::alEmpezarSegundaParte, std::move(Hacer));
+}

@@ -663,6 +663,9 @@ void setLockWaitMs(int ms) { detail::setLockWait(ms); }
 int lockWaitMs() { return detail::lockWait(); }
 void setLockWaitNotice(std::function<std::shared_ptr<void>()> notice) { detail::setLockNotice(std::move(notice)); }
 
+NoLockWait::NoLockWait() : before_(detail::noLockWait()) { detail::noLockWait() = true; }
+NoLockWait::~NoLockWait() { detail::noLockWait() = before_; }
+
 void closeAll() { Session::closeAll(); }
 
 void shutdown()

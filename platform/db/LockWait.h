@@ -14,4 +14,18 @@ int lockWaitMs();
 // on the thread that waits; what it returns is let go when the wait ends.
 void setLockWaitNotice(std::function<std::shared_ptr<void>()> notice);
 
+// While it lives, the statements of this thread do not wait: a file another
+// connection holds fails them at once with LockedError. For work that has
+// another way to go (a reader helping one that already holds the file must
+// not queue behind a writer that waits for that one).
+class NoLockWait {
+public:
+    NoLockWait();
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+private:
+    bool before_;
+};
+
 } // namespace db

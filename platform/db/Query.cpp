@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringEncoder>
 #include <sqlite3.h>
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -681,6 +683,71 @@ QByteArrayView Query::asUtf8(int i) const
     QByteArray& b = d->utf8[size_t(i)];
     b = detail::cellString(c, d->origin(i)).toUtf8();
     return b;
+}
+
+SortKey Query::sortKey(std::initializer_list<int> columns) const
+{
+    if (columns.size() > size_t(SortKey::kMaxColumns))
+        throw DbError(ErrorKind::Other, QStringLiteral("Demasiadas columnas para una clave de orden."), d->label());
+    SortKey k;
+    for (const int i : columns) {
+        const Cell c = d->cellAt(i);
+        SortKey::Part& p = k.parts_[size_t(k.count_++)];
+        p.type = c.type;
+        p.i = c.i;
+        p.r = c.r;
+        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+            p.from = int(k.bytes_.size());
+            p.n = c.n;
+            k.bytes_.append(c.p, size_t(c.n));
+        }
+    }
+    return k;
+}
+
+namespace {
+
+// The engine's order of storage classes: NULL, numbers, text, blob.
+int storageRank(int type)
+{
+    switch (type) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return 1;
+    case SQLITE_TEXT: return 2;
+    default: return 3;
+    }
+}
+
+template <typename T> int sign(T a, T b) { return a < b ? -1 : b < a ? 1 : 0; }
+
+} // namespace
+
+int SortKey::compare(const SortKey& o) const
+{
+    for (int c = 0; c < count_ && c < o.count_; ++c) {
+        const Part& a = parts_[size_t(c)];
+        const Part& b = o.parts_[size_t(c)];
+        const int ra = storageRank(a.type), rb = storageRank(b.type);
+        int r = sign(ra, rb);
+        if (r == 0 && ra == 1) {
+            if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+                r = sign(a.i, b.i);
+            else {
+                // long double holds every 64-bit integer exactly.
+                const long double x = a.type == SQLITE_INTEGER ? (long double)a.i : (long double)a.r;
+                const long double y = b.type == SQLITE_INTEGER ? (long double)b.i : (long double)b.r;
+                r = sign(x, y);
+            }
+        } else if (r == 0 && ra >= 2) {
+            const int m = std::min(a.n, b.n);
+            r = m > 0 ? std::memcmp(bytes_.data() + a.from, o.bytes_.data() + b.from, size_t(m)) : 0;
+            r = r != 0 ? (r < 0 ? -1 : 1) : sign(a.n, b.n);
+        }
+        if (r != 0)
+            return r;
+    }
+    return sign(count_, o.count_);
 }
 
 bool Query::asDiezmilesimas(int i, long long* out) const

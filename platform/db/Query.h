@@ -24,9 +24,35 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace db {
+
+// Some columns of a result's row, kept to order it among the rows of
+// another result as the engine's ORDER BY does (ascending, BINARY collation:
+// NULL first, then numbers, text and blobs): two results sorted alike are
+// merged by their keys (Query::sortKey).
+class SortKey {
+public:
+    // <0, 0, >0, column by column.
+    int compare(const SortKey& o) const;
+    bool operator<(const SortKey& o) const { return compare(o) < 0; }
+    static constexpr int kMaxColumns = 4;
+private:
+    friend class Query;
+    struct Part {
+        int type = 5;   // the engine's storage class (SQLITE_NULL)
+        long long i = 0;
+        double r = 0;
+        int from = 0, n = 0;   // text or blob, in bytes_
+    };
+    std::array<Part, kMaxColumns> parts_{};
+    int count_ = 0;
+    std::string bytes_;
+};
 
 class Query {
 public:
@@ -94,6 +120,8 @@ public:
     // A column as the SQL function DIEZMILESIMAS reads it: the exact amount
     // in ten-thousandths; false where that function gives NULL.
     bool asDiezmilesimas(int i, long long* out) const;
+    // The row's key by `columns` (at most SortKey::kMaxColumns), in that order.
+    SortKey sortKey(std::initializer_list<int> columns) const;
 
     struct Impl;
 private:

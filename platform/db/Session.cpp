@@ -452,6 +452,12 @@ QByteArray quoteId(const QString& id)
 
 QString labelOf(const QString& fileName) { return tableBaseName(fileName); }
 
+bool& noLockWait()
+{
+    thread_local bool sinEspera = false;
+    return sinEspera;
+}
+
 void setLockWait(int ms) { gLockWaitMs.store(std::max(ms, 0)); }
 int lockWait() { return gLockWaitMs.load(); }
 void setLockNotice(std::function<std::shared_ptr<void>()> notice)
@@ -670,6 +676,8 @@ void Session::close()
 
 int Session::onBusy(int)
 {
+    if (noLockWait()) [[unlikely]]
+        return 0;
     if (!waiting_) {
         waiting_ = true;
         // A statement that waits again (for a stronger lock, at its commit)

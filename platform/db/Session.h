@@ -244,6 +244,7 @@ QString labelOf(const QString& fileName);   // "ASIENTOS" for messages
 // The bound and the notice of a wait for a lock (db::setLockWaitMs).
 void setLockWait(int ms);
 int lockWait();
+bool& noLockWait();   // this thread's statements do not wait (db::NoLockWait)
 void setLockNotice(std::function<std::shared_ptr<void>()> notice);
 
 } // namespace db::detail

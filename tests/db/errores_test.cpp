@@ -338,3 +338,54 @@ TEST_F(DbTest, AWaitEndsWhenItsLockIsTaken)
     }
     db::setLockWaitNotice({});
 }
+
+// Under NoLockWait a file another connection holds fails the statement at
+// once (the bound wait is long), and the wait comes back when it ends.
+TEST_F(DbTest, NoLockWaitFailsAtOnceAndOnlyWhileItLives)
+{
+    db::createTable(dir(), journal());
+    {
+        db::Table a(dir(), "ASIENTOS.DB");
+        addEntry(a, 1, "01/02/2012");
+    }
+    db::closeAll();
+    db::setLockWaitMs(20000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir() + "ASIENTOS.DB").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        db::NoLockWait sinEspera;
+        QElapsedTimer t;
+        t.start();
+        db::Query q(dir(), "SELECT REGISTRO FROM ASIENTOS");
+        EXPECT_THROW(q.open(), db::LockedError);
+        EXPECT_LT(t.elapsed(), 15000);   // not the bound wait
+        // Another thread still waits.
+        std::thread otro([&] {
+            QThread::msleep(300);
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        std::atomic<bool> leida{false};
+        std::thread lector([&] {
+            db::Query r(dir(), "SELECT REGISTRO FROM ASIENTOS");
+            r.open();
+            leida = !r.eof();
+            r.close();
+            db::closeAll();
+        });
+        lector.join();
+        otro.join();
+        EXPECT_TRUE(leida);
+    }
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread suelta([&] {
+        QThread::msleep(300);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    db::Query q(dir(), "SELECT REGISTRO FROM ASIENTOS");
+    q.open();   // waits again, for as long as the lock is held
+    suelta.join();
+    EXPECT_FALSE(q.eof());
+    q.close();
+    sqlite3_close(other);
+}

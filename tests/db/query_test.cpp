@@ -146,3 +146,39 @@ TEST_F(DbTest, StatementsTheLayerRefuses)
     EXPECT_THROW(missing.open(), db::DbError);   // a name the statement lacks
     EXPECT_NO_THROW(db::Query(dir(), "CREATE TEMP TABLE m AS SELECT REGISTRO FROM ASIENTOS").exec());
 }
+
+// Rows of every storage class, with equal prefixes and numbers of both kinds
+// close to one another, keep the engine's ORDER BY order when compared by
+// their keys: each key below the next, every pair as their places say.
+TEST_F(DbTest, SortKeysOrderRowsAsTheEngineDoes)
+{
+    const char* const valores[] = {"NULL", "0", "-1", "1", "1.0", "0.5", "-0.5", "9223372036854775807",
+                                   "-9223372036854775808", "9.2233720368547758e18", "1e300", "''", "'a'", "'ab'",
+                                   "'abc'", "'b'", "'B'", "'ñ'", "'n'", "'a' || char(0)", "X''", "X'00'", "X'61'",
+                                   "X'6162'", "'2024-01-05'", "20240105"};
+    // Values as they are, of no column's affinity.
+    QStringList filas;
+    for (const char* a : valores)
+        for (const char* b : {"NULL", "1", "'x'", "X'01'"})
+            filas << QStringLiteral("(%1, %2)").arg(QLatin1String(a), QLatin1String(b));
+    db::Query q(dir(), "SELECT column1, column2 FROM (VALUES " + filas.join(',') + ") ORDER BY 1, 2");
+    std::vector<db::SortKey> claves;
+    for (q.open(); !q.eof(); q.next())
+        claves.push_back(q.sortKey({0, 1}));
+    ASSERT_EQ(claves.size(), std::size(valores) * 4);
+    for (size_t i = 0; i < claves.size(); ++i)
+        for (size_t j = 0; j < claves.size(); ++j) {
+            const int c = claves[i].compare(claves[j]);
+            // 1 and 1.0 are one value to the engine: rows of either may come first.
+            if (c == 0)
+                continue;
+            EXPECT_EQ(c < 0, i < j) << i << " " << j;
+        }
+    size_t iguales = 0;
+    for (size_t i = 0; i + 1 < claves.size(); ++i) {
+        EXPECT_LE(claves[i].compare(claves[i + 1]), 0) << i;
+        iguales += claves[i].compare(claves[i + 1]) == 0;
+    }
+    EXPECT_EQ(iguales, 4u);   // 1 and 1.0, by each B
+    EXPECT_THROW(q.sortKey({0, 1, 0, 1, 0}), db::DbError);
+}

@@ -13,11 +13,14 @@
 #include "reports/prnCerrados.h"
 #include "reports/prnLiquidacionPpto.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockWait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <limits>
@@ -45,6 +48,63 @@ struct LecturaNP {
     const qint64 previa;
     const std::size_t memoria;
 };
+
+// The closed-budget fills read on one thread, or in two parts side by side
+// (the second from the middle entry number on) and merged.
+struct LecturaCerrados {
+    explicit LecturaCerrados(qint64 desde) : previa(FijaLecturaEnDosCerrados(desde)) {}
+    ~LecturaCerrados() { FijaLecturaEnDosCerrados(previa); }
+    const qint64 previa;
+};
+const qint64 kEnUna = std::numeric_limits<qint64>::max(), kEnDos = 0;
+
+// A journal of closed-budget rows of three years and five lines each side,
+// dated and undated, among current-budget ones: rows of one year, line and
+// date on both sides of the middle number. Entry i is of ops[i * 7 % 10]:
+// closed expense ones when that is below 4.
+void DiarioDeCerrados(int n)
+{
+    const char* const ops[] = {"PCDOGAP", "PCDOGPO", "PCDOGRS", "PCDOGBO", "PCDOIAP",
+                               "PCDOIRD", "PCDOIRS", "PCDOIBD", "PCTEGRO", "PCTEIRD"};
+    AnioPrueba::Relleno relleno;
+    for (int i = 1; i <= n; ++i) {
+        const QString op = QString::fromLatin1(ops[i * 7 % 10]);
+        const bool ingreso = op.startsWith(QLatin1String("PCDOI")) || op == QLatin1String("PCTEIRD");
+        AnioPrueba::fila(QStringLiteral("ASIENTOS"),
+                         {{"REGISTRO", i}, {"OPERACION", op},
+                          {"PARTIDA", ingreso ? QStringLiteral("I %1").arg(11200 + i % 5 * 100)
+                                              : QStringLiteral("G%1").arg(112000 + i % 5 * 1000)},
+                          {"EJERCICIO", op.startsWith(QLatin1String("PCDO")) ? QString::number(2020 + i % 3) : QString()},
+                          {"FECHAA", i % 11 == 0 ? QDate() : QDate(2024, 1 + i % 3, 1 + i % 4)},
+                          {"IMPORTEA", Importe::desdeCentimos(100 + i).aTexto()},
+                          {"IMPORTEIVA", Importe::desdeCentimos(i % 50).aTexto()},
+                          {"IMPORTESS", Importe::desdeCentimos(i % 7).aTexto()},
+                          {"IMPORTEIRPF", Importe::desdeCentimos(i % 13).aTexto()},
+                          {"DESCRIPCION", QStringLiteral("Asiento %1").arg(i)},
+                          {"NOMBREPARTIDA", QStringLiteral("Partida %1").arg(i % 5)}});
+    }
+    relleno.termina();
+}
+
+// Every field of a closed-budget row, its year too.
+QStringList EnteraCerrada(const std::vector<MovimientoMayor>& filas)
+{
+    QStringList l;
+    for (const MovimientoMayor& m : filas)
+        l << QStringList{m.ejercicio, m.partida, m.grupo, m.subconcepto, m.fecha.toString(Qt::ISODate), m.indicativo,
+                         QString::number(m.numoper), m.importe.formato(), m.descripcion}
+                 .join(QLatin1Char('|'));
+    return l;
+}
+
+std::vector<MovimientoMayor> Cerrados(bool gastos)
+{
+    std::vector<MovimientoMayor> entregadas;
+    const auto guarda = [&](const MovimientoMayor& m) { entregadas.push_back(m); };
+    gastos ? PreparaMayorGastosCerrados(guarda) : PreparaMayorIngresosCerrados(guarda);
+    EXPECT_EQ(EnteraCerrada(entregadas), EnteraCerrada(LeeMayorCerrados()));
+    return entregadas;
+}
 
 using Apunte = AnioPrueba::Apunte;
 
@@ -1148,3 +1208,96 @@ TEST(MayoresCerrados, CadaGrupoTerminaEnSuPendiente)
 }
 
 } // namespace
+
+// Read in two parts and merged, the closed-budget rows come as one reader
+// gives them, on either side (more rows than the batches that may wait).
+TEST(MayoresCerrados, EnDosPartesLasMismasFilasQueEnUna)
+{
+    AnioPrueba anio;
+    DiarioDeCerrados(12000);
+    int segundas = 0;
+    const auto previo = FijaAlEmpezarSegundaParteCerrados([&] { ++segundas; });
+    for (const bool gastos : {true, false}) {
+        SCOPED_TRACE(gastos);
+        QStringList enUna;
+        {
+            const LecturaCerrados lectura(kEnUna);
+            enUna = EnteraCerrada(Cerrados(gastos));
+        }
+        const LecturaCerrados lectura(kEnDos);
+        EXPECT_EQ(EnteraCerrada(Cerrados(gastos)), enUna);
+        EXPECT_EQ(enUna.size(), 4800);
+    }
+    EXPECT_EQ(segundas, 2);
+    FijaAlEmpezarSegundaParteCerrados(previo);
+}
+
+// A writer of the journal that comes once the first part is being read
+// waits for the end (holding the lock that keeps new readers out): the
+// second part is read by the first reader, in the state both parts began
+// in, and the writer's change comes after.
+TEST(MayoresCerrados, UnEscritorQueEsperaNoEntraEntreLasDosPartes)
+{
+    AnioPrueba anio;
+    DiarioDeCerrados(3000);
+    std::vector<MovimientoMayor> antes;
+    {
+        const LecturaCerrados lectura(kEnUna);
+        antes = Cerrados(true);
+    }
+    sqlite3* escritor = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &escritor), SQLITE_OK);
+    int rc = -1;
+    // Entry 2993 is a closed expense payment of the second part; its
+    // description is no figure's (no trigger rewrites the totals).
+    const auto previo = FijaAlEmpezarSegundaParteCerrados([&] {
+        if (sqlite3_exec(escritor, "BEGIN IMMEDIATE; UPDATE ASIENTOS SET DESCRIPCION = 'CAMBIADA' WHERE REGISTRO = 2993",
+                         nullptr, nullptr, nullptr) == SQLITE_OK)
+            rc = sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    // Nobody waits on the writer meanwhile: the second reader gives way at once.
+    int esperas = 0;
+    db::setLockWaitNotice([&]() -> std::shared_ptr<void> {
+        ++esperas;
+        return {};
+    });
+    std::vector<MovimientoMayor> durante;
+    {
+        const LecturaCerrados lectura(kEnDos);
+        PreparaMayorGastosCerrados([&](const MovimientoMayor& m) { durante.push_back(m); });
+    }
+    db::setLockWaitNotice({});
+    FijaAlEmpezarSegundaParteCerrados(previo);
+    EXPECT_EQ(esperas, 0);
+    EXPECT_EQ(rc, SQLITE_BUSY);
+    EXPECT_EQ(EnteraCerrada(durante), EnteraCerrada(antes));
+    // The writer's lock kept, this thread's connection could not look at
+    // the journal's schema meanwhile.
+    EXPECT_EQ(sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(escritor);
+    EXPECT_EQ(EnteraCerrada(LeeMayorCerrados()), EnteraCerrada(antes));
+    const LecturaCerrados lectura(kEnDos);
+    EXPECT_TRUE(EnteraCerrada(Cerrados(true)).filter(QStringLiteral("|2993|")).join(QString()).endsWith("CAMBIADA"));
+}
+
+// A row the second part's reader cannot read is told as one reader tells it,
+// and the previous rows stay.
+TEST(MayoresCerrados, UnaFilaIlegibleDeLaSegundaParteSeDiceComoEnUna)
+{
+    AnioPrueba anio;
+    DiarioDeCerrados(3000);
+    PreparaMayorGastosCerrados();
+    const size_t previas = LeeMayorCerrados().size();
+    AnioPrueba::sql(QStringLiteral("UPDATE ASIENTOS SET IMPORTEA = '12x' WHERE REGISTRO = 2900"));   // PCDOGAP
+    for (const qint64 desde : {kEnUna, kEnDos}) {
+        SCOPED_TRACE(desde);
+        const LecturaCerrados lectura(desde);
+        const Mostrado m = Ejecuta([] { EjecutaComando("MayordeConceptosdeGastosPresupeustosCerrados1Click"); });
+        EXPECT_EQ(m.veces, 0);
+        ASSERT_FALSE(anio.ui.vistos.isEmpty());
+        const QString e = anio.ui.vistos.last().texto;
+        for (const char* parte : {"IMPORTEA", "12x", "asiento número 2900"})
+            EXPECT_TRUE(e.contains(QString::fromUtf8(parte))) << e.toStdString();
+        EXPECT_EQ(LeeMayorCerrados().size(), previas);
+    }
+}
