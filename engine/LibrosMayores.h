@@ -106,9 +106,10 @@ void LeeMayorCerrados(const RecibeMovimiento& Recibe);
 // rows in two parts side by side, merged (8 MB; tests set it to take either
 // way); the size it replaces.
 qint64 FijaLecturaEnDosCerrados(qint64 Bytes);
-// What the second part's reader does as it begins, the journal's read lock
-// held by the first (tests put a writer there); the one it replaces.
-std::function<void()> FijaAlEmpezarSegundaParteCerrados(std::function<void()> Hacer);
+// What a reader of the journal's other parts does as it begins, the first
+// reader's read lock held (the closed-budget and non-budgetary fills read
+// in parts; tests put a writer there); the one it replaces.
+std::function<void()> FijaAlEmpezarOtraParte(std::function<void()> Hacer);
 
 // --- Non-budgetary accounts, MCTOSNP.DB.
 

@@ -181,6 +181,9 @@ struct OperacionCerrada {
 extern const OperacionCerrada kCerradosGastos[4];
 extern const OperacionCerrada kCerradosIngresos[4];
 
+// What a reader of one of the journal's other parts does first (tests).
+std::function<void()>& AlEmpezarOtraParte();
+
 // One row per entry of the operations given, in the book's order; with
 // `ayuda` (a large journal read for most of its closed rows), in two parts
 // on two threads (see the reader).

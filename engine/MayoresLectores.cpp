@@ -47,6 +47,12 @@ constexpr qint64 kCerradosOrdenKiB = 2000;
 
 namespace mayores {
 
+std::function<void()>& AlEmpezarOtraParte()
+{
+    static std::function<void()> hacer;
+    return hacer;
+}
+
 // n bound values' places in a list: "?,?,?".
 QString Marcas(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
 
@@ -405,7 +411,6 @@ template <typename A, typename B> void Mezcla(A& a, B& b, const RecibeMovimiento
 // side by side: fetching each row takes most of the read, and a part reads
 // only its own. Below it a second connection costs more than it saves.
 qint64 cerradosEnDosDesde = 8 * 1024 * 1024;
-std::function<void()> alEmpezarSegundaParte;
 
 } // namespace
 
@@ -423,7 +428,7 @@ public:
         std::shared_future<long long> corte = corte_.get_future().share();
         try {
             hilo_ = std::thread([this, corte, carpeta = QString(RutaDatos), tabla, gastos,
-                                 alEmpezar = alEmpezarSegundaParte] {
+                                 alEmpezar = AlEmpezarOtraParte()] {
                 filas_.finish(db::detail::runWorker<db::Channel<FilaCerrada>::Stopped>([&] {
                     // Not to queue behind a writer that waits for the first reader.
                     db::NoLockWait sinEspera;
@@ -623,7 +628,7 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
 } // namespace mayores
 
 qint64 FijaLecturaEnDosCerrados(qint64 Bytes) { return std::exchange(mayores::cerradosEnDosDesde, Bytes); }
-std::function<void()> FijaAlEmpezarSegundaParteCerrados(std::function<void()> Hacer)
+std::function<void()> FijaAlEmpezarOtraParte(std::function<void()> Hacer)
 {
-    return std::exchange(mayores::alEmpezarSegundaParte, std::move(Hacer));
+    return std::exchange(mayores::AlEmpezarOtraParte(), std::move(Hacer));
 }

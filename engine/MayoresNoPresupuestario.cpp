@@ -7,9 +7,12 @@
 #include "engine/Globales.h"
 #include "engine/Ui.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadAhead.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/SpillSort.h"
 #include "platform/values/Fecha.h"
 
@@ -541,7 +544,12 @@ private:
 };
 
 // The journal read in as many parts as threads can read it side by side,
-// each sorting its rows; then merged.
+// each sorting its rows; then merged. Every part must read one state of the
+// journal: the first reader takes the journal's read lock in a transaction
+// before the others begin and keeps it until they are done, so no writer
+// can commit meanwhile. The others do not wait for a lock (a writer waiting
+// for the first would keep them out): a part kept out is read by the first
+// reader, in the same state, once the others are done.
 void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
 {
     qint64 primero = 0, ultimo = -1;
@@ -559,15 +567,31 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
     const quint64 anchura = quint64(ultimo) - quint64(primero);
     const int hilos = int(std::min<quint64>(std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4),
                                             std::max<quint64>(anchura, 1)));
+    // Ranges of REGISTRO of about equal width, the first from the least
+    // number, the last to the greatest; the opening rows with the first. No
+    // cut passes the last entry. The range of an entry written meanwhile
+    // does not matter: no part reads it.
+    const auto rango = [&](int k) {
+        const auto corte = [&](int n) { return qint64(quint64(primero) + anchura / quint64(hilos) * quint64(n)); };
+        return std::pair<qint64, qint64>(k == 0 ? std::numeric_limits<qint64>::min() : corte(k),
+                                         k == hilos - 1 ? std::numeric_limits<qint64>::max() : corte(k + 1) - 1);
+    };
     // The memory of one sort, shared out.
+    const size_t memoria = sys::SpillSort::defaultMemory() / size_t(hilos);
     std::vector<std::unique_ptr<ParteNP>> partes;
     for (int k = 0; k < hilos; ++k)
-        partes.push_back(std::make_unique<ParteNP>(sys::SpillSort::defaultMemory() / size_t(hilos)));
+        partes.push_back(std::make_unique<ParteNP>(memoria));
     std::vector<std::exception_ptr> errores(partes.size());
     {
         std::mutex m;
         std::condition_variable hecho;
         int acabados = 0;
+        // The first reader's lock: taken (1), or never to be (-1).
+        int cerrojo = 0;
+        // The readers started, once all are (-1 until then), and of them
+        // those done with their part, the first apart.
+        int lanzados = -1, otrosAcabados = 0;
+        std::vector<char> fuera(partes.size(), 0);   // parts kept out by a lock
         std::vector<std::thread> lectores;
         const auto juntaTodos = [&] {
             for (std::thread& t : lectores)
@@ -575,25 +599,87 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
                     t.join();
         };
         // A thread that cannot be started leaves those started to end first.
-        const auto espera = qScopeGuard(juntaTodos);
+        const auto espera = qScopeGuard([&] {
+            {
+                std::lock_guard<std::mutex> l(m);
+                if (lanzados < 0)
+                    lanzados = int(lectores.size());
+            }
+            hecho.notify_all();
+            juntaTodos();
+        });
+        const auto lee = [&](int k) {
+            const auto [desde, hasta] = rango(k);
+            MovimientosEnOrdenDelDiario(desde, hasta, k == 0, [&](const MovimientoMayor& f, const LugarNP& l) {
+                partes[size_t(k)]->agrega(f, l);
+            });
+        };
         for (int k = 0; k < hilos; ++k)
-            lectores.emplace_back([&, k] {
-                // Ranges of REGISTRO of about equal width, the first from the
-                // least number, the last to the greatest; the opening rows
-                // with the first. No cut passes the last entry.
-                const auto corte = [&](int n) { return qint64(quint64(primero) + anchura / quint64(hilos) * quint64(n)); };
-                const qint64 desde = k == 0 ? std::numeric_limits<qint64>::min() : corte(k);
-                const qint64 hasta = k == hilos - 1 ? std::numeric_limits<qint64>::max() : corte(k + 1) - 1;
+            lectores.emplace_back([&, k, alEmpezar = AlEmpezarOtraParte()] {
                 struct Ninguno {};
                 errores[size_t(k)] = db::detail::runWorker<Ninguno>([&] {
-                    MovimientosEnOrdenDelDiario(desde, hasta, k == 0, [&](const MovimientoMayor& f, const LugarNP& l) {
-                        partes[size_t(k)]->agrega(f, l);
+                    if (k == 0) {
+                        // The others begin once the lock is held, or never.
+                        bool avisado = false;
+                        const auto avisa = [&](int estado) {
+                            if (std::exchange(avisado, true))
+                                return;
+                            {
+                                std::lock_guard<std::mutex> l(m);
+                                cerrojo = estado;
+                            }
+                            hecho.notify_all();
+                        };
+                        const auto siFalla = qScopeGuard([&] { avisa(-1); });
+                        db::Transaction unEstado(RutaDatos);
+                        {
+                            db::Query q(RutaDatos, QStringLiteral("SELECT (SELECT MAX(REGISTRO) FROM ASIENTOS)"));
+                            q.open();
+                        }
+                        avisa(1);
+                        lee(0);
+                        std::unique_lock<std::mutex> l(m);
+                        hecho.wait(l, [&] { return lanzados >= 0 && otrosAcabados == lanzados - 1; });
+                        l.unlock();
+                        for (int j = 1; j < hilos; ++j)
+                            if (fuera[size_t(j)]) {
+                                partes[size_t(j)] = std::make_unique<ParteNP>(memoria);
+                                lee(j);
+                            }
+                        unEstado.commit();
+                        return;
+                    }
+                    const auto cuenta = qScopeGuard([&] {
+                        {
+                            std::lock_guard<std::mutex> l(m);
+                            ++otrosAcabados;
+                        }
+                        hecho.notify_all();
                     });
+                    {
+                        std::unique_lock<std::mutex> l(m);
+                        hecho.wait(l, [&] { return cerrojo != 0; });
+                        if (cerrojo < 0)
+                            return;   // the first reader failed: its error is the one told
+                    }
+                    if (alEmpezar)
+                        alEmpezar();
+                    db::NoLockWait sinEspera;
+                    try {
+                        lee(k);
+                    } catch (const db::LockedError&) {
+                        fuera[size_t(k)] = 1;
+                    }
                 });
                 std::lock_guard<std::mutex> l(m);
                 ++acabados;
-                hecho.notify_one();
+                hecho.notify_all();
             });
+        {
+            std::lock_guard<std::mutex> l(m);
+            lanzados = hilos;
+        }
+        hecho.notify_all();
         // The windows kept painted meanwhile: nothing is drawn until every
         // part has been read.
         std::exception_ptr fallo;   // rethrown once the readers are done with the parts

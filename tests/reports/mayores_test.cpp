@@ -1216,7 +1216,7 @@ TEST(MayoresCerrados, EnDosPartesLasMismasFilasQueEnUna)
     AnioPrueba anio;
     DiarioDeCerrados(12000);
     int segundas = 0;
-    const auto previo = FijaAlEmpezarSegundaParteCerrados([&] { ++segundas; });
+    const auto previo = FijaAlEmpezarOtraParte([&] { ++segundas; });
     for (const bool gastos : {true, false}) {
         SCOPED_TRACE(gastos);
         QStringList enUna;
@@ -1229,7 +1229,7 @@ TEST(MayoresCerrados, EnDosPartesLasMismasFilasQueEnUna)
         EXPECT_EQ(enUna.size(), 4800);
     }
     EXPECT_EQ(segundas, 2);
-    FijaAlEmpezarSegundaParteCerrados(previo);
+    FijaAlEmpezarOtraParte(previo);
 }
 
 // A writer of the journal that comes once the first part is being read
@@ -1250,7 +1250,7 @@ TEST(MayoresCerrados, UnEscritorQueEsperaNoEntraEntreLasDosPartes)
     int rc = -1;
     // Entry 2993 is a closed expense payment of the second part; its
     // description is no figure's (no trigger rewrites the totals).
-    const auto previo = FijaAlEmpezarSegundaParteCerrados([&] {
+    const auto previo = FijaAlEmpezarOtraParte([&] {
         if (sqlite3_exec(escritor, "BEGIN IMMEDIATE; UPDATE ASIENTOS SET DESCRIPCION = 'CAMBIADA' WHERE REGISTRO = 2993",
                          nullptr, nullptr, nullptr) == SQLITE_OK)
             rc = sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr);
@@ -1267,7 +1267,7 @@ TEST(MayoresCerrados, UnEscritorQueEsperaNoEntraEntreLasDosPartes)
         PreparaMayorGastosCerrados([&](const MovimientoMayor& m) { durante.push_back(m); });
     }
     db::setLockWaitNotice({});
-    FijaAlEmpezarSegundaParteCerrados(previo);
+    FijaAlEmpezarOtraParte(previo);
     EXPECT_EQ(esperas, 0);
     EXPECT_EQ(rc, SQLITE_BUSY);
     EXPECT_EQ(EnteraCerrada(durante), EnteraCerrada(antes));
@@ -1300,4 +1300,52 @@ TEST(MayoresCerrados, UnaFilaIlegibleDeLaSegundaParteSeDiceComoEnUna)
             EXPECT_TRUE(e.contains(QString::fromUtf8(parte))) << e.toStdString();
         EXPECT_EQ(LeeMayorCerrados().size(), previas);
     }
+}
+
+// The non-budgetary fill that reads the journal once, in parts side by side:
+// a writer that comes once the first part is being read waits for the end,
+// the other parts are read by the first reader in the state all began in,
+// and nobody waits on the writer meanwhile.
+TEST(MayorNoPresupuestario, UnEscritorQueEsperaNoEntraEntreLasPartes)
+{
+    AnioPrueba anio;
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    {
+        AnioPrueba::Relleno relleno;
+        for (int i = 1; i <= 400; ++i)
+            anio.anota({"NPINGRE", "", "10", "0", "0", "0", "0", QStringLiteral("56%1").arg(i % 7, 2, 10, QLatin1Char('0')),
+                        {}, "05/03/2024", QStringLiteral("ASIENTO %1").arg(i)});
+        relleno.termina();
+    }
+    const LecturaNP lectura(0);
+    std::vector<MovimientoMayor> antes;
+    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { antes.push_back(m); });
+    ASSERT_EQ(antes.size(), 400u);
+    sqlite3* escritor = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &escritor), SQLITE_OK);
+    int rc = -1;
+    const auto previo = FijaAlEmpezarOtraParte([&] {
+        if (rc == -1 && sqlite3_exec(escritor, "BEGIN IMMEDIATE; UPDATE ASIENTOS SET DESCRIPCION = 'CAMBIADA' "
+                                               "WHERE REGISTRO = 390",
+                                     nullptr, nullptr, nullptr) == SQLITE_OK)
+            rc = sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    int esperas = 0;
+    db::setLockWaitNotice([&]() -> std::shared_ptr<void> {
+        ++esperas;
+        return {};
+    });
+    std::vector<MovimientoMayor> durante;
+    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { durante.push_back(m); });
+    db::setLockWaitNotice({});
+    FijaAlEmpezarOtraParte(previo);
+    EXPECT_EQ(rc, SQLITE_BUSY);
+    EXPECT_EQ(esperas, 0);
+    EXPECT_EQ(EnteraNP(durante), EnteraNP(antes));
+    EXPECT_EQ(sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(escritor);
+    EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), EnteraNP(antes));
+    durante.clear();
+    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { durante.push_back(m); });
+    EXPECT_EQ(EnteraNP(durante).filter(QStringLiteral("CAMBIADA")).size(), 1);
 }
