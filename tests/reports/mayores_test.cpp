@@ -97,6 +97,39 @@ QStringList EnteraCerrada(const std::vector<MovimientoMayor>& filas)
     return l;
 }
 
+// A writer of the journal that comes as a reader of one of its other parts
+// begins (the first reader's lock held): it changes entry `registro`'s
+// description (no figure's: no trigger rewrites the totals) and tries to
+// commit, which leaves it waiting with the lock that keeps new readers out.
+// It counts the waits shown meanwhile; termina() commits.
+struct EscritorQueEspera {
+    explicit EscritorQueEspera(int registro)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &db), SQLITE_OK);
+        previo = FijaAlEmpezarOtraParte([this, registro] {
+            const QByteArray sql = "BEGIN IMMEDIATE; UPDATE ASIENTOS SET DESCRIPCION = 'CAMBIADA' WHERE REGISTRO = "
+                                   + QByteArray::number(registro);
+            if (rc == -1 && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        db::setLockWaitNotice([this]() -> std::shared_ptr<void> {
+            ++esperas;
+            return {};
+        });
+    }
+    ~EscritorQueEspera()
+    {
+        db::setLockWaitNotice({});
+        FijaAlEmpezarOtraParte(previo);
+        sqlite3_close(db);
+    }
+    int termina() { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    sqlite3* db = nullptr;
+    int rc = -1;        // what its commit gave
+    int esperas = 0;
+    std::function<void()> previo;
+};
+
 std::vector<MovimientoMayor> Cerrados(bool gastos)
 {
     std::vector<MovimientoMayor> entregadas;
@@ -1245,36 +1278,21 @@ TEST(MayoresCerrados, UnEscritorQueEsperaNoEntraEntreLasDosPartes)
         const LecturaCerrados lectura(kEnUna);
         antes = Cerrados(true);
     }
-    sqlite3* escritor = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &escritor), SQLITE_OK);
-    int rc = -1;
-    // Entry 2993 is a closed expense payment of the second part; its
-    // description is no figure's (no trigger rewrites the totals).
-    const auto previo = FijaAlEmpezarOtraParte([&] {
-        if (sqlite3_exec(escritor, "BEGIN IMMEDIATE; UPDATE ASIENTOS SET DESCRIPCION = 'CAMBIADA' WHERE REGISTRO = 2993",
-                         nullptr, nullptr, nullptr) == SQLITE_OK)
-            rc = sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    // Nobody waits on the writer meanwhile: the second reader gives way at once.
-    int esperas = 0;
-    db::setLockWaitNotice([&]() -> std::shared_ptr<void> {
-        ++esperas;
-        return {};
-    });
+    // Entry 2993 is a closed expense payment of the second part; nobody
+    // waits on the writer meanwhile: the second reader gives way at once.
+    auto escritor = std::make_unique<EscritorQueEspera>(2993);
     std::vector<MovimientoMayor> durante;
     {
         const LecturaCerrados lectura(kEnDos);
         PreparaMayorGastosCerrados([&](const MovimientoMayor& m) { durante.push_back(m); });
     }
-    db::setLockWaitNotice({});
-    FijaAlEmpezarOtraParte(previo);
-    EXPECT_EQ(esperas, 0);
-    EXPECT_EQ(rc, SQLITE_BUSY);
+    EXPECT_EQ(escritor->rc, SQLITE_BUSY);
+    EXPECT_EQ(escritor->esperas, 0);
     EXPECT_EQ(EnteraCerrada(durante), EnteraCerrada(antes));
     // The writer's lock kept, this thread's connection could not look at
     // the journal's schema meanwhile.
-    EXPECT_EQ(sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(escritor);
+    EXPECT_EQ(escritor->termina(), SQLITE_OK);
+    escritor.reset();
     EXPECT_EQ(EnteraCerrada(LeeMayorCerrados()), EnteraCerrada(antes));
     const LecturaCerrados lectura(kEnDos);
     EXPECT_TRUE(EnteraCerrada(Cerrados(true)).filter(QStringLiteral("|2993|")).join(QString()).endsWith("CAMBIADA"));
@@ -1321,29 +1339,14 @@ TEST(MayorNoPresupuestario, UnEscritorQueEsperaNoEntraEntreLasPartes)
     std::vector<MovimientoMayor> antes;
     PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { antes.push_back(m); });
     ASSERT_EQ(antes.size(), 400u);
-    sqlite3* escritor = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &escritor), SQLITE_OK);
-    int rc = -1;
-    const auto previo = FijaAlEmpezarOtraParte([&] {
-        if (rc == -1 && sqlite3_exec(escritor, "BEGIN IMMEDIATE; UPDATE ASIENTOS SET DESCRIPCION = 'CAMBIADA' "
-                                               "WHERE REGISTRO = 390",
-                                     nullptr, nullptr, nullptr) == SQLITE_OK)
-            rc = sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    int esperas = 0;
-    db::setLockWaitNotice([&]() -> std::shared_ptr<void> {
-        ++esperas;
-        return {};
-    });
+    auto escritor = std::make_unique<EscritorQueEspera>(390);
     std::vector<MovimientoMayor> durante;
     PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { durante.push_back(m); });
-    db::setLockWaitNotice({});
-    FijaAlEmpezarOtraParte(previo);
-    EXPECT_EQ(rc, SQLITE_BUSY);
-    EXPECT_EQ(esperas, 0);
+    EXPECT_EQ(escritor->rc, SQLITE_BUSY);
+    EXPECT_EQ(escritor->esperas, 0);
     EXPECT_EQ(EnteraNP(durante), EnteraNP(antes));
-    EXPECT_EQ(sqlite3_exec(escritor, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(escritor);
+    EXPECT_EQ(escritor->termina(), SQLITE_OK);
+    escritor.reset();
     EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), EnteraNP(antes));
     durante.clear();
     PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { durante.push_back(m); });
