@@ -106,10 +106,12 @@ void LeeMayorCerrados(const RecibeMovimiento& Recibe);
 // rows in two parts side by side, merged (8 MB; tests set it to take either
 // way); the size it replaces.
 qint64 FijaLecturaEnDosCerrados(qint64 Bytes);
-// What a reader of the journal's other parts does as it begins, the first
-// reader's read lock held (the closed-budget and non-budgetary fills read
-// in parts; tests put a writer there); the one it replaces.
-std::function<void()> FijaAlEmpezarOtraParte(std::function<void()> Hacer);
+// What a reader of one of the journal's other parts does, the first
+// reader's read lock held (the closed-budget and non-budgetary fills read in
+// parts; tests put a writer or a failure there): given 0 as it begins, and
+// (the closed-budget fill's second reader) how many rows it has handed on
+// after each. The one it replaces.
+std::function<void(long long)> FijaAlLeerOtraParte(std::function<void(long long)> Hacer);
 
 // --- Non-budgetary accounts, MCTOSNP.DB.
 

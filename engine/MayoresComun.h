@@ -181,8 +181,9 @@ struct OperacionCerrada {
 extern const OperacionCerrada kCerradosGastos[4];
 extern const OperacionCerrada kCerradosIngresos[4];
 
-// What a reader of one of the journal's other parts does first (tests).
-std::function<void()>& AlEmpezarOtraParte();
+// What a reader of one of the journal's other parts does (tests; see
+// FijaAlLeerOtraParte).
+std::function<void(long long)>& AlLeerOtraParte();
 
 // One row per entry of the operations given, in the book's order; with
 // `ayuda` (a large journal read for most of its closed rows), in two parts

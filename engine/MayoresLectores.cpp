@@ -9,6 +9,7 @@
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadAhead.h"
+#include "platform/db/Snapshot.h"
 #include "platform/db/Transaction.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -47,9 +49,9 @@ constexpr qint64 kCerradosOrdenKiB = 2000;
 
 namespace mayores {
 
-std::function<void()>& AlEmpezarOtraParte()
+std::function<void(long long)>& AlLeerOtraParte()
 {
-    static std::function<void()> hacer;
+    static std::function<void(long long)> hacer;
     return hacer;
 }
 
@@ -306,13 +308,17 @@ namespace {
 
 enum ColumnaCerrada { Ejercicio, Partida, Fecha, Codigo, Registro, NombrePartida = 9, Descripcion };
 
+using Limite = std::optional<long long>;
+
 // The rows of the operations given among the entries numbered from `desde`
-// up to `hasta` (excluded; 0: no bound), in the book's order, each made a
-// ledger row, with the key that orders it when `conClave`.
+// up to `hasta` (excluded; none: no bound), in the book's order, each made a
+// ledger row, with the key that orders it when `conClave`. A row that cannot
+// be read throws when its ledger row is asked for: a merge meets the error
+// where a reading on one thread meets it.
 class LecturaCerrados {
 public:
-    LecturaCerrados(const QString& carpeta, std::span<const OperacionCerrada> tabla, bool gastos, long long desde,
-                    long long hasta, bool conClave)
+    LecturaCerrados(const QString& carpeta, std::span<const OperacionCerrada> tabla, bool gastos, Limite desde,
+                    Limite hasta, bool conClave)
         : tabla_(tabla), gastos_(gastos), conClave_(conClave)
     {
         QString sql = QStringLiteral("SELECT EJERCICIO, PARTIDA, FECHAA, OPERACION, REGISTRO, IMPORTEA, IMPORTEIVA, "
@@ -328,15 +334,20 @@ public:
         for (const OperacionCerrada& o : tabla)
             q_.addBind(QString::fromLatin1(o.codigo));
         if (desde)
-            q_.addBind(desde);
+            q_.addBind(*desde);
         if (hasta)
-            q_.addBind(hasta);
+            q_.addBind(*hasta);
         q_.nameRowsBy("REGISTRO", QStringLiteral("asiento número %1"));
         q_.open();
         Busca();
     }
     bool Fin() const { return q_.eof(); }
-    const MovimientoMayor& Movimiento() const { return m_; }
+    const MovimientoMayor& Movimiento() const
+    {
+        if (error_) [[unlikely]]
+            std::rethrow_exception(error_);
+        return m_;
+    }
     const db::SortKey& Clave() const { return clave_; }
     void Avanza()
     {
@@ -355,27 +366,38 @@ private:
             });
             if (o == tabla_.end())
                 continue;
-            // The rows come by year and line: their texts are made once for each.
-            if (const QByteArrayView e = q_.asUtf8(Ejercicio); primera_ || e != QByteArrayView(ejercicio_)) {
-                ejercicio_ = e.toByteArray();
-                m_.ejercicio = q_.asString(Ejercicio);
-            }
-            if (const QByteArrayView p = q_.asUtf8(Partida); primera_ || p != QByteArrayView(partida_)) {
-                partida_ = p.toByteArray();
-                m_.partida = q_.asString(Partida);
-                m_.grupo = gastos_ ? m_.partida.mid(1, 1) : QString();
-                m_.subconcepto = Subconcepto(m_.partida);
-            }
-            primera_ = false;
-            m_.fecha = q_.asDate(Fecha);
-            m_.indicativo = Indicativo(o->indicativo);
-            m_.numoper = q_.asInteger(Registro);
-            m_.importe = o->cantidad(q_);
-            m_.descripcion = q_.asString(m_.apertura() ? NombrePartida : Descripcion);
             if (conClave_)
                 clave_ = q_.sortKey({Ejercicio, Partida, Fecha, Registro});
+            error_ = nullptr;
+            try {
+                Convierte(*o);
+            } catch (...) {
+                error_ = std::current_exception();
+            }
             return;
         }
+    }
+
+    // The ledger row of the row found.
+    void Convierte(const OperacionCerrada& o)
+    {
+        // The rows come by year and line: their texts are made once for each.
+        if (const QByteArrayView e = q_.asUtf8(Ejercicio); primera_ || e != QByteArrayView(ejercicio_)) {
+            ejercicio_ = e.toByteArray();
+            m_.ejercicio = q_.asString(Ejercicio);
+        }
+        if (const QByteArrayView p = q_.asUtf8(Partida); primera_ || p != QByteArrayView(partida_)) {
+            partida_ = p.toByteArray();
+            m_.partida = q_.asString(Partida);
+            m_.grupo = gastos_ ? m_.partida.mid(1, 1) : QString();
+            m_.subconcepto = Subconcepto(m_.partida);
+        }
+        primera_ = false;
+        m_.fecha = q_.asDate(Fecha);
+        m_.indicativo = Indicativo(o.indicativo);
+        m_.numoper = q_.asInteger(Registro);
+        m_.importe = o.cantidad(q_);
+        m_.descripcion = q_.asString(m_.apertura() ? NombrePartida : Descripcion);
     }
 
     std::span<const OperacionCerrada> tabla_;
@@ -383,6 +405,7 @@ private:
     db::Query q_;
     MovimientoMayor m_;
     db::SortKey clave_;
+    std::exception_ptr error_;
     QByteArray ejercicio_, partida_;
     bool primera_ = true;
 };
@@ -423,23 +446,28 @@ public:
     AyudaCerrados(std::span<const OperacionCerrada> tabla, bool gastos) : filas_(kFilasPorLote, kLotesEnCamino)
     {
         const QString fichero = db::resolveTableFile(RutaDatos, QStringLiteral("ASIENTOS"));
-        if (fichero.isEmpty() || QFileInfo(fichero).size() < cerradosEnDosDesde)
+        // Two parts read one state only where a reader keeps writers out.
+        if (fichero.isEmpty() || QFileInfo(fichero).size() < cerradosEnDosDesde || db::usesWriteAheadLog(fichero))
             return;
-        std::shared_future<long long> corte = corte_.get_future().share();
+        std::shared_future<Limite> corte = corte_.get_future().share();
         try {
             hilo_ = std::thread([this, corte, carpeta = QString(RutaDatos), tabla, gastos,
-                                 alEmpezar = AlEmpezarOtraParte()] {
+                                 alLeer = AlLeerOtraParte()] {
                 filas_.finish(db::detail::runWorker<db::Channel<FilaCerrada>::Stopped>([&] {
                     // Not to queue behind a writer that waits for the first reader.
                     db::NoLockWait sinEspera;
                     db::setThreadSortMemory(kCerradosOrdenKiB);
                     db::OneShotScan suya(carpeta, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
-                    const long long desde = corte.get();
-                    if (desde && alEmpezar)
-                        alEmpezar();
-                    if (desde)
-                        for (LecturaCerrados l(carpeta, tabla, gastos, desde, 0, true); !l.Fin(); l.Avanza())
+                    if (const Limite desde = corte.get()) {
+                        if (alLeer)
+                            alLeer(0);
+                        long long dadas = 0;
+                        for (LecturaCerrados l(carpeta, tabla, gastos, desde, {}, true); !l.Fin(); l.Avanza()) {
                             filas_.put({l.Clave(), l.Movimiento()});
+                            if (alLeer)
+                                alLeer(++dadas);
+                        }
+                    }
                 }));
             });
         } catch (const std::system_error&) {
@@ -449,7 +477,7 @@ public:
     // The thread told to stop (or not to begin) and waited for.
     ~AyudaCerrados()
     {
-        Empieza(0);
+        Empieza({});
         filas_.stop();
         if (hilo_.joinable())
             hilo_.join();
@@ -458,9 +486,9 @@ public:
     AyudaCerrados& operator=(const AyudaCerrados&) = delete;
 
     bool Activa() const { return hilo_.joinable(); }
-    // Its part begins at entry `corte` (0: it is not wanted); the journal's
-    // read lock is held by now.
-    void Empieza(long long corte)
+    // Its part begins at entry `corte` (none: it is not wanted); the
+    // journal's read lock is held by now.
+    void Empieza(Limite corte)
     {
         if (!empezada_) {
             empezada_ = true;
@@ -472,7 +500,7 @@ public:
 
 private:
     db::Channel<FilaCerrada> filas_;
-    std::promise<long long> corte_;
+    std::promise<Limite> corte_;
     bool empezada_ = false;
     std::thread hilo_;
 };
@@ -546,29 +574,32 @@ void LeeCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const Rec
 {
     db::OneShotScan lectura(RutaDatos, QStringLiteral("ASIENTOS.DB"), db::OneShotScan::Pages::Mapped);
     if (!ayuda || !ayuda->Activa()) {
-        for (LecturaCerrados l(RutaDatos, tabla, gastos, 0, 0, false); !l.Fin(); l.Avanza())
+        for (LecturaCerrados l(RutaDatos, tabla, gastos, {}, {}, false); !l.Fin(); l.Avanza())
             recibe(l.Movimiento());
         return;
     }
     db::Transaction unEstado(RutaDatos);
-    long long corte = 0;
+    Limite corte;
     {
         db::Query q(RutaDatos, QStringLiteral("SELECT (SELECT min(REGISTRO) FROM ASIENTOS), "
                                               "(SELECT max(REGISTRO) FROM ASIENTOS)"));
         q.open();
-        if (!q.isNull(0))
-            corte = q.asInteger(0) + (q.asInteger(1) - q.asInteger(0)) / 2 + 1;
+        if (!q.isNull(0)) {
+            // The middle number and one, of any two (no overflow).
+            const quint64 primero = quint64(q.asInteger(0)), ultimo = quint64(q.asInteger(1));
+            corte = qint64(primero + (ultimo - primero) / 2 + 1);
+        }
     }
     if (!corte) {
-        ayuda->Empieza(0);
+        ayuda->Empieza({});
         unEstado.commit();
         return;   // no entries
     }
     ayuda->Empieza(corte);
     {
-        LecturaCerrados primera(RutaDatos, tabla, gastos, 0, corte, true);
+        LecturaCerrados primera(RutaDatos, tabla, gastos, {}, corte, true);
         OtraParte segunda(*ayuda, [&] {
-            return std::make_unique<LecturaCerrados>(RutaDatos, tabla, gastos, corte, 0, true);
+            return std::make_unique<LecturaCerrados>(RutaDatos, tabla, gastos, corte, Limite(), true);
         });
         Mezcla(primera, segunda, recibe);
     }
@@ -628,7 +659,7 @@ void PreparaCerrados(std::span<const OperacionCerrada> tabla, bool gastos, const
 } // namespace mayores
 
 qint64 FijaLecturaEnDosCerrados(qint64 Bytes) { return std::exchange(mayores::cerradosEnDosDesde, Bytes); }
-std::function<void()> FijaAlEmpezarOtraParte(std::function<void()> Hacer)
+std::function<void(long long)> FijaAlLeerOtraParte(std::function<void(long long)> Hacer)
 {
-    return std::exchange(mayores::AlEmpezarOtraParte(), std::move(Hacer));
+    return std::exchange(mayores::AlLeerOtraParte(), std::move(Hacer));
 }

@@ -333,17 +333,19 @@ struct LugarNP {
 };
 using RecibeEnOrden = std::function<void(const MovimientoMayor&, const LugarNP&)>;
 
-// The same rows in the journal's order, for the entries from Desde to Hasta
-// (by REGISTRO), the opening rows first when asked.
-void MovimientosEnOrdenDelDiario(qint64 desde, qint64 hasta, bool aperturas, const RecibeEnOrden& entrega)
+// The opening rows of the accounts, in the book's order.
+void AperturasEnOrden(const RecibeEnOrden& entrega)
 {
-    if (aperturas) {
-        const std::vector<Pendiente> filas = AperturasNP();
-        for (size_t k = 0; k < filas.size(); ++k)
-            entrega(filas[k].m, {true, qint64(k), 0});
-    }
-    // Then every effect of every entry, in the journal's order (its file read
-    // front to back, once): an entry's effects in the order of its table.
+    const std::vector<Pendiente> filas = AperturasNP();
+    for (size_t k = 0; k < filas.size(); ++k)
+        entrega(filas[k].m, {true, qint64(k), 0});
+}
+
+// The same rows in the journal's order, for the entries from Desde to Hasta
+// (by REGISTRO): every effect of every entry (its file read front to back,
+// once), an entry's effects in the order of its table.
+void MovimientosEnOrdenDelDiario(qint64 desde, qint64 hasta, const RecibeEnOrden& entrega)
+{
     QHash<QByteArray, const OperacionNP*> porCodigo;
     QStringList codigos;
     for (const OperacionNP& o : EfectosNP()) {
@@ -592,6 +594,14 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
         // those done with their part, the first apart.
         int lanzados = -1, otrosAcabados = 0;
         std::vector<char> fuera(partes.size(), 0);   // parts kept out by a lock
+        // A part's rows (the first's opening rows apart: they come from
+        // another table, read before the journal's lock is taken).
+        const auto lee = [&](int k) {
+            const auto [desde, hasta] = rango(k);
+            MovimientosEnOrdenDelDiario(desde, hasta, [&](const MovimientoMayor& f, const LugarNP& l) {
+                partes[size_t(k)]->agrega(f, l);
+            });
+        };
         std::vector<std::thread> lectores;
         const auto juntaTodos = [&] {
             for (std::thread& t : lectores)
@@ -608,14 +618,8 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
             hecho.notify_all();
             juntaTodos();
         });
-        const auto lee = [&](int k) {
-            const auto [desde, hasta] = rango(k);
-            MovimientosEnOrdenDelDiario(desde, hasta, k == 0, [&](const MovimientoMayor& f, const LugarNP& l) {
-                partes[size_t(k)]->agrega(f, l);
-            });
-        };
         for (int k = 0; k < hilos; ++k)
-            lectores.emplace_back([&, k, alEmpezar = AlEmpezarOtraParte()] {
+            lectores.emplace_back([&, k, alLeer = AlLeerOtraParte()] {
                 struct Ninguno {};
                 errores[size_t(k)] = db::detail::runWorker<Ninguno>([&] {
                     if (k == 0) {
@@ -631,6 +635,7 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
                             hecho.notify_all();
                         };
                         const auto siFalla = qScopeGuard([&] { avisa(-1); });
+                        AperturasEnOrden([&](const MovimientoMayor& f, const LugarNP& l) { partes[0]->agrega(f, l); });
                         db::Transaction unEstado(RutaDatos);
                         {
                             db::Query q(RutaDatos, QStringLiteral("SELECT (SELECT MAX(REGISTRO) FROM ASIENTOS)"));
@@ -662,8 +667,8 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
                         if (cerrojo < 0)
                             return;   // the first reader failed: its error is the one told
                     }
-                    if (alEmpezar)
-                        alEmpezar();
+                    if (alLeer)
+                        alLeer(0);
                     db::NoLockWait sinEspera;
                     try {
                         lee(k);

@@ -197,6 +197,15 @@ bool isSqliteDatabase(const QString& path)
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+bool usesWriteAheadLog(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(20);   // bytes 18 and 19: the write and read versions, 2 for WAL
+    return h.size() == 20 && (h[18] == 2 || h[19] == 2);
+}
+
 void snapshotFiles(const QStringList& paths, const QString& toFolder, int waitMs)
 {
     const QString dest = toFolder.endsWith('/') ? toFolder : toFolder + '/';

@@ -48,6 +48,9 @@ void recoverInterrupted(const QString& path, int waitMs = 10000);
 
 // Whether the file begins as a SQLite database does.
 bool isSqliteDatabase(const QString& path);
+// Whether the database file's header says it is kept in write-ahead-log
+// mode (where readers do not keep writers out).
+bool usesWriteAheadLog(const QString& path);
 
 // The engine's quick check of a table file (structure of every page and
 // index, not index against table): "" when it is sound, else the first

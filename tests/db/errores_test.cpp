@@ -353,13 +353,16 @@ TEST_F(DbTest, NoLockWaitFailsAtOnceAndOnlyWhileItLives)
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir() + "ASIENTOS.DB").toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int esperas = 0;
+    db::setLockWaitNotice([&]() -> std::shared_ptr<void> {
+        ++esperas;
+        return {};
+    });
     {
         db::NoLockWait sinEspera;
-        QElapsedTimer t;
-        t.start();
         db::Query q(dir(), "SELECT REGISTRO FROM ASIENTOS");
         EXPECT_THROW(q.open(), db::LockedError);
-        EXPECT_LT(t.elapsed(), 15000);   // not the bound wait
+        EXPECT_EQ(esperas, 0);   // no wait, not even a short one
         // Another thread still waits.
         std::thread otro([&] {
             QThread::msleep(300);
@@ -388,4 +391,5 @@ TEST_F(DbTest, NoLockWaitFailsAtOnceAndOnlyWhileItLives)
     EXPECT_FALSE(q.eof());
     q.close();
     sqlite3_close(other);
+    db::setLockWaitNotice({});
 }

@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <limits>
 #include <sys/resource.h>
 #include <functional>
@@ -61,17 +62,19 @@ const qint64 kEnUna = std::numeric_limits<qint64>::max(), kEnDos = 0;
 // A journal of closed-budget rows of three years and five lines each side,
 // dated and undated, among current-budget ones: rows of one year, line and
 // date on both sides of the middle number. Entry i is of ops[i * 7 % 10]:
-// closed expense ones when that is below 4.
-void DiarioDeCerrados(int n)
+// closed expense ones when that is below 4; entries numbered from `primero`
+// on, 0 skipped (the work table keeps no entry number 0).
+void DiarioDeCerrados(int n, int primero = 1)
 {
     const char* const ops[] = {"PCDOGAP", "PCDOGPO", "PCDOGRS", "PCDOGBO", "PCDOIAP",
                                "PCDOIRD", "PCDOIRS", "PCDOIBD", "PCTEGRO", "PCTEIRD"};
     AnioPrueba::Relleno relleno;
     for (int i = 1; i <= n; ++i) {
+        const int registro = primero + i - 1 + (primero <= 0 && primero + i - 1 >= 0);
         const QString op = QString::fromLatin1(ops[i * 7 % 10]);
         const bool ingreso = op.startsWith(QLatin1String("PCDOI")) || op == QLatin1String("PCTEIRD");
         AnioPrueba::fila(QStringLiteral("ASIENTOS"),
-                         {{"REGISTRO", i}, {"OPERACION", op},
+                         {{"REGISTRO", registro}, {"OPERACION", op},
                           {"PARTIDA", ingreso ? QStringLiteral("I %1").arg(11200 + i % 5 * 100)
                                               : QStringLiteral("G%1").arg(112000 + i % 5 * 1000)},
                           {"EJERCICIO", op.startsWith(QLatin1String("PCDO")) ? QString::number(2020 + i % 3) : QString()},
@@ -106,7 +109,9 @@ struct EscritorQueEspera {
     explicit EscritorQueEspera(int registro)
     {
         EXPECT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &db), SQLITE_OK);
-        previo = FijaAlEmpezarOtraParte([this, registro] {
+        previo = FijaAlLeerOtraParte([this, registro](long long dadas) {
+            if (dadas != 0)
+                return;
             const QByteArray sql = "BEGIN IMMEDIATE; UPDATE ASIENTOS SET DESCRIPCION = 'CAMBIADA' WHERE REGISTRO = "
                                    + QByteArray::number(registro);
             if (rc == -1 && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
@@ -120,14 +125,14 @@ struct EscritorQueEspera {
     ~EscritorQueEspera()
     {
         db::setLockWaitNotice({});
-        FijaAlEmpezarOtraParte(previo);
+        FijaAlLeerOtraParte(previo);
         sqlite3_close(db);
     }
     int termina() { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
     sqlite3* db = nullptr;
     int rc = -1;        // what its commit gave
     int esperas = 0;
-    std::function<void()> previo;
+    std::function<void(long long)> previo;
 };
 
 std::vector<MovimientoMayor> Cerrados(bool gastos)
@@ -1243,13 +1248,20 @@ TEST(MayoresCerrados, CadaGrupoTerminaEnSuPendiente)
 } // namespace
 
 // Read in two parts and merged, the closed-budget rows come as one reader
-// gives them, on either side (more rows than the batches that may wait).
+// gives them, on either side (more rows than the batches that may wait;
+// entries numbered from -6001 to 5999, the second part from 0); and so when the
+// second reader fails after 300 of its rows, the first reading the rest.
 TEST(MayoresCerrados, EnDosPartesLasMismasFilasQueEnUna)
 {
     AnioPrueba anio;
-    DiarioDeCerrados(12000);
+    DiarioDeCerrados(12000, -6001);
     int segundas = 0;
-    const auto previo = FijaAlEmpezarOtraParte([&] { ++segundas; });
+    bool falla = false;
+    const auto previo = FijaAlLeerOtraParte([&](long long dadas) {
+        segundas += dadas == 0;
+        if (falla && dadas == 300)
+            throw std::runtime_error("cortada");
+    });
     for (const bool gastos : {true, false}) {
         SCOPED_TRACE(gastos);
         QStringList enUna;
@@ -1257,12 +1269,15 @@ TEST(MayoresCerrados, EnDosPartesLasMismasFilasQueEnUna)
             const LecturaCerrados lectura(kEnUna);
             enUna = EnteraCerrada(Cerrados(gastos));
         }
-        const LecturaCerrados lectura(kEnDos);
-        EXPECT_EQ(EnteraCerrada(Cerrados(gastos)), enUna);
         EXPECT_EQ(enUna.size(), 4800);
+        const LecturaCerrados lectura(kEnDos);
+        for (const bool f : {false, true}) {
+            falla = f;
+            EXPECT_EQ(EnteraCerrada(Cerrados(gastos)), enUna) << f;
+        }
     }
-    EXPECT_EQ(segundas, 2);
-    FijaAlEmpezarOtraParte(previo);
+    EXPECT_EQ(segundas, 4);
+    FijaAlLeerOtraParte(previo);
 }
 
 // A writer of the journal that comes once the first part is being read
