@@ -85,6 +85,14 @@ QString writeFailure(int rc, const QString& folder, const QString& detail)
     return detail.isEmpty() ? MotivoSistema(e) : detail;
 }
 
+// Whether a database file's first 20 bytes say it is kept in write-ahead-log
+// mode. The engine opens it so by its read version (byte 19) being 2; the
+// write version (byte 18) says the same in every file the engine writes.
+bool walHeader(const QByteArray& head)
+{
+    return head.size() >= 20 && (head[18] == 2 || head[19] == 2);
+}
+
 // Copies the database a connection reads (under its read lock) to `to`.
 // The bytes are read through the connection's own file handle: a second
 // descriptor on the file, once closed, would drop the process's locks on it.
@@ -104,7 +112,7 @@ int copyLocked(sqlite3* h, const QString& to, QString* detail)
         return rc;
     }
     QByteArray head(20, 0);
-    const bool wal = size >= 20 && f->pMethods->xRead(f, head.data(), 20, 0) == SQLITE_OK && head[18] == 2;
+    const bool wal = size >= 20 && f->pMethods->xRead(f, head.data(), 20, 0) == SQLITE_OK && walHeader(head);
     QFile::remove(to);
     QFile::remove(to + QStringLiteral("-journal"));
     if (wal) {
@@ -202,8 +210,7 @@ bool usesWriteAheadLog(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray h = f.read(20);   // bytes 18 and 19: the write and read versions, 2 for WAL
-    return h.size() == 20 && (h[18] == 2 || h[19] == 2);
+    return walHeader(f.read(20));
 }
 
 void snapshotFiles(const QStringList& paths, const QString& toFolder, int waitMs)

@@ -3,9 +3,12 @@
 // columns and exclusive opens.
 #include "DbFixture.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Snapshot.h"
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace dbtest;
 
@@ -254,4 +257,60 @@ TEST_F(DbTest, ExclusiveOpenKeepsOtherProgramsOut)
     sqlite3_close(other);
     db::Table again(dir(), "ASIENTOS.DB", {}, db::Table::Exclusive);
     EXPECT_EQ(again.recordCount(), 1);
+}
+
+// A file another program keeps in write-ahead-log mode is told as such, and
+// its copy holds the rows still in its log, not yet in the file itself; so
+// too when only the header's read version says so (the engine opens it in
+// that mode by that byte alone). Files in the default mode, too short or
+// missing are not taken for it.
+TEST_F(DbTest, WriteAheadLogFilesAreToldAndCopiedWhole)
+{
+    for (const bool soloLectura : {false, true}) {
+        SCOPED_TRACE(soloLectura);
+        const QString carpeta = dir() + QStringLiteral("/wal%1/").arg(int(soloLectura));
+        QDir().mkpath(carpeta + QStringLiteral("copia"));
+        const QString fichero = carpeta + QStringLiteral("DIARIO.DB");
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(fichero).constData(), &h), SQLITE_OK);
+        // Kept open and never checkpointed: the rows stay in the log.
+        ASSERT_EQ(sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE T(A); "
+                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                  "INSERT INTO T SELECT i FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        if (soloLectura) {
+            const int fd = ::open(QFile::encodeName(fichero).constData(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            const char uno = 1;
+            ASSERT_EQ(::pwrite(fd, &uno, 1, 18), 1);
+            ::close(fd);
+        }
+        EXPECT_TRUE(db::usesWriteAheadLog(fichero));
+        db::snapshotFiles({fichero}, carpeta + QStringLiteral("copia"));
+        sqlite3_close(h);
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(carpeta + QStringLiteral("copia/DIARIO.DB")).constData(), &c,
+                                  SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(c, "SELECT count(*), sum(A) FROM T", -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 200);
+        EXPECT_EQ(sqlite3_column_int(st, 1), 20100);
+        sqlite3_finalize(st);
+        sqlite3_close(c);
+    }
+    db::createTable(dir(), journal());
+    {
+        db::Table t(dir(), "ASIENTOS.DB");
+        addEntry(t, 1, "05/03/2024");
+    }
+    EXPECT_FALSE(db::usesWriteAheadLog(dir() + QStringLiteral("/ASIENTOS.DB")));
+    EXPECT_FALSE(db::usesWriteAheadLog(dir() + QStringLiteral("/NINGUNO.DB")));
+    QFile corto(dir() + QStringLiteral("/CORTO.DB"));
+    ASSERT_TRUE(corto.open(QIODevice::WriteOnly));
+    corto.write(QByteArray(19, char(2)));
+    corto.close();
+    EXPECT_FALSE(db::usesWriteAheadLog(corto.fileName()));
 }
