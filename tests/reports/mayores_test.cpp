@@ -1313,6 +1313,33 @@ TEST(MayoresCerrados, UnEscritorQueEsperaNoEntraEntreLasDosPartes)
     EXPECT_TRUE(EnteraCerrada(Cerrados(true)).filter(QStringLiteral("|2993|")).join(QString()).endsWith("CAMBIADA"));
 }
 
+// A journal another program keeps in write-ahead-log mode, where a reader's
+// lock keeps no writer out, is read in one part: the same rows, and no
+// second reader begins.
+TEST(MayoresCerrados, UnDiarioEnModoWalSeLeeEnUnaParte)
+{
+    AnioPrueba anio;
+    DiarioDeCerrados(3000);
+    std::vector<MovimientoMayor> enUna;
+    {
+        const LecturaCerrados lectura(kEnUna);
+        enUna = Cerrados(true);
+    }
+    db::closeAll();
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &otro), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(otro, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    int segundas = 0;
+    const auto previo = FijaAlLeerOtraParte([&](long long dadas) { segundas += dadas == 0; });
+    {
+        const LecturaCerrados lectura(kEnDos);
+        EXPECT_EQ(EnteraCerrada(Cerrados(true)), EnteraCerrada(enUna));
+    }
+    FijaAlLeerOtraParte(previo);
+    EXPECT_EQ(segundas, 0);
+    sqlite3_close(otro);
+}
+
 // A row the second part's reader cannot read is told as one reader tells it,
 // and the previous rows stay.
 TEST(MayoresCerrados, UnaFilaIlegibleDeLaSegundaParteSeDiceComoEnUna)
