@@ -12,6 +12,7 @@
 #include "platform/db/OneShotScan.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadAhead.h"
+#include "platform/db/Snapshot.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/SpillSort.h"
 #include "platform/values/Fecha.h"
@@ -551,8 +552,9 @@ private:
 // before the others begin and keeps it until they are done, so no writer
 // can commit meanwhile. The others do not wait for a lock (a writer waiting
 // for the first would keep them out): a part kept out is read by the first
-// reader, in the same state, once the others are done.
-void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
+// reader, in the same state, once the others are done. A journal in
+// write-ahead-log mode, whose readers keep no writer out, is one part.
+void MovimientosDelDiarioOrdenados(const QString& diario, const RecibeMovimiento& recibe)
 {
     qint64 primero = 0, ultimo = -1;
     {
@@ -567,8 +569,10 @@ void MovimientosDelDiarioOrdenados(const RecibeMovimiento& recibe)
     }
     // Two parts at least (read side by side even on two cores), four at most.
     const quint64 anchura = quint64(ultimo) - quint64(primero);
-    const int hilos = int(std::min<quint64>(std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4),
-                                            std::max<quint64>(anchura, 1)));
+    const int hilos = db::usesWriteAheadLog(diario)
+                          ? 1
+                          : int(std::min<quint64>(std::clamp(int(std::thread::hardware_concurrency()) / 2, 2, 4),
+                                                  std::max<quint64>(anchura, 1)));
     // Ranges of REGISTRO of about equal width, the first from the least
     // number, the last to the greatest; the opening rows with the first. No
     // cut passes the last entry. The range of an entry written meanwhile
@@ -728,7 +732,7 @@ void PreparaMayorNoPresupuestario(const RecibeMovimiento& Recibe)
     if (QFileInfo(diario).size() < lecturaUnicaDesde)
         Entrega(r, MovimientosPorCuenta, Recibe);
     else
-        MovimientosDelDiarioOrdenados([&](const MovimientoMayor& m) {
+        MovimientosDelDiarioOrdenados(diario, [&](const MovimientoMayor& m) {
             r.Agrega(m);
             if (Recibe)
                 Recibe(m);

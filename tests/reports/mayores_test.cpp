@@ -1340,6 +1340,37 @@ TEST(MayoresCerrados, UnDiarioEnModoWalSeLeeEnUnaParte)
     sqlite3_close(otro);
 }
 
+// So too the non-budgetary fill that reads the journal once: one part, the
+// same rows.
+TEST(MayorNoPresupuestario, UnDiarioEnModoWalSeLeeEnUnaParte)
+{
+    AnioPrueba anio;
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    {
+        AnioPrueba::Relleno relleno;
+        for (int i = 1; i <= 400; ++i)
+            anio.anota({"NPINGRE", "", "10", "0", "0", "0", "0", QStringLiteral("56%1").arg(i % 7, 2, 10, QLatin1Char('0')),
+                        {}, "05/03/2024", QStringLiteral("ASIENTO %1").arg(i)});
+        relleno.termina();
+    }
+    const LecturaNP lectura(0);
+    std::vector<MovimientoMayor> antes;
+    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { antes.push_back(m); });
+    ASSERT_EQ(antes.size(), 400u);
+    db::closeAll();
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &otro), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(otro, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    int otras = 0;
+    const auto previo = FijaAlLeerOtraParte([&](long long dadas) { otras += dadas == 0; });
+    std::vector<MovimientoMayor> despues;
+    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { despues.push_back(m); });
+    FijaAlLeerOtraParte(previo);
+    EXPECT_EQ(otras, 0);
+    EXPECT_EQ(EnteraNP(despues), EnteraNP(antes));
+    sqlite3_close(otro);
+}
+
 // A row the second part's reader cannot read is told as one reader tells it,
 // and the previous rows stay.
 TEST(MayoresCerrados, UnaFilaIlegibleDeLaSegundaParteSeDiceComoEnUna)
