@@ -144,6 +144,13 @@ std::vector<MovimientoMayor> Cerrados(bool gastos)
     return entregadas;
 }
 
+// The same rows as one reader gives them.
+std::vector<MovimientoMayor> CerradosEnUna(bool gastos)
+{
+    const LecturaCerrados lectura(kEnUna);
+    return Cerrados(gastos);
+}
+
 using Apunte = AnioPrueba::Apunte;
 
 // Runs a ledger; whether its second page began while its work table was
@@ -1264,11 +1271,7 @@ TEST(MayoresCerrados, EnDosPartesLasMismasFilasQueEnUna)
     });
     for (const bool gastos : {true, false}) {
         SCOPED_TRACE(gastos);
-        QStringList enUna;
-        {
-            const LecturaCerrados lectura(kEnUna);
-            enUna = EnteraCerrada(Cerrados(gastos));
-        }
+        const QStringList enUna = EnteraCerrada(CerradosEnUna(gastos));
         EXPECT_EQ(enUna.size(), 4800);
         const LecturaCerrados lectura(kEnDos);
         for (const bool f : {false, true}) {
@@ -1288,11 +1291,7 @@ TEST(MayoresCerrados, UnEscritorQueEsperaNoEntraEntreLasDosPartes)
 {
     AnioPrueba anio;
     DiarioDeCerrados(3000);
-    std::vector<MovimientoMayor> antes;
-    {
-        const LecturaCerrados lectura(kEnUna);
-        antes = Cerrados(true);
-    }
+    const std::vector<MovimientoMayor> antes = CerradosEnUna(true);
     // Entry 2993 is a closed expense payment of the second part; nobody
     // waits on the writer meanwhile: the second reader gives way at once.
     auto escritor = std::make_unique<EscritorQueEspera>(2993);
@@ -1313,6 +1312,58 @@ TEST(MayoresCerrados, UnEscritorQueEsperaNoEntraEntreLasDosPartes)
     EXPECT_TRUE(EnteraCerrada(Cerrados(true)).filter(QStringLiteral("|2993|")).join(QString()).endsWith("CAMBIADA"));
 }
 
+namespace {
+
+// 400 non-budgetary entries over seven accounts, the accounts' table empty.
+void DiarioNoPresupuestario(AnioPrueba& anio)
+{
+    AnioPrueba::sql("DELETE FROM SUBCONNP");
+    AnioPrueba::Relleno relleno;
+    for (int i = 1; i <= 400; ++i)
+        anio.anota({"NPINGRE", "", "10", "0", "0", "0", "0", QStringLiteral("56%1").arg(i % 7, 2, 10, QLatin1Char('0')),
+                    {}, "05/03/2024", QStringLiteral("ASIENTO %1").arg(i)});
+    relleno.termina();
+}
+
+// The rows the non-budgetary fill hands the book.
+std::vector<MovimientoMayor> NoPresupuestario()
+{
+    std::vector<MovimientoMayor> filas;
+    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { filas.push_back(m); });
+    return filas;
+}
+
+// Another program turns the journal to write-ahead-log mode (the file keeps
+// it) and stays on it; meanwhile the readers of other parts that begin are
+// counted.
+struct DiarioEnWal {
+    DiarioEnWal()
+    {
+        db::closeAll();
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &db), SQLITE_OK);
+        QByteArray modo;
+        sqlite3_exec(
+            db, "PRAGMA journal_mode=WAL",
+            [](void* m, int, char** v, char**) {
+                *static_cast<QByteArray*>(m) = v[0];
+                return 0;
+            },
+            &modo, nullptr);
+        EXPECT_EQ(modo, "wal");
+        previo = FijaAlLeerOtraParte([this](long long dadas) { otras += dadas == 0; });
+    }
+    ~DiarioEnWal()
+    {
+        FijaAlLeerOtraParte(previo);
+        sqlite3_close(db);
+    }
+    sqlite3* db = nullptr;
+    int otras = 0;
+    std::function<void(long long)> previo;
+};
+
+} // namespace
+
 // A journal another program keeps in write-ahead-log mode, where a reader's
 // lock keeps no writer out, is read in one part: the same rows, and no
 // second reader begins.
@@ -1320,24 +1371,11 @@ TEST(MayoresCerrados, UnDiarioEnModoWalSeLeeEnUnaParte)
 {
     AnioPrueba anio;
     DiarioDeCerrados(3000);
-    std::vector<MovimientoMayor> enUna;
-    {
-        const LecturaCerrados lectura(kEnUna);
-        enUna = Cerrados(true);
-    }
-    db::closeAll();
-    sqlite3* otro = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &otro), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(otro, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
-    int segundas = 0;
-    const auto previo = FijaAlLeerOtraParte([&](long long dadas) { segundas += dadas == 0; });
-    {
-        const LecturaCerrados lectura(kEnDos);
-        EXPECT_EQ(EnteraCerrada(Cerrados(true)), EnteraCerrada(enUna));
-    }
-    FijaAlLeerOtraParte(previo);
-    EXPECT_EQ(segundas, 0);
-    sqlite3_close(otro);
+    const std::vector<MovimientoMayor> enUna = CerradosEnUna(true);
+    const DiarioEnWal wal;
+    const LecturaCerrados lectura(kEnDos);
+    EXPECT_EQ(EnteraCerrada(Cerrados(true)), EnteraCerrada(enUna));
+    EXPECT_EQ(wal.otras, 0);
 }
 
 // So too the non-budgetary fill that reads the journal once: one part, the
@@ -1345,30 +1383,13 @@ TEST(MayoresCerrados, UnDiarioEnModoWalSeLeeEnUnaParte)
 TEST(MayorNoPresupuestario, UnDiarioEnModoWalSeLeeEnUnaParte)
 {
     AnioPrueba anio;
-    AnioPrueba::sql("DELETE FROM SUBCONNP");
-    {
-        AnioPrueba::Relleno relleno;
-        for (int i = 1; i <= 400; ++i)
-            anio.anota({"NPINGRE", "", "10", "0", "0", "0", "0", QStringLiteral("56%1").arg(i % 7, 2, 10, QLatin1Char('0')),
-                        {}, "05/03/2024", QStringLiteral("ASIENTO %1").arg(i)});
-        relleno.termina();
-    }
+    DiarioNoPresupuestario(anio);
     const LecturaNP lectura(0);
-    std::vector<MovimientoMayor> antes;
-    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { antes.push_back(m); });
+    const std::vector<MovimientoMayor> antes = NoPresupuestario();
     ASSERT_EQ(antes.size(), 400u);
-    db::closeAll();
-    sqlite3* otro = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(RutaDatos + "ASIENTOS.DB").constData(), &otro), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(otro, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
-    int otras = 0;
-    const auto previo = FijaAlLeerOtraParte([&](long long dadas) { otras += dadas == 0; });
-    std::vector<MovimientoMayor> despues;
-    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { despues.push_back(m); });
-    FijaAlLeerOtraParte(previo);
-    EXPECT_EQ(otras, 0);
-    EXPECT_EQ(EnteraNP(despues), EnteraNP(antes));
-    sqlite3_close(otro);
+    const DiarioEnWal wal;
+    EXPECT_EQ(EnteraNP(NoPresupuestario()), EnteraNP(antes));
+    EXPECT_EQ(wal.otras, 0);
 }
 
 // A row the second part's reader cannot read is told as one reader tells it,
@@ -1400,28 +1421,17 @@ TEST(MayoresCerrados, UnaFilaIlegibleDeLaSegundaParteSeDiceComoEnUna)
 TEST(MayorNoPresupuestario, UnEscritorQueEsperaNoEntraEntreLasPartes)
 {
     AnioPrueba anio;
-    AnioPrueba::sql("DELETE FROM SUBCONNP");
-    {
-        AnioPrueba::Relleno relleno;
-        for (int i = 1; i <= 400; ++i)
-            anio.anota({"NPINGRE", "", "10", "0", "0", "0", "0", QStringLiteral("56%1").arg(i % 7, 2, 10, QLatin1Char('0')),
-                        {}, "05/03/2024", QStringLiteral("ASIENTO %1").arg(i)});
-        relleno.termina();
-    }
+    DiarioNoPresupuestario(anio);
     const LecturaNP lectura(0);
-    std::vector<MovimientoMayor> antes;
-    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { antes.push_back(m); });
+    const std::vector<MovimientoMayor> antes = NoPresupuestario();
     ASSERT_EQ(antes.size(), 400u);
     auto escritor = std::make_unique<EscritorQueEspera>(390);
-    std::vector<MovimientoMayor> durante;
-    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { durante.push_back(m); });
+    const std::vector<MovimientoMayor> durante = NoPresupuestario();
     EXPECT_EQ(escritor->rc, SQLITE_BUSY);
     EXPECT_EQ(escritor->esperas, 0);
     EXPECT_EQ(EnteraNP(durante), EnteraNP(antes));
     EXPECT_EQ(escritor->termina(), SQLITE_OK);
     escritor.reset();
     EXPECT_EQ(EnteraNP(LeeMayorNoPresupuestario()), EnteraNP(antes));
-    durante.clear();
-    PreparaMayorNoPresupuestario([&](const MovimientoMayor& m) { durante.push_back(m); });
-    EXPECT_EQ(EnteraNP(durante).filter(QStringLiteral("CAMBIADA")).size(), 1);
+    EXPECT_EQ(EnteraNP(NoPresupuestario()).filter(QStringLiteral("CAMBIADA")).size(), 1);
 }
